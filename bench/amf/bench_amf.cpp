@@ -1,0 +1,218 @@
+// AMF0 throughput (MB/s of AMF0 bytes) and allocations per message for the
+// messages a room connection handles most: chat lines and member lists.
+//
+// Allocations are counted by replacing the global allocation functions in
+// this executable: operator new/delete, and (outside sanitizer builds, whose
+// runtimes own malloc) malloc/calloc/realloc too, because Qt's containers
+// allocate through malloc rather than operator new.
+#include "platform/amf/Amf0.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAVRI_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVRI_SANITIZED 1
+#endif
+#endif
+
+namespace {
+std::atomic<quint64> g_allocations{0};
+std::atomic<quint64> g_allocatedBytes{0};
+
+inline void countAllocation(std::size_t bytes)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocatedBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+} // namespace
+
+#ifndef ZAVRI_SANITIZED
+#define ZAVRI_COUNT_MALLOC 1
+extern "C" {
+void *__libc_malloc(std::size_t);
+void *__libc_calloc(std::size_t, std::size_t);
+void *__libc_realloc(void *, std::size_t);
+void __libc_free(void *);
+
+void *malloc(std::size_t bytes)
+{
+    countAllocation(bytes);
+    return __libc_malloc(bytes);
+}
+
+void *calloc(std::size_t count, std::size_t size)
+{
+    countAllocation(count * size);
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *p, std::size_t bytes)
+{
+    countAllocation(bytes);
+    return __libc_realloc(p, bytes);
+}
+
+void free(void *p)
+{
+    __libc_free(p);
+}
+}
+#endif
+
+void *operator new(std::size_t bytes)
+{
+#ifndef ZAVRI_COUNT_MALLOC
+    countAllocation(bytes);
+#endif
+    if (void *p = std::malloc(bytes ? bytes : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t bytes)
+{
+    return operator new(bytes);
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+using namespace zavri::amf;
+
+namespace {
+
+// A room chat line as the server pushes it: the method name, transaction 0,
+// null, then the line as one object of twenty fields.
+Values chatLine(int i)
+{
+    const QString n = QString::number(i);
+    return {
+        Value("CHAT"), Value(0.0), Value::null(),
+        Value::object({
+            {"ID", Value(QStringLiteral("9123") + n)},
+            {"MID", Value("10452")},
+            {"LTIME", Value(1765920000.0 + i)},
+            {"SEX", Value("F")},
+            {"NAME", Value(QString::fromUtf8("小雨") + n)},
+            {"UID", Value("883421")},
+            {"UID_TYPE", Value("UU")},
+            {"FONTCOLOR", Value("0x336699")},
+            {"FONTSIZE", Value("14")},
+            {"SAY", Value(QString::fromUtf8("大家晚上好，今天的節目很精彩！Good evening everyone ") + n)},
+            {"TONAME", Value(QString::fromUtf8("阿明"))},
+            {"TOUID", Value("120077")},
+            {"TOUID_TYPE", Value("UU")},
+            {"TOSEX", Value("M")},
+            {"AUTOTO", Value("0")},
+            {"PHOTO", Value("https://img.example.test/photo/883421_s.jpg")},
+            {"WORD_MOOD", Value("3")},
+            {"DATA", Value("")},
+            {"DATA_TYPE", Value("0")},
+            {"ROOM", Value("10452")},
+        }),
+    };
+}
+
+// A member list push: fifty records of twenty positional texts each.
+Values memberList()
+{
+    Values records;
+    for (int i = 0; i < 50; ++i) {
+        const QString n = QString::number(i);
+        records.append(Value(Values{
+            Value(QString::fromUtf8("會員") + n), Value("1"), Value(i % 2 ? "F" : "M"), Value("1765920000"),
+            Value("12"), Value(QStringLiteral("7") + n), Value("10.0.0.7"), Value("3"), Value("0"),
+            Value("UU"), Value("0"), Value("0"), Value("0"), Value("0"), Value("150"), Value("10452"),
+            Value("10452"), Value(QStringLiteral("c") + n), Value(QStringLiteral("https://img.example.test/p/") + n + "_s.jpg"),
+            Value(""),
+        }));
+    }
+    return {Value("read_array"), Value(0.0), Value::null(), Value(records)};
+}
+
+void report(benchmark::State &state, qint64 bytesPerMessage, quint64 allocations, quint64 allocatedBytes)
+{
+    const auto messages = state.iterations();
+    state.SetBytesProcessed(messages * bytesPerMessage);
+    state.SetItemsProcessed(messages);
+    state.counters["msg_bytes"] = double(bytesPerMessage);
+    state.counters["allocs/msg"] = double(allocations) / double(messages);
+    state.counters["alloc_bytes/msg"] = double(allocatedBytes) / double(messages);
+}
+
+template <Values (*Make)()>
+void encodeBench(benchmark::State &state)
+{
+    const Values message = Make();
+    const qint64 size = encodeAll(message).size();
+    const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    for (auto _ : state) {
+        QByteArray out = encodeAll(message);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, size, g_allocations - a0, g_allocatedBytes - b0);
+}
+
+template <Values (*Make)()>
+void decodeBench(benchmark::State &state)
+{
+    const QByteArray bytes = encodeAll(Make());
+    const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    for (auto _ : state) {
+        DecodeResult r = decodeAll(bytes);
+        benchmark::DoNotOptimize(r.values.data());
+    }
+    report(state, bytes.size(), g_allocations - a0, g_allocatedBytes - b0);
+}
+
+Values chatLineMessage()
+{
+    return chatLine(7);
+}
+
+} // namespace
+
+BENCHMARK(encodeBench<chatLineMessage>)->Name("amf0_encode/chat_line");
+BENCHMARK(decodeBench<chatLineMessage>)->Name("amf0_decode/chat_line");
+BENCHMARK(encodeBench<memberList>)->Name("amf0_encode/member_list");
+BENCHMARK(decodeBench<memberList>)->Name("amf0_decode/member_list");
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+#ifdef ZAVRI_COUNT_MALLOC
+    std::printf("allocs/msg and alloc_bytes/msg count every malloc, calloc, realloc and operator new\n");
+#else
+    std::printf("sanitizer build: allocs/msg and alloc_bytes/msg count operator new only, not Qt's "
+                "malloc-based containers; timings are not representative\n");
+#endif
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,466 @@
+#include "platform/amf/Amf0.h"
+
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace zavri::amf {
+
+namespace {
+
+constexpr quint8 kObjectEndMarker = 0x09;
+constexpr quint8 kAmf3Switch = 0x11;
+
+void putU8(QByteArray &out, quint8 v)
+{
+    out.append(char(v));
+}
+
+void putU16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+
+void putU32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+
+void putDouble(QByteArray &out, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char b[8];
+    qToBigEndian(bits, b);
+    out.append(b, 8);
+}
+
+// Appends text as UTF-8 straight into out (no temporary array per text) and
+// returns the number of bytes written.
+qsizetype appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    out.resize(start + encoder.requiredSpace(text.size()));
+    char *begin = out.data() + start;
+    char *end = encoder.appendToBuffer(begin, text);
+    out.resize(end - out.constData());
+    return end - begin;
+}
+
+void patchU16(QByteArray &out, qsizetype at, quint16 v)
+{
+    qToBigEndian(v, out.data() + at);
+}
+
+// A UTF-8 text with a 16-bit length; longer texts are cut at a character
+// boundary so the length field stays true.
+void putShortUtf8(QByteArray &out, const QString &text)
+{
+    const qsizetype lengthAt = out.size();
+    putU16(out, 0);
+    qsizetype length = appendUtf8(out, text);
+    if (length > 0xFFFF) {
+        qsizetype cut = lengthAt + 2 + 0xFFFF;
+        while (cut > lengthAt + 2 && (quint8(out.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        out.truncate(cut);
+        length = cut - lengthAt - 2;
+    }
+    patchU16(out, lengthAt, quint16(length));
+}
+
+// A string value: the short form while it fits, else the long form.
+void putText(QByteArray &out, Type type, const QString &text)
+{
+    const qsizetype markerAt = out.size();
+    if (type == Type::String) {
+        putU8(out, quint8(Type::String));
+        putU16(out, 0);
+        const qsizetype length = appendUtf8(out, text);
+        if (length <= 0xFFFF) {
+            patchU16(out, markerAt + 1, quint16(length));
+            return;
+        }
+        // Too long for 16 bits after all: widen the length field.
+        out.insert(markerAt + 1, 2, '\0');
+        type = Type::LongString;
+        out[markerAt] = char(quint8(type));
+        qToBigEndian(quint32(length), out.data() + markerAt + 1);
+        return;
+    }
+    putU8(out, quint8(type));
+    putU32(out, 0);
+    const qsizetype length = appendUtf8(out, text);
+    qToBigEndian(quint32(length), out.data() + markerAt + 1);
+}
+
+void putProperties(QByteArray &out, const Properties &properties)
+{
+    for (const Property &p : properties) {
+        putShortUtf8(out, p.name);
+        encode(p.value, out);
+    }
+    putU16(out, 0);
+    putU8(out, kObjectEndMarker);
+}
+
+} // namespace
+
+void encode(const Value &value, QByteArray &out)
+{
+    switch (value.type()) {
+    case Type::Number:
+        putU8(out, quint8(Type::Number));
+        putDouble(out, value.number());
+        return;
+    case Type::Boolean:
+        putU8(out, quint8(Type::Boolean));
+        putU8(out, value.boolean() ? 1 : 0);
+        return;
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+        putText(out, value.type(), value.text());
+        return;
+    case Type::Object:
+        putU8(out, quint8(Type::Object));
+        putProperties(out, value.properties());
+        return;
+    case Type::Null:
+        putU8(out, quint8(Type::Null));
+        return;
+    case Type::Undefined:
+        putU8(out, quint8(Type::Undefined));
+        return;
+    case Type::Reference:
+        putU8(out, quint8(Type::Reference));
+        putU16(out, value.referenceIndex());
+        return;
+    case Type::EcmaArray:
+        putU8(out, quint8(Type::EcmaArray));
+        putU32(out, quint32(value.properties().size()));
+        putProperties(out, value.properties());
+        return;
+    case Type::ObjectEnd:
+        putU8(out, kObjectEndMarker);
+        return;
+    case Type::StrictArray:
+        putU8(out, quint8(Type::StrictArray));
+        putU32(out, quint32(value.elements().size()));
+        for (const Value &v : value.elements())
+            encode(v, out);
+        return;
+    case Type::Date:
+        putU8(out, quint8(Type::Date));
+        putDouble(out, value.number());
+        putU16(out, quint16(value.timezone()));
+        return;
+    case Type::TypedObject:
+        putU8(out, quint8(Type::TypedObject));
+        putShortUtf8(out, value.className());
+        putProperties(out, value.properties());
+        return;
+    }
+}
+
+QByteArray encode(const Value &value)
+{
+    QByteArray out;
+    encode(value, out);
+    return out;
+}
+
+QByteArray encodeAll(const Values &values)
+{
+    QByteArray out;
+    for (const Value &v : values)
+        encode(v, out);
+    return out;
+}
+
+QString errorText(DecodeError error)
+{
+    switch (error) {
+    case DecodeError::None: return QStringLiteral("no error");
+    case DecodeError::Truncated: return QStringLiteral("truncated value");
+    case DecodeError::UnknownMarker: return QStringLiteral("unknown or unsupported type marker");
+    case DecodeError::Amf3Switch: return QStringLiteral("AMF3 values are not supported");
+    case DecodeError::UnexpectedObjectEnd: return QStringLiteral("object end outside an object");
+    case DecodeError::BadReference: return QStringLiteral("reference to no complete object");
+    case DecodeError::TooDeep: return QStringLiteral("values nested too deeply");
+    case DecodeError::TooLarge: return QStringLiteral("count or size beyond the data");
+    }
+    return QString();
+}
+
+Decoder::Decoder(QByteArrayView data, const DecodeLimits &limits)
+    : m_data(data), m_limits(limits)
+{
+}
+
+bool Decoder::fail(DecodeError error, qsizetype offset)
+{
+    if (m_error == DecodeError::None) {
+        m_error = error;
+        m_errorOffset = offset;
+    }
+    return false;
+}
+
+bool Decoder::need(qsizetype bytes)
+{
+    if (bytes < 0 || bytes > m_data.size() - m_pos)
+        return fail(DecodeError::Truncated, m_pos);
+    return true;
+}
+
+bool Decoder::readU8(quint8 &v)
+{
+    if (!need(1))
+        return false;
+    v = quint8(m_data[m_pos]);
+    m_pos += 1;
+    return true;
+}
+
+bool Decoder::readU16(quint16 &v)
+{
+    if (!need(2))
+        return false;
+    v = qFromBigEndian<quint16>(m_data.data() + m_pos);
+    m_pos += 2;
+    return true;
+}
+
+bool Decoder::readU32(quint32 &v)
+{
+    if (!need(4))
+        return false;
+    v = qFromBigEndian<quint32>(m_data.data() + m_pos);
+    m_pos += 4;
+    return true;
+}
+
+bool Decoder::readDouble(double &v)
+{
+    if (!need(8))
+        return false;
+    const quint64 bits = qFromBigEndian<quint64>(m_data.data() + m_pos);
+    std::memcpy(&v, &bits, sizeof v);
+    m_pos += 8;
+    return true;
+}
+
+bool Decoder::readUtf8(qsizetype length, QString &out)
+{
+    if (!need(length))
+        return false;
+    out = QString::fromUtf8(m_data.data() + m_pos, length);
+    m_pos += length;
+    return true;
+}
+
+bool Decoder::next(Value &out)
+{
+    if (m_error != DecodeError::None || atEnd())
+        return false;
+    qsizetype weight = 0;
+    Value v;
+    if (!readValue(v, 0, weight))
+        return false;
+    out = v;
+    return true;
+}
+
+bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
+{
+    for (;;) {
+        quint16 nameLength = 0;
+        if (!readU16(nameLength))
+            return false;
+        if (nameLength == 0) {
+            // An empty name followed by the end marker closes the object;
+            // an empty name before any other value is an ordinary property.
+            if (!need(1))
+                return false;
+            if (quint8(m_data[m_pos]) == kObjectEndMarker) {
+                m_pos += 1;
+                return true;
+            }
+        }
+        QString name;
+        if (!readUtf8(nameLength, name))
+            return false;
+        Value value;
+        if (!readValue(value, depth + 1, weight))
+            return false;
+        out.append(Property{name, value});
+    }
+}
+
+bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
+{
+    if (depth > m_limits.maxDepth)
+        return fail(DecodeError::TooDeep, m_pos);
+    m_deepest = qMax(m_deepest, depth);
+    if (++m_expanded > m_limits.maxExpandedValues)
+        return fail(DecodeError::TooLarge, m_pos);
+    ++weight;
+
+    const qsizetype markerOffset = m_pos;
+    quint8 marker = 0;
+    if (!readU8(marker))
+        return false;
+
+    switch (marker) {
+    case quint8(Type::Number): {
+        double d = 0;
+        if (!readDouble(d))
+            return false;
+        out = Value(d);
+        return true;
+    }
+    case quint8(Type::Boolean): {
+        quint8 b = 0;
+        if (!readU8(b))
+            return false;
+        out = Value(b != 0);
+        return true;
+    }
+    case quint8(Type::String): {
+        quint16 length = 0;
+        QString text;
+        if (!readU16(length) || !readUtf8(length, text))
+            return false;
+        out = Value::string(text);
+        return true;
+    }
+    case quint8(Type::LongString):
+    case quint8(Type::XmlDocument): {
+        quint32 length = 0;
+        QString text;
+        if (!readU32(length))
+            return false;
+        if (qsizetype(length) > m_data.size() - m_pos)
+            return fail(DecodeError::TooLarge, markerOffset);
+        if (!readUtf8(qsizetype(length), text))
+            return false;
+        out = marker == quint8(Type::LongString) ? Value::longString(text) : Value::xmlDocument(text);
+        return true;
+    }
+    case quint8(Type::Null):
+        out = Value::null();
+        return true;
+    case quint8(Type::Undefined):
+        out = Value::undefined();
+        return true;
+    case quint8(Type::Reference): {
+        quint16 index = 0;
+        if (!readU16(index))
+            return false;
+        if (index >= m_references.size() || !m_references[index].complete)
+            return fail(DecodeError::BadReference, markerOffset);
+        const Entry &e = m_references[index];
+        // A copy of the referenced value lands here: its nesting adds to this
+        // depth, and its values count again for whoever walks the result.
+        if (depth + e.height > m_limits.maxDepth)
+            return fail(DecodeError::TooDeep, markerOffset);
+        m_deepest = qMax(m_deepest, depth + e.height);
+        m_expanded += e.weight;
+        weight += e.weight;
+        if (m_expanded > m_limits.maxExpandedValues)
+            return fail(DecodeError::TooLarge, markerOffset);
+        out = e.value;
+        return true;
+    }
+    case quint8(Type::Object):
+    case quint8(Type::EcmaArray):
+    case quint8(Type::TypedObject):
+    case quint8(Type::StrictArray): {
+        QString className;
+        quint32 count = 0;
+        if (marker == quint8(Type::TypedObject)) {
+            quint16 length = 0;
+            if (!readU16(length) || !readUtf8(length, className))
+                return false;
+        } else if (marker == quint8(Type::EcmaArray) || marker == quint8(Type::StrictArray)) {
+            if (!readU32(count))
+                return false;
+        }
+        // The slot is taken before the members are read: references count
+        // complex values in the order their markers appear.
+        const size_t slot = m_references.size();
+        m_references.push_back(Entry{});
+        qsizetype inner = 0;
+        const int outerDeepest = m_deepest;
+        m_deepest = depth;
+        if (marker == quint8(Type::StrictArray)) {
+            // Every element takes at least one byte.
+            if (qsizetype(count) > m_data.size() - m_pos)
+                return fail(DecodeError::TooLarge, markerOffset);
+            Values elements;
+            elements.reserve(qsizetype(count));
+            for (quint32 i = 0; i < count; ++i) {
+                Value element;
+                if (!readValue(element, depth + 1, inner))
+                    return false;
+                elements.append(element);
+            }
+            out = Value::strictArray(elements);
+        } else {
+            // The ECMA array's count is only a hint; the end marker decides.
+            Properties properties;
+            if (!readProperties(properties, depth, inner))
+                return false;
+            if (marker == quint8(Type::Object))
+                out = Value::object(properties);
+            else if (marker == quint8(Type::EcmaArray))
+                out = Value::ecmaArray(properties);
+            else
+                out = Value::typedObject(className, properties);
+        }
+        weight += inner;
+        Entry &e = m_references[slot];
+        e.value = out;
+        e.weight = inner + 1;
+        e.height = m_deepest - depth;
+        e.complete = true;
+        m_deepest = qMax(outerDeepest, m_deepest);
+        return true;
+    }
+    case quint8(Type::Date): {
+        double ms = 0;
+        quint16 tz = 0;
+        if (!readDouble(ms) || !readU16(tz))
+            return false;
+        out = Value::date(ms, qint16(tz));
+        return true;
+    }
+    case kObjectEndMarker:
+        return fail(DecodeError::UnexpectedObjectEnd, markerOffset);
+    case kAmf3Switch:
+        return fail(DecodeError::Amf3Switch, markerOffset);
+    default:
+        return fail(DecodeError::UnknownMarker, markerOffset);
+    }
+}
+
+DecodeResult decodeAll(QByteArrayView data, const DecodeLimits &limits)
+{
+    DecodeResult result;
+    Decoder decoder(data, limits);
+    Value v;
+    while (decoder.next(v))
+        result.values.append(v);
+    result.error = decoder.error();
+    result.errorOffset = decoder.errorOffset();
+    return result;
+}
+
+} // namespace zavri::amf

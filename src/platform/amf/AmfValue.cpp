@@ -1,0 +1,682 @@
+#include "platform/amf/AmfValue.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace zavri::amf {
+
+struct Value::Compound {
+    Properties properties;
+    Values elements;
+};
+
+namespace {
+
+const Properties &emptyProperties()
+{
+    static const Properties empty;
+    return empty;
+}
+
+const Values &emptyValues()
+{
+    static const Values empty;
+    return empty;
+}
+
+bool isEcmaWhiteSpace(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0xA0: case 0x2028: case 0x2029: case 0xFEFF:
+        return true;
+    default:
+        return c.category() == QChar::Separator_Space;
+    }
+}
+
+// Index part of an ECMA array: the values of keys "0", "1", ... up to the
+// first missing index.
+Values ecmaIndexPart(const Properties &properties)
+{
+    Values out;
+    for (qsizetype i = 0;; ++i) {
+        const QString key = QString::number(i);
+        bool found = false;
+        for (const Property &p : properties) {
+            if (p.name == key) {
+                out.append(p.value);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return out;
+    }
+}
+
+} // namespace
+
+Value::Value() = default;
+Value::Value(Type type) : m_type(type) {}
+Value::Value(double number) : m_type(Type::Number), m_number(number) {}
+Value::Value(int number) : m_type(Type::Number), m_number(number) {}
+Value::Value(unsigned int number) : m_type(Type::Number), m_number(number) {}
+Value::Value(long number) : m_type(Type::Number), m_number(double(number)) {}
+Value::Value(unsigned long number) : m_type(Type::Number), m_number(double(number)) {}
+Value::Value(qint64 number) : m_type(Type::Number), m_number(double(number)) {}
+Value::Value(quint64 number) : m_type(Type::Number), m_number(double(number)) {}
+Value::Value(bool boolean) : m_type(Type::Boolean), m_bool(boolean) {}
+Value::Value(const QString &text) : m_type(Type::String), m_text(text) {}
+Value::Value(const char *utf8) : m_type(Type::String), m_text(QString::fromUtf8(utf8)) {}
+Value::Value(const Values &elements) : m_type(Type::StrictArray)
+{
+    auto c = std::make_shared<Compound>();
+    c->elements = elements;
+    m_compound = std::move(c);
+}
+
+Value Value::null() { return Value(Type::Null); }
+Value Value::undefined() { return Value(Type::Undefined); }
+Value Value::objectEnd() { return Value(Type::ObjectEnd); }
+
+Value Value::string(const QString &text)
+{
+    return Value(text);
+}
+
+Value Value::longString(const QString &text)
+{
+    Value v(Type::LongString);
+    v.m_text = text;
+    return v;
+}
+
+Value Value::xmlDocument(const QString &text)
+{
+    Value v(Type::XmlDocument);
+    v.m_text = text;
+    return v;
+}
+
+Value Value::object(const Properties &properties)
+{
+    Value v(Type::Object);
+    auto c = std::make_shared<Compound>();
+    c->properties = properties;
+    v.m_compound = std::move(c);
+    return v;
+}
+
+Value Value::ecmaArray(const Properties &properties)
+{
+    Value v = object(properties);
+    v.m_type = Type::EcmaArray;
+    return v;
+}
+
+Value Value::strictArray(const Values &elements)
+{
+    return Value(elements);
+}
+
+Value Value::typedObject(const QString &className, const Properties &properties)
+{
+    Value v = object(properties);
+    v.m_type = Type::TypedObject;
+    v.m_text = className;
+    return v;
+}
+
+Value Value::date(double msSinceEpoch, qint16 timezoneMinutes)
+{
+    Value v(Type::Date);
+    v.m_number = msSinceEpoch;
+    v.m_timezone = timezoneMinutes;
+    return v;
+}
+
+Value Value::reference(quint16 index)
+{
+    Value v(Type::Reference);
+    v.m_reference = index;
+    return v;
+}
+
+bool Value::isString() const
+{
+    return m_type == Type::String || m_type == Type::LongString || m_type == Type::XmlDocument;
+}
+
+bool Value::isList() const
+{
+    return m_type == Type::StrictArray || m_type == Type::EcmaArray;
+}
+
+bool Value::hasProperties() const
+{
+    return m_type == Type::Object || m_type == Type::EcmaArray || m_type == Type::TypedObject;
+}
+
+double Value::number() const
+{
+    return (m_type == Type::Number || m_type == Type::Date) ? m_number : 0.0;
+}
+
+bool Value::boolean() const
+{
+    return m_type == Type::Boolean && m_bool;
+}
+
+QString Value::text() const
+{
+    return isString() ? m_text : QString();
+}
+
+QString Value::className() const
+{
+    return m_type == Type::TypedObject ? m_text : QString();
+}
+
+qint16 Value::timezone() const
+{
+    return m_type == Type::Date ? m_timezone : 0;
+}
+
+quint16 Value::referenceIndex() const
+{
+    return m_type == Type::Reference ? m_reference : 0;
+}
+
+const Properties &Value::properties() const
+{
+    return (hasProperties() && m_compound) ? m_compound->properties : emptyProperties();
+}
+
+const Values &Value::elements() const
+{
+    return (m_type == Type::StrictArray && m_compound) ? m_compound->elements : emptyValues();
+}
+
+Value Value::property(const QString &name) const
+{
+    for (const Property &p : properties()) {
+        if (p.name == name)
+            return p.value;
+    }
+    return Value();
+}
+
+bool Value::hasProperty(const QString &name) const
+{
+    for (const Property &p : properties()) {
+        if (p.name == name)
+            return true;
+    }
+    return false;
+}
+
+Value Value::at(qsizetype i) const
+{
+    if (m_type == Type::StrictArray) {
+        const Values &e = elements();
+        return (i >= 0 && i < e.size()) ? e.at(i) : Value();
+    }
+    if (m_type == Type::EcmaArray && i >= 0)
+        return property(QString::number(i));
+    return Value();
+}
+
+qsizetype Value::size() const
+{
+    if (m_type == Type::StrictArray)
+        return elements().size();
+    return properties().size();
+}
+
+Value::Compound &Value::detach()
+{
+    if (!m_compound) {
+        m_compound = std::make_shared<Compound>();
+    } else if (m_compound.use_count() > 1) {
+        m_compound = std::make_shared<Compound>(*m_compound);
+    }
+    // The storage is shared as const between copies; once it is ours alone
+    // it may be changed.
+    return const_cast<Compound &>(*m_compound);
+}
+
+void Value::insert(const QString &name, const Value &value)
+{
+    if (!hasProperties())
+        return;
+    Compound &c = detach();
+    for (Property &p : c.properties) {
+        if (p.name == name) {
+            p.value = value;
+            return;
+        }
+    }
+    c.properties.append(Property{name, value});
+}
+
+void Value::append(const Value &value)
+{
+    if (m_type != Type::StrictArray)
+        return;
+    detach().elements.append(value);
+}
+
+QString Value::toText() const
+{
+    switch (m_type) {
+    case Type::Null:
+    case Type::Undefined:
+    case Type::ObjectEnd:
+        return QString();
+    case Type::Number:
+        return numberToText(m_number);
+    case Type::Boolean:
+        return m_bool ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+        return m_text;
+    case Type::Date:
+        return numberToText(m_number);
+    case Type::StrictArray:
+    case Type::EcmaArray: {
+        QStringList parts;
+        for (const Value &v : toList())
+            parts.append((v.isNull() || v.isUndefined()) ? QString() : v.toText());
+        // An array always has a text, if only the empty one.
+        const QString joined = parts.join(QLatin1Char(','));
+        return joined.isNull() ? QStringLiteral("") : joined;
+    }
+    case Type::Object:
+    case Type::TypedObject:
+    case Type::Reference:
+        return QStringLiteral("[object Object]");
+    }
+    return QString();
+}
+
+double Value::toDouble() const
+{
+    switch (m_type) {
+    case Type::Number:
+    case Type::Date:
+        return m_number;
+    case Type::Boolean:
+        return m_bool ? 1.0 : 0.0;
+    case Type::Null:
+        return 0.0;
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+    case Type::StrictArray:
+    case Type::EcmaArray:
+        return textToNumber(toText());
+    case Type::Undefined:
+    case Type::Object:
+    case Type::TypedObject:
+    case Type::Reference:
+    case Type::ObjectEnd:
+        break;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+qint32 Value::toInt32() const
+{
+    return amf::toInt32(toDouble());
+}
+
+quint32 Value::toUint32() const
+{
+    return amf::toUint32(toDouble());
+}
+
+Values Value::toList() const
+{
+    if (m_type == Type::StrictArray)
+        return elements();
+    if (m_type == Type::EcmaArray)
+        return ecmaIndexPart(properties());
+    return {};
+}
+
+QVariant Value::toVariant() const
+{
+    switch (m_type) {
+    case Type::Number:
+        return m_number;
+    case Type::Boolean:
+        return m_bool;
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+        return m_text;
+    case Type::Date:
+        // Beyond the range of a date the runtime shows an invalid date too.
+        if (!std::isfinite(m_number) || std::fabs(m_number) > 8.64e15)
+            return QDateTime();
+        return QDateTime::fromMSecsSinceEpoch(qint64(m_number), Qt::UTC);
+    case Type::StrictArray: {
+        QVariantList list;
+        for (const Value &v : elements())
+            list.append(v.toVariant());
+        return list;
+    }
+    case Type::Object:
+    case Type::EcmaArray:
+    case Type::TypedObject: {
+        QVariantMap map;
+        for (const Property &p : properties()) {
+            if (!map.contains(p.name))
+                map.insert(p.name, p.value.toVariant());
+        }
+        return map;
+    }
+    case Type::Null:
+    case Type::Undefined:
+    case Type::Reference:
+    case Type::ObjectEnd:
+        break;
+    }
+    return QVariant();
+}
+
+Value Value::fromVariant(const QVariant &variant)
+{
+    if (!variant.isValid() || variant.isNull())
+        return Value::null();
+    switch (variant.typeId()) {
+    case QMetaType::Bool:
+        return Value(variant.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value(variant.toDouble());
+    case QMetaType::QString:
+        return Value(variant.toString());
+    case QMetaType::QDateTime:
+        return Value::date(double(variant.toDateTime().toMSecsSinceEpoch()));
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        Values elements;
+        for (const QVariant &v : variant.toList())
+            elements.append(fromVariant(v));
+        return Value(elements);
+    }
+    case QMetaType::QVariantMap: {
+        Properties props;
+        const QVariantMap map = variant.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            props.append(Property{it.key(), fromVariant(it.value())});
+        return Value::object(props);
+    }
+    case QMetaType::QVariantHash: {
+        Properties props;
+        const QVariantHash hash = variant.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            props.append(Property{it.key(), fromVariant(it.value())});
+        return Value::object(props);
+    }
+    default:
+        return Value(variant.toString());
+    }
+}
+
+bool operator==(const Value &a, const Value &b)
+{
+    if (a.m_type != b.m_type)
+        return false;
+    switch (a.m_type) {
+    case Type::Number:
+        return a.m_number == b.m_number || (std::isnan(a.m_number) && std::isnan(b.m_number));
+    case Type::Boolean:
+        return a.m_bool == b.m_bool;
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+        return a.m_text == b.m_text;
+    case Type::Date:
+        return a.m_timezone == b.m_timezone
+            && (a.m_number == b.m_number || (std::isnan(a.m_number) && std::isnan(b.m_number)));
+    case Type::Reference:
+        return a.m_reference == b.m_reference;
+    case Type::Object:
+    case Type::EcmaArray:
+        return a.m_compound == b.m_compound || a.properties() == b.properties();
+    case Type::TypedObject:
+        return a.m_text == b.m_text && (a.m_compound == b.m_compound || a.properties() == b.properties());
+    case Type::StrictArray:
+        return a.m_compound == b.m_compound || a.elements() == b.elements();
+    case Type::Null:
+    case Type::Undefined:
+    case Type::ObjectEnd:
+        return true;
+    }
+    return false;
+}
+
+QString debugText(const Value &value)
+{
+    switch (value.type()) {
+    case Type::Number:
+        return numberToText(value.number());
+    case Type::Boolean:
+        return value.boolean() ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::String:
+        return QLatin1Char('"') + value.text() + QLatin1Char('"');
+    case Type::LongString:
+        return QStringLiteral("long\"") + value.text() + QLatin1Char('"');
+    case Type::XmlDocument:
+        return QStringLiteral("xml\"") + value.text() + QLatin1Char('"');
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Undefined:
+        return QStringLiteral("undefined");
+    case Type::ObjectEnd:
+        return QStringLiteral("<end>");
+    case Type::Reference:
+        return QStringLiteral("ref(%1)").arg(value.referenceIndex());
+    case Type::Date:
+        return QStringLiteral("date(%1,%2)").arg(numberToText(value.number())).arg(value.timezone());
+    case Type::StrictArray: {
+        QStringList parts;
+        for (const Value &v : value.elements())
+            parts.append(debugText(v));
+        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    case Type::Object:
+    case Type::EcmaArray:
+    case Type::TypedObject: {
+        QStringList parts;
+        for (const Property &p : value.properties())
+            parts.append(p.name + QLatin1Char(':') + debugText(p.value));
+        QString prefix = value.type() == Type::EcmaArray ? QStringLiteral("ecma")
+            : value.type() == Type::TypedObject ? value.className() : QString();
+        return prefix + QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    }
+    return QString();
+}
+
+QString numberToText(double number)
+{
+    if (std::isnan(number))
+        return QStringLiteral("NaN");
+    if (number == 0)
+        return QStringLiteral("0");  // also -0
+    if (std::isinf(number))
+        return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+
+    // Shortest digits that read back to the same double, then laid out the
+    // way ECMAScript's Number-to-String does.
+    char buf[64];
+    const double magnitude = std::fabs(number);
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    const std::string_view sci(buf, size_t(res.ptr - buf));
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i) {
+        if (sci[i] != '.')
+            digits.push_back(sci[i]);
+    }
+    int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+    const int k = int(digits.size());
+    const int n = exponent + 1;  // position of the decimal point
+
+    std::string out;
+    if (number < 0)
+        out.push_back('-');
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(size_t(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, size_t(n));
+        out.push_back('.');
+        out += digits.substr(size_t(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(size_t(-n), '0');
+        out += digits;
+    } else {
+        out.push_back(digits[0]);
+        if (k > 1) {
+            out.push_back('.');
+            out += digits.substr(1);
+        }
+        out.push_back('e');
+        out.push_back(n - 1 >= 0 ? '+' : '-');
+        out += std::to_string(std::abs(n - 1));
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+double textToNumber(const QString &text)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isEcmaWhiteSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isEcmaWhiteSpace(text.at(end - 1)))
+        --end;
+    if (begin == end)
+        return 0.0;
+
+    const QStringView s = QStringView(text).mid(begin, end - begin);
+    if (s.size() > 2 && s.at(0) == QLatin1Char('0')
+        && (s.at(1) == QLatin1Char('x') || s.at(1) == QLatin1Char('X'))) {
+        double value = 0;
+        for (qsizetype i = 2; i < s.size(); ++i) {
+            const char16_t c = s.at(i).unicode();
+            int d = -1;
+            if (c >= u'0' && c <= u'9')
+                d = int(c - u'0');
+            else if (c >= u'a' && c <= u'f')
+                d = int(c - u'a' + 10);
+            else if (c >= u'A' && c <= u'F')
+                d = int(c - u'A' + 10);
+            if (d < 0)
+                return nan;
+            value = value * 16 + d;
+        }
+        return value;
+    }
+
+    // Decimal literal: [+-] (Infinity | digits [. digits] | . digits) [e [+-] digits]
+    qsizetype i = 0;
+    bool negative = false;
+    if (s.at(0) == QLatin1Char('+') || s.at(0) == QLatin1Char('-')) {
+        negative = s.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    if (s.mid(i) == QLatin1String("Infinity"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    std::string ascii;
+    ascii.reserve(size_t(s.size()));
+    auto isDigit = [&](qsizetype at) { return at < s.size() && s.at(at) >= u'0' && s.at(at) <= u'9'; };
+    qsizetype intDigits = 0;
+    while (isDigit(i)) {
+        ascii.push_back(char(s.at(i).unicode()));
+        ++i;
+        ++intDigits;
+    }
+    qsizetype fracDigits = 0;
+    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+        ascii.push_back('.');
+        ++i;
+        while (isDigit(i)) {
+            ascii.push_back(char(s.at(i).unicode()));
+            ++i;
+            ++fracDigits;
+        }
+    }
+    if (intDigits == 0 && fracDigits == 0)
+        return nan;
+    if (i < s.size() && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        ascii.push_back('e');
+        ++i;
+        if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+            ascii.push_back(char(s.at(i).unicode()));
+            ++i;
+        }
+        if (!isDigit(i))
+            return nan;
+        while (isDigit(i)) {
+            ascii.push_back(char(s.at(i).unicode()));
+            ++i;
+        }
+    }
+    if (i != s.size())
+        return nan;
+
+    double value = 0;
+    const char *first = ascii.data();
+    const char *last = ascii.data() + ascii.size();
+    auto res = std::from_chars(first, last, value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: ECMAScript rounds to
+        // infinity or zero.
+        const bool tiny = ascii.find("e-") != std::string::npos;
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (res.ec != std::errc() || res.ptr != last) {
+        return nan;
+    }
+    return negative ? -value : value;
+}
+
+qint32 toInt32(double number)
+{
+    return qint32(toUint32(number));
+}
+
+quint32 toUint32(double number)
+{
+    if (!std::isfinite(number))
+        return 0;
+    double t = std::trunc(number);
+    t = std::fmod(t, 4294967296.0);
+    if (t < 0)
+        t += 4294967296.0;
+    return quint32(t);
+}
+
+} // namespace zavri::amf

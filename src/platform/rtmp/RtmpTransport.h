@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/rtmp/ChunkStream.h"
+#include "platform/rtmp/Handshake.h"
+#include "platform/rtmp/RtmpMessage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace zavri::rtmp {
+
+// One RTMP connection over TCP, either side: the handshake (with a time-out),
+// the chunk streams both ways, and the protocol control messages (chunk size,
+// abort, acknowledgement, window size, peer bandwidth, ping). Every message,
+// those included (after they took effect), is handed on through
+// messageReceived().
+//
+// After failed() or disconnected() the transport is dead: the socket is
+// closed and nothing more is emitted.
+class RtmpTransport : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Connecting, Handshaking, Ready, Closed };
+
+    static constexpr int DefaultHandshakeTimeoutMs = 10000;
+    // Chunk size this side announces right after the handshake.
+    static constexpr quint32 DefaultOutChunkSize = 4096;
+
+    // Client side: call connectToHost().
+    explicit RtmpTransport(QObject *parent = nullptr);
+    // Server side: takes an accepted socket and waits for C0+C1.
+    RtmpTransport(QTcpSocket *accepted, QObject *parent = nullptr);
+    ~RtmpTransport() override;
+
+    void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
+    void setMaxMessageLength(quint32 bytes) { m_reader.setMaxMessageLength(bytes); }
+    void setMaxInFlight(qsizetype bytes) { m_reader.setMaxInFlight(bytes); }
+
+    void connectToHost(const QString &host, quint16 port);
+    // Closes the connection; emits nothing. graceful: what was sent so far
+    // still goes out before the socket closes; otherwise it is dropped.
+    void close(bool graceful = false);
+
+    State state() const { return m_state; }
+    bool isReady() const { return m_state == State::Ready; }
+    QString errorString() const { return m_error; }
+
+    // Sends a message; chunkStreamId 0 picks one by type and stream.
+    void send(RtmpMessage message);
+    // Announces and uses a new outgoing chunk size.
+    void setOutChunkSize(quint32 size);
+    quint32 outChunkSize() const { return m_writer.chunkSize(); }
+    // Sends raw bytes as they are (tests of bad input).
+    void sendRaw(const QByteArray &bytes);
+
+    // Bytes handed to the socket and not yet written to the network.
+    qint64 bytesToWrite() const;
+    quint64 bytesReceived() const { return m_bytesIn; }
+    quint64 bytesSent() const { return m_bytesOut; }
+
+signals:
+    // The handshake is done; messages may be sent.
+    void ready();
+    void messageReceived(const zavri::rtmp::RtmpMessage &message);
+    // TCP refused, handshake failure or time-out, protocol error.
+    void failed(const QString &reason);
+    // The peer closed the connection.
+    void disconnected();
+
+private:
+    void setup();
+    void onConnected();
+    void onReadyRead();
+    void onSocketError();
+    void onDisconnected();
+    void fail(const QString &reason);
+    void handleChunkData(QByteArrayView data);
+    void handleControl(const RtmpMessage &message);
+    void flush();
+
+    QTcpSocket *m_socket = nullptr;
+    State m_state = State::Idle;
+    std::unique_ptr<Handshake> m_handshake;
+    ChunkReader m_reader;
+    ChunkWriter m_writer;
+    QTimer m_handshakeTimer;
+    int m_handshakeTimeoutMs = DefaultHandshakeTimeoutMs;
+    QString m_error;
+    quint64 m_bytesIn = 0;
+    quint64 m_bytesOut = 0;
+    quint64 m_lastAck = 0;
+    quint32 m_peerWindow = 0;      // window announced by the peer: we acknowledge
+    quint32 m_announcedWindow = 0; // window we announced to the peer
+};
+
+} // namespace zavri::rtmp

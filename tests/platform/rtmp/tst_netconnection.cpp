@@ -1,0 +1,627 @@
+#include "platform/rtmp/ChunkStream.h"
+#include "platform/rtmp/Command.h"
+#include "platform/rtmp/NetConnection.h"
+#include "platform/rtmp/RtmpTransport.h"
+#include "support/TestRtmpServer.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace zavri;
+using namespace zavri::rtmp;
+using zavri::test::TestRtmpServer;
+using zavri::test::TestRtmpSession;
+
+namespace {
+
+// Collects the status codes a connection reports, in order.
+struct StatusLog {
+    QStringList codes;
+    QList<NetStatusEvent> events;
+    explicit StatusLog(NetConnection &nc)
+    {
+        QObject::connect(&nc, &NetConnection::netStatus, &nc, [this](const NetStatusEvent &e) {
+            codes.append(e.code);
+            events.append(e);
+        });
+    }
+};
+
+amf::Values texts(const QStringList &list)
+{
+    amf::Values out;
+    for (const QString &s : list)
+        out.append(amf::Value::string(s));
+    return out;
+}
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+} // namespace
+
+class NetConnectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void connectSendsObjectAndArgumentsInOrder();
+    void callResultAndError();
+    void callWithoutResponderNeedsNoAnswer();
+    void callWhenNotConnectedIsRefused();
+    void serverInvokesClientMethods_data();
+    void serverInvokesClientMethods();
+    void returnedValueGoesBackAsResult();
+    void rejectionCarriesApplicationObject_data();
+    void rejectionCarriesApplicationObject();
+    void closeReportsClosedOnNextTurn();
+    void closeDuringAttemptReportsClosed();
+    void connectionIsReusable();
+    void serverEndsConnection();
+    void serverStatusEvents();
+    void refusedPortFails();
+    void malformedAddressFails();
+    void peerStopsMidHandshake_data();
+    void peerStopsMidHandshake();
+    void badInputAfterSuccess_data();
+    void badInputAfterSuccess();
+    void garbageBeforeSuccessFails();
+    void answersPingAndBandwidth();
+    void deletedFromItsOwnHandlers_data();
+    void deletedFromItsOwnHandlers();
+
+private:
+    void connectOk(NetConnection &nc, StatusLog &log, const QString &app = QStringLiteral("FCS_A/"));
+
+    std::unique_ptr<TestRtmpServer> m_server;
+};
+
+void NetConnectionTest::init()
+{
+    m_server = std::make_unique<TestRtmpServer>();
+    QVERIFY(m_server->start());
+}
+
+void NetConnectionTest::cleanup()
+{
+    m_server.reset();
+}
+
+void NetConnectionTest::connectOk(NetConnection &nc, StatusLog &log, const QString &app)
+{
+    nc.connect(m_server->url(app), {amf::Value::string(QStringLiteral("x"))});
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Success")}, 10000);
+    QVERIFY(nc.connected());
+}
+
+void NetConnectionTest::connectSendsObjectAndArgumentsInOrder()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    const QStringList args = {QStringLiteral("名字"), QStringLiteral("UU"), QStringLiteral("123"), QStringLiteral("u9"),
+                              QString(), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                              QStringLiteral("80000014")};
+    const QString url = m_server->url(QStringLiteral("FCS_CHAT3/123"));
+    nc.connect(url, texts(args));
+    QVERIFY(!nc.connected());
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Success")}, 10000);
+    QVERIFY(nc.connected());
+    QCOMPARE(log.events.at(0).level, QStringLiteral("status"));
+
+    TestRtmpSession *session = m_server->lastSession();
+    QVERIFY(session);
+    QCOMPARE(session->app(), QStringLiteral("FCS_CHAT3/123"));
+    const amf::Values got = session->connectArgs();
+    QCOMPARE(got.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY2(got.at(i).isString(), qPrintable(QString::number(i)));
+        QCOMPARE(got.at(i).text(), args.at(i).isNull() ? QString() : args.at(i));
+    }
+    const amf::Value object = session->connectObject();
+    QCOMPARE(object.property(QStringLiteral("app")).text(), QStringLiteral("FCS_CHAT3/123"));
+    QCOMPARE(object.property(QStringLiteral("tcUrl")).text(), url);
+    QCOMPARE(object.property(QStringLiteral("objectEncoding")), amf::Value(0.0));
+    QCOMPARE(object.property(QStringLiteral("fpad")), amf::Value(false));
+    QVERIFY(!object.property(QStringLiteral("flashVer")).text().isEmpty());
+    for (const char *name : {"capabilities", "audioCodecs", "videoCodecs", "videoFunction"})
+        QVERIFY2(object.property(QString::fromLatin1(name)).isNumber(), name);
+
+    const QList<TestRtmpServer::Call> connects = m_server->calls(QStringLiteral("connect"));
+    QCOMPARE(connects.size(), 1);
+    QCOMPARE(connects.at(0).transactionId, 1.0);
+}
+
+void NetConnectionTest::callResultAndError()
+{
+    m_server->setCallHandler(QStringLiteral("UID_LOGON"), [](TestRtmpSession *, const amf::Values &args) {
+        return TestRtmpServer::CallReply::result(
+            amf::Value(amf::Values{amf::Value::string(QStringLiteral("UID_LOGON")), args.value(0)}));
+    });
+    m_server->setCallHandler(QStringLiteral("CHECK_ONLINE"), [](TestRtmpSession *, const amf::Values &) {
+        amf::Value info = amf::Value::object();
+        info.insert(QStringLiteral("code"), amf::Value::string(QStringLiteral("NetConnection.Call.Failed")));
+        return TestRtmpServer::CallReply::error(info);
+    });
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+
+    QList<amf::Value> results;
+    QList<amf::Value> statuses;
+    Responder r{[&](const amf::Value &v) { results.append(v); }, [&](const amf::Value &v) { statuses.append(v); }};
+    QVERIFY(nc.call(QStringLiteral("UID_LOGON"), r, texts({QStringLiteral("nick"), QStringLiteral("b")})));
+    QVERIFY(nc.call(QStringLiteral("CHECK_ONLINE"), r, texts({QStringLiteral("1"), QString()})));
+    QTRY_COMPARE_WITH_TIMEOUT(results.size() + statuses.size(), 2, 10000);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).toList().size(), 2);
+    QCOMPARE(results.at(0).at(0).toText(), QStringLiteral("UID_LOGON"));
+    QCOMPARE(results.at(0).at(1).toText(), QStringLiteral("nick"));
+    QCOMPARE(statuses.size(), 1);
+    QCOMPARE(statuses.at(0).property(QStringLiteral("code")).toText(), QStringLiteral("NetConnection.Call.Failed"));
+
+    const QList<TestRtmpServer::Call> calls = m_server->calls(QStringLiteral("UID_LOGON"));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).args.size(), 2);
+    QCOMPARE(calls.at(0).args.at(1).text(), QStringLiteral("b"));
+    QVERIFY(calls.at(0).transactionId >= 2);
+}
+
+void NetConnectionTest::callWithoutResponderNeedsNoAnswer()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    QVERIFY(nc.call(QStringLiteral("SET_LIVE"), texts({QStringLiteral("1"), QStringLiteral("0")})));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->calls(QStringLiteral("SET_LIVE")).size(), 1, 10000);
+    QCOMPARE(m_server->calls(QStringLiteral("SET_LIVE")).at(0).transactionId, 0.0);
+
+    // A deferred answer reaches the right responder.
+    m_server->setCallHandler(QStringLiteral("SLOW"), [](TestRtmpSession *, const amf::Values &) {
+        return TestRtmpServer::CallReply::none();
+    });
+    QStringList order;
+    nc.call(QStringLiteral("SLOW"), Responder{[&](const amf::Value &v) { order << v.toText(); }, {}});
+    nc.call(QStringLiteral("SLOW"), Responder{[&](const amf::Value &v) { order << v.toText(); }, {}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->calls(QStringLiteral("SLOW")).size(), 2, 10000);
+    const auto slow = m_server->calls(QStringLiteral("SLOW"));
+    m_server->lastSession()->reply(slow.at(1).transactionId, amf::Value::string(QStringLiteral("second")));
+    m_server->lastSession()->reply(slow.at(0).transactionId, amf::Value::string(QStringLiteral("first")));
+    QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{QStringLiteral("second"), QStringLiteral("first")}), 10000);
+}
+
+void NetConnectionTest::callWhenNotConnectedIsRefused()
+{
+    NetConnection nc;
+    bool answered = false;
+    QVERIFY(!nc.call(QStringLiteral("CHECK_ONLINE"), Responder{[&](const amf::Value &) { answered = true; }, {}}));
+    QVERIFY(!answered);
+}
+
+void NetConnectionTest::serverInvokesClientMethods_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<amf::Values>("args");
+    QTest::addColumn<QString>("expected");
+    // The method reads a text, a 32-bit signed, a 32-bit unsigned, a double,
+    // with defaults "d", -1, 7, 0.5 for missing trailing arguments.
+    QTest::newRow("all given") << QStringLiteral("read")
+                               << amf::Values{amf::Value::string(QStringLiteral("a")), amf::Value(5.0),
+                                              amf::Value::string(QStringLiteral("9")), amf::Value(2.5)}
+                               << QStringLiteral("a|5|9|2.5");
+    QTest::newRow("trailing defaults") << QStringLiteral("read") << amf::Values{amf::Value::string(QStringLiteral("a"))}
+                                       << QStringLiteral("a|-1|7|0.5");
+    QTest::newRow("none given") << QStringLiteral("read") << amf::Values{} << QStringLiteral("d|-1|7|0.5");
+    QTest::newRow("coerced") << QStringLiteral("read")
+                             << amf::Values{amf::Value(12.0), amf::Value::string(QStringLiteral("42")),
+                                            amf::Value(-1.0), amf::Value::string(QStringLiteral("x"))}
+                             << QStringLiteral("12|42|4294967295|nan");
+    QTest::newRow("null text stays null") << QStringLiteral("read") << amf::Values{amf::Value::null()}
+                                          << QStringLiteral("<null>|-1|7|0.5");
+    QTest::newRow("other case is another method") << QStringLiteral("READ") << amf::Values{} << QString();
+    QTest::newRow("unknown method ignored") << QStringLiteral("nothing_here") << amf::Values{} << QString();
+}
+
+void NetConnectionTest::serverInvokesClientMethods()
+{
+    QFETCH(QString, method);
+    QFETCH(amf::Values, args);
+    QFETCH(QString, expected);
+
+    NetConnection nc;
+    QStringList seen;
+    nc.client().setVoid(QStringLiteral("read"), [&](const amf::Values &a) {
+        const QString text = arg<QString>(a, 0, QStringLiteral("d"));
+        const double d = arg(a, 3, 0.5);
+        seen << QStringLiteral("%1|%2|%3|%4")
+                    .arg(text.isNull() ? QStringLiteral("<null>") : text)
+                    .arg(arg<qint32>(a, 1, -1))
+                    .arg(arg<quint32>(a, 2, 7))
+                    .arg(d != d ? QStringLiteral("nan") : QString::number(d));
+    });
+    nc.client().setVoid(QStringLiteral("close"), [&](const amf::Values &) { seen << QStringLiteral("close"); });
+    StatusLog log(nc);
+    connectOk(nc, log);
+
+    TestRtmpSession *session = m_server->lastSession();
+    session->invoke(method, args);
+    // A later method shows the earlier one has been handled (or skipped).
+    session->invoke(QStringLiteral("close"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QStringLiteral("close")), 10000);
+    QStringList want;
+    if (!expected.isEmpty())
+        want << expected;
+    want << QStringLiteral("close");
+    QCOMPARE(seen, want);
+    QVERIFY(nc.connected());
+    QCOMPARE(log.codes.size(), 1);
+}
+
+void NetConnectionTest::returnedValueGoesBackAsResult()
+{
+    NetConnection nc;
+    nc.client().set(QStringLiteral("CHAT_STAT"), [](const amf::Values &a) {
+        return amf::Value::string(QStringLiteral("got ") + arg<QString>(a, 0));
+    });
+    nc.client().setVoid(QStringLiteral("READ_STAT"), [](const amf::Values &) {});
+    StatusLog log(nc);
+    connectOk(nc, log);
+
+    TestRtmpSession *session = m_server->lastSession();
+    QList<amf::Value> answers;
+    session->invoke(QStringLiteral("CHAT_STAT"), {amf::Value::string(QStringLiteral("A1"))},
+                    [&](const amf::Value &v, bool isError) {
+                        QVERIFY(!isError);
+                        answers << v;
+                    });
+    session->invoke(QStringLiteral("READ_STAT"), {}, [&](const amf::Value &v, bool) { answers << v; });
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
+    QCOMPARE(answers.at(0).text(), QStringLiteral("got A1"));
+    QVERIFY(answers.at(1).isUndefined());
+}
+
+void NetConnectionTest::rejectionCarriesApplicationObject_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("withApplication");
+    QTest::newRow("rejected") << QStringLiteral("NetConnection.Connect.Rejected") << true;
+    QTest::newRow("rejected, no application") << QStringLiteral("NetConnection.Connect.Rejected") << false;
+    QTest::newRow("invalid app") << QStringLiteral("NetConnection.Connect.InvalidApp") << false;
+}
+
+void NetConnectionTest::rejectionCarriesApplicationObject()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, withApplication);
+    amf::Value application;
+    if (withApplication) {
+        application = amf::Value::object();
+        application.insert(QStringLiteral("STAT"), amf::Value::string(QStringLiteral("6")));
+        application.insert(QStringLiteral("DATA"), amf::Value(50.0));
+    }
+    m_server->rejectApp(QStringLiteral("FCS_CHAT3/9"), application, code);
+    NetConnection nc;
+    StatusLog log(nc);
+    nc.connect(m_server->url(QStringLiteral("FCS_CHAT3/9")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 1, 10000);
+    QCOMPARE(log.codes.at(0), code);
+    QCOMPARE(log.events.at(0).level, QStringLiteral("error"));
+    QVERIFY(!nc.connected());
+    if (withApplication) {
+        QCOMPARE(log.events.at(0).application(), application);
+        QCOMPARE(log.events.at(0).application().property(QStringLiteral("STAT")).toText(), QStringLiteral("6"));
+    } else {
+        QVERIFY(log.events.at(0).application().isUndefined());
+    }
+    // The server hangs up after refusing; that is no further event.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->lastSession() || !m_server->lastSession()->isOpen(), 10000);
+    QTest::qWait(50);
+    QCOMPARE(log.codes.size(), 1);
+}
+
+void NetConnectionTest::closeReportsClosedOnNextTurn()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    QSignalSpy serverClosed(m_server.get(), &TestRtmpServer::sessionClosed);
+    nc.close();
+    QVERIFY(!nc.connected());
+    QCOMPARE(log.codes.size(), 1); // not from inside close()
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+    QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+    QTRY_COMPARE_WITH_TIMEOUT(serverClosed.size(), 1, 10000);
+    // A second close has nothing to close.
+    nc.close();
+    QTest::qWait(20);
+    QCOMPARE(log.codes.size(), 2);
+}
+
+void NetConnectionTest::closeDuringAttemptReportsClosed()
+{
+    m_server->setConnectHandler([](TestRtmpSession *) {
+        TestRtmpServer::ConnectReply r;
+        r.hang = true;
+        return r;
+    });
+    NetConnection nc;
+    StatusLog log(nc);
+    nc.connect(m_server->url(QStringLiteral("FCS_CHAT3/1")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->calls(QStringLiteral("connect")).size(), 1, 10000);
+    nc.close();
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Closed")}, 10000);
+}
+
+void NetConnectionTest::connectionIsReusable()
+{
+    NetConnection nc;
+    int calls = 0;
+    nc.client().setVoid(QStringLiteral("read"), [&](const amf::Values &) { ++calls; });
+    StatusLog log(nc);
+    connectOk(nc, log, QStringLiteral("FCS_CHAT3/1"));
+    nc.close();
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+    nc.connect(m_server->url(QStringLiteral("FCS_CHAT3/2")), texts({QStringLiteral("again")}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 3, 10000);
+    QCOMPARE(log.codes.at(2), QStringLiteral("NetConnection.Connect.Success"));
+    QCOMPARE(m_server->lastSession()->app(), QStringLiteral("FCS_CHAT3/2"));
+    QCOMPARE(m_server->lastSession()->connectArgs().value(0).text(), QStringLiteral("again"));
+    // The client methods survived.
+    m_server->lastSession()->invoke(QStringLiteral("read"));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+}
+
+void NetConnectionTest::serverEndsConnection()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    bool answered = false;
+    m_server->setCallHandler(QStringLiteral("X"), [](TestRtmpSession *s, const amf::Values &) {
+        s->close();
+        return TestRtmpServer::CallReply::none();
+    });
+    nc.call(QStringLiteral("X"), Responder{[&](const amf::Value &) { answered = true; }, {}});
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+    QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+    QVERIFY(!nc.connected());
+    QVERIFY(!answered);
+}
+
+void NetConnectionTest::serverStatusEvents()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    m_server->lastSession()->sendStatus(QStringLiteral("NetConnection.Connect.NetworkChange"));
+    m_server->lastSession()->sendStatus(QStringLiteral("NetConnection.Connect.AppShutdown"), QStringLiteral("error"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 3, 10000);
+    QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.NetworkChange"));
+    QCOMPARE(log.codes.at(2), QStringLiteral("NetConnection.Connect.AppShutdown"));
+    QCOMPARE(log.events.at(2).level, QStringLiteral("error"));
+}
+
+void NetConnectionTest::refusedPortFails()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    NetConnection nc;
+    StatusLog log(nc);
+    nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(port));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+    QCOMPARE(log.events.at(0).level, QStringLiteral("error"));
+    QVERIFY(!nc.connected());
+}
+
+void NetConnectionTest::malformedAddressFails()
+{
+    for (const QString &url : {QStringLiteral("http://127.0.0.1/app"), QStringLiteral("rtmp://127.0.0.1:99999/app"),
+                               QStringLiteral("rtmp://127.0.0.1"), QStringLiteral("rtmp:///app")}) {
+        NetConnection nc;
+        StatusLog log(nc);
+        nc.connect(url);
+        QVERIFY(log.codes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+    }
+}
+
+void NetConnectionTest::peerStopsMidHandshake_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("hangUp");
+    QTest::newRow("half of S1, then closes") << hex("03") + QByteArray(700, 'x') << true;
+    QTest::newRow("half of S1, then silence") << hex("03") + QByteArray(700, 'x') << false;
+    QTest::newRow("nothing, then silence") << QByteArray() << false;
+    QTest::newRow("S0+S1, no S2, then silence") << hex("03") + QByteArray(1536, 'x') << false;
+    QTest::newRow("an HTTP answer") << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n") << true;
+}
+
+void NetConnectionTest::peerStopsMidHandshake()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, hangUp);
+    QTcpServer raw;
+    QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket *> peers;
+    connect(&raw, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *s = raw.nextPendingConnection();
+        peers << s;
+        connect(s, &QTcpSocket::readyRead, s, [s, reply, hangUp] {
+            if (s->bytesAvailable() < 1537 || s->property("answered").toBool())
+                return;
+            s->setProperty("answered", true);
+            s->write(reply);
+            s->flush();
+            if (hangUp)
+                s->disconnectFromHost();
+        });
+    });
+    NetConnection nc;
+    nc.setHandshakeTimeout(300);
+    StatusLog log(nc);
+    nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/CAM/1").arg(raw.serverPort()));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+    QVERIFY(!nc.connected());
+}
+
+void NetConnectionTest::badInputAfterSuccess_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("staysUp");
+    // Everything is on chunk stream 9, which the server has not used.
+    QTest::newRow("absurd length") << hex("09 000000 ffffff 14 00000000") << false;
+    QTest::newRow("length over the limit") << hex("09 000000 400001 09 01000000") << false;
+    QTest::newRow("type 3 without header") << hex("c9") + QByteArray(10, 'x') << false;
+    QTest::newRow("chunk size 0") << hex("02 000000 000004 01 00000000 00000000") << false;
+    QByteArray garbage = hex("02 00 03 62 61 64 00 3ff0000000000000 05 11 22 33");
+    QTest::newRow("AMF0 garbage in a command")
+        << hex("09 000000") + QByteArray(1, char(0)) + QByteArray(1, char(0)) + QByteArray(1, char(garbage.size()))
+            + hex("14 00000000") + garbage
+        << false;
+    QTest::newRow("AMF3 switch in a command")
+        << hex("09 000000 000013 14 00000000") + hex("02 0004 72656164 00 0000000000000000 11 0101")
+        << false;
+    QTest::newRow("unknown message type") << hex("09 000000 000004 63 00000000 01020304") << true;
+    QTest::newRow("message on a stream nobody made") << hex("09 000000 000002 09 05000000 1200") << true;
+    QTest::newRow("truncated chunk, then nothing") << hex("09 000000 000100 14 00000000 0200") << true;
+}
+
+void NetConnectionTest::badInputAfterSuccess()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, staysUp);
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    m_server->lastSession()->sendRaw(bytes);
+    if (!staysUp) {
+        QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+        QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+        QVERIFY(!nc.connected());
+        return;
+    }
+    // Still working: a call goes through and is answered.
+    m_server->setCallResult(QStringLiteral("PING"), amf::Value::string(QStringLiteral("pong")));
+    QString answer;
+    QVERIFY(nc.call(QStringLiteral("PING"), Responder{[&](const amf::Value &v) { answer = v.toText(); }, {}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->calls(QStringLiteral("PING")).size(), 1, 10000);
+    if (!bytes.startsWith(hex("09 000000 000100"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(answer, QStringLiteral("pong"), 10000);
+    }
+    QVERIFY(nc.connected());
+    QCOMPARE(log.codes.size(), 1);
+    // The server closing now still ends in Closed.
+    m_server->lastSession()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+    QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+}
+
+void NetConnectionTest::garbageBeforeSuccessFails()
+{
+    m_server->setConnectHandler([](TestRtmpSession *s) {
+        s->sendRaw(hex("c9 00 00"));
+        TestRtmpServer::ConnectReply r;
+        r.hang = true;
+        return r;
+    });
+    NetConnection nc;
+    StatusLog log(nc);
+    nc.connect(m_server->url(QStringLiteral("FCS_S/")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+}
+
+void NetConnectionTest::answersPingAndBandwidth()
+{
+    NetConnection nc;
+    StatusLog log(nc);
+    QList<RtmpMessage> fromClient;
+    connect(m_server.get(), &TestRtmpServer::sessionOpened, this, [&](TestRtmpSession *s) {
+        connect(s->transport(), &RtmpTransport::messageReceived, this,
+                [&](const RtmpMessage &m) { fromClient << m; });
+    });
+    connectOk(nc, log);
+    // The server asked for peer bandwidth 2500000 at the start: the client
+    // announces that as its window.
+    auto has = [&](quint8 type, const QByteArray &payload) {
+        for (const RtmpMessage &m : fromClient) {
+            if (m.type == type && m.payload == payload)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(has(MessageType::WindowAckSize, hex("002625a0")), 10000);
+    QVERIFY(has(MessageType::SetChunkSize, hex("00001000")));
+
+    TestRtmpSession *session = m_server->lastSession();
+    session->transport()->send(makeUserControl(UserControlEvent::PingRequest, 0x01020304));
+    QTRY_VERIFY_WITH_TIMEOUT(has(MessageType::UserControl, hex("0007 01020304")), 10000);
+
+    // A small window makes the client acknowledge what it received.
+    session->transport()->send(makeWindowAckSize(1000));
+    for (int i = 0; i < 5; ++i)
+        session->invoke(QStringLiteral("unknown"), {amf::Value::string(QString(400, QLatin1Char('z')))});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(fromClient.cbegin(), fromClient.cend(),
+                    [](const RtmpMessage &m) { return m.type == MessageType::Acknowledgement; }),
+        10000);
+    QVERIFY(nc.connected());
+}
+
+void NetConnectionTest::deletedFromItsOwnHandlers_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("success event") << QStringLiteral("success");
+    QTest::newRow("call result") << QStringLiteral("result");
+    QTest::newRow("client method") << QStringLiteral("method");
+    QTest::newRow("closed by the server") << QStringLiteral("closed");
+}
+
+// Whoever handles an event may drop the connection there and then (a room
+// left, a subscription stopped): nothing may touch it afterwards.
+void NetConnectionTest::deletedFromItsOwnHandlers()
+{
+    QFETCH(QString, where);
+    QPointer<NetConnection> nc = new NetConnection;
+    m_server->setCallResult(QStringLiteral("GO"), amf::Value(1.0));
+    nc->client().setVoid(QStringLiteral("bye"), [&](const amf::Values &) {
+        if (where == QLatin1String("method"))
+            delete nc.data();
+    });
+    connect(nc.data(), &NetConnection::netStatus, this, [&](const NetStatusEvent &e) {
+        if (e.code == QLatin1String("NetConnection.Connect.Success")) {
+            if (where == QLatin1String("success")) {
+                delete nc.data();
+                return;
+            }
+            nc->call(QStringLiteral("GO"), Responder{[&](const amf::Value &) {
+                if (where == QLatin1String("result"))
+                    delete nc.data();
+            }, {}});
+        } else if (e.code == QLatin1String("NetConnection.Connect.Closed") && where == QLatin1String("closed")) {
+            delete nc.data();
+        }
+    });
+    nc->connect(m_server->url(QStringLiteral("FCS_S/")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->sessions().size(), 1, 10000);
+    if (where == QLatin1String("method") || where == QLatin1String("closed")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->calls(QStringLiteral("GO")).size(), 1, 10000);
+        if (where == QLatin1String("method"))
+            m_server->lastSession()->invoke(QStringLiteral("bye"));
+        else
+            m_server->lastSession()->close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(nc.isNull(), 10000);
+    // Let the deferred clean-up run.
+    QTest::qWait(20);
+}
+
+QTEST_GUILESS_MAIN(NetConnectionTest)
+#include "tst_netconnection.moc"
