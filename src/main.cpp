@@ -1,12 +1,44 @@
+#include "chat/shell/CHATAPP_ZAVRI_V2.h"
+#include "chat/shell/SPLASH_SCREEN_IMG_ZAVRI.h"
+#include "chat/shell/ZAVRI_10000001.h"
+#include "model/Model.h"
 #include "platform/core/Settings.h"
 
+#include <QCommandLineParser>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
+// The QML modules the app imports, linked as static plugins.
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+
+namespace {
+
+// --screenshot FILE: after --delay ms (optionally after asking for --page),
+// saves the window to FILE and quits. Used by tools/screenshot.
+void scheduleScreenshot(QQuickWindow *window, zavri::CHATAPP_ZAVRI_V2 *root, const QString &file, int delayMs,
+                        const QString &page)
+{
+    QTimer::singleShot(delayMs, window, [window, root, file, page] {
+        if (!page.isEmpty() && root)
+            root->SET_CURRENTSTATE(page, QString());
+        QTimer::singleShot(300, window, [window, file] {
+            const bool saved = window->grabWindow().save(file);
+            QCoreApplication::exit(saved ? 0 : 2);
+        });
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -14,17 +46,63 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("zavri"));
     QGuiApplication::setOrganizationName(QStringLiteral("zavri"));
 
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
+                                   QStringLiteral("ms"), QStringLiteral("2500"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Page to show before the screenshot."),
+                                  QStringLiteral("name"));
+    parser.addOptions({screenshot, delay, page});
+    parser.process(app);
+
     // Latin text in Roboto; Chinese falls back to the system's CJK font.
     QFont font;
     font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Sans CJK TC")});
     QGuiApplication::setFont(font);
+    // The two face names styles may ask for map onto the system's Roboto.
+    QFont::insertSubstitution(QStringLiteral("RobotoRegular"), QStringLiteral("Roboto"));
+    QFont::insertSubstitution(QStringLiteral("RobotoBold"), QStringLiteral("Roboto"));
 
     zavri::Settings::setCurrent(zavri::Settings::load());
+    zavri::Model::create();
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zavri/Shell/Main.qml")));
-    return app.exec();
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zavri/Shell/Main.qml")));
+    if (engine->rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    auto *root = window->findChild<zavri::CHATAPP_ZAVRI_V2 *>(QStringLiteral("rootView"));
+    auto *splash = window->findChild<zavri::SPLASH_SCREEN_IMG_ZAVRI *>(QStringLiteral("splash"));
+
+    // The application object's start-up, then the root view's.
+    zavri::ZAVRI_10000001::Device device;
+    device.width = window->width();
+    device.height = window->height();
+    device.language = QLocale::system().bcp47Name();
+    if (QScreen *screen = window->screen())
+        device.dpi = screen->physicalDotsPerInch();
+    zavri::ZAVRI_10000001::init1(device, zavri::Settings::current());
+    if (splash)
+        splash->setDpiClass(zavri::ZAVRI_10000001::dpiClass(device.dpi));
+    // A desktop window can be resized: the application size follows it.
+    QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::Model::setW(w); });
+    QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::Model::setH(h); });
+
+    if (root)
+        root->init();
+    if (splash)
+        splash->ready();
+
+    if (parser.isSet(screenshot))
+        scheduleScreenshot(window, root, parser.value(screenshot), parser.value(delay).toInt(), parser.value(page));
+    const int code = app.exec();
+    // The screens go before the registries they are bound to.
+    engine.reset();
+    zavri::Model::destroy();
+    return code;
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "DirectoryService.h"
+#include "PrivateService.h"
+#include "RoomService.h"
+#include "ServiceData.h"
+#include "TestRtmpServer.h"
 #include "TestWebService.h"
 
 #include <QMap>
 #include <QObject>
+
+#include <memory>
 
 namespace zavri::test {
 
@@ -19,9 +26,23 @@ public:
     QMap<QString, QString> environment() const;
 
     TestWebService &web() { return m_web; }
+    // The service's members, rooms and history.
+    ServiceData &data() { return m_data; }
+    // One media server for every application ("FCS_CHAT3/...", ...): the app
+    // has one port list for all its media-server connections.
+    TestRtmpServer &media() { return m_media; }
+    // The room directory ("FCS_A/") and the private messages ("FCS_S/" and
+    // their web API), on the same media server; made by start().
+    DirectoryService *directory() const { return m_directory.get(); }
+    PrivateService *privateMessages() const { return m_private.get(); }
 
 private:
     TestWebService m_web;
+    ServiceData m_data = ServiceData::demo();
+    TestRtmpServer m_media;
+    std::unique_ptr<RoomService> m_rooms;
+    std::unique_ptr<DirectoryService> m_directory;
+    std::unique_ptr<PrivateService> m_private;
 };
 
 } // namespace zavri::test

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Zavri.Shell
 
 Window {
     id: window
@@ -7,12 +8,16 @@ Window {
     height: 640
     visible: true
     title: "ZAVRI"
-    color: "#ffffff"
+    color: "#000000"
 
-    Text {
-        anchors.centerIn: parent
-        text: "生活圈"
-        font.pixelSize: 20
-        color: "#333333"
+    CHATAPP_ZAVRI_V2View {
+        objectName: "rootView"
+        anchors.fill: parent
+    }
+    SPLASH_SCREEN_IMG_ZAVRIView {
+        objectName: "splash"
+        anchors.fill: parent
+        z: 1000
+        resolution: Math.max(window.width, window.height) * window.screen.devicePixelRatio
     }
 }

@@ -76,7 +76,7 @@ void WebRequest::onReplyFinished()
         return;
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
     m_reply = nullptr;
 

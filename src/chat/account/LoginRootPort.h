@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chat/comps/Navigator.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace zavri {
+
+class ContactListPort;
+class RoomModel;
+class UserModel;
+
+// What the login screen reaches through the root view: the router, the
+// contact-list screen's tab labels and conversation opening, the room host
+// and the private-message connection. Implemented by the root view; the
+// screen holds a non-owning pointer. The router is a virtual base, so the
+// root view may also derive from Navigator itself (or from other screens'
+// ports) and still hold one router.
+class LoginRootPort : public virtual Navigator {
+public:
+    // The contact-list screen (_CHAT_ROOM_U_LIST), or null while none exists.
+    virtual ContactListPort *contactList() const = 0;
+    // _CHAT_ROOM_U_LIST.CHAT_GO: opens the conversation with person,
+    // remembering the page to go back to and its data.
+    virtual void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) = 0;
+    // _ZAVRI_MAIN1.CHAT_GO: shows the room page and enters room.
+    virtual void MAIN1_CHAT_GO(RoomModel *room) = 0;
+    // _FMS_S.CONNECT: (re)connects the private-message connection as this
+    // member; a held connection is replaced, never doubled.
+    virtual void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+                               const QString &mid) = 0;
+};
+
+} // namespace zavri

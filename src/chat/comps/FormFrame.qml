@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The frame every account and profile form screen draws: background, title
+// and message line with a close mark, and the busy mask. `screen` is the
+// screen's C++ item (a FormScreen); the children given to the frame are the
+// screen's form, laid out below the title bar.
+Item {
+    id: frame
+
+    required property Item screen
+    property color barColor: "#333333"
+    default property alias content: form.data
+
+    anchors.fill: parent
+
+    // 1: background
+    Rectangle {
+        anchors.fill: parent
+        border.color: "#333333"
+        border.width: 1
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#DEE2E9" }
+            GradientStop { position: 1.0; color: "#C4CBD6" }
+        }
+    }
+
+    // 3: TOP_MENU, the title bar
+    Item {
+        id: topMenu
+        objectName: "TOP_MENU"
+        width: parent.width
+        height: 45
+
+        Rectangle {
+            anchors.fill: parent
+            color: frame.barColor
+        }
+        Text {
+            objectName: "MSG"
+            anchors.fill: parent
+            text: frame.screen.MSG
+            color: "#FFFFFF"
+            font.pixelSize: 15
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Item {
+            objectName: "closeButton"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            width: 45
+            height: 45
+
+            // icon_close_32, right 5, top 10, 22 x 22
+            Image {
+                anchors.right: parent.right
+                anchors.rightMargin: 5
+                y: 10
+                width: 22
+                height: 22
+                sourceSize: Qt.size(22, 22)
+                source: "qrc:/zavri/fxg/ZAVRI/icon_close_32.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: frame.screen.EXIT()
+            }
+        }
+    }
+
+    // The screen's own form, added after the title bar.
+    Item {
+        id: form
+        anchors.fill: parent
+    }
+
+    // 2: LOADING_MASK, above everything while a request runs
+    Item {
+        objectName: "LOADING_MASK"
+        anchors.fill: parent
+        z: 5
+        opacity: 0.5
+        visible: frame.screen.LOADING_MASK
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#646466"
+        }
+        // The mask takes every tap meant for the form and the title bar.
+        MouseArea {
+            anchors.fill: parent
+        }
+        Item {
+            width: 120
+            height: 120
+            anchors.centerIn: parent
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: "#333333"
+                border.color: "#333333"
+                border.width: 1
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 6
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 40
+                    height: 40
+                    running: frame.screen.LOADING_MASK
+                    palette.dark: "#FFFFFF"
+                }
+                Text {
+                    objectName: "INIT_MSG"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: frame.screen.INIT_MSG
+                    color: "#FFFFFF"
+                    font.pixelSize: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: frame.screen.LOADING(false)
+                    }
+                }
+            }
+        }
+    }
+}

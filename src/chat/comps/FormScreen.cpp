@@ -1,0 +1,112 @@
+#include "chat/comps/FormScreen.h"
+
+#include "chat/connection/WebApiFrame.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+
+#include <memory>
+
+namespace zavri {
+
+FormScreen::FormScreen(const QString &initialMsg, QQuickItem *parent) : QQuickItem(parent), m_msg(initialMsg) {}
+
+FormScreen::~FormScreen() = default;
+
+void FormScreen::setMSG(const QString &text)
+{
+    if (m_msg == text && m_msg.isNull() == text.isNull())
+        return;
+    m_msg = text;
+    emit MSGChanged();
+}
+
+void FormScreen::LOADING(bool show)
+{
+    if (m_loading == show)
+        return;
+    m_loading = show;
+    emit LOADING_MASKChanged();
+}
+
+bool FormScreen::replyEquals(const QJsonObject &reply, const QString &key, const QString &text)
+{
+    return webjson::equalsText(reply, key, text);
+}
+
+QString FormScreen::replyText(const QJsonObject &reply, const QString &key)
+{
+    return webjson::text(reply, key);
+}
+
+double FormScreen::replyNumber(const QJsonObject &reply, const QString &key)
+{
+    return webjson::number(reply, key);
+}
+
+qint32 FormScreen::replyInt32(const QJsonObject &reply, const QString &key)
+{
+    return webjson::int32(reply, key);
+}
+
+QList<QJsonValue> FormScreen::replyRecords(const QJsonValue &set)
+{
+    QList<QJsonValue> out;
+    if (set.isArray()) {
+        for (const QJsonValue &v : set.toArray())
+            out.append(v);
+    } else if (set.isObject()) {
+        const QJsonObject object = set.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            out.append(it.value());
+    }
+    return out;
+}
+
+void FormScreen::SET_CURRENTSTATE(const QString &page, const QString &title)
+{
+    if (m_navigator)
+        m_navigator->SET_CURRENTSTATE(page, title);
+}
+
+WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, FormHandlers handlers)
+{
+    const AppModel *app = Model::APP();
+    const QString base = (app && !app->PHP_URL.isEmpty()) ? app->PHP_URL.at(0) : QString();
+    WebRequest *request = WebRequest::post(base + path, fields);
+
+    // This request's own handlers: a second submission gets its own, and the
+    // connections go with the request once its one outcome is out.
+    auto shared = std::make_shared<FormHandlers>(std::move(handlers));
+    QPointer<FormScreen> self(this);
+    connect(request, &WebRequest::done, this, [self, shared](const QString &text) {
+        if (!self)
+            return;
+        self->REMOVE_EVENT();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        // Not JSON, or JSON null, a text, a number or a truth value: nothing
+        // to handle. An array carries no named values, so it reads as an
+        // object without any.
+        if (error.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray()))
+            return;
+        if (shared->complete)
+            shared->complete(doc.isObject() ? doc.object() : QJsonObject());
+    });
+    const auto failed = [self, shared](const QString &) {
+        if (!self)
+            return;
+        self->REMOVE_EVENT();
+        if (shared->failure)
+            shared->failure();
+    };
+    connect(request, &WebRequest::ioError, this, failed);
+    connect(request, &WebRequest::securityError, this, failed);
+    return request;
+}
+
+} // namespace zavri

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "chat/comps/Navigator.h"
+#include "platform/web/WebRequest.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QQuickItem>
+#include <QString>
+
+#include <functional>
+
+namespace zavri {
+
+// Base of the account and profile form screens: the title line that doubles
+// as the message line (MSG), the busy mask with its "資料讀取中.." text, and
+// the one way these screens talk to the web host: a form POST to the web-API
+// base address plus a path, answered by a JSON object.
+//
+// Each submission is its own request: a second one runs beside the first and
+// both replies are handled, in arrival order. Whatever the outcome, the mask
+// is hidden before the screen's handler runs. Form bodies carry passwords,
+// so nothing here logs fields, bodies or replies.
+//
+// The drawing is FormFrame.qml; a screen's <Name>View.qml puts its form
+// inside it.
+class FormScreen : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(QString MSG READ MSG WRITE setMSG NOTIFY MSGChanged)
+    Q_PROPERTY(bool LOADING_MASK READ LOADING_MASK NOTIFY LOADING_MASKChanged)
+    Q_PROPERTY(QString INIT_MSG READ INIT_MSG CONSTANT)
+
+public:
+    explicit FormScreen(const QString &initialMsg, QQuickItem *parent = nullptr);
+    ~FormScreen() override;
+
+    QString MSG() const { return m_msg; }
+    void setMSG(const QString &text);
+    // True while the busy mask is shown.
+    bool LOADING_MASK() const { return m_loading; }
+    QString INIT_MSG() const { return QStringLiteral("資料讀取中.."); }
+
+    // Shows or hides the busy mask; nothing else. Tapping the mask's text
+    // calls it with false; the request goes on and its reply is handled.
+    Q_INVOKABLE void LOADING(bool show);
+    // The close icon of the title bar.
+    Q_INVOKABLE virtual void EXIT() {}
+
+    // Reply values read the way the service's replies have always been
+    // read: a number equals its decimal text ("1" and 1 alike), a missing or
+    // null value equals no text, not even the empty one.
+    static bool replyEquals(const QJsonObject &reply, const QString &key, const QString &text);
+    // Text of a value: missing and null give a null text, numbers their
+    // shortest decimal form.
+    static QString replyText(const QJsonObject &reply, const QString &key);
+    // Number of a value: missing NaN, null 0, texts as numeric literals.
+    static double replyNumber(const QJsonObject &reply, const QString &key);
+    // replyNumber() cut to a 32-bit integer (NaN and infinities give 0).
+    static qint32 replyInt32(const QJsonObject &reply, const QString &key);
+    // The values of a record set sent as an object or an array; anything
+    // else has none.
+    static QList<QJsonValue> replyRecords(const QJsonValue &set);
+
+    // The screen's router; also used by the derived screens.
+    Navigator *navigator() const { return m_navigator; }
+
+signals:
+    void MSGChanged();
+    void LOADING_MASKChanged();
+
+protected:
+    struct FormHandlers {
+        // The reply, when it is a JSON object. A reply that does not parse
+        // to an object ends the request quietly (mask hidden, nothing else).
+        std::function<void(const QJsonObject &reply)> complete;
+        // Security or input-output error (the platform's failed HTTP
+        // exchange included).
+        std::function<void()> failure;
+    };
+
+    // Posts the fields, in their order, form-encoded, to entry 0 of the
+    // configured PHP_URL followed directly by path. The handlers run only
+    // while this screen exists. Returns the request (for tests only).
+    WebRequest *postForm(const QString &path, const FormFields &fields, FormHandlers handlers);
+
+    // Ends the busy state of a request.
+    void REMOVE_EVENT() { LOADING(false); }
+
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    // Asks the router for a page; nothing when no router is set.
+    void SET_CURRENTSTATE(const QString &page, const QString &title);
+
+private:
+    QString m_msg;
+    bool m_loading = false;
+    Navigator *m_navigator = nullptr;
+};
+
+} // namespace zavri

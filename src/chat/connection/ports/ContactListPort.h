@@ -1,0 +1,19 @@
+#pragma once
+
+namespace zavri {
+
+// What the private-message connection calls on the contact-list screen after
+// it has changed the person lists: refresh the tab labels. Implemented by the
+// contact-list screen; callers hold a non-owning pointer.
+class ContactListPort {
+public:
+    virtual ~ContactListPort() = default;
+    // Conversations tab label from the conversation list's unread total.
+    virtual void SET_BTN_U3_LIST() = 0;
+    // Friends tab label from the friend list's unread total.
+    virtual void SET_BTN_U4_LIST() = 0;
+    // Invitations tab label from the invitation list's length.
+    virtual void SET_BTN_U5_LIST() = 0;
+};
+
+} // namespace zavri

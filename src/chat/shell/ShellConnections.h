@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+namespace zavri {
+
+class CHATAPP_ZAVRI_V2;
+
+// How the root view makes its two long-lived media-server connections: the
+// room directory (made and opened at start) and the private messages (made at
+// start, connected later by the login). The application uses the real
+// connections; tests hand in fakes that record what happened.
+class ShellConnections {
+public:
+    virtual ~ShellConnections() = default;
+    // A new room-directory connection owned by root; opens nothing.
+    virtual QObject *createDirectory(CHATAPP_ZAVRI_V2 *root) = 0;
+    // Opens the room-directory connection made by createDirectory.
+    virtual void openDirectory(QObject *connection) = 0;
+    // A new private-message connection owned by root; not connected.
+    virtual QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) = 0;
+
+    // The connections of the running application.
+    static ShellConnections *real();
+};
+
+} // namespace zavri

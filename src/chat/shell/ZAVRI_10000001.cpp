@@ -1,0 +1,68 @@
+#include "ZAVRI_10000001.h"
+
+#include "model/AppModel.h"
+#include "model/ICONModel.h"
+#include "model/Model.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+
+#include <QUrl>
+
+namespace zavri {
+
+int ZAVRI_10000001::dpiClass(double dpi)
+{
+    if (dpi < 140)
+        return 120;
+    if (dpi < 200)
+        return 160;
+    if (dpi < 280)
+        return 240;
+    if (dpi < 400)
+        return 320;
+    if (dpi < 560)
+        return 480;
+    return 640;
+}
+
+void ZAVRI_10000001::init1(const Device &device, const Settings &settings)
+{
+    Model::getModel();
+    Model::setW(static_cast<int>(device.width));
+    Model::setH(static_cast<int>(device.height));
+    Model::setSYS_LANG(device.language);
+    ICONModel::getModel();
+
+    Model::USER()->FID = QStringLiteral("10000");
+
+    AppModel *app = Model::APP();
+    const QString web = settings.webBase;
+    if (app->FMS_URL.isEmpty())
+        app->FMS_URL.append(settings.directoryHost);
+    else
+        app->FMS_URL[0] = settings.directoryHost;
+    for (int i = 0; i < 10; ++i) {
+        if (i < app->PHP_URL.size())
+            app->PHP_URL[i] = web;
+        else
+            app->PHP_URL.append(web);
+    }
+    app->VERSION = QStringLiteral("ZAVRI");
+    app->OS = QStringLiteral("ios");
+    app->OS_VER = QStringLiteral("2.4");
+    app->DEFAULT_VER = kDefaultVer;
+    app->DEFAULT_VER_TITLE = QStringLiteral("V0.1");
+
+    const QUrl webUrl(web);
+    app->HURL = webUrl.host() + (webUrl.port() >= 0 ? QStringLiteral(":%1").arg(webUrl.port()) : QString())
+        + QStringLiteral("/");
+    app->WEB_URL = web + QStringLiteral("/?FID=10000");
+    app->A_PH_URL = web;
+    app->PAY_URL = web + QStringLiteral("/APP/pay.phtml?FID=10000");
+    app->RULE_URL = web + QStringLiteral("/APP/rule.phtml?FID=10000");
+    app->DOC_URL = web + QStringLiteral("/APP/app.phtml?FID=10000");
+
+    Model::setCurrentScalingFactor(double(dpiClass(device.dpi)) / kApplicationDpi);
+}
+
+} // namespace zavri

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the person panel inside a room.
+class CHAT_ROOM_U1_LIST_MENU : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit CHAT_ROOM_U1_LIST_MENU(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral(""), parent) {}
+};
+
+} // namespace zavri

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the password change.
+class CHAT_ROOM_UP_MPASSWORD : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit CHAT_ROOM_UP_MPASSWORD(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("修改密碼"), parent) {}
+};
+
+} // namespace zavri

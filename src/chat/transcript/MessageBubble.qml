@@ -1,0 +1,81 @@
+import QtQuick
+import Zavri.Transcript
+
+// The rounded bubble of a message row: the text paragraph and, under it, the
+// gift and emoticon panels of the line.
+Item {
+    id: bubble
+    property var row
+    property real maxTextWidth: 200
+    property real minWidth: 0
+    property real minHeight: 0
+    property int rightPadding: 3
+    property int panelLeft: 5
+
+    readonly property bool hasPanels: row.giftKey !== "" || row.moodKey !== ""
+    readonly property real panelHeight: row.giftKey !== "" ? Math.max(55, row.moodKey !== "" ? row.moodHeight : 0)
+                                                           : (row.moodKey !== "" ? row.moodHeight : 0)
+
+    implicitWidth: Math.max(minWidth, column.implicitWidth)
+    implicitHeight: Math.max(minHeight, column.implicitHeight)
+    width: implicitWidth
+    height: implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: 7
+        color: bubble.row.fill
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(0x88 / 255, 0x88 / 255, 0x88 / 255, 0.8)
+    }
+
+    Column {
+        id: column
+        spacing: 6
+        Text {
+            id: rt
+            objectName: "rowText"
+            textFormat: Text.RichText
+            text: bubble.row.html
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: bubble.row.fontSize
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 25
+            topPadding: 3
+            bottomPadding: 2
+            leftPadding: 6
+            rightPadding: bubble.rightPadding
+            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
+        }
+        Item {
+            visible: bubble.hasPanels
+            width: bubble.panelLeft + 50
+            height: bubble.panelHeight
+            AnimationPanel {
+                x: bubble.panelLeft
+                visible: bubble.row.giftKey !== ""
+                key: bubble.row.giftKey
+                ready: bubble.row.giftReady
+                fallback: bubble.row.giftFallback
+                width: 50
+                height: 55
+            }
+            AnimationPanel {
+                x: bubble.panelLeft
+                visible: bubble.row.moodKey !== ""
+                key: bubble.row.moodKey
+                ready: bubble.row.moodReady
+                fallback: bubble.row.moodFallback
+                width: 50
+                height: bubble.row.moodHeight
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import Zavri.Transcript
+
+// The partner's message in a private conversation: photo, name, bubble and
+// time. Taps start nothing here.
+Item {
+    id: rowItem
+    property var row
+    property TranscriptBase transcript
+    property real transcriptWidth: 0
+
+    height: Math.max(45, rtGroup.y + rtGroup.height)
+
+    SenderPhoto { row: rowItem.row }
+
+    Text {
+        objectName: "nameLabel"
+        x: 35
+        visible: rowItem.row.name !== ""
+        text: rowItem.row.name
+        textFormat: Text.PlainText
+        font.family: "Roboto"
+        font.pixelSize: 12
+        color: rowItem.row.nameColor
+    }
+
+    Row {
+        id: rtGroup
+        x: 35
+        y: 15
+        spacing: 6
+        MessageBubble {
+            id: bubble
+            row: rowItem.row
+            minWidth: 60
+            minHeight: 30
+            rightPadding: 3
+            panelLeft: 0
+            maxTextWidth: rowItem.transcriptWidth - 100
+        }
+        Item {
+            width: 50
+            height: bubble.height
+            Text {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                text: rowItem.row.time
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Roboto"
+                font.pixelSize: 9
+                color: "#666666"
+            }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Zavri.Transcript
+
+// The member's own message in a private conversation: time and pale yellow
+// bubble anchored 5 from the right edge, at the top of the row.
+Item {
+    id: rowItem
+    property var row
+    property TranscriptBase transcript
+    property real transcriptWidth: 0
+
+    height: rtGroup.height
+
+    Row {
+        id: rtGroup
+        anchors.right: parent.right
+        anchors.rightMargin: 5
+        spacing: 6
+        Item {
+            width: 70
+            height: bubble.height
+            Text {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                horizontalAlignment: Text.AlignRight
+                text: rowItem.row.time
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Roboto"
+                font.pixelSize: 9
+                color: "#333333"
+            }
+        }
+        MessageBubble {
+            id: bubble
+            row: rowItem.row
+            rightPadding: 5
+            panelLeft: 0
+            maxTextWidth: rowItem.transcriptWidth - 100
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#include "PrivateTranscript.h"
+
+#include "TranscriptText.h"
+
+namespace zavri::transcript {
+
+PrivateTranscript::PrivateTranscript(QObject *parent) : TranscriptBase(parent) {}
+
+void PrivateTranscript::R1_SHOW(qint32 ID, qint32, const QString &LTIME, const QString &SEX, const QString &NAME,
+                                const QString &UID, const QString &COLOR, const QString &SAY, const QString &TONAME,
+                                const QString &TOUID, const QString &TOSEX, const QString &AUTOTO,
+                                const QString &MOOD, const QString &MUSIC, const QString &IP_TMP,
+                                const QString &WORD_MOOD, const QString &MID, const QString &ROOM,
+                                const QString &AID, const QString &TSEX)
+{
+    SAY_ADD(ID, LTIME, SEX, NAME, UID, COLOR, SAY, TONAME, TOUID, TOSEX, AUTOTO, MOOD, MUSIC, IP_TMP, WORD_MOOD,
+            MID, ROOM, AID, TSEX);
+}
+
+bool PrivateTranscript::SAY_ADD(qint32 ID, const QString &LTIME, const QString &SEX, const QString &NAME,
+                                const QString &UID, const QString &COLOR, const QString &SAY, const QString &,
+                                const QString &, const QString &, const QString &, const QString &,
+                                const QString &MUSIC, const QString &, const QString &WORD_MOOD,
+                                const QString &MID, const QString &, const QString &, const QString &)
+{
+    const QString color = stripBackslashes(COLOR);
+    if (!isMark(LTIME)) {
+        // Messages without a number carry nothing to tell two of them apart,
+        // so they are never taken for repetitions.
+        if (ID != 0) {
+            const QString key = QString::number(ID) + QChar(0x1F) + MID;
+            if (m_seen.contains(key))
+                return false;
+            m_seen.insert(key);
+        }
+        ++m_storedCount;
+    }
+    GET_W_HTML(UID, NAME, SEX, MUSIC, WORD_MOOD, SAY, color, LTIME);
+    return true;
+}
+
+void PrivateTranscript::GET_W_HTML(const QString &UID, const QString &NAME, const QString &SEX,
+                                   const QString &PHOTO, const QString &DATA_TYPE, const QString &MEMO,
+                                   const QString &COLOR, const QString &SDATE)
+{
+    ++NUMBER;
+    SYSTEM_FONT_SIZE = 17;
+    const bool own = !UID.isEmpty() && UID == ownUid();
+    Row row;
+    row.kind = own ? Row::PrivateOwn : Row::PrivateOther;
+    row.time = timeLabel(SDATE);
+    row.fontSize = SYSTEM_FONT_SIZE;
+    row.uid = UID;
+    row.name = NAME;
+    row.sex = own ? SEX : normalizeSex(SEX);
+    row.photoUrl = PHOTO;
+    row.html = runsToHtml({Run{JS_DECODE(MEMO), normalizeColor(COLOR), SYSTEM_FONT_SIZE}}, true);
+    row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
+    if (!own)
+        preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);
+    if (!DATA_TYPE.isEmpty()) {
+        row.moodCode = DATA_TYPE;
+        row.moodHeight = 55;
+        prepareAnimation(row.mood, DATA_TYPE);
+    }
+    m_rows.append(std::move(row));
+    scheduleTrim();
+}
+
+void PrivateTranscript::trim()
+{
+    if (CHECK_MAX_NUMBER_RUN || NUMBER < MAX_NUMBER)
+        return;
+    CHECK_MAX_NUMBER_RUN = true;
+    for (int i = MAX_NUMBER / 10; i >= 0; --i) {
+        if (i < m_rows.size()) {
+            m_rows.removeAt(i);
+            --NUMBER;
+        }
+    }
+    CHECK_MAX_NUMBER_RUN = false;
+    trimFollowUp();
+}
+
+} // namespace zavri::transcript

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TranscriptBase.h"
+
+#include "chat/connection/ports/RoomTranscriptPort.h"
+
+#include <QSet>
+
+namespace zavri::transcript {
+
+// The chat area of a room view: the room's chat lines, entry and exit
+// notices and system messages. The room connection and the room's web-API
+// client write into it through RoomTranscriptPort; the room view shows it
+// with TranscriptView and clears it (RESET) when it leaves a room.
+class RoomTranscript : public TranscriptBase, public RoomTranscriptPort {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit RoomTranscript(QObject *parent = nullptr);
+
+    // RoomTranscriptPort
+    void SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
+             const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
+             const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
+             const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM, const QString &SAY,
+             const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE, const QString &FONTCOLOR,
+             const QString &FONTSIZE) override;
+    void ALERT(const QString &text) override { TranscriptBase::ALERT(text); }
+    void IN(UserModel *user) override;
+    void OUT(UserModel *user) override;
+    void RESET() override { clear(); }
+
+    // True when the line was drawn or is a mark; false for a repetition.
+    bool SAY_UPDATE(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
+                    const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
+                    const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE,
+                    const QString &TO_NAME, const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM,
+                    const QString &SAY, const QString &WORD_MOOD, const QString &DATA,
+                    const QString &DATA_TYPE, const QString &FONTCOLOR, const QString &FONTSIZE);
+
+    // Lines kept for the repetition test (numbered lines since the room was entered).
+    int storedLines() const { return int(m_seen.size()); }
+
+    int rowGap() const override { return 10; }
+    QString rowBackground() const override { return QStringLiteral("#BBBBBB"); }
+    bool roomStyle() const override { return true; }
+
+    void clear() override;
+
+protected:
+    void trim() override;
+    bool tapsEnabled() const override { return true; }
+
+private:
+    void notice(UserModel *user, bool out);
+
+    // (ID, MID, LTIME) of every numbered line drawn since the room was entered.
+    QSet<QString> m_seen;
+};
+
+} // namespace zavri::transcript

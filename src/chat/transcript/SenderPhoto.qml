@@ -1,0 +1,25 @@
+import QtQuick
+import Zavri.Transcript
+
+// The sender's photo, 32 x 32; the default picture for the sender's sex
+// while the photo is loading or when it cannot be loaded.
+Item {
+    id: photo
+    property var row
+    width: 32
+    height: 32
+    Image {
+        anchors.fill: parent
+        visible: !pic.showing && photo.row.defaultPhoto !== ""
+        source: photo.row.defaultPhoto
+        sourceSize: Qt.size(64, 64)
+        smooth: true
+    }
+    AnimImage {
+        id: pic
+        objectName: "photo"
+        anchors.fill: parent
+        key: photo.row.photoKey
+        active: photo.row.photoReady
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import Zavri.Transcript
+
+// A system message: a centred bubble as wide as the transcript less its
+// scroll margin, with a rim and outline in the border colour.
+Item {
+    id: rowItem
+    property var row
+    property real transcriptWidth: 0
+
+    readonly property color borderColor: row.border
+    readonly property real bubbleWidth: Math.max(0, Math.floor(transcriptWidth - 12))
+    height: rt.implicitHeight
+
+    Item {
+        id: bubble
+        width: Math.min(rowItem.bubbleWidth, rowItem.width)
+        height: rt.implicitHeight
+        x: Math.floor((rowItem.width - width) * 0.5)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 7
+            color: rowItem.row.border
+            opacity: 0.5
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: 7
+            color: rowItem.row.fill
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(rowItem.borderColor.r, rowItem.borderColor.g, rowItem.borderColor.b, 0.8)
+        }
+        Text {
+            id: rt
+            objectName: "rowText"
+            width: parent.width
+            textFormat: Text.RichText
+            text: rowItem.row.html
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            // Lines of 25: the runs' own line height is added as padding,
+            // since a fixed line height is not measured for rich text.
+            topPadding: 5 + 4
+            bottomPadding: 2 + 4
+            leftPadding: 10
+            rightPadding: 10
+        }
+    }
+}

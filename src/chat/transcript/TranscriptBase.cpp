@@ -1,0 +1,312 @@
+#include "TranscriptBase.h"
+
+#include "Scheduler.h"
+#include "TranscriptText.h"
+
+#include "model/Model.h"
+#include "model/UserModel.h"
+#include "platform/anim/AnimationLoader.h"
+#include "platform/core/Logging.h"
+#include "platform/core/Settings.h"
+
+#include <QUrl>
+
+namespace zavri::transcript {
+
+TranscriptBase::TranscriptBase(QObject *parent) : QObject(parent), m_rows(this), m_scheduler(Scheduler::system())
+{
+    setLoader(AnimationLoader::shared());
+}
+
+TranscriptBase::~TranscriptBase() = default;
+
+void TranscriptBase::setLoader(AnimationLoader *loader)
+{
+    if (m_loader)
+        disconnect(m_loader, nullptr, this, nullptr);
+    m_loader = loader;
+    if (m_loader) {
+        connect(m_loader, &AnimationLoader::loaded, this, &TranscriptBase::onLoaded);
+        connect(m_loader, &AnimationLoader::failed, this, &TranscriptBase::onFailed);
+    }
+}
+
+QString TranscriptBase::ownUid() const
+{
+    if (m_ownUid)
+        return m_ownUid();
+    const UserModel *user = Model::USER();
+    return user ? user->U_ID : QString();
+}
+
+QString TranscriptBase::contentBase() const
+{
+    return m_contentBase.isEmpty() ? Settings::current().contentBase : m_contentBase;
+}
+
+int TranscriptBase::delayTime() const
+{
+    return Model::DELAY_TIME();
+}
+
+void TranscriptBase::setMainH(int h)
+{
+    if (h == m_mainH)
+        return;
+    m_mainH = h;
+    emit mainHChanged();
+    RESIZE();
+}
+
+void TranscriptBase::setViewWidth(qreal w)
+{
+    if (qFuzzyCompare(w, m_viewWidth))
+        return;
+    m_viewWidth = w;
+    emit viewWidthChanged();
+    RESIZE();
+}
+
+void TranscriptBase::setContentHeight(qreal h)
+{
+    if (qFuzzyCompare(h, m_contentHeight))
+        return;
+    m_contentHeight = h;
+    emit contentHeightChanged();
+    // A row was laid out or changed its size.
+    UPDATE();
+}
+
+void TranscriptBase::setScrollMax(bool on)
+{
+    if (on == m_scrollMax)
+        return;
+    m_scrollMax = on;
+    emit scrollMaxChanged();
+}
+
+void TranscriptBase::updateW()
+{
+    W = int(m_viewWidth - SCROLL_W);
+}
+
+// --- scrolling -----------------------------------------------------------
+
+bool TranscriptBase::heightCheck()
+{
+    if (m_mainH <= 0)
+        return false; // the owner has not given a height yet
+    const qreal limit = m_mainH - 2;
+    if (m_scrollMax)
+        return true;
+    if (m_contentHeight >= limit) {
+        setScrollMax(true);
+        return true;
+    }
+    return false;
+}
+
+void TranscriptBase::UPDATE()
+{
+    if (UPDATE_RUN)
+        return;
+    if (!heightCheck())
+        return;
+    if (!SCROLL_B || CHECK_LOCK_RUN)
+        return;
+    UPDATE_RUN = true;
+    m_scheduler->after(delayTime(), this, [this] { UPDATE1(); });
+}
+
+void TranscriptBase::UPDATE1()
+{
+    emit scrollToEnd();
+    UPDATE_RUN = false;
+}
+
+void TranscriptBase::UPDATE_END()
+{
+    m_scheduler->after(delayTime(), this, [this] { emit scrollToEnd(); });
+}
+
+void TranscriptBase::RESIZE()
+{
+    updateW();
+    if (heightCheck())
+        UPDATE_END();
+}
+
+void TranscriptBase::CHECK_LOCK_DOWN()
+{
+    CHECK_LOCK_RUN = true;
+    CHECK_LOCK_TYPE = QStringLiteral("DOWN");
+}
+
+void TranscriptBase::CHECK_LOCK_START()
+{
+    CHECK_LOCK_TYPE = QStringLiteral("TOUCH");
+    CHECK_LOCK_RUN = true;
+}
+
+void TranscriptBase::CHECK_LOCK_UP()
+{
+    if (CHECK_LOCK_TYPE == QLatin1String("DOWN"))
+        CHECK_LOCK_RUN = false;
+}
+
+void TranscriptBase::CHECK_LOCK(qreal position, qreal viewHeight, qreal contentHeight)
+{
+    SCROLL_B = position + viewHeight > contentHeight - 5;
+    m_scheduler->after(10 * delayTime(), this, [this] { CHECK_LOCK_RUN = false; });
+}
+
+void TranscriptBase::SET_FONT_SIZE(int size)
+{
+    updateW();
+    if (W >= 1)
+        SYSTEM_FONT_SIZE = size;
+}
+
+void TranscriptBase::SET_STYLE(const QString &style)
+{
+    SYSTEM_STYLE = style == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// --- trimming ------------------------------------------------------------
+
+void TranscriptBase::scheduleTrim(int extraMs)
+{
+    m_scheduler->after(0, this, [this, extraMs] {
+        if (extraMs > 0)
+            m_scheduler->after(extraMs, this, [this] { CHECK_MAX_NUMBER(); });
+        else
+            CHECK_MAX_NUMBER();
+    });
+}
+
+void TranscriptBase::CHECK_MAX_NUMBER()
+{
+    trim();
+}
+
+void TranscriptBase::trimFollowUp()
+{
+    m_scheduler->after(0, this, [this] {
+        m_scheduler->after(10 * delayTime(), this, [this] { UPDATE(); });
+        m_scheduler->after(20 * delayTime(), this, [this] { UPDATE(); });
+    });
+}
+
+void TranscriptBase::clear()
+{
+    setScrollMax(false);
+    NUMBER = 0;
+    NUMBER_INOUT = 0;
+    m_rows.clear();
+}
+
+// --- system messages -----------------------------------------------------
+
+void TranscriptBase::ALERT(const QString &text)
+{
+    if (text == QLatin1String("0"))
+        return;
+    ++NUMBER;
+    Row row;
+    row.kind = Row::System;
+    row.html = runsToHtml({Run{QStringLiteral("系統訊息 : ") + text, QStringLiteral("#660066"), SYSTEM_FONT_SIZE},
+                           Run{QStringLiteral(" ") + DATE(0, m_scheduler->nowMs()), QStringLiteral("#777777"), 9}},
+                          false);
+    if (SYSTEM_STYLE == QLatin1String("1")) {
+        row.border = QStringLiteral("#334F33");
+        row.fill = QStringLiteral("#EEFFEE");
+    } else {
+        row.border = QStringLiteral("#000000");
+        row.fill = QStringLiteral("#EEEEEE");
+    }
+    updateW();
+    m_rows.append(std::move(row));
+    scheduleTrim(roomStyle() ? delayTime() : 0);
+}
+
+void TranscriptBase::nameClicked(const QString &uid, const QString &name, const QString &sex)
+{
+    if (tapsEnabled())
+        emit memberTapped(uid, name, sex);
+}
+
+// --- pictures ------------------------------------------------------------
+
+void TranscriptBase::preparePhoto(Row &row, const QString &key, const QString &url)
+{
+    preparePicture(row.photo, key, url, PhotoWaitMs);
+}
+
+void TranscriptBase::prepareAnimation(Picture &picture, const QString &code)
+{
+    const QString file = animationFile(code);
+    const QString base = contentBase();
+    const QString url = base.isEmpty() ? QString() : base + QLatin1Char('/') + file;
+    preparePicture(picture, file, url, AnimationWaitMs);
+}
+
+void TranscriptBase::preparePicture(Picture &picture, const QString &key, const QString &url, int waitMs)
+{
+    picture.key = key;
+    if (!m_loader)
+        return;
+    switch (m_loader->state(key)) {
+    case AnimationLoader::State::Loaded:
+        picture.ready = true;
+        return;
+    case AnimationLoader::State::Loading:
+        // Another row's fetch is running: take its picture if it comes in time.
+        picture.waiting = true;
+        picture.deadline = m_scheduler->nowMs() + waitMs;
+        return;
+    case AnimationLoader::State::None:
+        // This row fetches; it shows the picture whenever the fetch ends.
+        if (m_loader->request(key, QUrl(url))) {
+            picture.waiting = m_loader->state(key) != AnimationLoader::State::Loaded;
+            picture.ready = !picture.waiting;
+            picture.deadline = 0;
+        }
+        return;
+    }
+}
+
+void TranscriptBase::onLoaded(const QString &key)
+{
+    const qint64 now = m_scheduler->nowMs();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows.edit(i);
+        QList<int> roles;
+        auto take = [&](Picture &p, int role) {
+            if (!p.waiting || p.key != key)
+                return;
+            p.waiting = false;
+            if (p.deadline == 0 || now <= p.deadline) {
+                p.ready = true;
+                roles << role;
+            }
+        };
+        take(row.photo, TranscriptRows::PhotoReadyRole);
+        take(row.gift, TranscriptRows::GiftReadyRole);
+        take(row.mood, TranscriptRows::MoodReadyRole);
+        if (!roles.isEmpty())
+            m_rows.changed(i, roles);
+    }
+}
+
+void TranscriptBase::onFailed(const QString &key)
+{
+    // The rows keep their default picture; a later row fetches again.
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows.edit(i);
+        for (Picture *p : {&row.photo, &row.gift, &row.mood})
+            if (p->waiting && p->key == key)
+                p->waiting = false;
+    }
+}
+
+} // namespace zavri::transcript

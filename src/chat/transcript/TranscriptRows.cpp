@@ -1,0 +1,146 @@
+#include "TranscriptRows.h"
+
+#include "TranscriptText.h"
+
+#include <QVariantMap>
+
+namespace zavri::transcript {
+
+TranscriptRows::TranscriptRows(QObject *parent) : QAbstractListModel(parent) {}
+
+int TranscriptRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QString TranscriptRows::defaultPhoto(const QString &sex)
+{
+    return sex == QLatin1String("0") ? QStringLiteral("qrc:/zavri/transcript/no_photo0.svg")
+                                     : QStringLiteral("qrc:/zavri/transcript/no_photo1.svg");
+}
+
+QString TranscriptRows::giftPicture()
+{
+    return QStringLiteral("qrc:/zavri/transcript/gift.svg");
+}
+
+namespace {
+QString animationFallback(const QString &file)
+{
+    const int n = emoticonOfFile(file);
+    return n ? emoticonSource(n, 320) : TranscriptRows::giftPicture();
+}
+} // namespace
+
+QVariant TranscriptRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+        return {};
+    const Row &r = *m_rows[index.row()];
+    switch (role) {
+    case KindRole: return int(r.kind);
+    case TypeRole: return r.TYPE();
+    case TimeRole: return r.time;
+    case HtmlRole: return r.html;
+    case FillRole: return r.fill;
+    case BorderRole: return r.border;
+    case FontSizeRole: return r.fontSize;
+    case UidRole: return r.uid;
+    case NameRole: return r.name;
+    case NameColorRole: return sexColor(r.sex);
+    case SexRole: return r.sex;
+    case ToUidRole: return r.toUid;
+    case ToNameRole: return r.toName;
+    case ToNameColorRole: return sexColor(r.toSex);
+    case ToSexRole: return r.toSex;
+    case PhotoKeyRole: return r.photo.key;
+    case PhotoReadyRole: return r.photo.ready;
+    // A row that names no photo keeps an empty photo box.
+    case DefaultPhotoRole: return r.photoUrl.isEmpty() ? QString() : defaultPhoto(r.sex);
+    case GiftKeyRole: return r.gift.key;
+    case GiftReadyRole: return r.gift.ready;
+    case GiftFallbackRole: return r.gift.key.isEmpty() ? QString() : animationFallback(r.gift.key);
+    case MoodKeyRole: return r.mood.key;
+    case MoodReadyRole: return r.mood.ready;
+    case MoodFallbackRole: return r.mood.key.isEmpty() ? QString() : animationFallback(r.mood.key);
+    case MoodHeightRole: return r.moodHeight;
+    case NoticesRole: {
+        QVariantList list;
+        for (const Notice &n : r.notices)
+            list.append(QVariantMap{{QStringLiteral("uid"), n.uid},
+                                    {QStringLiteral("name"), n.name},
+                                    {QStringLiteral("sex"), n.sex},
+                                    {QStringLiteral("color"), n.color},
+                                    {QStringLiteral("out"), n.out}});
+        return list;
+    }
+    case SerialRole: return r.serial;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> TranscriptRows::roleNames() const
+{
+    return {{KindRole, "kind"},
+            {TypeRole, "rowType"},
+            {TimeRole, "time"},
+            {HtmlRole, "html"},
+            {FillRole, "fill"},
+            {BorderRole, "border"},
+            {FontSizeRole, "fontSize"},
+            {UidRole, "uid"},
+            {NameRole, "name"},
+            {NameColorRole, "nameColor"},
+            {SexRole, "sex"},
+            {ToUidRole, "toUid"},
+            {ToNameRole, "toName"},
+            {ToNameColorRole, "toNameColor"},
+            {ToSexRole, "toSex"},
+            {PhotoKeyRole, "photoKey"},
+            {PhotoReadyRole, "photoReady"},
+            {DefaultPhotoRole, "defaultPhoto"},
+            {GiftKeyRole, "giftKey"},
+            {GiftReadyRole, "giftReady"},
+            {GiftFallbackRole, "giftFallback"},
+            {MoodKeyRole, "moodKey"},
+            {MoodReadyRole, "moodReady"},
+            {MoodFallbackRole, "moodFallback"},
+            {MoodHeightRole, "moodHeight"},
+            {NoticesRole, "notices"},
+            {SerialRole, "serial"}};
+}
+
+void TranscriptRows::changed(int i, const QList<int> &roles)
+{
+    const QModelIndex idx = index(i);
+    emit dataChanged(idx, idx, roles);
+}
+
+void TranscriptRows::append(Row row)
+{
+    row.serial = m_nextSerial++;
+    const int n = int(m_rows.size());
+    beginInsertRows(QModelIndex(), n, n);
+    m_rows.push_back(std::make_unique<Row>(std::move(row)));
+    endInsertRows();
+}
+
+void TranscriptRows::removeAt(int i)
+{
+    if (i < 0 || i >= int(m_rows.size()))
+        return;
+    beginRemoveRows(QModelIndex(), i, i);
+    m_rows.erase(m_rows.begin() + i);
+    endRemoveRows();
+}
+
+void TranscriptRows::clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+} // namespace zavri::transcript

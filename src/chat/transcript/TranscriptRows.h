@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace zavri::transcript {
+
+// A member shown as a name tag in a notice group.
+struct Notice {
+    QString uid, name, sex, photo;
+    QString color; // tag background "#rrggbb"
+    bool out = false;
+};
+
+// A picture a row waits for: a sender photo or an animation panel.
+struct Picture {
+    QString key;         // loader key ("" = none)
+    bool ready = false;  // the loaded picture is shown
+    bool waiting = false;
+    qint64 deadline = 0; // 0: the row started the fetch and waits for its end
+};
+
+// One row of a transcript: a chat line (another member's or the user's own),
+// a system message or a group of entry and exit notices.
+struct Row {
+    enum Kind { RoomOther, RoomOwn, PrivateOther, PrivateOwn, System, NoticeGroup };
+    quint64 serial = 0;
+    Kind kind = RoomOther;
+
+    QString time;       // time label
+    QString html;       // the paragraph, escaped rich text
+    QString fill;       // bubble fill "#rrggbb"
+    QString border;     // system rows: rim and outline
+    int fontSize = 14;
+
+    QString uid, name, sex, photoUrl;        // sender
+    QString toUid, toName, toSex;            // addressee
+    Picture photo;
+    QString giftCode, moodCode;
+    Picture gift, mood;
+    int moodHeight = 50;
+
+    QList<Notice> notices;
+
+    // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
+    QString TYPE() const
+    {
+        return kind == NoticeGroup ? QStringLiteral("INOUT_GROUP") : kind == System ? QString() : QStringLiteral("R");
+    }
+    bool isMessage() const { return kind != NoticeGroup; }
+};
+
+// The row list of a transcript (its ARR), oldest first, as a list model
+// that the transcript view's ListView shows. Only the transcript changes it.
+class TranscriptRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles {
+        KindRole = Qt::UserRole + 1,
+        TypeRole,
+        TimeRole,
+        HtmlRole,
+        FillRole,
+        BorderRole,
+        FontSizeRole,
+        UidRole,
+        NameRole,
+        NameColorRole,
+        SexRole,
+        ToUidRole,
+        ToNameRole,
+        ToNameColorRole,
+        ToSexRole,
+        PhotoKeyRole,
+        PhotoReadyRole,
+        DefaultPhotoRole,
+        GiftKeyRole,
+        GiftReadyRole,
+        GiftFallbackRole,
+        MoodKeyRole,
+        MoodReadyRole,
+        MoodFallbackRole,
+        MoodHeightRole,
+        NoticesRole,
+        SerialRole,
+    };
+    Q_ENUM(Roles)
+
+    explicit TranscriptRows(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int size() const { return int(m_rows.size()); }
+    const Row &at(int i) const { return *m_rows.at(i); }
+    Row &edit(int i) { return *m_rows[i]; }
+    void changed(int i, const QList<int> &roles = {});
+
+    void append(Row row);
+    void removeAt(int i);
+    void clear();
+
+    static QString defaultPhoto(const QString &sex);
+    static QString giftPicture();
+
+private:
+    std::vector<std::unique_ptr<Row>> m_rows;
+    quint64 m_nextSerial = 1;
+};
+
+} // namespace zavri::transcript

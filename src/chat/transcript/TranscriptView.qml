@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import Zavri.Transcript
+
+// A transcript's area: rows stacked on the bottom edge, growing upward until
+// they fill the area, then scrolling. The transcript object decides when the
+// newest row is brought into view; this file lays out and forwards touches.
+Item {
+    id: root
+    property TranscriptBase transcript: null
+    // Using the singleton registers the emoticon pictures with the engine.
+    readonly property int dpiClass: Emoticons.dpiClass
+    // What a row shows while its delegate is being taken down after a trim.
+    readonly property var emptyRow: ({
+        kind: 0, rowType: "", time: "", html: "", fill: "#FEFEFE", border: "#000000", fontSize: 14,
+        uid: "", name: "", nameColor: "#CC0099", sex: "0", toUid: "", toName: "", toNameColor: "#CC0099",
+        toSex: "", photoKey: "", photoReady: false, defaultPhoto: "", giftKey: "", giftReady: false,
+        giftFallback: "", moodKey: "", moodReady: false, moodFallback: "", moodHeight: 50, notices: [], serial: 0
+    })
+
+    Binding {
+        when: root.transcript !== null
+        target: root.transcript
+        property: "viewWidth"
+        value: root.width
+    }
+    Binding {
+        when: root.transcript !== null
+        target: root.transcript
+        property: "mainH"
+        value: root.height
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#EEEEEE"
+        border.color: "#CCCCCC"
+        border.width: 1
+    }
+
+    ListView {
+        id: list
+        objectName: "transcriptList"
+        readonly property real fullHeight: contentHeight + topMargin + bottomMargin
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 1
+        height: root.transcript && root.transcript.scrollMax ? Math.max(0, root.height - 2)
+                                                             : Math.min(fullHeight, Math.max(0, root.height - 2))
+        clip: true
+        topMargin: 3
+        bottomMargin: 3
+        spacing: root.transcript ? root.transcript.rowGap : 10
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: root.transcript !== null && root.transcript.scrollMax
+        model: root.transcript ? root.transcript.rows : null
+        reuseItems: false
+        // Enough rows are built at once for the content height to be measured
+        // rather than estimated (the transcripts keep about fifty rows).
+        cacheBuffer: 20000
+
+        ScrollBar.vertical: ScrollBar {
+            policy: root.transcript && root.transcript.scrollMax ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            width: 8
+        }
+
+        onFullHeightChanged: if (root.transcript) root.transcript.contentHeight = fullHeight
+        onMovementStarted: if (root.transcript) root.transcript.CHECK_LOCK_START()
+        onMovementEnded: if (root.transcript)
+            root.transcript.CHECK_LOCK(contentY - originY + topMargin, height, fullHeight)
+
+        TapHandler {
+            gesturePolicy: TapHandler.DragThreshold
+            onPressedChanged: {
+                if (!root.transcript)
+                    return
+                if (pressed)
+                    root.transcript.CHECK_LOCK_DOWN()
+                else
+                    root.transcript.CHECK_LOCK_UP()
+            }
+        }
+
+        Connections {
+            target: root.transcript
+            function onScrollToEnd() { list.positionViewAtEnd() }
+        }
+
+        delegate: Loader {
+            id: rowLoader
+            required property int index
+            required property var model
+            width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.scrollMax ? 12 : 3) : 0
+            x: 3
+            sourceComponent: {
+                switch (rowLoader.row.kind) {
+                case 0: return roomOther
+                case 1: return roomOwn
+                case 2: return privateOther
+                case 3: return privateOwn
+                case 4: return systemRow
+                default: return noticeGroup
+                }
+            }
+            property var row: model ? model : root.emptyRow
+
+            Component {
+                id: roomOther
+                RoomMessageRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            Component {
+                id: roomOwn
+                RoomOwnRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            Component {
+                id: privateOther
+                PrivateMessageRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            Component {
+                id: privateOwn
+                PrivateOwnRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            Component {
+                id: systemRow
+                SystemRow { row: rowLoader.row; transcriptWidth: root.width }
+            }
+            Component {
+                id: noticeGroup
+                NoticeGroupRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
+            }
+        }
+    }
+}

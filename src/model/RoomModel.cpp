@@ -1,0 +1,20 @@
+#include "model/RoomModel.h"
+
+#include "platform/core/Settings.h"
+
+namespace zavri {
+
+RoomModel::RoomModel(QObject *parent)
+    : QObject(parent)
+    , FMS_A_SERVER_IP(Settings::current().directoryHost)
+{
+}
+
+RoomModel::RoomModel(const QVariantMap &source, QObject *parent)
+    : RoomModel(parent)
+{
+    const QVariant title = source.value(QStringLiteral("TITLE"));
+    setTITLE(title.isValid() && !title.isNull() ? title.toString() : QString());
+}
+
+} // namespace zavri

@@ -1,0 +1,809 @@
+// The login screen against the test service's member login: the form checks,
+// the request, every road of the reply (identity, remembered login, person
+// lists, announcement, hand-off, private-message connection), refusals,
+// errors and the automatic login at start.
+#include "chat/account/CHAT_ROOM_UP_LOGON.h"
+#include "chat/account/LoginRootPort.h"
+#include "chat/connection/ports/ContactListPort.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_U.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "model/UserModelDAO.h"
+#include "support/AccountService.h"
+#include "support/TestWebService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace zavri;
+using zavri::test::AccountService;
+using zavri::test::ServiceData;
+using zavri::test::TestWebService;
+
+namespace {
+
+const QString kLogon = QStringLiteral("/API/u_logon.phtml");
+
+// The root view as the login screen sees it: every call is written down in
+// the order it came.
+struct FakeRoot : LoginRootPort, ContactListPort {
+    QStringList calls;
+    bool hasContactList = true;
+    QVariant lastBackPageData;
+
+    ContactListPort *contactList() const override
+    {
+        return hasContactList ? const_cast<FakeRoot *>(this) : nullptr;
+    }
+    void SET_CURRENTSTATE(const QString &page, const QString &title) override
+    {
+        calls << QStringLiteral("PAGE %1|%2").arg(page, title);
+    }
+    void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) override
+    {
+        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->U_ID : QStringLiteral("null"), backPage);
+        lastBackPageData = backPageData;
+    }
+    void MAIN1_CHAT_GO(RoomModel *room) override
+    {
+        calls << QStringLiteral("ROOM_GO %1").arg(room ? room->MID : QStringLiteral("null"));
+    }
+    void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+                       const QString &mid) override
+    {
+        calls << QStringLiteral("CONNECT %1|%2|%3|%4").arg(uid, uidType, password, mid);
+    }
+    void SET_BTN_U3_LIST() override { calls << QStringLiteral("BTN U3"); }
+    void SET_BTN_U4_LIST() override { calls << QStringLiteral("BTN U4"); }
+    void SET_BTN_U5_LIST() override { calls << QStringLiteral("BTN U5"); }
+
+    QStringList take()
+    {
+        const QStringList out = calls;
+        calls.clear();
+        return out;
+    }
+};
+
+QStringList ids(UserList *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->length(); ++i)
+        out << list->at(i)->U_ID;
+    return out;
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A successful answer for member 20001 with the given record sets.
+QJsonObject success(const QJsonValue &si = QJsonArray(), const QJsonValue &u = QJsonArray())
+{
+    return QJsonObject{{"CHK", "UID_LOGON"}, {"U_ID", "20001"},     {"U_ID_TYPE", "U"},  {"NICKNAME", "eve"},
+                       {"PASSWORD", "eve123"}, {"NAME", "小夏"},      {"PHOTO", "p-35x35.jpg"},
+                       {"LEVEL", 3},          {"SEX", "0"},          {"TEL", "0912"},     {"EMAIL", "e@x.test"},
+                       {"AC", 12.5},          {"AC_R", 2},           {"SI", si},          {"U", u}};
+}
+
+QJsonObject record(const QString &uid, int s, const QString &name = QStringLiteral("某人"))
+{
+    return QJsonObject{{"UID", uid}, {"UID_TYPE", "U"}, {"NAME", name}, {"PHOTO", ""}, {"SEX", "1"},
+                       {"S", s},     {"O", 1},          {"L", 5}};
+}
+
+UserModel *person(const QString &uid)
+{
+    auto *user = new UserModel;
+    user->U_ID = uid;
+    user->setNAME(QStringLiteral("舊的 ") + uid);
+    return user;
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    TestWebService service;
+    ServiceData data;
+    std::unique_ptr<AccountService> account;
+    std::unique_ptr<QTemporaryDir> dir;
+    FakeRoot root;
+    std::unique_ptr<CHAT_ROOM_UP_LOGON> screen;
+
+    // Posts the form and waits for the reply (or the refusal) to be handled.
+    void submit(const QString &nickname, const QString &password)
+    {
+        screen->setNICKNAME(nickname);
+        screen->setPASSWORD(password);
+        submitNow();
+    }
+    void submitNow()
+    {
+        screen->UP_LOGON_SUBMIT();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->LOADING_MASK(), 10000);
+    }
+    // Serves one fixed answer to the member login.
+    void answer(const QJsonObject &reply) { service.setReply(kLogon, json(reply)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+    }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        StoreOptions store;
+        store.documentsDir = dir->path();
+        store.dataDir = dir->path();
+        store.useKeychain = false;
+        Model::create(store);
+        Model::APP()->PHP_URL = QStringList{service.baseUrl()};
+
+        data = AccountService::members();
+        account = std::make_unique<AccountService>(data);
+        account->install(service);
+        service.clearRequests();
+
+        root.calls.clear();
+        root.hasContactList = true;
+        screen = std::make_unique<CHAT_ROOM_UP_LOGON>();
+        screen->set_root(&root);
+        screen->INIT();
+        connect(Model::getModel(), &Model::announced, this,
+                [this](const QString &key, const QVariant &) { root.calls << QStringLiteral("ANNOUNCE ") + key; });
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        Model::destroy();
+        ObjectListModel::flushOrphans();
+    }
+
+    void startsWithTheLoginTitle()
+    {
+        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QVERIFY(!screen->LOADING_MASK());
+        QCOMPARE(screen->currentState(), QStringLiteral("LOGON"));
+    }
+
+    void formChecks_data()
+    {
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message"); // empty: the login is sent
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("passwordAfter");
+
+        const QString rule = QStringLiteral("系統僅接受英文、數字、下劃線、連接字符");
+        QTest::newRow("no account") << "" << "amy123" << "請輸入您的會員帳號" << "NICKNAME" << "amy123";
+        QTest::newRow("account of one letter") << "a" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("account longer than 24")
+            << QString(25, QLatin1Char('a')) << "amy123" << "會員帳號必須大於3個字元" << "NICKNAME" << "amy123";
+        QTest::newRow("doubled underscore") << "ab__cd" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("leading underscore") << "_ab" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("trailing dot") << "ab." << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("comma") << "a,b" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("two marks") << "a_b_c" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("chinese") << "小美" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("no password") << "amy" << "" << "請輸入您的會員密碼" << "PASSWORD" << "";
+        QTest::newRow("password of five") << "amy" << "12345" << "會員密碼必須大於6個字元" << "PASSWORD" << "";
+        QTest::newRow("password of 33")
+            << "amy" << QString(33, QLatin1Char('x')) << "會員密碼必須大於6個字元" << "PASSWORD" << "";
+        QTest::newRow("underscore between") << "ab_cd" << "abcdef" << "" << "" << "abcdef";
+        QTest::newRow("dot between") << "a.b" << "abcdef" << "" << "" << "abcdef";
+        QTest::newRow("hyphen between") << "a-b" << "abcdef" << "" << "" << "abcdef";
+        QTest::newRow("24 characters and 32")
+            << QString(24, QLatin1Char('z')) << QString(32, QLatin1Char('y')) << "" << "" << QString(32, QLatin1Char('y'));
+        QTest::newRow("password of six, as typed") << "Amy" << " a,b1 " << "" << "" << " a,b1 ";
+    }
+    void formChecks()
+    {
+        QFETCH(QString, nickname);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, passwordAfter);
+
+        QSignalSpy focusSpy(screen.get(), &CHAT_ROOM_UP_LOGON::focusRequested);
+        submit(nickname, password);
+        QCOMPARE(screen->PASSWORD(), passwordAfter);
+        QCOMPARE(screen->NICKNAME(), nickname);
+        const auto sent = service.requests(kLogon);
+        if (!message.isEmpty()) {
+            QCOMPARE(screen->MSG(), message);
+            QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
+            QCOMPARE(focusSpy.count(), 1);
+            QCOMPARE(focusSpy.first().first().toString(), focus);
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        // Sent as typed, in the field order the service expects.
+        QCOMPARE(sent.size(), 1);
+        const QList<QPair<QString, QString>> expected{
+            {"ROOM", "0"}, {"NICKNAME", nickname}, {"PASSWORD", password}, {"ACTION", "UID_LOGON"}};
+        QCOMPARE(sent.first().fields, expected);
+        QCOMPARE(focusSpy.count(), 0);
+    }
+
+    void busyMaskCoversTheRequestOnly()
+    {
+        service.setHang(kLogon);
+        screen->setNICKNAME("amy");
+        screen->setPASSWORD("amy123");
+        screen->UP_LOGON_SUBMIT();
+        QVERIFY(screen->LOADING_MASK());
+        QTRY_COMPARE(service.requests(kLogon).size(), 1);
+        QVERIFY(screen->LOADING_MASK());
+        // Tapping the mask's text hides it; the request goes on.
+        screen->LOADING(false);
+        QVERIFY(!screen->LOADING_MASK());
+        QVERIFY(root.calls.isEmpty());
+    }
+
+    void replyAfterTheMaskWasDismissedIsStillHandled()
+    {
+        screen->setNICKNAME("amy");
+        screen->setPASSWORD("amy123");
+        screen->UP_LOGON_SUBMIT();
+        screen->LOADING(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Model::USER()->U_ID, QStringLiteral("10001"), 10000);
+        QVERIFY(!screen->LOADING_MASK());
+    }
+
+    void storedLoginIsSentWithoutTheForm()
+    {
+        screen->NICKNAME_DATA = "amy";
+        screen->PASSWORD_DATA = "amy123";
+        // Whatever the form holds, even nothing, is neither checked nor sent.
+        submit("", "");
+        const auto sent = service.requests(kLogon);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().field("NICKNAME"), QStringLiteral("amy"));
+        QCOMPARE(sent.first().field("PASSWORD"), QStringLiteral("amy123"));
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+        // A successful login keeps them.
+        QCOMPARE(screen->NICKNAME_DATA, QStringLiteral("amy"));
+        QCOMPARE(screen->PASSWORD_DATA, QStringLiteral("amy123"));
+    }
+
+    void halfAStoredLoginChecksTheForm()
+    {
+        screen->NICKNAME_DATA = "amy";
+        screen->PASSWORD_DATA = "";
+        submit("", "");
+        QCOMPARE(screen->MSG(), QStringLiteral("請輸入您的會員帳號"));
+        QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
+        QVERIFY(service.requests(kLogon).isEmpty());
+    }
+
+    void memberLoginSignsIn()
+    {
+        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        screen->BACK_PAGE = "A_LIST";
+        submit("amy", "amy123");
+
+        UserModel *user = Model::USER();
+        QCOMPARE(user->U_ID, QStringLiteral("10001"));
+        QCOMPARE(user->U_ID_TYPE, QStringLiteral("U"));
+        QCOMPARE(user->NICKNAME(), QStringLiteral("amy"));
+        QCOMPARE(user->UIDPASSWORD, QStringLiteral("amy123"));
+        QCOMPARE(user->NAME(), QStringLiteral("小美"));
+        // The member's own picture is stored as sent.
+        QCOMPARE(user->PHOTO, QStringLiteral("http://127.0.0.1/photo/10001-35x35.jpg"));
+        QCOMPARE(user->LEVEL, 1);
+        QCOMPARE(user->SEX(), QStringLiteral("0"));
+        QCOMPARE(user->TEL(), QStringLiteral("0912000001"));
+        QCOMPARE(user->EMAIL(), QStringLiteral("amy@example.test"));
+        QCOMPARE(user->UP2_AC, 100.5);
+        QCOMPARE(user->UP2_AC_R, 7.0);
+
+        // Conversations with bob (friend) and cat (invitation); dan is
+        // blocked and in no other list.
+        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), (QStringList{"10002", "10003"}));
+        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), QStringList{"10002"});
+        QCOMPARE(ids(Model_FMS_U::U5_LIST_DATA()), QStringList{"10003"});
+        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"10004"});
+        UserModel *bob = Model_FMS_U::U3_LIST_DATA()->at(0);
+        QCOMPARE(bob->NU, 2);
+        QCOMPARE(bob->GOOD, 1);
+        QCOMPARE(bob->LUID, QStringLiteral("10002"));
+        QCOMPARE(bob->LSAY, QStringLiteral("晚安"));
+        QCOMPARE(bob->LDATE, 1700000200.0);
+        QCOMPARE(bob->PHOTO, QStringLiteral("http://127.0.0.1/photo/10002_135.png"));
+        QCOMPARE(Model_FMS_U::U5_LIST_DATA()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
+
+        // Remembered, announced, on to the directory, then connected.
+        const auto row = Model::USER_DAO()->getItem();
+        QVERIFY(row.has_value());
+        QCOMPARE(row->UID, 10001);
+        QCOMPARE(row->NICKNAME, QStringLiteral("amy"));
+        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
+        QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
+                                          "CONNECT 10001|U|amy123|"}));
+        QCOMPARE(screen->MSG(), QStringLiteral("進入閒聊列表"));
+        QVERIFY(!screen->LOADING_MASK());
+        // The typed form stays as it was.
+        QCOMPARE(screen->NICKNAME(), QStringLiteral("amy"));
+    }
+
+    void handOff_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("data"); // "person", "room" or "" for null
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("pages");
+
+        QTest::newRow("conversation") << "UP_CHAT" << "person" << "進入閒聊" << QStringList{"CHAT_GO 30001|A_CHAT"};
+        QTest::newRow("conversation without person")
+            << "UP_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
+        QTest::newRow("room") << "A_CHAT" << "room" << "會員登入" << QStringList{"PAGE A_CHAT|", "ROOM_GO 1001"};
+        QTest::newRow("room without room") << "A_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
+        QTest::newRow("conversations") << "U3_LIST" << "" << "進入好友" << QStringList{"PAGE U3_LIST|會員登入"};
+        QTest::newRow("friends") << "U4_LIST" << "" << "進入閒聊列表" << QStringList{"PAGE U4_LIST|會員登入"};
+        QTest::newRow("directory") << "A_LIST" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
+        QTest::newRow("member menu") << "SETUP" << "" << "進入設定選單" << QStringList{"PAGE UP_MENU|會員登入"};
+        QTest::newRow("nothing asked") << "" << "" << "進入設定選單" << QStringList{"PAGE UP_MENU|會員登入"};
+    }
+    void handOff()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, data);
+        QFETCH(QString, message);
+        QFETCH(QStringList, pages);
+
+        auto *partner = new UserModel(this);
+        partner->U_ID = "30001";
+        auto *room = new RoomModel(this);
+        room->MID = "1001";
+        Model_FMS_U::setLOGON_ACTION(action);
+        if (data == "person") {
+            Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(partner));
+            screen->BACK_PAGE = "A_CHAT";
+            screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
+        } else if (data == "room") {
+            Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(room));
+            screen->BACK_PAGE = "A_CHAT";
+            screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
+        } else {
+            Model_FMS_U::setLOGON_ACTION_DATA(QVariant());
+            screen->BACK_PAGE = action;
+            screen->BACK_PAGE_DATA = QVariant();
+        }
+
+        submit("bob", "bob123");
+        QStringList expected{"ANNOUNCE EVENT_U3_LIST_DATA"};
+        expected << pages << "CONNECT 10002|U|bob123|";
+        QCOMPARE(root.calls, expected);
+        QCOMPARE(screen->MSG(), message);
+        if (data == "person")
+            QCOMPARE(root.lastBackPageData.value<QObject *>(), room);
+        // The hand-off is left as it was.
+        QCOMPARE(Model_FMS_U::LOGON_ACTION(), action);
+        delete partner;
+        delete room;
+    }
+
+    void siRecordsByRelation_data()
+    {
+        QTest::addColumn<QJsonValue>("s");
+        QTest::addColumn<QStringList>("lists");
+        QTest::newRow("invitation") << QJsonValue(9) << QStringList{"U3", "U5"};
+        QTest::newRow("friend") << QJsonValue(1) << QStringList{"U3", "U4"};
+        QTest::newRow("blocked") << QJsonValue(-9) << QStringList{};
+        QTest::newRow("none") << QJsonValue(0) << QStringList{"U3"};
+        QTest::newRow("other value") << QJsonValue(5) << QStringList{"U3"};
+        QTest::newRow("friend sent as text") << QJsonValue("1") << QStringList{"U3", "U4"};
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QStringList{"U3"};
+    }
+    void siRecordsByRelation()
+    {
+        QFETCH(QJsonValue, s);
+        QFETCH(QStringList, lists);
+        QJsonObject rec = record("40001", 0);
+        rec.remove("S");
+        if (!s.isUndefined())
+            rec.insert("S", s);
+        rec.insert("N", "3");
+        rec.insert("LU", "40001");
+        rec.insert("LS", "嗨");
+        answer(success(QJsonObject{{"40001", rec}}));
+        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        submit("eve", "eve123");
+
+        QStringList in;
+        const QList<QPair<QString, UserList *>> all{{"U3", Model_FMS_U::U3_LIST_DATA()},
+                                                    {"U4", Model_FMS_U::U4_LIST_DATA()},
+                                                    {"U5", Model_FMS_U::U5_LIST_DATA()},
+                                                    {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        for (const auto &[name, list] : all)
+            if (ids(list).contains("40001"))
+                in << name;
+        QCOMPARE(in, lists);
+        if (!lists.isEmpty()) {
+            UserModel *p = Model_FMS_U::U3_LIST_DATA()->at(0);
+            QCOMPARE(p->NU, 3);
+            QCOMPARE(p->LSAY, QStringLiteral("嗨"));
+        }
+        // Conversation records leave the tab labels alone.
+        QVERIFY(!root.calls.join(',').contains("BTN"));
+    }
+
+    void uRecordsByRelation_data()
+    {
+        QTest::addColumn<int>("s");
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QStringList>("buttons");
+        // The person starts in the conversation and block lists.
+        QTest::newRow("none") << 0 << QStringList{"U3", "U4"} << QStringList{"BTN U4"};
+        QTest::newRow("friend") << 1 << QStringList{"U3", "U4"} << QStringList{"BTN U4"};
+        QTest::newRow("invitation") << 9 << QStringList{"U3", "U5"} << QStringList{"BTN U5"};
+        QTest::newRow("blocked") << -9 << QStringList{"U6"} << QStringList{"BTN U3"};
+        QTest::newRow("other value") << 4 << QStringList{"U3"} << QStringList{};
+    }
+    void uRecordsByRelation()
+    {
+        QFETCH(int, s);
+        QFETCH(QStringList, lists);
+        QFETCH(QStringList, buttons);
+        // Held lists of the same member: kept and changed in place.
+        Model::USER()->U_ID = "20001";
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("40001"));
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U6_LIST_DATA(), person("40001"));
+        answer(success(QJsonArray(), QJsonArray{record("40001", s)}));
+        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        submit("eve", "eve123");
+
+        QStringList in;
+        const QList<QPair<QString, UserList *>> all{{"U3", Model_FMS_U::U3_LIST_DATA()},
+                                                    {"U4", Model_FMS_U::U4_LIST_DATA()},
+                                                    {"U5", Model_FMS_U::U5_LIST_DATA()},
+                                                    {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        for (const auto &[name, list] : all)
+            if (ids(list).contains("40001"))
+                in << name;
+        QCOMPARE(in, lists);
+        QStringList pressed;
+        for (const QString &call : root.calls)
+            if (call.startsWith("BTN"))
+                pressed << call;
+        QCOMPARE(pressed, buttons);
+    }
+
+    void uRecordReplacingAFriendLeavesTheBadge()
+    {
+        Model::USER()->U_ID = "20001";
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), person("40001"));
+        QJsonObject fresh = record("40002", 1);
+        answer(success(QJsonArray(), QJsonArray{record("40001", 1), fresh}));
+        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        submit("eve", "eve123");
+        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), (QStringList{"40001", "40002"}));
+        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->at(0)->NAME(), QStringLiteral("某人"));
+        QCOMPARE(root.calls.count("BTN U4"), 1);
+    }
+
+    // Without a contact-list screen nothing is refreshed and nothing breaks.
+    void noContactListScreenIsHarmless()
+    {
+        root.hasContactList = false;
+        answer(success(QJsonArray(), QJsonArray{record("40001", 1), record("40002", 9), record("40003", -9)}));
+        submit("eve", "eve123");
+        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), QStringList{"40001"});
+        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"40003"});
+    }
+
+    void recordsThatNameNobodyAreSkipped_data()
+    {
+        QTest::addColumn<QJsonObject>("rec");
+        QJsonObject zero = record("0", 1);
+        QJsonObject zeroNumber = record("x", 1);
+        zeroNumber.insert("UID", 0);
+        QJsonObject missing = record("x", 1);
+        missing.remove("UID");
+        QJsonObject null = record("x", 1);
+        null.insert("UID", QJsonValue::Null);
+        QTest::newRow("id 0") << zero;
+        QTest::newRow("id 0 as number") << zeroNumber;
+        QTest::newRow("no id") << missing;
+        QTest::newRow("null id") << null;
+        QTest::newRow("empty name") << record("40001", 1, "");
+    }
+    void recordsThatNameNobodyAreSkipped()
+    {
+        QFETCH(QJsonObject, rec);
+        answer(success(QJsonArray{rec, QJsonValue("not a record"), 7},
+                       QJsonObject{{"a", rec}}));
+        submit("eve", "eve123");
+        for (UserList *list : {Model_FMS_U::U3_LIST_DATA(), Model_FMS_U::U4_LIST_DATA(),
+                               Model_FMS_U::U5_LIST_DATA(), Model_FMS_U::U6_LIST_DATA()})
+            QCOMPARE(list->length(), 0);
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("20001"));
+    }
+
+    void recordPhotosTakeTheLargeSize_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("35x35") << "http://h/a/1-35x35.jpg" << "http://h/a/1-135x135.jpg";
+        QTest::newRow("_30.gif") << "http://h/a/1_30.gif" << "http://h/a/1_135.png";
+        QTest::newRow("any character for the dot") << "x-35x35_y_30Xgif" << "x-135x135.y_135.png";
+        QTest::newRow("every match") << "-35x35.a-35x35.b" << "-135x135.a-135x135.b";
+        QTest::newRow("other") << "http://h/a/1.png" << "http://h/a/1.png";
+    }
+    void recordPhotosTakeTheLargeSize()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, stored);
+        QJsonObject rec = record("40001", 0);
+        rec.insert("PHOTO", photo);
+        answer(success(QJsonArray{rec}));
+        submit("eve", "eve123");
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 1);
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->at(0)->PHOTO, stored);
+        QCOMPARE(Model::USER()->PHOTO, QStringLiteral("p-35x35.jpg"));
+    }
+
+    void looseValues()
+    {
+        QJsonObject reply = success();
+        reply.insert("U_ID", 20001);
+        reply.insert("LEVEL", "-1");
+        reply.remove("AC");
+        reply.insert("AC_R", QJsonValue::Null);
+        reply.remove("NAME");
+        answer(reply);
+        submit("eve", "eve123");
+        UserModel *user = Model::USER();
+        QCOMPARE(user->U_ID, QStringLiteral("20001"));
+        QCOMPARE(user->LEVEL, -1);
+        QVERIFY(std::isnan(user->UP2_AC));
+        QCOMPARE(user->UP2_AC_R, 0.0);
+        QVERIFY(user->NAME().isNull());
+    }
+
+    void rememberedPasswordIsTheAnswers()
+    {
+        QJsonObject reply = success();
+        reply.insert("PASSWORD", "token-from-service");
+        answer(reply);
+        submit("eve", "typed123");
+        const auto row = Model::USER_DAO()->getItem();
+        QVERIFY(row.has_value());
+        QCOMPARE(row->PASSWORD, QStringLiteral("token-from-service"));
+        QVERIFY(root.calls.last().endsWith("|token-from-service|"));
+    }
+
+    void refusalForgetsTheLogin_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("wrong password") << QByteArray(); // from the service
+        QTest::newRow("no CHK") << QByteArray(R"({"U_ID":"20001"})");
+        QTest::newRow("other CHK") << QByteArray(R"({"CHK":"USER_LOGON","U_ID":"20001"})");
+        QTest::newRow("null CHK") << QByteArray(R"({"CHK":null})");
+        QTest::newRow("array") << QByteArray(R"(["UID_LOGON"])");
+    }
+    void refusalForgetsTheLogin()
+    {
+        QFETCH(QByteArray, reply);
+        if (!reply.isEmpty())
+            service.setReply(kLogon, reply);
+        // Someone was signed in and remembered before.
+        Model::USER()->U_ID = "10001";
+        Model::USER()->UIDPASSWORD = "old";
+        Model::USER_DAO()->create(Model::USER());
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("40001"));
+        screen->NICKNAME_DATA = "amy";
+        screen->PASSWORD_DATA = "wrong1";
+
+        submit("amy", "typed1");
+        QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+        QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
+        QVERIFY(screen->NICKNAME_DATA.isEmpty());
+        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        QVERIFY(!Model::USER_DAO()->getItem().has_value());
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), QStringList{"40001"});
+        QCOMPARE(screen->NICKNAME(), QStringLiteral("amy"));
+        QCOMPARE(screen->PASSWORD(), QStringLiteral("typed1"));
+    }
+
+    void requestErrorsKeepTheRememberedLogin_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("nobody listening") << "closed";
+        QTest::newRow("address refused") << "ftp://127.0.0.1";
+    }
+    void requestErrorsKeepTheRememberedLogin()
+    {
+        QFETCH(QString, base);
+        if (base == "closed") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+            probe.close();
+        }
+        Model::APP()->PHP_URL = QStringList{base};
+        Model::USER()->U_ID = "10001";
+        Model::USER()->setNICKNAME("amy");
+        Model::USER()->UIDPASSWORD = "amy123";
+        Model::USER_DAO()->create(Model::USER());
+        screen->NICKNAME_DATA = "amy";
+        screen->PASSWORD_DATA = "amy123";
+
+        submitNow();
+        QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
+        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QVERIFY(screen->NICKNAME_DATA.isEmpty());
+        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        // The next start can still log in by itself.
+        const auto row = Model::USER_DAO()->getItem();
+        QVERIFY(row.has_value());
+        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
+    }
+
+    void repliesThatAreNoObjectChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("not json") << QByteArray("<html>busy</html>");
+        QTest::newRow("json null") << QByteArray("null");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("number") << QByteArray("5");
+        QTest::newRow("text") << QByteArray("\"UID_LOGON\"");
+    }
+    void repliesThatAreNoObjectChangeNothing()
+    {
+        QFETCH(QByteArray, reply);
+        service.setReply(kLogon, reply);
+        Model::USER()->U_ID = "10001";
+        Model::USER_DAO()->create(Model::USER());
+        submit("amy", "amy123");
+        QVERIFY(root.calls.isEmpty());
+        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QVERIFY(Model::USER_DAO()->getItem().has_value());
+    }
+
+    void serverErrorPageWithAnswerIsHandled()
+    {
+        service.setReply(kLogon, json(success()), 500);
+        Model_FMS_U::setLOGON_ACTION("U4_LIST");
+        submit("eve", "eve123");
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("20001"));
+        QVERIFY(root.calls.contains("PAGE U4_LIST|會員登入"));
+    }
+
+    void anotherMemberGetsEmptiedLists()
+    {
+        submit("amy", "amy123");
+        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"10004"});
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U2_LIST_DATA(), person("50000"));
+        root.calls.clear();
+
+        // Only bob's own contacts (amy, who invited him) may be listed.
+        submit("bob", "bob123");
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(Model_FMS_U::U2_LIST_DATA()->length(), 0);
+        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), QStringList{"10001"});
+        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
+        QCOMPARE(ids(Model_FMS_U::U5_LIST_DATA()), QStringList{"10001"});
+        QCOMPARE(Model_FMS_U::U6_LIST_DATA()->length(), 0);
+        QCOMPARE(root.calls.count("CONNECT 10002|U|bob123|"), 1);
+    }
+
+    void sameMemberAgainKeepsAndReconnects()
+    {
+        submit("amy", "amy123");
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("50000"));
+        submit("amy", "amy123");
+        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), (QStringList{"10002", "10003", "50000"}));
+        // One (re)connection per login, on the one private-message client.
+        QCOMPARE(root.calls.count("CONNECT 10001|U|amy123|"), 2);
+    }
+
+    void twoSubmissionsAreBothHandled()
+    {
+        screen->setNICKNAME("amy");
+        screen->setPASSWORD("amy123");
+        screen->UP_LOGON_SUBMIT();
+        screen->setNICKNAME("bob");
+        screen->setPASSWORD("bob123");
+        screen->UP_LOGON_SUBMIT();
+        QTRY_COMPARE_WITH_TIMEOUT(root.calls.filter("CONNECT").size(), 2, 10000);
+        QVERIFY(!screen->LOADING_MASK());
+    }
+
+    // The root view's start-up with a remembered login, as it drives the
+    // screen: fields set, then UP_LOGON_SUBMIT without a page change.
+    void automaticLoginAtStart_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("remembered login works") << "amy123" << true;
+        QTest::newRow("remembered login refused") << "changed" << false;
+    }
+    void automaticLoginAtStart()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, signedIn);
+        {
+            UserModel remembered;
+            remembered.U_ID = "10001";
+            remembered.setNICKNAME("amy");
+            remembered.UIDPASSWORD = password;
+            Model::USER_DAO()->create(&remembered);
+        }
+        const auto row = Model::USER_DAO()->getItem();
+        QVERIFY(row.has_value());
+        screen->NICKNAME_DATA = row->NICKNAME;
+        screen->PASSWORD_DATA = row->PASSWORD;
+        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        screen->BACK_PAGE = "A_LIST";
+        screen->BACK_PAGE_DATA = QVariant();
+        submitNow();
+
+        if (signedIn) {
+            QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+            QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
+                                              "CONNECT 10001|U|amy123|"}));
+            QVERIFY(Model::USER_DAO()->getItem().has_value());
+        } else {
+            QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
+            QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+            QVERIFY(!Model::USER_DAO()->getItem().has_value());
+            QVERIFY(Model::USER()->U_ID.isEmpty());
+        }
+    }
+
+    void exitReturnsWhereTheVisitorCameFrom()
+    {
+        screen->setMSG("登入失敗");
+        screen->BACK_PAGE = "A_CHAT";
+        screen->EXIT();
+        QCOMPARE(root.take(), QStringList{"PAGE A_CHAT|"});
+        QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+
+        screen->BACK_PAGE = "U3_LIST";
+        screen->EXIT();
+        QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
+        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+    }
+
+    void otherButtons()
+    {
+        screen->REG_GO();
+        screen->FORGET_GO();
+        QCOMPARE(root.take(), (QStringList{"PAGE UP_REG|聊天室列表", "PAGE UP_PASSWORD|忘記密碼"}));
+        QSignalSpy focus(screen.get(), &CHAT_ROOM_UP_LOGON::focusRequested);
+        screen->NICKNAME_ENTER();
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(focus.first().first().toString(), QStringLiteral("PASSWORD"));
+    }
+
+    void backPageDataReadsNullOnceTheRecordIsGone()
+    {
+        auto *room = new RoomModel;
+        screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
+        QCOMPARE(screen->BACK_PAGE_DATA.get().value<QObject *>(), room);
+        delete room;
+        QVERIFY(!screen->BACK_PAGE_DATA.get().value<QObject *>());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

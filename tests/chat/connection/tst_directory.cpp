@@ -1,0 +1,309 @@
+// The room-directory connection against the test directory server over the
+// real RTMP layer: connect, logon, port rotation and the room announcements.
+#include "chat/connection/FMS_A.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+#include "support/DirectoryService.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+
+namespace {
+
+// A port with nothing listening on it: connects there fail at once.
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+amf::Values roomArgs(qint32 type, const QString &aid, const QString &title, const QString &photo = QString(),
+                     int count = 14)
+{
+    amf::Values a{amf::Value(type), amf::Value(3), amf::Value(aid), amf::Value("x"), amf::Value("Host"),
+                  amf::Value("1"), amf::Value("http://u.jpg"), amf::Value(title), amf::Value("y"),
+                  amf::Value(photo), amf::Value(7), amf::Value(12), amf::Value(1), amf::Value(1)};
+    return a.mid(0, count);
+}
+
+RoomModel *roomByMid(const QString &mid)
+{
+    const int i = Model_FMS_A::GET_A_LIST_DATA(mid);
+    return i < 0 ? nullptr : Model_FMS_A::A_LIST_DATA()->at(i);
+}
+
+} // namespace
+
+class TestDirectory : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    ServiceData m_data;
+    std::unique_ptr<DirectoryService> m_service;
+    std::unique_ptr<FMS_A> m_fms;
+
+    void setPorts(const QStringList &ports)
+    {
+        Settings s = Settings::current();
+        s.rtmpPorts = ports;
+        Settings::setCurrent(s);
+    }
+    QString livePort() const { return QString::number(m_service->server()->port()); }
+    void makeConnection()
+    {
+        m_fms = std::make_unique<FMS_A>();
+        m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_fms->CID_RECONNECT_COMPLETE();
+    }
+    void connectAndLogOn()
+    {
+        setPorts({livePort()});
+        makeConnection();
+        m_fms->CONNECT();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->loggedOn().size(), 1, 10000);
+    }
+    // Pushes the announcement, then a marker room; once the marker is in the
+    // directory every earlier announcement has been handled.
+    void announce(const amf::Values &args)
+    {
+        static int marker = 50000;
+        const QString mid = QString::number(++marker);
+        m_service->pushRaw(args);
+        m_service->pushRaw(roomArgs(1, mid, QStringLiteral("marker")));
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(mid) != nullptr, 10000);
+    }
+
+private slots:
+    void init()
+    {
+        StoreOptions store;
+        store.documentsDir = m_dir.path();
+        store.dataDir = m_dir.path();
+        store.useKeychain = false;
+        Model::create(store);
+        AppModel *app = Model::APP();
+        while (app->FMS_URL.size() < 10)
+            app->FMS_URL.append(QString());
+        app->FMS_URL[0] = QStringLiteral("127.0.0.1");
+        app->DEFAULT_VER = 80000014;
+        app->VERSION = QStringLiteral("ZAVRI");
+        m_data = ServiceData();
+        ServiceRoom room;
+        room.id = QStringLiteral("1001");
+        room.title = QStringLiteral("午後咖啡");
+        room.photo = QStringLiteral("http://pic/1001-35x35.jpg");
+        m_data.rooms << room;
+        m_service = std::make_unique<DirectoryService>(m_data);
+        QVERIFY(m_service->start());
+    }
+    void cleanup()
+    {
+        m_fms.reset();
+        m_service.reset();
+        Model::destroy();
+    }
+
+    void connectsAndLogsOn_data()
+    {
+        QTest::addColumn<QString>("memberId");
+        QTest::newRow("visitor") << QString();
+        QTest::newRow("member") << QStringLiteral("10001");
+    }
+    void connectsAndLogsOn()
+    {
+        QFETCH(QString, memberId);
+        Model::USER()->U_ID = memberId;
+        connectAndLogOn();
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
+        TestRtmpSession *session = m_service->loggedOn().first();
+        const amf::Values args = session->connectArgs();
+        QCOMPARE(args.size(), 3);
+        QCOMPARE(args.at(0), amf::Value("80000014"));
+        QCOMPARE(args.at(1), amf::Value("ZAVRI"));
+        QCOMPARE(args.at(2), amf::Value(""));
+        QCOMPARE(m_service->logons().size(), 1);
+        QCOMPARE(m_service->logons().first(),
+                 (amf::Values{amf::Value(memberId.isNull() ? QString("") : memberId),
+                              amf::Value(memberId.isNull() ? QString("") : memberId), amf::Value("0")}));
+        // The service's rooms arrive right after the logon.
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->TITLE(), QStringLiteral("午後咖啡"));
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->PHOTO, QStringLiteral("http://pic/1001-135x135.jpg"));
+    }
+
+    // The sixth tick without a connection closes the attempt, the seventh
+    // tries the next port; a success sends the next attempt back to the first.
+    void portRotation()
+    {
+        const QString dead = QString::number(deadPort());
+        setPorts({dead, livePort()});
+        makeConnection();
+        m_fms->CONNECT();
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
+        QVERIFY(m_fms->watchdog().isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 0.0, 10000);  // refused
+        ticks(5);
+        QVERIFY(m_fms->CLIENT_NC());
+        ticks(1);
+        QVERIFY(!m_fms->CLIENT_NC());
+        ticks(1);
+        QVERIFY(m_fms->CLIENT_NC());
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        QCOMPARE(m_fms->watchdog().portIndex(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->logons().size(), 1, 10000);
+
+        // The server drops the connection: six ticks later it is closed and
+        // the next attempt starts on the first port again.
+        m_service->dropAll();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 0.0, 10000);
+        ticks(6);
+        QVERIFY(!m_fms->CLIENT_NC());
+        ticks(1);
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
+    }
+
+    // A repeated CONNECT never leaves two live sessions.
+    void reconnectClosesTheHeldConnection()
+    {
+        connectAndLogOn();
+        TestRtmpSession *first = m_service->loggedOn().first();
+        QSignalSpy closed(first, &TestRtmpSession::closed);
+        m_fms->CONNECT();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->loggedOn().size(), 1, 10000);
+        QVERIFY(m_service->loggedOn().first() != first);
+    }
+
+    // A_LOGON without a connection marks it and connects.
+    void logonWhileDownConnects()
+    {
+        setPorts({livePort()});
+        makeConnection();
+        m_fms->A_LOGON(QString(), QString(), QStringLiteral("0"));
+        QCOMPARE(m_fms->CLIENT_STAT, -1.0);
+        QVERIFY(m_fms->CLIENT_NC());
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->logons().size(), 1, 10000);
+    }
+
+    void roomFilter_data()
+    {
+        QTest::addColumn<qint32>("type");
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("unfilteredClient");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("type 2") << 2 << "2000" << "t" << false << false;
+        QTest::newRow("empty title") << 1 << "2001" << "" << false << false;
+        QTest::newRow("999") << 1 << "999" << "t" << false << false;
+        QTest::newRow("1000") << 1 << "1000" << "t" << false << true;
+        QTest::newRow("abc") << 1 << "abc" << "t" << false << true;
+        QTest::newRow("empty id") << 1 << "" << "t" << false << false;
+        QTest::newRow("999, listed address") << 1 << "999" << "t" << true << true;
+        QTest::newRow("1000, listed address") << 1 << "1000" << "t" << true << true;
+        QTest::newRow("abc, listed address") << 1 << "abc" << "t" << true << true;
+        QTest::newRow("empty id, listed address") << 1 << "" << "t" << true << true;
+    }
+    void roomFilter()
+    {
+        QFETCH(qint32, type);
+        QFETCH(QString, aid);
+        QFETCH(QString, title);
+        QFETCH(bool, unfilteredClient);
+        QFETCH(bool, accepted);
+        Model::USER()->IP = QStringLiteral("10.1.2.3");
+        connectAndLogOn();
+        if (unfilteredClient)
+            m_fms->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
+        const int before = Model_FMS_A::A_LIST_DATA()->length();
+        announce(roomArgs(type, aid, title));
+        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), before + 1 + (accepted ? 1 : 0));
+        QCOMPARE(roomByMid(aid) != nullptr, accepted);
+    }
+
+    void roomFields()
+    {
+        connectAndLogOn();
+        announce(roomArgs(1, QStringLiteral("3000"), QStringLiteral("Title"),
+                          QStringLiteral("http://a/-35x35.png?b=-35x35.jpg")));
+        RoomModel *room = roomByMid(QStringLiteral("3000"));
+        QVERIFY(room);
+        QCOMPARE(room->AID, QStringLiteral("3000"));
+        QCOMPARE(room->MID, QStringLiteral("3000"));
+        QCOMPARE(room->STAT, 3);
+        QCOMPARE(room->NAME, QStringLiteral("Host"));
+        QCOMPARE(room->SEX, QStringLiteral("1"));
+        QCOMPARE(room->UPHOTO, QStringLiteral("http://u.jpg"));
+        QCOMPARE(room->TITLE(), QStringLiteral("Title"));
+        QCOMPARE(room->PHOTO, QStringLiteral("http://a/-135x135.png?b=-135x135.jpg"));
+        QCOMPARE(room->ONLINE, 7);
+        QCOMPARE(room->NU, 12);
+        QCOMPARE(room->CAM, 1);
+        QCOMPARE(room->MIC, 1);
+
+        // Ten arguments: the four counts default to 0.
+        announce(roomArgs(1, QStringLiteral("3001"), QStringLiteral("Short"), QString(), 10));
+        room = roomByMid(QStringLiteral("3001"));
+        QVERIFY(room);
+        QCOMPARE(room->ONLINE, 0);
+        QCOMPARE(room->NU, 0);
+        QCOMPARE(room->CAM, 0);
+        QCOMPARE(room->MIC, 0);
+    }
+
+    void sameRoomIsReplaced()
+    {
+        connectAndLogOn();
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
+        announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("first")));
+        announce(roomArgs(1, QStringLiteral("4001"), QStringLiteral("other")));
+        const int length = Model_FMS_A::A_LIST_DATA()->length();
+        const int position = Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("4000"));
+        announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("second")));
+        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), length + 1);  // only the marker is new
+        QCOMPARE(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("4000")), position);
+        QCOMPARE(roomByMid(QStringLiteral("4000"))->TITLE(), QStringLiteral("second"));
+    }
+
+    // A room the service adds or changes reaches a logged-on client at once.
+    void serviceAnnouncesRoomChanges()
+    {
+        connectAndLogOn();
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
+        ServiceRoom room = m_data.rooms.first();
+        room.title = QStringLiteral("改名了");
+        room.people = 42;
+        m_service->addOrUpdateRoom(room);
+        QTRY_COMPARE_WITH_TIMEOUT(roomByMid(QStringLiteral("1001"))->TITLE(), QStringLiteral("改名了"), 10000);
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->NU, 42);
+    }
+
+    void removeClosesAndStops()
+    {
+        connectAndLogOn();
+        TestRtmpSession *session = m_service->loggedOn().first();
+        QSignalSpy closed(session, &TestRtmpSession::closed);
+        m_fms->REMOVE();
+        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_fms->watchdog().isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDirectory)
+#include "tst_directory.moc"

@@ -1,0 +1,586 @@
+// The private-message connection against the test private-message service
+// over the real RTMP and web layers: connecting with the member's credential,
+// the message push `S`, the person update `U`, signing out, and a message
+// sent through the web API reaching the partner's connection.
+#include "tst_private_fakes.h"
+
+#include "chat/connection/FMS_S.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_U.h"
+#include "model/SayModel.h"
+#include "platform/core/Settings.h"
+#include "support/PrivateService.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+
+namespace {
+
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+ServiceMember member(const QString &id, const QString &account, const QString &password, const QString &name,
+                     const QString &sex)
+{
+    ServiceMember m;
+    m.id = id;
+    m.idType = QStringLiteral("U");
+    m.account = account;
+    m.password = password;
+    m.name = name;
+    m.sex = sex;
+    m.photo = QStringLiteral("http://photo/") + id + QStringLiteral(".jpg");
+    return m;
+}
+
+// The 25 arguments of `S`.
+amf::Values sArgs(int id, const QString &from, const QString &to, const QString &say, const QString &mid = QString(""),
+                  qint32 type = 1)
+{
+    auto name = [](const QString &who) { return QStringLiteral("N") + who; };
+    return amf::Values{amf::Value(type), amf::Value(id), amf::Value(mid), amf::Value(from), amf::Value("U"),
+                       amf::Value(name(from)), amf::Value("1"), amf::Value(QStringLiteral("http://p/") + from),
+                       amf::Value(to), amf::Value("U"), amf::Value(name(to)), amf::Value("0"),
+                       amf::Value(QStringLiteral("http://p/") + to), amf::Value("#123456"), amf::Value("12"),
+                       amf::Value("0"), amf::Value(say), amf::Value("5"), amf::Value(""), amf::Value(""),
+                       amf::Value("1.2.3.4"), amf::Value("21:00:00"), amf::Value(0), amf::Value(0), amf::Value(0)};
+}
+
+// The 11 arguments of `U`.
+amf::Values uArgs(const QString &id, const QString &name, int good, const QString &photo = QString("p.jpg"),
+                  qint32 type = 1)
+{
+    return amf::Values{amf::Value(type), amf::Value(id), amf::Value("U"), amf::Value("T"), amf::Value(name),
+                       amf::Value("1"), amf::Value(photo), amf::Value(1700000000), amf::Value(good),
+                       amf::Value(3), amf::Value(1)};
+}
+
+UserModel *entry(UserList *list, const QString &id)
+{
+    const int i = Model_FMS_U::GET_U_LIST_DATA(list, id);
+    return i < 0 ? nullptr : list->at(i);
+}
+
+} // namespace
+
+class TestPrivate : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    ServiceData m_data;
+    std::unique_ptr<TestWebService> m_web;
+    std::unique_ptr<PrivateService> m_service;
+    FakeHost m_host;
+    FakeContactList m_lists;
+    FakeRoot m_root;
+    std::unique_ptr<FMS_S> m_fms;
+    std::vector<std::unique_ptr<FakeConversation>> m_views;
+    std::unique_ptr<QSignalSpy> m_announced;
+
+    void setPorts(const QStringList &ports)
+    {
+        Settings s = Settings::current();
+        s.rtmpPorts = ports;
+        s.privateHost = QStringLiteral("127.0.0.1");
+        Settings::setCurrent(s);
+    }
+    QString livePort() const { return QString::number(m_service->server()->port()); }
+    void makeConnection()
+    {
+        m_fms = std::make_unique<FMS_S>(&m_root);
+        m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
+        m_fms->setClock([] { return 1700000000999.0; });
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_fms->CID_RECONNECT_COMPLETE();
+    }
+    void signIn()
+    {
+        setPorts({livePort()});
+        makeConnection();
+        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
+    }
+    FakeConversation *openView(const QString &partnerId)
+    {
+        m_views.push_back(std::make_unique<FakeConversation>(Model::USER(), partnerId));
+        m_host.views << m_views.back().get();
+        return m_views.back().get();
+    }
+    int announcements() const { return int(m_announced->size()); }
+    // Waits until the connection has handled everything pushed so far: a
+    // marker message to oneself follows on the same connection.
+    void sync()
+    {
+        static int marker = 900000;
+        const int id = ++marker;
+        m_service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
+        QTRY_VERIFY_WITH_TIMEOUT(!Model_FMS_U::S_DATA().isEmpty() && Model_FMS_U::S_DATA().last()->ID == id, 10000);
+        // The marker's own announcement (the last one) is not part of the test.
+        m_announced->removeLast();
+    }
+    void push(const amf::Values &args)
+    {
+        m_service->pushS(QStringLiteral("10001"), args);
+        sync();
+    }
+    void pushU(const amf::Values &args)
+    {
+        m_service->pushU(QStringLiteral("10001"), args);
+        sync();
+    }
+    // Every announcement so far was EVENT_U3_LIST_DATA.
+    bool onlyListAnnouncements() const
+    {
+        for (const auto &a : *m_announced) {
+            if (a.at(0).toString() != Model::EVENT_U3_LIST_DATA)
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        StoreOptions store;
+        store.documentsDir = m_dir.path();
+        store.dataDir = m_dir.path();
+        store.useKeychain = false;
+        Model::create(store);
+        AppModel *app = Model::APP();
+        while (app->PHP_URL.size() < 10)
+            app->PHP_URL.append(QString());
+        app->DEFAULT_VER = 80000014;
+        UserModel *me = Model::USER();
+        me->U_ID = QStringLiteral("10001");
+        me->U_ID_TYPE = QStringLiteral("U");
+        me->UIDPASSWORD = QStringLiteral("amy123");
+        me->setNAME(QStringLiteral("Amy"));
+        me->setSEX(QStringLiteral("0"));
+
+        m_data = ServiceData();
+        m_data.members << member("10001", "amy", "amy123", "Amy", "0") << member("10002", "bob", "bob123", "Bob", "1")
+                       << member("19999", "zed", "zed123", "Zed", "1") << member("19998", "yan", "yan123", "Yan", "1");
+        m_web = std::make_unique<TestWebService>();
+        QVERIFY(m_web->start());
+        app->PHP_URL[0] = m_web->baseUrl();
+        m_service = std::make_unique<PrivateService>(m_data, *m_web);
+        QVERIFY(m_service->start());
+
+        m_host.views.clear();
+        m_lists.calls.clear();
+        m_root.host = &m_host;
+        m_root.lists = &m_lists;
+        m_announced = std::make_unique<QSignalSpy>(Model::getModel(), &Model::announced);
+    }
+    void cleanup()
+    {
+        m_fms.reset();
+        m_views.clear();
+        m_host.views.clear();
+        m_announced.reset();
+        m_service.reset();
+        m_web.reset();
+        Model::destroy();
+    }
+
+    // ---- Connecting ------------------------------------------------------------
+
+    void connectsWithTheMembersCredential()
+    {
+        signIn();
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
+        const amf::Values args = m_service->sessionsOf(QStringLiteral("10001")).first()->connectArgs();
+        QCOMPARE(args, (amf::Values{amf::Value("10001"), amf::Value("U"), amf::Value("amy123"), amf::Value(""),
+                                    amf::Value("80000014")}));
+    }
+
+    void wrongCredentialIsRejectedAndRetried()
+    {
+        setPorts({livePort()});
+        makeConnection();
+        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("wrong"), QString(""));
+        QSignalSpy status(m_fms->CLIENT_NC(), &rtmp::NetConnection::netStatus);
+        QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
+        QCOMPARE(status.first().at(0).value<rtmp::NetStatusEvent>().code,
+                 QStringLiteral("NetConnection.Connect.Rejected"));
+        QCOMPARE(m_fms->CLIENT_STAT, 0.0);
+        QVERIFY(m_service->sessionsOf(QStringLiteral("10001")).isEmpty());
+        ticks(6);
+        QVERIFY(!m_fms->CLIENT_NC());
+        ticks(1);
+        QVERIFY(m_fms->CLIENT_NC());
+    }
+
+    void portRotation()
+    {
+        const QString dead = QString::number(deadPort());
+        setPorts({dead, livePort()});
+        makeConnection();
+        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(dead));
+        ticks(5);
+        QVERIFY(m_fms->CLIENT_NC());
+        ticks(1);
+        QVERIFY(!m_fms->CLIENT_NC());
+        ticks(1);
+        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        QCOMPARE(m_fms->watchdog().portIndex(), 0u);
+        // The stored credential is used again for the new attempt.
+        QCOMPARE(m_service->sessionsOf(QStringLiteral("10001")).size(), 1);
+    }
+
+    void removeSignsOut()
+    {
+        signIn();
+        TestRtmpSession *session = m_service->sessionsOf(QStringLiteral("10001")).first();
+        QSignalSpy closed(session, &TestRtmpSession::closed);
+        m_fms->REMOVE();
+        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_fms->watchdog().isRunning());
+        QVERIFY(m_fms->UID.isEmpty());
+        QVERIFY(m_fms->PASSWORD.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+        ticks(20);
+        QVERIFY(!m_fms->CLIENT_NC());
+
+        // Pushes still in flight are ignored while nobody is signed in.
+        FakeConversation *view = openView(QStringLiteral("10002"));
+        m_fms->S(1, 7, "", "10002", "U", "Bob", "1", "", "10001", "U", "Amy", "0", "", "#000000", "12", "0", "late",
+                 "", "", "", "", "21:00", 0, 0, 0);
+        m_fms->U(1, "10002", "U", "", "Bob", "1", "", 0, 1, 0, 1);
+        QVERIFY(view->lines.lines.isEmpty());
+        QVERIFY(Model_FMS_U::S_DATA().isEmpty());
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
+        QCOMPARE(announcements(), 0);
+
+        // A new login connects again.
+        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        QVERIFY(m_fms->watchdog().isRunning());
+    }
+
+    void reconnectClosesTheHeldConnection()
+    {
+        signIn();
+        TestRtmpSession *first = m_service->sessionsOf(QStringLiteral("10001")).first();
+        QSignalSpy closed(first, &TestRtmpSession::closed);
+        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
+    }
+
+    // ---- Messages ---------------------------------------------------------------
+
+    void messageWithConversationInFront()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        FakeConversation *other = openView(QStringLiteral("10003"));
+        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        push(sArgs(11, "10002", "10001", "hi Amy"));
+
+        QCOMPARE(bob->lines.lines.size(), 1);
+        QCOMPARE(bob->lines.lines.first(),
+                 (QStringList{"11", "0", "21:00:00", bob->partner->SEX(), bob->partner->NAME(), "10002", "#123456",
+                              "hi Amy", "Amy", "10001", "0", "0", "", bob->partner->PHOTO, "", "5", "", "", "", "0"}));
+        QVERIFY(other->lines.lines.isEmpty());
+        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QVERIFY(e);
+        QCOMPARE(e->NU, 0);
+        QCOMPARE(e->LSAY, QStringLiteral("hi Amy"));
+        QCOMPARE(e->LUID, QStringLiteral("10002"));
+        QCOMPARE(e->NAME(), QStringLiteral("N10002"));
+        // One from the friend-count update, one for the message.
+        QCOMPARE(announcements(), 2);
+        QVERIFY(onlyListAnnouncements());
+        // The read mark went to the service through the first view's client.
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(QStringLiteral("/API/reset_view.phtml")).size(), 1, 10000);
+        const auto mark = m_web->requests(QStringLiteral("/API/reset_view.phtml")).first();
+        QCOMPARE(mark.field(QStringLiteral("UID")), QStringLiteral("10001"));
+        QCOMPARE(mark.field(QStringLiteral("UID1")), QStringLiteral("10002"));
+    }
+
+    void messageWithListInFront()
+    {
+        signIn();
+        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        Model_FMS_U::setVIEW_PAGE_DATA(QString(""));
+        // Bob is also a friend: the friend entry gets the same count.
+        auto *friendBob = new UserModel();
+        friendBob->U_ID = QStringLiteral("10002");
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), friendBob);
+        push(sArgs(21, "10002", "10001", "one"));
+        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QVERIFY(e);
+        QCOMPARE(e->NU, 1);
+        QCOMPARE(e->LSAY, QStringLiteral("one"));
+        QCOMPARE(e->LDATE, 1700000000999.0);
+        QCOMPARE(e->PHOTO, QStringLiteral("http://p/10002"));
+        const QPointer<UserModel> first = e;
+        push(sArgs(22, "10002", "10001", "two"));
+        UserModel *e2 = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QVERIFY(first.isNull() || first != e2);  // the entry moves to the new record
+        QCOMPARE(e2->NU, 2);
+        QCOMPARE(e2->LSAY, QStringLiteral("two"));
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 1);
+        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->NU, 2);
+        QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
+    }
+
+    // In front but no conversation view to post through: read, no mark sent.
+    void inFrontWithoutAView()
+    {
+        signIn();
+        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        m_root.host = nullptr;
+        push(sArgs(31, "10002", "10001", "hi"));
+        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 0);
+        QTest::qWait(50);
+        QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
+    }
+
+    // Sent by the member from another device: shown as the member's own line
+    // in the addressee's view; the addressee's entry counts it as unread.
+    void ownMessageFromAnotherDevice()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        push(sArgs(41, "10001", "10002", "from my phone"));
+        QCOMPARE(bob->lines.lines.size(), 1);
+        QCOMPARE(bob->lines.lines.first(),
+                 (QStringList{"41", "0", "21:00:00", "0", "Amy", "10001", "#123456", "from my phone",
+                              bob->partner->NAME(), "10002", bob->partner->SEX(), "1", "", "http://p/10001", "", "5",
+                              "", "", "", "0"}));
+        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QVERIFY(e);
+        QCOMPARE(e->NAME(), QStringLiteral("N10002"));
+        QCOMPARE(e->LUID, QStringLiteral("10001"));
+        QCOMPARE(e->NU, 1);
+    }
+
+    void messageToOneself()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        push(sArgs(51, "10001", "10001", "note to self"));
+        QCOMPARE(Model_FMS_U::S_DATA().size(), 2);  // the message and the marker
+        QCOMPARE(Model_FMS_U::S_DATA().first()->ID, 51);
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(announcements(), 1);
+        QVERIFY(bob->lines.lines.isEmpty());
+    }
+
+    void recordKeepsTheLatestTwenty()
+    {
+        signIn();
+        for (int id = 1; id <= 20; ++id)
+            m_service->pushS(QStringLiteral("10001"), sArgs(id, "10002", "10001", QString::number(id)));
+        push(sArgs(21, "10002", "10001", "21"));
+        // 21 messages and the marker: the latest 20 remain.
+        QCOMPARE(Model_FMS_U::S_DATA().size(), 20);
+        QCOMPARE(Model_FMS_U::S_DATA().first()->ID, 3);
+        const SayModel *say = Model_FMS_U::S_DATA().at(18);
+        QCOMPARE(say->ID, 21);
+        QCOMPARE(say->UID, QStringLiteral("10002"));
+        QCOMPARE(say->TOUID, QStringLiteral("10001"));
+        QCOMPARE(say->SAY, QStringLiteral("21"));
+        QCOMPARE(say->ROOM, QStringLiteral("0"));
+        QCOMPARE(say->AUTOTO, QStringLiteral("0"));
+        QCOMPARE(say->IP, QStringLiteral(""));
+        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 21);
+    }
+
+    void duplicateChangesNoList()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        push(sArgs(61, "10002", "10001", "once", "m1"));
+        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(announcements(), 2);
+        push(sArgs(61, "10002", "10001", "once", "m1"));
+        // Shown again (the transcript drops what it holds), nothing else.
+        QCOMPARE(bob->lines.lines.size(), 2);
+        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(announcements(), 2);
+        QCOMPARE(Model_FMS_U::S_DATA().size(), 3);  // the message and two markers
+        // Same id, other MID: a new message.
+        push(sArgs(61, "10002", "10001", "again", "m2"));
+        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 2);
+    }
+
+    void duplicateGuardIsBounded()
+    {
+        makeConnection();
+        QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));
+        QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));
+        for (int id = 1; id < FMS_S::kRecentIdLimit; ++id)
+            QVERIFY(m_fms->SAY_ADD(id, QStringLiteral("x")));
+        QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));  // still among the last
+        QVERIFY(m_fms->SAY_ADD(FMS_S::kRecentIdLimit, QStringLiteral("x")));
+        QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));   // forgotten
+    }
+
+    void otherTypesAreIgnored()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        push(sArgs(71, "10002", "10001", "typed 2", "", 2));
+        QVERIFY(bob->lines.lines.isEmpty());
+        QCOMPARE(Model_FMS_U::S_DATA().size(), 1);  // only the marker
+        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
+    }
+
+    // ---- Person updates ---------------------------------------------------------
+
+    void personUpdate_data()
+    {
+        QTest::addColumn<QStringList>("before");   // lists holding the person before: U3 U4 U5 U6
+        QTest::addColumn<int>("good");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("1: new friend") << QStringList{} << 1 << QStringList{"U4"} << QStringList{"U4"};
+        QTest::newRow("0: counts as friend") << QStringList{} << 0 << QStringList{"U4"} << QStringList{"U4"};
+        QTest::newRow("1: known friend replaced") << QStringList{"U4"} << 1 << QStringList{"U4"} << QStringList{};
+        QTest::newRow("9: invitation") << QStringList{} << 9 << QStringList{"U5"} << QStringList{"U5"};
+        QTest::newRow("-9: friend blocked")
+            << QStringList{"U3", "U4"} << -9 << QStringList{"U6"} << QStringList{"U3", "U4"};
+        QTest::newRow("1: unblocked") << QStringList{"U6"} << 1 << QStringList{"U4"} << QStringList{"U4"};
+        QTest::newRow("other value: only leaves the block list")
+            << QStringList{"U3", "U6"} << 5 << QStringList{"U3"} << QStringList{};
+    }
+    void personUpdate()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, good);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, buttons);
+        const QHash<QString, UserList *> lists{{"U3", Model_FMS_U::U3_LIST_DATA()},
+                                               {"U4", Model_FMS_U::U4_LIST_DATA()},
+                                               {"U5", Model_FMS_U::U5_LIST_DATA()},
+                                               {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        for (const QString &name : before) {
+            auto *u = new UserModel();
+            u->U_ID = QStringLiteral("10002");
+            Model_FMS_U::SET_U_LIST_DATA(lists.value(name), u);
+        }
+        signIn();
+        pushU(uArgs("10002", "Bob", good));
+        for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+            UserModel *u = entry(it.value(), "10002");
+            QCOMPARE(u != nullptr, after.contains(it.key()));
+            if (u && !before.contains(it.key()) ) {
+                QCOMPARE(u->GOOD, good);
+                QCOMPARE(u->NAME(), QStringLiteral("Bob"));
+                QCOMPARE(u->LDATE, 1700000000.0);
+                QCOMPARE(u->NU, 3);
+                QCOMPARE(u->ONLINE, 1);
+            }
+        }
+        QCOMPARE(m_lists.calls, buttons);
+    }
+
+    void personUpdateIgnored_data()
+    {
+        QTest::addColumn<qint32>("type");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("type 2") << 2 << "10002" << "Bob";
+        QTest::newRow("no id") << 1 << "" << "Bob";
+        QTest::newRow("no name") << 1 << "10002" << "";
+    }
+    void personUpdateIgnored()
+    {
+        QFETCH(qint32, type);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        signIn();
+        pushU(uArgs(id, name, 1, QStringLiteral("p.jpg"), type));
+        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
+        QVERIFY(m_lists.calls.isEmpty());
+    }
+
+    void photoAddress_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("placeholder, mixed case") << "HtTp://red5_api/pic/a-35x35.jpg"
+                                                 << "http://web.example/pic/a-135x135.jpg";
+        QTest::newRow("every small size") << "http://x/-35x35.a/-35x35_b" << "http://x/-135x135.a/-135x135.b";
+        QTest::newRow("small gif") << "http://x/i_30.gif?j_30xgif" << "http://x/i_135.png?j_135.png";
+        QTest::newRow("unchanged") << "http://x/35x35.jpg" << "http://x/35x35.jpg";
+        QTest::newRow("empty") << "" << "";
+    }
+    void photoAddress()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, expected);
+        QCOMPARE(FMS_S::largePhoto(photo, QStringLiteral("http://web.example")), expected);
+    }
+
+    void photoAddressOnTheWire()
+    {
+        signIn();
+        pushU(uArgs("10002", "Bob", 1, QStringLiteral("http://RED5_API/u/10002-35x35.jpg")));
+        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->PHOTO,
+                 m_web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
+    }
+
+    // ---- Through the service -------------------------------------------------------
+
+    // Bob sends through the web API; Amy's connection receives it.
+    void messageSentByPartnerArrives()
+    {
+        signIn();
+        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        UserModel bob;
+        bob.U_ID = QStringLiteral("10002");
+        bob.UIDPASSWORD = QStringLiteral("bob123");
+        bob.setNAME(QStringLiteral("Bob"));
+        FakeConversation bobsView(&bob, QStringLiteral("10001"), QStringLiteral("Amy"));
+        bobsView.http->SAY(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
+                           QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U3_LIST_DATA(), "10002") != nullptr, 10000);
+        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QCOMPARE(e->LSAY, QStringLiteral("晚安 Amy"));
+        QCOMPARE(e->NAME(), QStringLiteral("Bob"));
+        QCOMPARE(e->NU, 1);
+        // Bob's own view showed the stored message from the reply.
+        QTRY_COMPARE_WITH_TIMEOUT(bobsView.lines.lines.size(), 1, 10000);
+        QCOMPARE(bobsView.lines.lines.first().at(7), QStringLiteral("晚安 Amy"));
+        QCOMPARE(bobsView.lines.lines.first().at(0), QStringLiteral("1"));
+    }
+
+    // Amy marks Bob a friend: the service answers with Bob's update.
+    void friendMarkComesBackAsUpdate()
+    {
+        signIn();
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        bob->http->UP_GOOD(QStringLiteral("10002"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U4_LIST_DATA(), "10002") != nullptr, 10000);
+        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->GOOD, 1);
+        bob->http->UP_GOOD(QStringLiteral("10002"), -9);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U6_LIST_DATA(), "10002") != nullptr, 10000);
+        QVERIFY(!entry(Model_FMS_U::U4_LIST_DATA(), "10002"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrivate)
+#include "tst_private.moc"

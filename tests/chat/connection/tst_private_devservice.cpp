@@ -1,0 +1,102 @@
+// The directory and private-message connections against the whole local test
+// service, where every media application shares one server and one port.
+#include "tst_private_fakes.h"
+
+#include "chat/connection/FMS_A.h"
+#include "chat/connection/FMS_S.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/Model_FMS_U.h"
+#include "platform/core/Settings.h"
+#include "support/DevService.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+
+class TestPrivateDevService : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevService> m_service;
+    FakeHost m_host;
+    FakeContactList m_lists;
+    FakeRoot m_root;
+
+private slots:
+    void init()
+    {
+        StoreOptions store;
+        store.documentsDir = m_dir.path();
+        store.dataDir = m_dir.path();
+        store.useKeychain = false;
+        Model::create(store);
+        m_service = std::make_unique<DevService>();
+        QVERIFY(m_service->start());
+        const auto env = m_service->environment();
+        Settings s = Settings::current();
+        s.webBase = env.value(QStringLiteral("ZAVRI_WEB_BASE"));
+        s.directoryHost = env.value(QStringLiteral("ZAVRI_DIRECTORY_HOST"));
+        s.privateHost = env.value(QStringLiteral("ZAVRI_PRIVATE_HOST"));
+        s.rtmpPorts = env.value(QStringLiteral("ZAVRI_RTMP_PORTS")).split(QLatin1Char(','));
+        Settings::setCurrent(s);
+        AppModel *app = Model::APP();
+        while (app->FMS_URL.size() < 10)
+            app->FMS_URL.append(QString());
+        while (app->PHP_URL.size() < 10)
+            app->PHP_URL.append(QString());
+        app->FMS_URL[0] = s.directoryHost;
+        app->PHP_URL[0] = s.webBase;
+        app->VERSION = QStringLiteral("ZAVRI");
+        m_root.host = &m_host;
+        m_root.lists = &m_lists;
+    }
+    void cleanup()
+    {
+        m_service.reset();
+        Model::destroy();
+    }
+
+    void directoryListsTheServiceRooms()
+    {
+        FMS_A directory;
+        directory.CONNECT();
+        QTRY_COMPARE_WITH_TIMEOUT(Model_FMS_A::A_LIST_DATA()->length(), m_service->data().rooms.size(), 10000);
+        for (const ServiceRoom &room : m_service->data().rooms)
+            QVERIFY(Model_FMS_A::GET_A_LIST_DATA(room.id) >= 0);
+    }
+
+    void privateMessagesFlowBetweenMembers()
+    {
+        const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
+        const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
+        UserModel *me = Model::USER();
+        me->U_ID = amy.id;
+        me->U_ID_TYPE = amy.idType;
+        FMS_S connection(&m_root);
+        connection.CONNECT(amy.id, amy.idType, QStringLiteral("wrong"), QString(""));
+        QSignalSpy status(connection.CLIENT_NC(), &rtmp::NetConnection::netStatus);
+        QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
+        QCOMPARE(status.first().at(0).value<rtmp::NetStatusEvent>().code,
+                 QStringLiteral("NetConnection.Connect.Rejected"));
+        QVERIFY(m_service->privateMessages()->sessionsOf(amy.id).isEmpty());
+        connection.CONNECT(amy.id, amy.idType, amy.password, QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(connection.CLIENT_STAT, 1.0, 10000);
+
+        UserModel sender;
+        sender.U_ID = bob.id;
+        sender.UIDPASSWORD = bob.password;
+        FakeConversation bobsView(&sender, amy.id);
+        bobsView.http->SAY(QStringLiteral("嗨"), amy.name, amy.id, amy.sex);
+        QTRY_VERIFY_WITH_TIMEOUT(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), bob.id) >= 0, 10000);
+        UserModel *entry = Model_FMS_U::U3_LIST_DATA()->at(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), bob.id));
+        QCOMPARE(entry->LSAY, QStringLiteral("嗨"));
+        QCOMPARE(entry->NU, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrivateDevService)
+#include "tst_private_devservice.moc"

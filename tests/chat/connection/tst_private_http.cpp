@@ -1,0 +1,292 @@
+// The private-conversation web-API client against the test web service:
+// the form fields of its four requests and what each reply does.
+#include "tst_private_fakes.h"
+
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_U.h"
+#include "support/TestWebService.h"
+
+#include <QTemporaryDir>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+
+namespace {
+const QString kHistory = QStringLiteral("/API/get_say.phtml");
+const QString kSay = QStringLiteral("/API/say.phtml");
+const QString kResetView = QStringLiteral("/API/reset_view.phtml");
+const QString kUpGood = QStringLiteral("/API/up_good.phtml");
+} // namespace
+
+class TestPrivateHttp : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestWebService> m_web;
+    std::unique_ptr<FakeConversation> m_view;
+    UserModel *me = nullptr;
+
+    void setBase(const QString &base) { Model::APP()->PHP_URL[0] = base; }
+    // A free port with nothing listening: requests there fail at once.
+    static quint16 deadPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+private slots:
+    void init()
+    {
+        StoreOptions store;
+        store.documentsDir = m_dir.path();
+        store.dataDir = m_dir.path();
+        store.useKeychain = false;
+        Model::create(store);
+        m_web = std::make_unique<TestWebService>();
+        QVERIFY(m_web->start());
+        while (Model::APP()->PHP_URL.size() < 10)
+            Model::APP()->PHP_URL.append(QString());
+        setBase(m_web->baseUrl());
+        me = Model::USER();
+        me->U_ID = QStringLiteral("10001");
+        me->setNICKNAME(QStringLiteral("amy"));
+        me->UIDPASSWORD = QStringLiteral("s3cret&=");
+        me->setNAME(QStringLiteral("Amy"));
+        me->setSEX(QStringLiteral("0"));
+        m_view = std::make_unique<FakeConversation>(me, QStringLiteral("10002"), QStringLiteral("Ben"),
+                                                    QStringLiteral("1"));
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_web.reset();
+        Model::destroy();
+    }
+
+    // ---- Form fields, in order --------------------------------------------
+
+    void formFields_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("GET_SAY") << "GET_SAY" << kHistory
+                                 << QStringList{"UID", "NICKNAME", "PASSWORD", "UID1"}
+                                 << QStringList{"10001", "amy", "s3cret&=", "10002"};
+        QTest::newRow("SAY") << "SAY" << kSay
+                             << QStringList{"UID", "PASSWORD", "SAY", "COLOR", "PM", "UID1", "NAME1", "SEX1", "WORD_MOOD"}
+                             << QStringList{"10001", "s3cret&=", "你好 a&b", "#000000", "1", "10002", "Ben", "1", "7"};
+        QTest::newRow("RESET_VIEW") << "RESET_VIEW" << kResetView << QStringList{"UID", "UID1"}
+                                    << QStringList{"10001", "10002"};
+        QTest::newRow("UP_GOOD block") << "UP_GOOD-9" << kUpGood
+                                       << QStringList{"UID1", "TYPE1", "STAT1", "NICKNAME", "PASSWORD", "UID2", "TYPE2"}
+                                       << QStringList{"10001", "UP", "-9", "amy", "s3cret&=", "10002", "UP"};
+        QTest::newRow("UP_GOOD friend") << "UP_GOOD1" << kUpGood
+                                        << QStringList{"UID1", "TYPE1", "STAT1", "NICKNAME", "PASSWORD", "UID2", "TYPE2"}
+                                        << QStringList{"10001", "UP", "1", "amy", "s3cret&=", "10002", "UP"};
+    }
+    void formFields()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, path);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, values);
+        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        if (request == QLatin1String("GET_SAY"))
+            http->GET_SAY(QStringLiteral("10002"));
+        else if (request == QLatin1String("SAY"))
+            http->SAY(QStringLiteral("你好 a&b"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
+                      QStringLiteral("7"), 0);
+        else if (request == QLatin1String("RESET_VIEW"))
+            http->RESET_VIEW(QStringLiteral("10002"));
+        else
+            http->UP_GOOD(QStringLiteral("10002"), request.endsWith(QLatin1String("-9")) ? -9 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(path).size(), 1, 10000);
+        const auto req = m_web->requests(path).first();
+        QCOMPARE(req.names(), names);
+        QStringList got;
+        for (const QString &n : names)
+            got << req.field(n);
+        QCOMPARE(got, values);
+    }
+
+    // ---- History --------------------------------------------------------------
+
+    void history_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QList<QStringList>>("expected");
+        const QStringList own{"5", "0", "12:00", "0", "Amy", "10001", "#111111", "hi Ben", "Ben", "10002", "1", "1",
+                              "", "http://me.jpg", "", "3", "", "0", "77", "1"};
+        const QStringList partner{"6", "0", "12:01", "1", "Ben", "10002", "#222222", "hi Amy", "Amy", "10001", "0",
+                                  "1", "", "http://photo/10002.jpg", "", "", "", "0", "77", "0"};
+        const QByteArray ownRec = "{\"ID\":5,\"UID\":\"10001\",\"TO_UID\":\"10002\",\"LTIME\":\"12:00\",\"COLOR\":\"#111111\",\"SAY\":\"hi Ben\",\"PM\":\"1\",\"PHOTO\":\"http://me.jpg\",\"WORD_MOOD\":\"3\",\"ROOM\":\"0\",\"AID\":\"77\",\"TO_SEX\":\"1\"}";
+        const QByteArray partnerRec = "{\"ID\":\"6\",\"UID\":\"10002\",\"TO_UID\":\"10001\",\"LTIME\":\"12:01\",\"COLOR\":\"#222222\",\"SAY\":\"hi Amy\",\"PM\":\"1\",\"PHOTO\":\"http://other.jpg\",\"WORD_MOOD\":\"\",\"ROOM\":0,\"AID\":\"77\",\"TO_SEX\":\"0\"}";
+        QTest::newRow("own and partner, in order")
+            << ("{\"S\":[" + ownRec + "," + partnerRec + "]}") << QList<QStringList>{own, partner};
+        QTest::newRow("skips: no UID, null UID, own to another, third person")
+            << ("{\"S\":[{\"ID\":1,\"SAY\":\"x\"},{\"ID\":2,\"UID\":null},"
+                "{\"ID\":3,\"UID\":\"10001\",\"TO_UID\":\"10009\"},{\"ID\":4,\"UID\":\"10009\",\"TO_UID\":\"10001\"},"
+                + partnerRec + "]}")
+            << QList<QStringList>{partner};
+        QTest::newRow("no S") << QByteArray("{\"CHK\":\"UID_LOGON\"}") << QList<QStringList>{};
+        QTest::newRow("empty S") << QByteArray("{\"S\":[]}") << QList<QStringList>{};
+        QTest::newRow("empty reply") << QByteArray() << QList<QStringList>{};
+        QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << QList<QStringList>{};
+        QTest::newRow("S as object, numeric keys in order")
+            << ("{\"S\":{\"10\":" + partnerRec + ",\"2\":" + ownRec + "}}") << QList<QStringList>{own, partner};
+    }
+    void history()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QList<QStringList>, expected);
+        m_web->setReply(kHistory, reply);
+        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        http->GET_SAY(QStringLiteral("10002"));
+        QCOMPARE(http->RELOAD_STAT, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
+        QCOMPARE(m_view->lines.lines, expected);
+        QVERIFY(m_view->alerts.isEmpty());
+    }
+
+    void historyLineBreakBecomesMark()
+    {
+        m_web->setReply(kHistory, "{\"S\":[{\"ID\":9,\"UID\":\"10002\",\"SAY\":\"one\r\ntwo\nthree\"}]}");
+        m_view->http->GET_SAY(QStringLiteral("10002"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
+        QCOMPARE(m_view->lines.lines.first().at(7), QStringLiteral("one<BR><BR>two<BR>three"));
+    }
+
+    void historyFailureIsSilent()
+    {
+        setBase(QStringLiteral("http://127.0.0.1:%1").arg(deadPort()));
+        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        http->GET_SAY(QStringLiteral("10002"));
+        QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
+        QVERIFY(m_view->lines.lines.isEmpty());
+        QVERIFY(m_view->alerts.isEmpty());
+    }
+
+    // ---- Sending ------------------------------------------------------------
+
+    void sendStampsPartnerAndFilesConversation_data()
+    {
+        QTest::addColumn<int>("good");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("friend") << 1 << true;
+        QTest::newRow("unknown") << -99 << true;
+        QTest::newRow("blocked") << -9 << false;
+    }
+    void sendStampsPartnerAndFilesConversation()
+    {
+        QFETCH(int, good);
+        QFETCH(bool, listed);
+        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_view->partner->GOOD = good;
+        m_view->http->setClock([] { return 1700000000123.0; });
+        m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
+        QCOMPARE(m_view->partner->LDATE, 1700000000123.0);
+        QCOMPARE(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), QStringLiteral("10002")) >= 0, listed);
+        // The request goes out either way.
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
+    }
+
+    void sendReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("line");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("stored")
+            << QByteArray("{\"CHK\":\"UID_LOGON\",\"ID\":\"41\",\"LTIME\":\"2026-12-16 21:00:00\",\"COLOR\":\"#000000\",\"SAY\":\"hello\",\"PHOTO\":\"http://me.jpg\",\"WORD_MOOD\":\"2\",\"ROOM\":\"0\",\"AID\":\"\",\"SEX1\":\"1\"}")
+            << QStringList{"41", "0", "2026-12-16 21:00:00", "0", "Amy", "10001", "#000000", "hello", "Ben", "10002",
+                           "1", "1", "", "http://me.jpg", "", "2", "", "0", "", "1"}
+            << QString();
+        QTest::newRow("refused") << QByteArray("{\"CHK\":\"ERR_UID\"}") << QStringList{}
+                                 << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
+        QTest::newRow("empty") << QByteArray() << QStringList{} << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
+        QTest::newRow("unreadable") << QByteArray("{\"CHK\":") << QStringList{}
+                                    << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
+    }
+    void sendReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, line);
+        QFETCH(QString, alert);
+        m_web->setReply(kSay, reply);
+        m_view->http->SAY(QStringLiteral("hello"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
+                          QStringLiteral("2"), 0);
+        if (!line.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
+            QCOMPARE(m_view->lines.lines.first(), line);
+            QVERIFY(m_view->alerts.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->alerts.size(), 1, 10000);
+            QCOMPARE(m_view->alerts.first(), (QStringList{"0", "", "", alert}));
+            QVERIFY(m_view->lines.lines.isEmpty());
+        }
+    }
+
+    void sendErrorsAreReported_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("input-output") << QStringLiteral("http://127.0.0.1:%1").arg(deadPort())
+                                      << ZAVRI_MAIN2_HTTP::kSendIoErrorMessage;
+        QTest::newRow("security") << QStringLiteral("file:///etc") << ZAVRI_MAIN2_HTTP::kSendSecurityErrorMessage;
+    }
+    void sendErrorsAreReported()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, alert);
+        QCOMPARE(ZAVRI_MAIN2_HTTP::kSendIoErrorMessage,
+                 QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3"));
+        QCOMPARE(ZAVRI_MAIN2_HTTP::kSendSecurityErrorMessage,
+                 QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2"));
+        setBase(base);
+        m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->alerts.size(), 1, 10000);
+        QCOMPARE(m_view->alerts.first(), (QStringList{"0", "", "", alert}));
+    }
+
+    // A member panel's client has no conversation view: only UP_GOOD is used,
+    // and a reply to anything else finds no view to write into.
+    void clientWithoutView()
+    {
+        ZAVRI_MAIN2_HTTP panel(me, nullptr, nullptr);
+        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_web->setReply(kHistory, "{\"S\":[{\"ID\":1,\"UID\":\"10002\"}]}");
+        panel.SAY(QStringLiteral("x"));
+        panel.GET_SAY(QStringLiteral("10002"));
+        panel.UP_GOOD(QStringLiteral("10002"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.RELOAD_STAT, 0, 10000);
+    }
+
+    // A client dropped while its request is out: the reply goes nowhere.
+    void clientGoneBeforeReply()
+    {
+        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_view->http->SAY(QStringLiteral("x"));
+        m_view->http.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
+        QTest::qWait(100);
+        QVERIFY(m_view->lines.lines.isEmpty());
+        QVERIFY(m_view->alerts.isEmpty());
+    }
+
+    void textConversion()
+    {
+        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_DECODE(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a<BR>b"));
+        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_DECODE(QStringLiteral("a\n\n\n\nb")), QStringLiteral("a<BR><BR>b"));
+        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrivateHttp)
+#include "tst_private_http.moc"

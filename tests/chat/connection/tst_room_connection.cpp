@@ -1,0 +1,533 @@
+// The room connection: connect request, attempt time-out, rejections, the
+// room logon, the re-check timer and leaving the room. Over the real RTMP
+// layer against the test service's room media server, with hand-fired
+// timers and a fixed random source.
+
+#include "tst_room_fakes.h"
+
+#include "platform/amf/AmfValue.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace roomtest;
+
+Q_DECLARE_METATYPE(zavri::amf::Value)
+
+namespace {
+
+TestRtmpServer::ConnectReply hang(TestRtmpSession *)
+{
+    TestRtmpServer::ConnectReply r;
+    r.hang = true;
+    return r;
+}
+
+amf::Value application(const amf::Value &stat, const QString &data = QStringLiteral("50"))
+{
+    amf::Value app = amf::Value::object();
+    app.insert(QStringLiteral("STAT"), stat);
+    app.insert(QStringLiteral("DATA"), amf::Value(data));
+    return app;
+}
+
+} // namespace
+
+class TestRoomConnection : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RoomWorld> w;
+
+    int connects() const { return int(w->media()->calls(QStringLiteral("connect")).size()); }
+    // Starts an attempt straight to room 1001 on the test server.
+    void connectToRoom(const QString &aid = QStringLiteral("1001"))
+    {
+        w->view->room.MID = aid;
+        w->fms()->AID = aid;
+        w->fms()->FCS_IP = QStringLiteral("127.0.0.1");
+        w->fms()->DOCONNECT();
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<RoomWorld>();
+        QVERIFY(w->start());
+    }
+    void cleanup() { w.reset(); }
+
+    // The address and the nine connect arguments.
+    void connectRequest()
+    {
+        UserModel *user = Model::USER();
+        user->setNAME(QStringLiteral("小美"));
+        user->LTYPE = QStringLiteral("UU");
+        user->U_ID = QStringLiteral("10001");
+        user->setSEX(QStringLiteral("0"));
+        user->CAM = QStringLiteral("1");
+        user->MIC = QStringLiteral("0");
+        w->media()->setConnectHandler(hang);
+        connectToRoom();
+        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        const QString port = QString::number(w->media()->port());
+        QCOMPARE(w->fms()->FCS, QStringLiteral("rtmp://127.0.0.1:") + port + QStringLiteral("/"));
+        QTRY_COMPARE(connects(), 1);
+        TestRtmpSession *session = w->media()->lastSession();
+        QCOMPARE(session->app(), QStringLiteral("FCS_CHAT3/1001"));
+        QCOMPARE(session->connectObject().property(QStringLiteral("tcUrl")).toText(),
+                 QStringLiteral("rtmp://127.0.0.1:") + port + QStringLiteral("/FCS_CHAT3/1001"));
+        QStringList args;
+        for (const amf::Value &v : session->connectArgs())
+            args << v.toText();
+        QCOMPARE(args, (QStringList{"小美", "UU", "1001", "10001", "", "0", "1", "0", "80000014"}));
+        QVERIFY(w->fms()->START_TIME.contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))));
+    }
+
+    // The port index drawn from the random number, and its reset on success.
+    void portDraw_data()
+    {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<int>("index");
+        QTest::newRow("0") << 0.0 << 0;
+        QTest::newRow("0.1") << 0.1 << 0;
+        QTest::newRow("just above 0.1") << 0.100001 << 1;
+        QTest::newRow("0.55") << 0.55 << 5;
+        QTest::newRow("0.9") << 0.9 << 8;
+        QTest::newRow("above 0.9") << 0.95 << 9;
+        QTest::newRow("almost 1") << 0.999999 << 9;
+    }
+    void portDraw()
+    {
+        QFETCH(double, r);
+        QFETCH(int, index);
+        // Ten entries, all the test server's port, so every draw connects.
+        w->fms()->PORT_LIST = QStringList(10, QString::number(w->media()->port()));
+        FMS::setRandomSource([r] { return r; });
+        connectToRoom();
+        QCOMPARE(int(w->fms()->PORT_NU), index);
+        QCOMPARE(w->fms()->PORT_TP, 0u);
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QCOMPARE(w->fms()->PORT_NU, 0u);
+    }
+
+    // An attempt still not connected is closed at the 21st tick, not the
+    // 20th; a network change does not take its time-out away.
+    void attemptTimeOut()
+    {
+        w->media()->setConnectHandler(hang);
+        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        connectToRoom();
+        QTRY_COMPARE(connects(), 1);
+        QPointer<ManualTicker> attempt = w->attempt();
+        QVERIFY(attempt);
+        QCOMPARE(attempt->interval(), 1000);
+
+        w->media()->lastSession()->sendStatus(QStringLiteral("NetConnection.Connect.NetworkChange"));
+        QTRY_COMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.NetworkChange"));
+        QVERIFY(attempt);
+        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+
+        for (int i = 0; i < 20; ++i)
+            attempt->fire();
+        QTest::qWait(50);
+        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        QVERIFY(w->media()->lastSession()->isOpen());
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 0);
+
+        attempt->fire(); // 21st
+        QVERIFY(!w->fms()->attemptTimer());
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(statuses.last().first().toString(), QStringLiteral("NetConnection.Connect.Closed"));
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QVERIFY(w->recheck()->isActive());
+        QTRY_VERIFY(!w->media()->lastSession()->isOpen());
+    }
+
+    // Each rejection code: the state reset, the code kept, and "4"/"5"
+    // stopping every later attempt of this connection object.
+    void rejection_data()
+    {
+        QTest::addColumn<amf::Value>("app");
+        QTest::addColumn<QString>("alertStat");
+        QTest::addColumn<bool>("stops");
+        const amf::Value none;
+        for (const char *code : {"2", "3", "6", "7", "-99", "-200"})
+            QTest::newRow(code) << application(amf::Value(QString::fromLatin1(code))) << QString::fromLatin1(code)
+                                << false;
+        QTest::newRow("4") << application(amf::Value(QStringLiteral("4"))) << "4" << true;
+        QTest::newRow("5") << application(amf::Value(QStringLiteral("5"))) << "5" << true;
+        QTest::newRow("4 as a number") << application(amf::Value(4.0)) << "4" << true;
+        QTest::newRow("unknown code") << application(amf::Value(QStringLiteral("9"))) << "before" << false;
+        QTest::newRow("no application") << none << "before" << false;
+        QTest::newRow("application without STAT") << amf::Value::object() << "before" << false;
+    }
+    void rejection()
+    {
+        QFETCH(amf::Value, app);
+        QFETCH(QString, alertStat);
+        QFETCH(bool, stops);
+        Model::USER()->LTYPE = QStringLiteral("U");
+        w->fms()->ALERT_STAT = QStringLiteral("before");
+        w->fms()->NAME = QStringLiteral("host");
+        if (app.isUndefined())
+            w->media()->setConnectHandler([](TestRtmpSession *) {
+                return TestRtmpServer::ConnectReply::rejected(amf::Value());
+            });
+        else
+            w->rooms->rejectConnects(QStringLiteral("1001"), app);
+        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        connectToRoom();
+        QTRY_COMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Rejected"));
+        QCOMPARE(w->fms()->ALERT_STAT, alertStat);
+        QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
+        QCOMPARE(w->fms()->NAME, QString(QStringLiteral("")));
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QVERIFY(!w->recheck()->isActive()); // a rejection leaves the re-check as it was
+        QVERIFY(w->transcript().alerts.isEmpty()); // the reason is not shown
+        QCOMPARE(w->fms()->RE_CONNECT_RUN, stops ? QStringLiteral("STOP") : QStringLiteral("START"));
+
+        // Try again, after leaving the room, and for another room.
+        w->rooms->clearRejection(QStringLiteral("1001"));
+        w->media()->setConnectHandler({});
+        w->rooms->attach(w->media());
+        connectToRoom();
+        w->fms()->RESET();
+        connectToRoom(QStringLiteral("1002"));
+        if (stops) {
+            QTest::qWait(200);
+            QCOMPARE(connects(), 1);
+            QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+        } else {
+            QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+            QCOMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
+        }
+    }
+
+    // The three login kinds of the logon result, and the refusals.
+    void logonKinds_data()
+    {
+        QTest::addColumn<QString>("ltype");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("welcome");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("afterLtype");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("clevel");
+        QTest::addColumn<QString>("logonStat");
+        QTest::newRow("room host") << "A" << "host1" << "host123" << "版主登入[午後咖啡]生活圈" << "90001" << "A" << 9
+                                   << 250 << "1";
+        QTest::newRow("member") << "UU" << "amy" << "amy123" << "會員登入[午後咖啡]生活圈" << "10001" << "U" << 1 << 0
+                                << "1";
+        QTest::newRow("blacklisted member") << "UU" << "bob" << "bob123" << "你已經被[午後咖啡]生活圈設為黑名單"
+                                            << "10002" << "U" << 1 << -9 << "1";
+        QTest::newRow("guest") << "U" << "" << "" << "訪客登入[午後咖啡]生活圈" << "G1" << "U" << -1 << 0 << "1";
+        QTest::newRow("wrong password") << "UU" << "amy" << "nope" << "登入失敗帳號密碼錯誤" << "" << "U" << -1 << -1
+                                        << "1";
+    }
+    void logonKinds()
+    {
+        QFETCH(QString, ltype);
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        UserModel *user = Model::USER();
+        user->LTYPE = ltype;
+        RoomWorld::signIn(account, password);
+        user->setSEX(QStringLiteral("1"));
+        w->view->room.PHOTO = QStringLiteral("old.jpg");
+        connectToRoom();
+        QTRY_VERIFY(!w->transcript().alerts.isEmpty());
+        QTEST(w->transcript().alerts.first(), "welcome");
+        QTEST(user->U_ID, "uid");
+        QTEST(user->LTYPE, "afterLtype");
+        QTEST(w->fms()->LEVEL, "level");
+        QTEST(w->fms()->CLEVEL, "clevel");
+        QTEST(w->fms()->LOGON_STAT, "logonStat");
+        QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), 1);
+        const bool refused = w->transcript().alerts.first().startsWith(QStringLiteral("登入失敗"));
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), refused ? 1 : 0);
+        if (ltype == QLatin1String("U")) {
+            // A guest has no sex code nor room picture, and gets the address.
+            QCOMPARE(user->SEX(), QString(QStringLiteral("")));
+            QCOMPARE(w->fms()->SEX, QString(QStringLiteral("")));
+            QCOMPARE(w->view->room.PHOTO, QString(QStringLiteral("")));
+            QCOMPARE(user->IP, QStringLiteral("127.0.0.1"));
+        } else if (!refused) {
+            QCOMPARE(w->fms()->UNAME, user->NAME());
+        }
+        // The logon call's arguments.
+        const auto calls = w->media()->calls(QStringLiteral("UID_LOGON"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().args.at(0).toText(), account);
+        QCOMPARE(calls.first().args.at(2).toText(), password);
+        QCOMPARE(calls.first().args.at(6).toText(), QStringLiteral("1001"));
+        QCOMPARE(calls.first().args.at(7).toText(), QStringLiteral("1001"));
+    }
+
+    // Error kinds leave the logon blocked until the connection goes down;
+    // "ERR_PASSWORD" does not; an unanswered logon call shows its message.
+    void logonErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logonStat");
+        QTest::newRow("ERR_AID") << "ERR_AID" << "登入失敗!包廂編號錯誤2" << "-999";
+        QTest::newRow("ERR_ANAME") << "ERR_ANAME" << "登入失敗~版主重覆登入!你已於其他分頁開啟包廂" << "-999";
+        QTest::newRow("ERR_NAME") << "ERR_NAME" << "登入失敗網名重覆" << "-999";
+        QTest::newRow("ERR_SYS") << "ERR_SYS" << "登入失敗系統異常" << "-999";
+        QTest::newRow("ERR_PASSWORD") << "ERR_PASSWORD" << "登入失敗帳號密碼錯誤" << "1";
+        QTest::newRow("unknown") << "WHAT" << "" << "-999";
+        QTest::newRow("call error") << "" << "登入[午後咖啡]生活圈失敗系統異常ERROR" << "-999";
+    }
+    void logonErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, logonStat);
+        w->media()->setCallHandler(QStringLiteral("UID_LOGON"), [kind](TestRtmpSession *, const amf::Values &) {
+            if (kind.isEmpty())
+                return TestRtmpServer::CallReply::error(amf::Value::object());
+            return TestRtmpServer::CallReply::result(amf::Value::strictArray({amf::Value(kind)}));
+        });
+        connectToRoom();
+        QTRY_COMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(w->transcript().alerts, message.isEmpty() ? QStringList() : QStringList{message});
+        QTEST(w->fms()->LOGON_STAT, "logonStat");
+        QCOMPARE(Model::USER()->U_ID, QString(QStringLiteral("")));
+        QCOMPARE(w->fms()->CLEVEL, -1);
+        // A further logon on the same connection only where the state allows.
+        w->fms()->UID_LOGON();
+        QTest::qWait(100);
+        QCOMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), logonStat == QLatin1String("1") ? 2 : 1);
+    }
+
+    // A room host without account or password makes no logon call.
+    void hostWithoutCredentials()
+    {
+        Model::USER()->LTYPE = QStringLiteral("A");
+        RoomWorld::signIn(QStringLiteral("host1"), QString());
+        connectToRoom();
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QTest::qWait(100);
+        QVERIFY(w->media()->calls(QStringLiteral("UID_LOGON")).isEmpty());
+        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("-999"));
+    }
+
+    // The re-check period: the user's RTIME when the object is made, 9000 for 0.
+    void recheckPeriod_data()
+    {
+        QTest::addColumn<double>("rtime");
+        QTest::addColumn<int>("period");
+        QTest::newRow("0") << 0.0 << 9000;
+        QTest::newRow("9000") << 9000.0 << 9000;
+        QTest::newRow("fraction cut") << 1234.7 << 1234;
+    }
+    void recheckPeriod()
+    {
+        QFETCH(double, rtime);
+        Model::USER()->RTIME = rtime;
+        FMS fms(Model::USER(), nullptr, 0, w->view.get());
+        QTEST(fms.CID_RECONNECT->interval(), "period");
+        QVERIFY(!fms.CID_RECONNECT->isActive());
+        Model::USER()->RTIME = 5;
+        QTEST(fms.CID_RECONNECT->interval(), "period");
+    }
+
+    // While connected a tick checks the link; while down it logs into the
+    // room again over HTTP, which connects again; under way it waits.
+    void recheckRoads()
+    {
+        RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        w->enter();
+        QVERIFY(w->waitLoggedOn());
+        QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 1);
+        ManualTicker *recheck = w->recheck();
+        QVERIFY(recheck->isActive());
+
+        recheck->fire();
+        QTRY_COMPARE(w->media()->calls(QStringLiteral("CHECK_ONLINE")).size(), 1);
+        const auto check = w->media()->calls(QStringLiteral("CHECK_ONLINE")).first();
+        QCOMPARE(check.args.at(0).toText(), QStringLiteral("1001"));
+        QCOMPARE(check.args.at(1).toText(), QString(QStringLiteral("")));
+        QTRY_COMPARE(w->fms()->TOTAL_USER, 1.0);
+        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 0u);
+        QCOMPARE(w->fms()->FMS_READ_LTIME, 9u);
+        QVERIFY(recheck->isActive());
+
+        // The server drops the link.
+        w->media()->lastSession()->close();
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        recheck->fire();
+        QTRY_COMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 2);
+        QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1001"));
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QCOMPARE(w->media()->calls(QStringLiteral("connect")).size(), 2);
+        QVERIFY(w->waitLoggedOn());
+
+        // Under way: nothing.
+        w->media()->setConnectHandler(hang);
+        w->media()->lastSession()->close();
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        recheck->fire();
+        QTRY_COMPARE(w->fms()->LOAD_CHK, -999.0);
+        const int logins = int(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size());
+        const int checks = int(w->media()->calls(QStringLiteral("CHECK_ONLINE")).size());
+        recheck->fire();
+        QTest::qWait(100);
+        QCOMPARE(int(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size()), logins);
+        QCOMPARE(int(w->media()->calls(QStringLiteral("CHECK_ONLINE")).size()), checks);
+    }
+
+    // Leaving the room: the link closes without the events of the closed
+    // link acting, the panels showing a member stop (not panel 0), and the
+    // next room logs on.
+    void leaveRoom()
+    {
+        RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        w->enter();
+        QVERIFY(w->waitLoggedOn());
+        for (int n = 0; n < 5; ++n) {
+            w->panels[n]->IN_NS_NAME = QStringLiteral("m%1").arg(n);
+            w->panels[n]->IN_NS_ANAME = QStringLiteral("s%1").arg(n);
+        }
+        w->panels[3]->IN_NS_NAME = QString(QStringLiteral(""));
+        w->fms()->LOGON_STAT = QStringLiteral("-999"); // as after a refused logon
+
+        w->fms()->RESET();
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->fms()->AID, QString(QStringLiteral("")));
+        QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("-1"));
+        QCOMPARE(w->fms()->USER_LIST_STAT, QStringLiteral("0"));
+        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
+        QVERIFY(!w->recheck()->isActive());
+        QCOMPARE(w->panels[0]->stops, 0);
+        QCOMPARE(w->panels[0]->IN_NS_NAME, QStringLiteral("m0"));
+        for (int n : {1, 2, 4}) {
+            QCOMPARE(w->panels[n]->stops, 1);
+            QCOMPARE(w->panels[n]->IN_NS_NAME, QString(QStringLiteral("")));
+        }
+        QCOMPARE(w->panels[3]->stops, 0);
+        QTRY_VERIFY(!w->media()->lastSession()->isOpen());
+        QTest::qWait(100);
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QVERIFY(!w->recheck()->isActive());
+        // Outside a room the re-check does nothing.
+        w->recheck()->start();
+        w->recheck()->fire();
+        QTest::qWait(100);
+        QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 1);
+
+        // Entering the next room at once.
+        w->view->room.setTITLE(QStringLiteral("夜貓子"));
+        w->enter(QStringLiteral("1002"));
+        QVERIFY(w->waitLoggedOn());
+        QCOMPARE(w->transcript().alerts.filter(QStringLiteral("會員登入[夜貓子]生活圈")).size(), 1);
+        QCOMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
+    }
+
+    // While connected, a room login naming the same server only shows the
+    // chat page; naming another server moves the link there.
+    void serverChange()
+    {
+        w->enter();
+        QVERIFY(w->waitLoggedOn());
+        const int clicks = w->view->count(QStringLiteral("BTN_CHAT1_CLICK"));
+        w->fms()->DOCONNECT();
+        QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), clicks + 1);
+        QCOMPARE(connects(), 1);
+
+        // Another name for this machine's address stands for another server.
+        w->fms()->FCS_IP = QStringLiteral("127.1");
+        w->fms()->DOCONNECT();
+        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QCOMPARE(connects(), 2);
+        QCOMPARE(w->fms()->FCS_IP_RUN, QStringLiteral("127.1"));
+        QTRY_COMPARE(w->fms()->LOGON_STAT, QStringLiteral("1"));
+        QCOMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), 2);
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 0);
+    }
+
+    // The re-check's answers and errors: counted, and the server's codes shown.
+    void recheckAnswers()
+    {
+        w->enter();
+        QVERIFY(w->waitLoggedOn());
+        QString kind = QStringLiteral("ERR_AID");
+        w->media()->setCallHandler(QStringLiteral("CHECK_ONLINE"), [&kind](TestRtmpSession *, const amf::Values &) {
+            if (kind.isEmpty())
+                return TestRtmpServer::CallReply::error(amf::Value::object());
+            return TestRtmpServer::CallReply::result(amf::Value::strictArray({amf::Value(kind)}));
+        });
+        w->recheck()->fire();
+        QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("包廂編號錯誤3"));
+        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 0u);
+        kind = QStringLiteral("ERR_SYS");
+        w->recheck()->fire();
+        QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("系統異常1"));
+        kind.clear();
+        w->recheck()->fire();
+        QTRY_COMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 4u); // +1 for the call, +3 for its error
+
+        // A call refused on a link that went away before its status came.
+        w->fms()->RESET();
+        w->fms()->AID = QStringLiteral("1001");
+        w->fms()->LOAD_CHK = 1;
+        w->recheck()->start();
+        w->recheck()->fire();
+        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 3u);
+        QVERIFY(w->recheck()->isActive());
+    }
+
+    // Moving to another room on the server's word: the transcript is reset
+    // and the new room is logged into; after a refused move the notice says so.
+    void roomChange_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("answered") << false;
+        QTest::newRow("refused") << true;
+    }
+    void roomChange()
+    {
+        QFETCH(bool, refused);
+        RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        w->enter();
+        QVERIFY(w->waitLoggedOn());
+        w->media()->setCallHandler(QStringLiteral("SET_CHANGE"), [refused](TestRtmpSession *, const amf::Values &) {
+            return refused ? TestRtmpServer::CallReply::error(amf::Value::object())
+                           : TestRtmpServer::CallReply::result(amf::Value::strictArray({amf::Value(QStringLiteral("OK"))}));
+        });
+        w->fms()->SET_CHANGE(QStringLiteral("1002"), QStringLiteral("夜貓子"));
+        QTRY_COMPARE(w->transcript().resets, 1);
+        QCOMPARE(w->view->room.MID, QStringLiteral("1002"));
+        QCOMPARE(w->fms()->TITLE, QStringLiteral("夜貓子"));
+        QTRY_COMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
+        QVERIFY(w->waitLoggedOn());
+        QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1002"));
+        QCOMPARE(w->transcript().alerts.contains(QStringLiteral("離開 [午後咖啡] 生活圈~進入 [夜貓子] 生活圈")), refused);
+    }
+
+    // A failed attempt: state down, view back, re-check restarted.
+    void connectFailed()
+    {
+        w->fms()->PORT_LIST = QStringList{QStringLiteral("1")}; // nothing listens there
+        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        connectToRoom();
+        QTRY_COMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Failed"));
+        QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(w->fms()->PORT_NU_STAT, 1u);
+        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QVERIFY(w->recheck()->isActive());
+        QVERIFY(!w->fms()->attemptTimer());
+    }
+};
+
+QTEST_MAIN(TestRoomConnection)
+#include "tst_room_connection.moc"

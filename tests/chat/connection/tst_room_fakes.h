@@ -1,0 +1,280 @@
+#pragma once
+
+// Recording fakes of what the room connection, its client object and the
+// room's web-API client call on the room screen, plus a small world that
+// runs them against the test service's room side over the real RTMP and web
+// layers.
+
+#include "chat/connection/FMS.h"
+#include "chat/connection/FMS_CLIENT.h"
+#include "chat/connection/RoomTicker.h"
+#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
+#include "chat/connection/ports/RoomTranscriptPort.h"
+#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/VideoPanelPort.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_PLAY.h"
+#include "model/Model_FMS_U.h"
+#include "model/ObjectListModel.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+#include "support/RoomService.h"
+#include "support/ServiceData.h"
+#include "support/TestRtmpServer.h"
+#include "support/TestWebService.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+namespace roomtest {
+
+using namespace zavri;
+using namespace zavri::test;
+
+// The room transcript: every call as it came, and the rows it would show
+// (a line with a non-zero id is dropped while a line with the same id, room
+// id and time is shown).
+class FakeTranscript : public RoomTranscriptPort {
+public:
+    // Each SAY as its 22 values in text form.
+    QList<QStringList> says;
+    QList<QStringList> shown;
+    QStringList alerts; // every ALERT text, "0" included
+    QStringList ins;
+    QStringList outs;
+    int resets = 0;
+
+    void SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
+             const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
+             const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
+             const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM, const QString &SAY,
+             const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE, const QString &FONTCOLOR,
+             const QString &FONTSIZE) override
+    {
+        const QStringList line{QString::number(STAT), QString::number(ID), MID, ROOM, LTIME, UID, UID_TYPE, NAME,
+                               SEX, PHOTO, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX, TO_PHOTO, PM, SAY, WORD_MOOD,
+                               DATA, DATA_TYPE, FONTCOLOR, FONTSIZE};
+        says << line;
+        if (ID != 0) {
+            for (const QStringList &row : shown)
+                if (row[1] == line[1] && row[2] == line[2] && row[4] == line[4])
+                    return;
+        }
+        shown << line;
+    }
+    void ALERT(const QString &text) override { alerts << text; }
+    void IN(UserModel *user) override { ins << (user ? user->NAME() : QString()); }
+    void OUT(UserModel *user) override { outs << (user ? user->NAME() : QString()); }
+    void RESET() override
+    {
+        ++resets;
+        shown.clear();
+    }
+};
+
+// A video panel whose subscription calls are recorded.
+class FakePanel : public RoomVideoPanelPort {
+public:
+    QList<QStringList> plays;
+    int stops = 0;
+    void IN_FMS_PLAY_PLAY(const QString &AID, const QString &NAME, const QString &ANAME,
+                          const QString &IP) override
+    {
+        plays << QStringList{AID, NAME, ANAME, IP};
+    }
+    void IN_FMS_PLAY_STOP_PLAY() override { ++stops; }
+};
+
+class FakeView : public RoomViewPort {
+public:
+    RoomModel room;
+    UserList users;
+    UserList broadcasters;
+    FakeTranscript transcript;
+    FMS *fms = nullptr;
+    ZAVRI_MAIN1_HTTP *http = nullptr;
+    QString label;
+    QStringList calls; // "BTN_CHAT1_CLICK", "DISCONNECT"
+    QList<QStringList> alertR1;
+    QString cam = QStringLiteral("0");
+    QString mic = QStringLiteral("0");
+    QString camStat = QStringLiteral("0");
+    QString micStat = QStringLiteral("0");
+
+    int count(const QString &call) const { return int(calls.count(call)); }
+
+    RoomModel *ROOM() override { return &room; }
+    FMS *FMS_DATA() override { return fms; }
+    ZAVRI_MAIN1_HTTP *ZAVRI_MAIN1_HTTP_DATA() override { return http; }
+    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &transcript; }
+    UserList *U_LIST_DATA() override { return &users; }
+    UserList *U1_LIST_DATA() override { return &broadcasters; }
+    void setBTN_U_LIST_text(const QString &text) override { label = text; }
+    void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &text) override
+    {
+        alertR1 << QStringList{a, b, c, text};
+    }
+    void BTN_CHAT1_CLICK() override { calls << QStringLiteral("BTN_CHAT1_CLICK"); }
+    void DISCONNECT() override { calls << QStringLiteral("DISCONNECT"); }
+    QString CAM() const override { return cam; }
+    void setCAM(const QString &value) override { cam = value; }
+    QString MIC() const override { return mic; }
+    void setMIC(const QString &value) override { mic = value; }
+    QString CAM_STAT() const override { return camStat; }
+    QString MIC_STAT() const override { return micStat; }
+};
+
+// A ticker the test fires by hand.
+class ManualTicker : public RoomTicker {
+public:
+    ManualTicker(int ms, QObject *parent) : RoomTicker(parent), m_ms(ms) {}
+    void start() override
+    {
+        m_active = true;
+        ++starts;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    int interval() const override { return m_ms; }
+    // One tick, as the timer would give it while running.
+    void fire()
+    {
+        if (m_active)
+            emit tick();
+    }
+    int starts = 0;
+
+private:
+    int m_ms;
+    bool m_active = false;
+};
+
+inline ManualTicker *manual(RoomTicker *ticker)
+{
+    return dynamic_cast<ManualTicker *>(ticker);
+}
+
+// The room side of the test service, the model state, a fake room view with
+// its room connection and web-API client, and hand-fired timers.
+struct RoomWorld {
+    ServiceData data;
+    TestWebService web;
+    std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<FakeView> view;
+    QList<std::shared_ptr<FakePanel>> panels;
+
+    static ServiceData seed()
+    {
+        ServiceData d = ServiceData::demo();
+        d.roomHistory.clear();
+        if (ServiceRoom *r = d.room(QStringLiteral("1001")))
+            r->ranks.insert(QStringLiteral("10002"), -9); // bob is blacklisted in room 1001
+        return d;
+    }
+
+    // Starts everything; false when a server cannot listen.
+    bool start(double rtime = 9000)
+    {
+        data = seed();
+        rooms = std::make_unique<RoomService>(data, web);
+        if (!web.start() || !rooms->start())
+            return false;
+        rooms->installWeb();
+
+        Settings s = Settings::current();
+        s.roomHost = QStringLiteral("127.0.0.1");
+        s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
+        Settings::setCurrent(s);
+
+        Model::create();
+        AppModel *app = Model::APP();
+        app->PHP_URL = QStringList(10, web.baseUrl());
+        app->DEFAULT_VER = 80000014;
+        Model::USER()->RTIME = rtime;
+
+        for (int n = 0; n < Model_FMS_PLAY::PANEL_COUNT; ++n) {
+            panels << std::make_shared<FakePanel>();
+            Model_FMS_PLAY::set_VIDEO(n, panels.last().get());
+        }
+
+        FMS::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
+        FMS::setRandomSource([] { return 0.0; });
+        view = std::make_unique<FakeView>();
+        view->room.MID = QStringLiteral("1001");
+        view->room.setTITLE(QStringLiteral("午後咖啡"));
+        view->fms = new FMS(Model::USER(), &view->room, 0, view.get());
+        view->http = new ZAVRI_MAIN1_HTTP(Model::USER(), view.get());
+        return true;
+    }
+
+    ~RoomWorld()
+    {
+        if (view) {
+            delete view->fms;
+            delete view->http;
+            view->fms = nullptr;
+            view->http = nullptr;
+        }
+        view.reset();
+        panels.clear();
+        FMS::setTickerFactory({});
+        FMS::setRandomSource({});
+        Model::destroy();
+        ObjectListModel::flushOrphans();
+    }
+
+    FMS *fms() const { return view->fms; }
+    ZAVRI_MAIN1_HTTP *http() const { return view->http; }
+    FakeTranscript &transcript() const { return view->transcript; }
+    TestRtmpServer *media() const { return rooms->server(); }
+    ManualTicker *recheck() const { return manual(view->fms->CID_RECONNECT); }
+    ManualTicker *attempt() const { return manual(view->fms->attemptTimer()); }
+
+    // Signs the user in as a member (the room login sends these).
+    static void signIn(const QString &account, const QString &password)
+    {
+        Model::USER()->setNICKNAME(account);
+        Model::USER()->UIDPASSWORD = password;
+    }
+
+    // Enters the view's room through the room login, as the room view does.
+    void enter(const QString &mid = QStringLiteral("1001"))
+    {
+        view->room.MID = mid;
+        view->http->UID_LOGON(mid);
+    }
+
+    // Waits until the room connection is up and the logon result is in.
+    bool waitLoggedOn(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([this] { return fms()->LOAD_CHK == 1 && fms()->LOGON_STAT == QLatin1String("1")
+                                               && fms()->USER_LIST_STAT == QLatin1String("1"); },
+                               timeoutMs);
+    }
+};
+
+// The 20 values of a member record as the room server pushes it.
+inline amf::Values memberArgs(const QString &name, const QString &state, const QString &uid,
+                              const QString &level = QStringLiteral("1"), const QString &camStat = QStringLiteral("0"),
+                              const QString &photo = QString())
+{
+    amf::Values v;
+    v << amf::Value(name) << amf::Value(state) << amf::Value(QStringLiteral("1"))
+      << amf::Value(QStringLiteral("12:00:00")) << amf::Value(QStringLiteral("0")) << amf::Value(uid)
+      << amf::Value(QStringLiteral("127.0.0.1"))
+      << (level.isNull() ? amf::Value::null() : amf::Value(level)) << amf::Value(QStringLiteral("0"))
+      << amf::Value(QStringLiteral("UU")) << amf::Value(camStat) << amf::Value(QStringLiteral("0"))
+      << amf::Value(QStringLiteral("0")) << amf::Value(QStringLiteral("0")) << amf::Value(QStringLiteral("0"))
+      << amf::Value(QStringLiteral("1001")) << amf::Value(QStringLiteral("S-") + uid)
+      << amf::Value(QStringLiteral("c-") + uid)
+      << (photo.isNull() ? amf::Value::null() : amf::Value(photo)) << amf::Value(QStringLiteral(""));
+    return v;
+}
+
+} // namespace roomtest

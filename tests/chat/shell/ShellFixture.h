@@ -1,0 +1,111 @@
+#pragma once
+
+// Shared set-up of the shell tests: fresh registries with the login store in
+// a temporary folder, the configuration pointed at a local test service, and
+// the root view loaded from its QML into an offscreen window, with fake
+// media-server connections.
+#include "chat/shell/CHATAPP_ZAVRI_V2.h"
+#include "chat/shell/ShellConnections.h"
+#include "chat/shell/ZAVRI_10000001.h"
+#include "model/Model.h"
+#include "platform/core/Settings.h"
+#include "support/TestWebService.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace zavri::test {
+
+// Records what the root view does with its connections.
+class FakeConnections : public ShellConnections {
+public:
+    QStringList calls;
+    QObject *createDirectory(CHATAPP_ZAVRI_V2 *root) override
+    {
+        calls << QStringLiteral("createDirectory");
+        auto *connection = new QObject(root);
+        connection->setObjectName(QStringLiteral("FMS_A"));
+        return connection;
+    }
+    void openDirectory(QObject *connection) override
+    {
+        calls << QStringLiteral("openDirectory ") + connection->objectName();
+    }
+    QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) override
+    {
+        calls << QStringLiteral("createPrivate");
+        auto *connection = new QObject(root);
+        connection->setObjectName(QStringLiteral("FMS_S"));
+        return connection;
+    }
+};
+
+// Registries and configuration for one test, against `web`.
+inline void makeRegistries(QTemporaryDir &dir, const QString &webBase)
+{
+    StoreOptions store;
+    store.documentsDir = dir.filePath(QStringLiteral("documents"));
+    store.dataDir = dir.filePath(QStringLiteral("data"));
+    store.useKeychain = false;
+    QDir().mkpath(store.documentsDir);
+    QDir().mkpath(store.dataDir);
+    Model::create(store);
+
+    Settings settings = Settings::current();
+    settings.webBase = webBase;
+    settings.directoryHost = QStringLiteral("127.0.0.1");
+    settings.reachProbe = webBase + QStringLiteral("/");
+    Settings::setCurrent(settings);
+
+    ZAVRI_10000001::Device device;
+    device.width = 360;
+    device.height = 640;
+    device.language = QStringLiteral("zh-TW");
+    device.dpi = 160;
+    ZAVRI_10000001::init1(device, settings);
+}
+
+// The root view in an offscreen window.
+struct RootStage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    CHATAPP_ZAVRI_V2 *root = nullptr;
+    FakeConnections connections;
+
+    bool load(int width = 360, int height = 640)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Zavri.Shell\nCHATAPP_ZAVRI_V2View {}\n", QUrl());
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!item) {
+            qWarning() << component.errors();
+            return false;
+        }
+        root = qobject_cast<CHATAPP_ZAVRI_V2 *>(item.get());
+        window.resize(width, height);
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(width, height));
+        root->setConnections(&connections);
+        root->setMonitorInterval(50);
+        return root != nullptr;
+    }
+
+    // Children of the root view in child order, by name.
+    QStringList childOrder() const
+    {
+        QStringList names;
+        for (QQuickItem *child : root->childItems())
+            names << child->objectName();
+        return names;
+    }
+};
+
+} // namespace zavri::test

@@ -1,0 +1,148 @@
+// Start-up configuration and the splash chooser.
+#include "chat/shell/SPLASH_SCREEN_IMG_ZAVRI.h"
+#include "chat/shell/ZAVRI_10000001.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+
+#include <QQmlParserStatus>
+#include <QtTest>
+
+using namespace zavri;
+
+class TestAppConfig : public QObject {
+    Q_OBJECT
+
+    Settings settings()
+    {
+        Settings s;
+        s.webBase = QStringLiteral("http://127.0.0.1:8123");
+        s.directoryHost = QStringLiteral("dir.example.test");
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        StoreOptions store;
+        store.useKeychain = false;
+        store.documentsDir = QDir::tempPath();
+        Model::create(store);
+    }
+    void cleanupTestCase() { Model::destroy(); }
+
+    void fillsConfiguration()
+    {
+        ZAVRI_10000001::Device device;
+        device.width = 767.9;
+        device.height = 1023.99;
+        device.language = QStringLiteral("en-US");
+        ZAVRI_10000001::init1(device, settings());
+
+        QCOMPARE(Model::W(), 767); // truncated, not rounded
+        QCOMPARE(Model::H(), 1023);
+        QCOMPARE(Model::SYS_LANG(), QStringLiteral("en-US"));
+        QCOMPARE(Model::USER()->FID, QStringLiteral("10000"));
+
+        const AppModel *app = Model::APP();
+        QCOMPARE(app->FMS_URL.value(0), QStringLiteral("dir.example.test"));
+        QCOMPARE(app->PHP_URL.size(), 10);
+        for (const QString &url : app->PHP_URL)
+            QCOMPARE(url, QStringLiteral("http://127.0.0.1:8123"));
+        QCOMPARE(app->VERSION, QStringLiteral("ZAVRI"));
+        QCOMPARE(app->OS, QStringLiteral("ios"));
+        QCOMPARE(app->OS_VER, QStringLiteral("2.4"));
+        QCOMPARE(app->DEFAULT_VER, 80000014);
+        QCOMPARE(app->DEFAULT_VER_TITLE, QStringLiteral("V0.1"));
+        QCOMPARE(app->HURL, QStringLiteral("127.0.0.1:8123/"));
+        QCOMPARE(app->WEB_URL, QStringLiteral("http://127.0.0.1:8123/?FID=10000"));
+        QCOMPARE(app->A_PH_URL, QStringLiteral("http://127.0.0.1:8123"));
+        QCOMPARE(app->PAY_URL, QStringLiteral("http://127.0.0.1:8123/APP/pay.phtml?FID=10000"));
+        QCOMPARE(app->RULE_URL, QStringLiteral("http://127.0.0.1:8123/APP/rule.phtml?FID=10000"));
+        QCOMPARE(app->DOC_URL, QStringLiteral("http://127.0.0.1:8123/APP/app.phtml?FID=10000"));
+        for (const QString &page : {app->WEB_URL, app->PAY_URL, app->RULE_URL, app->DOC_URL})
+            QVERIFY(page.endsWith(QStringLiteral("FID=") + Model::USER()->FID));
+    }
+
+    void scalingFactorFromDpiClass_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<int>("dpiClass");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("desktop 96") << 96.0 << 120 << 0.75;
+        QTest::newRow("160") << 160.0 << 160 << 1.0;
+        QTest::newRow("199") << 199.0 << 160 << 1.0;
+        QTest::newRow("240") << 240.0 << 240 << 1.5;
+        QTest::newRow("326 (320 class)") << 326.0 << 320 << 2.0;
+        QTest::newRow("480") << 480.0 << 480 << 3.0;
+        QTest::newRow("640") << 640.0 << 640 << 4.0;
+    }
+    void scalingFactorFromDpiClass()
+    {
+        QFETCH(double, dpi);
+        QFETCH(int, dpiClass);
+        QFETCH(double, factor);
+        QCOMPARE(ZAVRI_10000001::dpiClass(dpi), dpiClass);
+        ZAVRI_10000001::Device device;
+        device.dpi = dpi;
+        ZAVRI_10000001::init1(device, settings());
+        QCOMPARE(Model::currentScalingFactor(), factor);
+    }
+
+    void splashChoice_data()
+    {
+        QTest::addColumn<int>("dpiClass");
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("320 at 1136") << 320 << 1136 << "cover_640_1136";
+        QTest::newRow("320 at 1334") << 320 << 1334 << "cover_750_1334";
+        QTest::newRow("320 below 910") << 320 << 909 << "cover_320_480";
+        QTest::newRow("320 at 910") << 320 << 910 << "cover_540_960";
+        QTest::newRow("320 at 2148") << 320 << 2148 << "cover_1242_2208";
+        QTest::newRow("160 at 1024") << 160 << 1024 << "cover_768_1024";
+        QTest::newRow("160 at 775 (inclusive)") << 160 << 775 << "cover_480_800";
+        QTest::newRow("160 at 774") << 160 << 774 << "cover_320_480";
+        QTest::newRow("160 at 1255") << 160 << 1255 << "cover_720_1280";
+        QTest::newRow("240 at 800") << 240 << 800 << "cover_480_800";
+        QTest::newRow("240 at 2008") << 240 << 2008 << "cover_1536_2048";
+        QTest::newRow("240 at 2007") << 240 << 2007 << "cover_720_1280";
+        QTest::newRow("480 matches only the first") << 480 << 2560 << "cover_320_480";
+        QTest::newRow("120 matches only the first") << 120 << 800 << "cover_320_480";
+    }
+    void splashChoice()
+    {
+        QFETCH(int, dpiClass);
+        QFETCH(int, resolution);
+        QFETCH(QString, image);
+        QCOMPARE(SPLASH_SCREEN_IMG_ZAVRI::choose(dpiClass, resolution), image);
+    }
+
+    void splashImageSizeFromName()
+    {
+        QCOMPARE(SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QStringLiteral("cover_1242_2208")), QSize(1242, 2208));
+        QVERIFY(!SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QStringLiteral("cover")).isValid());
+        // Every source names a size, and the drawing behind it exists.
+        for (const auto &source : SPLASH_SCREEN_IMG_ZAVRI::sources())
+            QVERIFY(SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QString::fromLatin1(source.image)).isValid());
+        SPLASH_SCREEN_IMG_ZAVRI splash;
+        QVERIFY(QFile::exists(QLatin1Char(':') + splash.imageSource().path()));
+    }
+
+    void splashStaysAtLeastASecond()
+    {
+        SPLASH_SCREEN_IMG_ZAVRI splash;
+        QQmlParserStatus *status = &splash;
+        status->classBegin();
+        status->componentComplete();
+        QElapsedTimer shown;
+        shown.start();
+        splash.ready(); // the application is ready at once
+        QVERIFY(splash.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 5000);
+        QVERIFY(shown.elapsed() >= SPLASH_SCREEN_IMG_ZAVRI::kMinimumShowMs - 60); // coarse timers may fire slightly early
+    }
+};
+
+QTEST_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"

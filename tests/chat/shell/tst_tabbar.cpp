@@ -1,0 +1,194 @@
+// The bottom tab bar: who gets which page, the selection colours and the
+// unread badges, also as drawn by its QML view.
+#include "ShellFixture.h"
+
+#include "chat/comps/Navigator.h"
+#include "chat/shell/CHATAPP_ZAVRI_MENU.h"
+#include "model/Model_FMS_U.h"
+#include "model/UserModel.h"
+
+#include <QQmlExtensionPlugin>
+#include <QQmlParserStatus>
+
+Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+
+using namespace zavri;
+
+namespace {
+
+struct FakeNavigator : Navigator {
+    QStringList pages;
+    void SET_CURRENTSTATE(const QString &page, const QString &title) override { pages << page + QLatin1Char('|') + title; }
+};
+
+UserModel *member(const QString &id, int unread)
+{
+    auto *user = new UserModel;
+    user->U_ID = id;
+    user->NU = unread;
+    return user;
+}
+
+} // namespace
+
+class TestTabBar : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void init() { test::makeRegistries(dir, QStringLiteral("http://127.0.0.1:9")); }
+    void cleanupTestCase() { Model::destroy(); }
+
+    void startsUnselectedWithPlainLabels()
+    {
+        CHATAPP_ZAVRI_MENU bar;
+        for (const QColor &c : {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
+                                bar.BTN_SETUP_COLOR()})
+            QCOMPARE(c, QColor("#000000"));
+        QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友"));
+        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
+        QCOMPARE(bar.BTN_A_LIST(), QStringLiteral("生活圈"));
+        QCOMPARE(bar.BTN_SETUP(), QStringLiteral("其他"));
+    }
+
+    // Each tap for a visitor, a member and a member with a negative level.
+    void tapTable_data()
+    {
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("page");        // page|title asked for
+        QTest::addColumn<QString>("logonAction"); // LOGON_ACTION afterwards ("-": untouched)
+        QTest::addColumn<int>("selected");        // CHATAPP_ZAVRI_MENU::Button
+
+        const QString login = QStringLiteral("UP_LOGON|會員登入");
+        QTest::newRow("visitor 閒聊") << "U3_LIST" << "" << 0 << login << "U3_LIST" << int(CHATAPP_ZAVRI_MENU::U3);
+        QTest::newRow("visitor 好友") << "U4_LIST" << "" << 0 << login << "U4_LIST" << int(CHATAPP_ZAVRI_MENU::U4);
+        QTest::newRow("visitor 其他") << "SETUP" << "" << 0 << login << "SETUP" << int(CHATAPP_ZAVRI_MENU::Setup);
+        QTest::newRow("visitor 生活圈") << "A_LIST" << "" << 0 << "A_LIST|生活圈列表" << "-" << int(CHATAPP_ZAVRI_MENU::Rooms);
+        QTest::newRow("member 閒聊") << "U3_LIST" << "1001" << 0 << "U3_LIST|閒聊列表" << "-" << int(CHATAPP_ZAVRI_MENU::U3);
+        QTest::newRow("member 好友") << "U4_LIST" << "1001" << 3 << "U4_LIST|好友列表" << "-" << int(CHATAPP_ZAVRI_MENU::U4);
+        QTest::newRow("member 其他") << "SETUP" << "1001" << 0 << "UP_MENU|會員功能選單" << "-" << int(CHATAPP_ZAVRI_MENU::Setup);
+        QTest::newRow("member 生活圈") << "A_LIST" << "1001" << 0 << "A_LIST|生活圈列表" << "-" << int(CHATAPP_ZAVRI_MENU::Rooms);
+        QTest::newRow("negative level 閒聊") << "U3_LIST" << "1001" << -1 << login << "U3_LIST" << int(CHATAPP_ZAVRI_MENU::U3);
+        QTest::newRow("negative level 其他") << "SETUP" << "1001" << -1 << login << "SETUP" << int(CHATAPP_ZAVRI_MENU::Setup);
+    }
+    void tapTable()
+    {
+        QFETCH(QString, tap);
+        QFETCH(QString, uid);
+        QFETCH(int, level);
+        QFETCH(QString, page);
+        QFETCH(QString, logonAction);
+        QFETCH(int, selected);
+
+        Model::USER()->U_ID = uid;
+        Model::USER()->LEVEL = level;
+        Model_FMS_U::setLOGON_ACTION(QStringLiteral("-"));
+        Model_FMS_U::setLOGON_ACTION_DATA(QStringLiteral("old"));
+        FakeNavigator navigator;
+        CHATAPP_ZAVRI_MENU bar;
+        bar.set_root(&navigator);
+
+        QVERIFY(QMetaObject::invokeMethod(&bar, tap.toLatin1().constData()));
+
+        QCOMPARE(navigator.pages, QStringList{page});
+        QCOMPARE(Model_FMS_U::LOGON_ACTION(), logonAction);
+        if (logonAction != QLatin1String("-"))
+            QVERIFY(Model_FMS_U::LOGON_ACTION_DATA().isNull());
+        const QColor colours[] = {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
+                                  bar.BTN_SETUP_COLOR()};
+        for (int i = 0; i < CHATAPP_ZAVRI_MENU::ButtonCount; ++i)
+            QCOMPARE(colours[i], i == selected ? QColor("#707C8D") : QColor("#394353"));
+    }
+
+    void setAListSelectsWithoutNavigating()
+    {
+        FakeNavigator navigator;
+        CHATAPP_ZAVRI_MENU bar;
+        bar.set_root(&navigator);
+        bar.SET_A_LIST();
+        QVERIFY(navigator.pages.isEmpty());
+        QCOMPARE(bar.BTN_A_LIST_COLOR(), QColor("#707C8D"));
+        QCOMPARE(bar.BTN_U3_LIST_COLOR(), QColor("#394353"));
+    }
+
+    void badgeText_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "閒聊";
+        QTest::newRow("negative") << -4 << "閒聊";
+        QTest::newRow("1") << 1 << "閒聊(1)";
+        QTest::newRow("99") << 99 << "閒聊(99)";
+        QTest::newRow("100") << 100 << "閒聊(99+)";
+        QTest::newRow("250") << 250 << "閒聊(99+)";
+    }
+    void badgeText()
+    {
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(CHATAPP_ZAVRI_MENU::badgeText(QStringLiteral("閒聊"), total), text);
+    }
+
+    // Badges change on the announcement only, from the lists' positive
+    // unread counts.
+    void badgesFollowAnnouncement()
+    {
+        CHATAPP_ZAVRI_MENU bar;
+        QQmlParserStatus *status = &bar;
+        status->classBegin();
+        status->componentComplete(); // INIT: starts listening
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("1"), 60));
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("2"), 40));
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("3"), -7));
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), member(QStringLiteral("4"), 1));
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), member(QStringLiteral("5"), 0));
+        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
+
+        Model::setValue(QStringLiteral("SOMETHING_ELSE"));
+        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
+
+        QSignalSpy u3(&bar, &CHATAPP_ZAVRI_MENU::BTN_U3_LISTChanged);
+        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(99+)"));
+        QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友(1)"));
+        QCOMPARE(u3.count(), 1);
+
+        Model_FMS_U::SET_U_LIST_NU(Model_FMS_U::U3_LIST_DATA(), QStringLiteral("1"), 0); // announces too
+        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(40)"));
+    }
+
+    // The drawn labels and colours follow the C++ properties.
+    void viewBindsTextsAndColours()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Zavri.Shell\nCHATAPP_ZAVRI_MENUView { width: 360; height: 45 }\n", QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *bar = qobject_cast<CHATAPP_ZAVRI_MENU *>(object.get());
+        QVERIFY(bar);
+        FakeNavigator navigator;
+        bar->set_root(&navigator);
+        auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("BTN_U3_LIST"));
+        QVERIFY(u3);
+        QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));
+        QCOMPARE(u3->width(), (360.0 - 6) / 4);
+
+        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("1"), 5));
+        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊(5)"));
+
+        QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));
+        bar->U3_LIST();
+        QCOMPARE(u3->property("color").value<QColor>(), QColor("#707C8D"));
+        auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("BTN_A_LIST"));
+        QCOMPARE(rooms->property("color").value<QColor>(), QColor("#394353"));
+    }
+};
+
+QTEST_MAIN(TestTabBar)
+#include "tst_tabbar.moc"

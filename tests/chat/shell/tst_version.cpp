@@ -1,0 +1,343 @@
+// The version check against the test service: the request it sends, the
+// decision against this client's version 80000014, and what the screen does
+// with replies it cannot use.
+#include "ShellFixture.h"
+
+#include "chat/comps/Navigator.h"
+#include "chat/shell/CHAT_ROOM_VER.h"
+#include "chat/shell/CHAT_ROOM_VER_LIST_SHOW.h"
+#include "model/Model_FMS_U.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+#include "support/VersionService.h"
+
+#include <QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+
+using namespace zavri;
+using zavri::test::TestWebService;
+using zavri::test::VersionService;
+using Entries = QList<VersionService::Entry>;
+
+namespace {
+
+struct FakeNavigator : Navigator {
+    QStringList pages;
+    void SET_CURRENTSTATE(const QString &page, const QString &title) override { pages << page + QLatin1Char('|') + title; }
+};
+
+VersionService::Entry entry(const QString &version, const QString &url = QString())
+{
+    return {version, url.isEmpty() ? QStringLiteral("https://dl.example/") + version : url,
+            QStringLiteral("T") + version, QStringLiteral("M") + version, 1};
+}
+
+// A version screen with its opened addresses recorded.
+struct Screen {
+    CHAT_ROOM_VER ver;
+    FakeNavigator navigator;
+    QList<QUrl> opened;
+    Screen()
+    {
+        ver.set_root(&navigator);
+        ver.setVisible(false);
+        ver.setUrlOpener([this](const QUrl &url) { opened << url; });
+    }
+    bool waitForResult(int ms = 10000)
+    {
+        return QTest::qWaitFor([this] { return ver.viewState() != QLatin1String("CHECK"); }, ms);
+    }
+};
+
+} // namespace
+
+class TestVersion : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    TestWebService service;
+
+private slots:
+    void initTestCase() { QVERIFY(service.start()); }
+    void init()
+    {
+        service.clearRequests();
+        service.clearPath(VersionService::kPath);
+        test::makeRegistries(dir, service.baseUrl());
+    }
+    void cleanupTestCase() { Model::destroy(); }
+
+    void requestCarriesTheFourFields()
+    {
+        VersionService::install(service, {entry(QStringLiteral("80000014"))}, QStringLiteral("10.1.2.3"));
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        const auto requests = service.requests(VersionService::kPath);
+        QCOMPARE(requests.size(), 1);
+        const QList<QPair<QString, QString>> expected = {
+            {"M", ""}, {"R", ""}, {"OS", "ios"}, {"VER", "80000014"}};
+        QCOMPARE(requests.first().fields, expected);
+        QCOMPARE(Model::USER()->IP, QStringLiteral("10.1.2.3"));
+    }
+
+    void decisionTable_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("title1");
+        QTest::addColumn<int>("listed");
+
+        const QString ok = QStringLiteral("你目前使用的是最新版本");
+        const QString offer = QStringLiteral("你目前使用的不是最新版本可以選擇立即升級");
+        const QString must = QStringLiteral("你必需更新版本才能進入");
+        QTest::newRow("only our version, silent") << Entries{entry("80000014")} << false << "OK" << false << ok << 1;
+        QTest::newRow("only our version, shown") << Entries{entry("80000014")} << true << "OK" << true << ok << 1;
+        QTest::newRow("one below, one above") << Entries{entry("80000010"), entry("80000020")} << false << "DOWNLOAD"
+                                              << true << offer << 2;
+        QTest::newRow("equal to lowest, below highest") << Entries{entry("80000014"), entry("80000015")} << false
+                                                        << "DOWNLOAD" << true << offer << 2;
+        QTest::newRow("below every version") << Entries{entry("80000015"), entry("80000030")} << false << "ERROR"
+                                             << true << must << 2;
+        QTest::newRow("above every version") << Entries{entry("70000000"), entry("80000013")} << false << "OK"
+                                             << false << ok << 2;
+        QTest::newRow("empty list, first check") << Entries{} << false << "OK" << false << ok << 0;
+        QTest::newRow("same number twice") << Entries{entry("80000020", "https://a/"), entry("80000020", "https://b/")}
+                                           << false << "ERROR" << true << must << 1;
+        QTest::newRow("numeric text with spaces") << Entries{entry(" 80000015 ")} << false << "ERROR" << true << must << 1;
+    }
+    void decisionTable()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(bool, show);
+        QFETCH(QString, state);
+        QFETCH(bool, visible);
+        QFETCH(QString, title1);
+        QFETCH(int, listed);
+
+        VersionService::install(service, entries);
+        Screen s;
+        s.ver.VER_CHECK(show);
+        QCOMPARE(s.ver.TITLE1(), QStringLiteral("版本確認中請稍候.."));
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), state);
+        QCOMPARE(s.ver.isVisible(), visible);
+        QCOMPARE(s.ver.TITLE1(), title1);
+        QCOMPARE(s.ver.TITLE2(), QStringLiteral("V0.1"));
+        QCOMPARE(s.ver.mustUpdate(), state == QLatin1String("ERROR"));
+        QCOMPARE(Model_FMS_U::VER_DATA()->length(), listed);
+    }
+
+    void downloadOpensHighestAndLowest()
+    {
+        VersionService::install(service, {entry("80000020", "https://dl.example/new"),
+                                          entry("80000010", "https://dl.example/old"),
+                                          entry("80000010", "https://dl.example/old-again")});
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        s.ver.VER_DOWNLOAD_NEW();
+        s.ver.VER_DOWNLOAD_OLD();
+        // Among equal lowest numbers the first gives the address.
+        QCOMPARE(s.opened, (QList<QUrl>{QUrl("https://dl.example/new"), QUrl("https://dl.example/old")}));
+        // The list keeps one record per number, the later one in place.
+        const auto *second = qobject_cast<VERModel *>(Model_FMS_U::VER_DATA()->getItemAt(1));
+        QCOMPARE(second->URL, QStringLiteral("https://dl.example/old-again"));
+        QCOMPARE(Model_FMS_U::VER_DATA()->length(), 2);
+    }
+
+    void laterCheckKeepsOlderMinimum()
+    {
+        VersionService::install(service, {entry("80000010"), entry("80000014")});
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
+        QCOMPARE(s.ver.MIN_VER, 80000010);
+
+        VersionService::install(service, {entry("80000016")});
+        s.ver.VER_CHECK(true);
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.MIN_VER, 80000010); // never raised
+        QCOMPARE(s.ver.MAX_VER, 80000016);
+        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        QCOMPARE(Model_FMS_U::VER_DATA()->length(), 3); // omitted versions stay listed
+    }
+
+    void cancelLeadsToRoomsUnlessUpdateIsRequired()
+    {
+        VersionService::install(service, {entry("80000014")});
+        Screen s;
+        s.ver.VER_CHECK(true);
+        QVERIFY(s.waitForResult());
+        s.ver.CANCEL_CLICK();
+        QCOMPARE(s.navigator.pages, QStringList{QStringLiteral("A_LIST|會員登入")});
+
+        VersionService::install(service, {entry("90000000")});
+        Screen fresh;
+        fresh.ver.VER_CHECK(false);
+        QVERIFY(fresh.waitForResult());
+        QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
+        fresh.ver.CANCEL_CLICK();
+        QVERIFY(fresh.navigator.pages.isEmpty());
+        QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
+        QCOMPARE(fresh.ver.ERROR_TITLE(), QStringLiteral("你必需更新版本才能進入"));
+    }
+
+    void mustUpdateShowsItselfAgainAfterASecond()
+    {
+        VersionService::install(service, {entry("90000000")});
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        QVERIFY(s.ver.isVisible());
+        s.ver.setVisible(false); // a page change right after the result
+        QTRY_VERIFY_WITH_TIMEOUT(s.ver.isVisible(), 5000);
+    }
+
+    // Replies the screen cannot use: a shown check gets the way back, a
+    // silent one stays quiet; nothing is decided.
+    void unusableReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("not json") << QByteArray("<html>oops</html>") << 0;
+        QTest::newRow("json null") << QByteArray("null") << 0;
+        QTest::newRow("json array") << QByteArray("[1,2]") << 0;
+        QTest::newRow("null entry after one good entry")
+            << QByteArray("{\"IP\":\"1.2.3.4\",\"V\":[{\"V\":\"90000000\",\"U\":\"https://x/\"},null,{\"V\":\"1\"}]}") << 1;
+    }
+    void unusableReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, listed);
+        service.setReply(VersionService::kPath, body);
+
+        Screen silent;
+        silent.ver.VER_CHECK(false);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Model_FMS_U::VER_DATA()->length(), listed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.ver.checkRunning(), 10000);
+        QCOMPARE(silent.ver.viewState(), QStringLiteral("CHECK"));
+        QVERIFY(!silent.ver.isVisible());
+
+        Screen shown;
+        shown.ver.VER_CHECK(true);
+        QVERIFY(shown.waitForResult());
+        QCOMPARE(shown.ver.viewState(), QStringLiteral("FAIL"));
+        QVERIFY(shown.ver.isVisible());
+        QVERIFY(!shown.ver.mustUpdate());
+        shown.ver.CANCEL_CLICK();
+        if (listed == 0)
+            QCOMPARE(shown.navigator.pages, QStringList{QStringLiteral("A_LIST|會員登入")});
+    }
+
+    void securityErrorOffersWayBack()
+    {
+        Model::APP()->PHP_URL[0] = QStringLiteral("ftp://127.0.0.1");
+        Screen s;
+        s.ver.VER_CHECK(true);
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), QStringLiteral("FAIL"));
+        QVERIFY(!s.ver.checkRunning()); // not retried
+    }
+
+    void ioErrorsRetryWithGrowingPause()
+    {
+        Settings settings = Settings::current();
+        settings.webTimeoutMs = 100;
+        Settings::setCurrent(settings);
+        service.setHang(VersionService::kPath);
+        Screen s;
+        s.ver.setRetryDelays(20, 80);
+        s.ver.VER_CHECK(true);
+        QTRY_VERIFY_WITH_TIMEOUT(service.requests(VersionService::kPath).size() >= 4, 15000);
+        QCOMPARE(s.ver.nextRetryDelay(), 80); // 20, 40, 80, then capped
+        QCOMPARE(s.ver.viewState(), QStringLiteral("CHECK"));
+
+        // The service answers again: the next attempt decides, and the pause
+        // starts over.
+        VersionService::install(service, {entry("80000014"), entry("80000020")});
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        QCOMPARE(s.ver.nextRetryDelay(), 20);
+        QVERIFY(!s.ver.checkRunning());
+        settings.webTimeoutMs = 30000;
+        Settings::setCurrent(settings);
+    }
+
+    void newerCheckReplacesOlder()
+    {
+        service.setHang(VersionService::kPath);
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
+        VersionService::install(service, {entry("80000014")});
+        s.ver.VER_CHECK(true);
+        QVERIFY(s.waitForResult());
+        QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
+        QVERIFY(!s.ver.checkRunning()); // the hanging one was dropped
+        QCOMPARE(service.requests(VersionService::kPath).size(), 2);
+    }
+
+    void onlyWebAddressesAreOpened_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://dl.example/app" << true;
+        QTest::newRow("http") << "http://dl.example/app" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "itms-services://?action=download" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void onlyWebAddressesAreOpened()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        VersionService::install(service, {VersionService::Entry{"80000020", url, "T", "M", 1}});
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        s.ver.VER_DOWNLOAD_NEW();
+        s.ver.VER_CHANGING(0);
+        QCOMPARE(s.opened.size(), opened ? 2 : 0);
+    }
+
+    void tappedEntryOpensAtOnceAndSelectionClears()
+    {
+        VersionService::install(service, {entry("80000014", "https://a/"), entry("80000020", "https://b/")});
+        Screen s;
+        s.ver.VER_CHECK(false);
+        QVERIFY(s.waitForResult());
+        s.ver.VER_CHANGING(1);
+        QCOMPARE(s.opened, QList<QUrl>{QUrl("https://b/")});
+        QCOMPARE(s.ver.selectedIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.ver.selectedIndex(), -1, 5000);
+        s.ver.VER_CHANGING(7); // no such entry
+        QCOMPARE(s.opened.size(), 1);
+    }
+
+    // A list row shows title and notes; null keeps what it showed.
+    void rowShowsRecordAndKeepsItOnNull()
+    {
+        VERModel record;
+        record.TITLE = QStringLiteral("V0.2");
+        record.MEMO = QStringLiteral("修正");
+        CHAT_ROOM_VER_LIST_SHOW row;
+        row.setDATA(&record);
+        QCOMPARE(row.TITLE(), QStringLiteral("V0.2"));
+        QCOMPARE(row.MEMO(), QStringLiteral("修正"));
+        row.setDATA(nullptr);
+        QCOMPARE(row.DATA(), nullptr);
+        QCOMPARE(row.TITLE(), QStringLiteral("V0.2"));
+        QCOMPARE(row.MEMO(), QStringLiteral("修正"));
+    }
+};
+
+QTEST_MAIN(TestVersion)
+#include "tst_version.moc"

@@ -1,0 +1,805 @@
+// Transcript logic: repetition tests, marks, own and other rows, colours,
+// notice groups, trimming, follow and touch lock, system messages.
+#include "ManualScheduler.h"
+
+#include "chat/transcript/PrivateTranscript.h"
+#include "chat/transcript/RoomTranscript.h"
+#include "chat/transcript/TranscriptText.h"
+#include "model/Model.h"
+#include "model/UserModel.h"
+#include "platform/anim/AnimationLoader.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zavri;
+using namespace zavri::transcript;
+
+namespace {
+
+struct Line {
+    qint32 id = 0;
+    QString mid = QStringLiteral("77");
+    QString ltime = QStringLiteral("12:00:01");
+    QString uid = QStringLiteral("2001");
+    QString name = QStringLiteral("Amy");
+    QString sex = QStringLiteral("0");
+    QString photo;
+    QString toUid, toName, toSex;
+    QString say = QStringLiteral("hello");
+    QString mood, data;
+    QString color = QStringLiteral("0");
+};
+
+bool say(RoomTranscript &t, const Line &l)
+{
+    return t.SAY_UPDATE(1, l.id, l.mid, QStringLiteral("0"), l.ltime, l.uid, QStringLiteral("U"), l.name, l.sex,
+                        l.photo, l.toUid, QStringLiteral("U"), l.toName, l.toSex, QString(), QStringLiteral("0"),
+                        l.say, l.mood, l.data, QString(), l.color, QStringLiteral("12"));
+}
+
+struct PLine {
+    qint32 id = 0;
+    QString ltime = QStringLiteral("2026-12-16 12:00");
+    QString uid = QStringLiteral("2001");
+    QString name = QStringLiteral("Amy");
+    QString sex = QStringLiteral("0");
+    QString color = QStringLiteral("#000000");
+    QString say = QStringLiteral("hi");
+    QString mood;
+    QString mid;
+};
+
+bool padd(PrivateTranscript &t, const PLine &l)
+{
+    return t.SAY_ADD(l.id, l.ltime, l.sex, l.name, l.uid, l.color, l.say, QStringLiteral("Me"),
+                     QStringLiteral("1000"), QStringLiteral("1"), QStringLiteral("1"), QString(), QString(),
+                     QString(), l.mood, l.mid, QString(), QString(), QString());
+}
+
+// A transcript on a hand-run clock, with no network: pictures are refused
+// because the loader is given no address it accepts.
+template<class T>
+struct Fixture {
+    ManualScheduler clock;
+    AnimationLoader loader;
+    T t;
+    QString own = QStringLiteral("1000");
+    Fixture()
+    {
+        t.setScheduler(&clock);
+        t.setLoader(&loader);
+        t.setContentBase(QStringLiteral("none:"));
+        t.setOwnUid([this] { return own; });
+        t.setViewWidth(360);
+    }
+    QList<int> kinds() const
+    {
+        QList<int> out;
+        for (int i = 0; i < t.rows()->size(); ++i)
+            out << int(t.rows()->at(i).kind);
+        return out;
+    }
+};
+
+UserModel *member(QObject *parent, const QString &uid, const QString &name, const QString &sex)
+{
+    auto *u = new UserModel(parent);
+    u->U_ID = uid;
+    u->setNAME(name);
+    u->setSEX(sex);
+    return u;
+}
+
+} // namespace
+
+class TranscriptTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Model::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
+    }
+    void cleanupTestCase() { Model::destroy(); }
+
+    void decode_data();
+    void decode();
+    void date();
+    void colors_data();
+    void colors();
+    void emoticonTokens_data();
+    void emoticonTokens();
+    void peerTextIsNeverMarkup();
+    void animationFiles_data();
+    void animationFiles();
+
+    void roomRepetitions_data();
+    void roomRepetitions();
+    void roomRowKinds_data();
+    void roomRowKinds();
+    void roomPanels();
+    void privateRepetitions_data();
+    void privateRepetitions();
+    void privateRows();
+
+    void noticeGrouping_data();
+    void noticeGrouping();
+    void noticeColours();
+
+    void alert();
+
+    void roomTrim();
+    void roomTrimBurst();
+    void roomTrimSkipsGroupsAtTheFront();
+    void roomTrimGroups();
+    void privateTrim();
+    void reset();
+
+    void followAndGrow();
+    void touchLock();
+    void resizeScrollsWhenFull();
+    void trimFollowUp();
+    void taps();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TranscriptTest::decode_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("latin1") << "%E4" << QStringLiteral("ä");
+    QTest::newRow("unicode") << "%u4E2D%u6587" << QStringLiteral("中文");
+    QTest::newRow("space and ensp") << "a%20b&ensp;c" << "a b c";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("malformed stays") << "100% %ZZ %u12 %u" << "100% %ZZ %u12 %u";
+    QTest::newRow("escaped ensp is decoded first") << "%26ensp;" << " ";
+    QTest::newRow("plain") << "hello" << "hello";
+}
+
+void TranscriptTest::decode()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(JS_DECODE(in), out);
+}
+
+void TranscriptTest::date()
+{
+    const qint64 at = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7, 800)).toMSecsSinceEpoch();
+    QCOMPARE(DATE(0, at), QStringLiteral("09:05:07"));
+    QCOMPARE(DATE(at / 1000, 0), QStringLiteral("09:05:07"));
+}
+
+void TranscriptTest::colors_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("zero") << "0" << "#000000";
+    QTest::newRow("empty") << "" << "#000000";
+    QTest::newRow("null") << QString() << "#000000";
+    QTest::newRow("0x") << "0xFF0000" << "#FF0000";
+    QTest::newRow("hash") << "#CC0099" << "#CC0099";
+    QTest::newRow("backslash") << "\\#123456" << "#123456";
+    QTest::newRow("not hex") << "red" << "#000000";
+    QTest::newRow("five digits") << "#12345" << "#000000";
+    QTest::newRow("markup") << "#000000\" onload=\"x" << "#000000";
+}
+
+void TranscriptTest::colors()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(normalizeColor(stripBackslashes(in)), out);
+}
+
+void TranscriptTest::emoticonTokens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces"); // "#n" for emoticon n
+    QTest::newRow("none") << "plain text" << QStringList{"plain text"};
+    QTest::newRow("middle") << "a(|5|)b" << QStringList{"a", "#5", "b"};
+    QTest::newRow("every piece once, in order")
+        << "x(|1|)y(|32|)z" << QStringList{"x", "#1", "y", "#32", "z"};
+    QTest::newRow("unknown code stays literal") << "a(|33|)b(|xyz|)c" << QStringList{"a(|33|)b(|xyz|)c"};
+    QTest::newRow("mixed") << "(|7|)(|0|)!" << QStringList{"#7", "(|0|)!"};
+    QTest::newRow("only tokens") << "(|2|)(|2|)" << QStringList{"#2", "#2"};
+    QTest::newRow("unclosed") << "(|5| and more" << QStringList{"(|5| and more"};
+}
+
+void TranscriptTest::emoticonTokens()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QStringList got;
+    for (const Segment &s : splitEmoticons(text))
+        got << (s.emoticon ? QStringLiteral("#%1").arg(s.emoticon) : s.text);
+    QCOMPARE(got, pieces);
+}
+
+void TranscriptTest::peerTextIsNeverMarkup()
+{
+    const QString html = runsToHtml({Run{QStringLiteral("<b>x</b> & <img src=a>"), QStringLiteral("#FF0000"), 14}}, true);
+    QVERIFY(html.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &lt;img src=a&gt;")));
+    QVERIFY(!html.contains(QStringLiteral("<b>")));
+    QVERIFY(!html.contains(QStringLiteral("<img src=a")));
+    // A colour that is not six hex digits cannot reach the markup.
+    const QString bad = runsToHtml({Run{QStringLiteral("t"), QStringLiteral("red;background:url(x)"), 14}}, false);
+    QVERIFY(bad.contains(QStringLiteral("color:#000000")));
+    QVERIFY(!bad.contains(QStringLiteral("url(")));
+    // Emoticon tokens become inline pictures of our own set.
+    const QString face = runsToHtml({Run{QStringLiteral("a(|7|)"), QStringLiteral("#000000"), 14}}, true);
+    QVERIFY(face.contains(QStringLiteral("image://zavri-emoticon/FACE_160_007")));
+}
+
+void TranscriptTest::animationFiles_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("7") << "7" << "007.swf";
+    QTest::newRow("1") << "1" << "001.swf";
+    QTest::newRow("32") << "32" << "032.swf";
+    QTest::newRow("33") << "33" << "001.swf";
+    QTest::newRow("0") << "0" << "001.swf";
+    QTest::newRow("07 is not 7") << "07" << "001.swf";
+    QTest::newRow("empty") << "" << "001.swf";
+    QTest::newRow("GIFT_1") << "GIFT_1" << "GIFT_1.swf";
+    QTest::newRow("GIFT_10") << "GIFT_10" << "GIFT_10.swf";
+    QTest::newRow("GIFT_20") << "GIFT_20" << "001.swf";
+    QTest::newRow("GIFT_50") << "GIFT_50" << "GIFT_50.swf";
+    QTest::newRow("GIFT_100") << "GIFT_100" << "GIFT_10.swf";
+    QTest::newRow("GIFT_150") << "GIFT_150" << "GIFT_150.swf";
+    QTest::newRow("GIFT_200") << "GIFT_200" << "GIFT_200.swf";
+    QTest::newRow("GIFT_300") << "GIFT_300" << "GIFT_300.swf";
+    QTest::newRow("GIFT_500") << "GIFT_500" << "GIFT_50.swf";
+    QTest::newRow("GIFT_1000") << "GIFT_1000" << "GIFT_100.swf";
+    QTest::newRow("GIFT_1500") << "GIFT_1500" << "GIFT_150.swf";
+    QTest::newRow("GIFT_2000") << "GIFT_2000" << "GIFT_200.swf";
+    QTest::newRow("GIFT_3000") << "GIFT_3000" << "GIFT_300.swf";
+    QTest::newRow("GIFT_4000") << "GIFT_4000" << "GIFT_4000.swf";
+    QTest::newRow("GIFT_5000") << "GIFT_5000" << "GIFT_500.swf";
+    QTest::newRow("GIFT_10000") << "GIFT_10000" << "GIFT_1000.swf";
+    QTest::newRow("lower case") << "gift_10" << "001.swf";
+}
+
+void TranscriptTest::animationFiles()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, file);
+    QCOMPARE(animationFile(code), file);
+}
+
+// Each step: a line (id, mid, ltime) and the answer; then the row count.
+void TranscriptTest::roomRepetitions_data()
+{
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QStringList>("mids");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("mark is skipped, later line drawn")
+        << QList<int>{5, 5} << QStringList{"77", "77"} << QStringList{"2", "12:00:01"} << QList<bool>{true, true} << 1;
+    QTest::newRow("all seven marks")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7} << QStringList(7, "77")
+        << QStringList{"0", "1", "2", "3", "-1", "-2", "-3"} << QList<bool>(7, true) << 0;
+    QTest::newRow("own copy then broadcast")
+        << QList<int>{9, 9} << QStringList{"77", "77"} << QStringList{"12:00:01", "12:00:01"}
+        << QList<bool>{true, false} << 1;
+    QTest::newRow("broadcast with another time")
+        << QList<int>{9, 9} << QStringList{"77", "77"} << QStringList{"12:00:01", "12:00:02"}
+        << QList<bool>{true, true} << 2;
+    QTest::newRow("another room")
+        << QList<int>{9, 9} << QStringList{"77", "78"} << QStringList{"12:00:01", "12:00:01"}
+        << QList<bool>{true, true} << 2;
+    QTest::newRow("number 0 is never a repetition")
+        << QList<int>{0, 0} << QStringList{"77", "77"} << QStringList{"12:00:01", "12:00:01"}
+        << QList<bool>{true, true} << 2;
+    QTest::newRow("separator cannot fake a match")
+        << QList<int>{9, 9} << QStringList{"7", "77"} << QStringList{"712:00", "12:00"}
+        << QList<bool>{true, true} << 2;
+}
+
+void TranscriptTest::roomRepetitions()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(QStringList, mids);
+    QFETCH(QStringList, times);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, rows);
+    Fixture<RoomTranscript> f;
+    for (int i = 0; i < ids.size(); ++i) {
+        Line l;
+        l.id = ids[i];
+        l.mid = mids[i];
+        l.ltime = times[i];
+        QCOMPARE(say(f.t, l), answers[i]);
+    }
+    QCOMPARE(f.t.rows()->size(), rows);
+    QCOMPARE(f.t.NUMBER, rows);
+}
+
+void TranscriptTest::roomRowKinds_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("ltime");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("nameColor");
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("other, female") << "1000" << "2001" << "0" << "12:00:01" << int(Row::RoomOther) << "#FEFEFE" << "#CC0099" << "12:00:01";
+    QTest::newRow("other, male") << "1000" << "2001" << "1" << "12:00:01" << int(Row::RoomOther) << "#FEFEFE" << "#0000CC" << "12:00:01";
+    QTest::newRow("other, sex 2") << "1000" << "2001" << "2" << "1234" << int(Row::RoomOther) << "#FEFEFE" << "#CC0099" << "1234";
+    QTest::newRow("other, no sex") << "1000" << "2001" << "" << "123" << int(Row::RoomOther) << "#FEFEFE" << "#CC0099" << "";
+    QTest::newRow("own") << "1000" << "1000" << "1" << "12:00:01" << int(Row::RoomOwn) << "#FFFF99" << "#0000CC" << "12:00:01";
+    QTest::newRow("nobody signed in") << "" << "" << "1" << "12:00:01" << int(Row::RoomOther) << "#FEFEFE" << "#0000CC" << "12:00:01";
+    QTest::newRow("empty sender") << "1000" << "" << "1" << "12:00:01" << int(Row::RoomOther) << "#FEFEFE" << "#0000CC" << "12:00:01";
+}
+
+void TranscriptTest::roomRowKinds()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, uid);
+    QFETCH(QString, sex);
+    QFETCH(QString, ltime);
+    QFETCH(int, kind);
+    QFETCH(QString, fill);
+    QFETCH(QString, nameColor);
+    QFETCH(QString, time);
+    Fixture<RoomTranscript> f;
+    f.own = own;
+    Line l;
+    l.uid = uid;
+    l.sex = sex;
+    l.ltime = ltime;
+    l.color = QStringLiteral("0xFF0000");
+    l.photo = QStringLiteral("ftp://host/p/2001-35x35.jpg"); // refused: no fetch
+    QVERIFY(say(f.t, l));
+    const Row &r = f.t.rows()->at(0);
+    QCOMPARE(int(r.kind), kind);
+    QCOMPARE(r.fill, fill);
+    QCOMPARE(r.time, time);
+    const QModelIndex idx = f.t.rows()->index(0);
+    QCOMPARE(idx.data(TranscriptRows::NameColorRole).toString(), nameColor);
+    QVERIFY(r.html.contains(QStringLiteral("color:#FF0000")));
+    QCOMPARE(r.photoUrl, QStringLiteral("ftp://host/p/2001-135x135.jpg"));
+    if (kind == int(Row::RoomOther)) {
+        const QString keySex = sex == QLatin1String("1") ? "1" : "0";
+        QCOMPARE(r.photo.key, photoKey(uid, keySex, QStringLiteral("Amy")));
+        QCOMPARE(r.photo.key, QStringLiteral("event::_:0:_:%1:_:%2:_:Amy").arg(uid, keySex));
+    } else {
+        QVERIFY(r.photo.key.isEmpty());
+    }
+}
+
+void TranscriptTest::roomPanels()
+{
+    Fixture<RoomTranscript> f;
+    Line l;
+    l.data = QStringLiteral("GIFT_100");
+    l.mood = QStringLiteral("5");
+    l.toUid = QStringLiteral("3001");
+    l.toName = QStringLiteral("Bob");
+    l.toSex = QStringLiteral("1");
+    QVERIFY(say(f.t, l));
+    const Row &r = f.t.rows()->at(0);
+    QCOMPARE(r.gift.key, QStringLiteral("GIFT_10.swf"));
+    QCOMPARE(r.mood.key, QStringLiteral("005.swf"));
+    QCOMPARE(r.moodHeight, 50);
+    QCOMPARE(r.toName, QStringLiteral("Bob"));
+    QCOMPARE(f.t.rows()->index(0).data(TranscriptRows::ToNameColorRole).toString(), QStringLiteral("#0000CC"));
+    // The panels fall back to our own pictures while nothing is loaded.
+    QCOMPARE(f.t.rows()->index(0).data(TranscriptRows::GiftFallbackRole).toString(), TranscriptRows::giftPicture());
+    QVERIFY(f.t.rows()->index(0).data(TranscriptRows::MoodFallbackRole).toString().endsWith("FACE_320_005"));
+
+    Line plain;
+    QVERIFY(say(f.t, plain));
+    QVERIFY(f.t.rows()->at(1).gift.key.isEmpty());
+    QVERIFY(f.t.rows()->at(1).mood.key.isEmpty());
+}
+
+void TranscriptTest::privateRepetitions_data()
+{
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("same number twice") << QList<int>{5, 5} << QStringList{"2026-12-16 12:00", "2026-12-16 12:01"}
+                                       << QList<bool>{true, false} << 1 << 1;
+    QTest::newRow("number 0 is never a repetition")
+        << QList<int>{0, 0} << QStringList{"2026-12-16 12:00", "2026-12-16 12:00"} << QList<bool>{true, true} << 2 << 2;
+    QTest::newRow("marks are drawn, never stored")
+        << QList<int>{0, 0, 7} << QStringList{"0", "0", "-3"} << QList<bool>{true, true, true} << 3 << 0;
+    QTest::newRow("a mark does not block the real message")
+        << QList<int>{7, 7} << QStringList{"1", "2026-12-16 12:00"} << QList<bool>{true, true} << 2 << 1;
+}
+
+void TranscriptTest::privateRepetitions()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(QStringList, times);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, rows);
+    QFETCH(int, stored);
+    Fixture<PrivateTranscript> f;
+    for (int i = 0; i < ids.size(); ++i) {
+        PLine l;
+        l.id = ids[i];
+        l.ltime = times[i];
+        QCOMPARE(padd(f.t, l), answers[i]);
+    }
+    QCOMPARE(f.t.rows()->size(), rows);
+    QCOMPARE(f.t.storedMessages(), stored);
+}
+
+void TranscriptTest::privateRows()
+{
+    Fixture<PrivateTranscript> f;
+    QCOMPARE(f.t.SYSTEM_FONT_SIZE, 14);
+    PLine own;
+    own.id = 1;
+    own.uid = QStringLiteral("1000");
+    own.mood = QStringLiteral("5");
+    QVERIFY(padd(f.t, own));
+    PLine partner;
+    partner.id = 2;
+    partner.sex = QStringLiteral("2");
+    partner.color = QStringLiteral("\\0xFF0000");
+    QVERIFY(padd(f.t, partner));
+    // The send-failure notice: no sender, a mark as time.
+    f.t.R1_SHOW(0, 0, QStringLiteral("0"), QString(), QString(), QString(), QString(),
+                QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3"), QString(), QString(),
+                QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                QString());
+
+    QCOMPARE(f.t.SYSTEM_FONT_SIZE, 17);
+    QCOMPARE(f.kinds(), (QList<int>{Row::PrivateOwn, Row::PrivateOther, Row::PrivateOther}));
+    const Row &o = f.t.rows()->at(0);
+    QCOMPARE(o.fill, QStringLiteral("#FFFF99"));
+    QCOMPARE(o.mood.key, QStringLiteral("005.swf"));
+    QCOMPARE(o.moodHeight, 55);
+    QCOMPARE(o.fontSize, 17);
+    const Row &p = f.t.rows()->at(1);
+    QCOMPARE(p.sex, QStringLiteral("0"));
+    QVERIFY(p.html.contains(QStringLiteral("color:#FF0000")));
+    QCOMPARE(p.photo.key, QStringLiteral("event::_:0:_:2001:_:0:_:Amy"));
+    const Row &n = f.t.rows()->at(2);
+    QCOMPARE(n.time, QString());
+    QCOMPARE(n.name, QString());
+    QCOMPARE(n.fill, QStringLiteral("#FEFEFE"));
+    QVERIFY(n.html.contains(QStringLiteral("color:#000000")));
+    QVERIFY(n.html.contains(QStringLiteral("請檢查您的電腦網路")));
+    QCOMPARE(f.t.storedMessages(), 2);
+}
+
+// Steps: "I" entry, "O" exit, "S" chat line. Then the notice counts of the
+// groups in row order and the expected NUMBER_INOUT.
+void TranscriptTest::noticeGrouping_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<int>>("groups");
+
+    QTest::newRow("join over one line") << "ISI" << QList<int>{2};
+    QTest::newRow("three lines later: new group") << "ISSSI" << QList<int>{1, 1};
+    QTest::newRow("two lines later: joins") << "ISSI" << QList<int>{2};
+    QTest::newRow("twenty entries fill a group") << QString(21, 'I') << QList<int>{20, 1};
+    QTest::newRow("exit opens a new group at 15") << QString(15, 'I') + "O" << QList<int>{15, 1};
+    QTest::newRow("entry still joins at 15") << QString(15, 'I') + "I" << QList<int>{16};
+    QTest::newRow("exit joins at 14") << QString(14, 'I') + "O" << QList<int>{15};
+    QTest::newRow("only the newest group counts")
+        << QString(15, 'I') + "O" + QString(19, 'I') + "I" << QList<int>{15, 20, 1};
+}
+
+void TranscriptTest::noticeGrouping()
+{
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, groups);
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    int n = 0;
+    for (QChar c : steps) {
+        if (c == QLatin1Char('S')) {
+            say(f.t, Line{});
+        } else {
+            UserModel *u = member(&owner, QString::number(3000 + n), QStringLiteral("M%1").arg(n), "1");
+            ++n;
+            if (c == QLatin1Char('I'))
+                f.t.IN(u);
+            else
+                f.t.OUT(u);
+        }
+    }
+    QList<int> got;
+    for (int i = 0; i < f.t.rows()->size(); ++i)
+        if (f.t.rows()->at(i).kind == Row::NoticeGroup)
+            got << int(f.t.rows()->at(i).notices.size());
+    QCOMPARE(got, groups);
+    QCOMPARE(f.t.NUMBER_INOUT, int(groups.size()));
+}
+
+void TranscriptTest::noticeColours()
+{
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    UserModel *odd = member(&owner, "1", "Odd", "2");
+    f.t.IN(odd);
+    QCOMPARE(odd->SEX(), QStringLiteral("0")); // the member record itself is corrected
+    f.t.IN(member(&owner, "2", "Man", "1"));
+    f.t.OUT(member(&owner, "3", "Woman", "0"));
+    f.t.OUT(member(&owner, "4", "Man", "1"));
+    f.t.IN(nullptr);
+    const auto &notices = f.t.rows()->at(0).notices;
+    QCOMPARE(notices.size(), 4);
+    QCOMPARE(notices[0].color, QStringLiteral("#992299"));
+    QCOMPARE(notices[1].color, QStringLiteral("#222299"));
+    QCOMPARE(notices[2].color, QStringLiteral("#888888"));
+    QCOMPARE(notices[3].color, QStringLiteral("#888888"));
+    QVERIFY(notices[2].out);
+    QCOMPARE(f.t.W, 352);
+}
+
+void TranscriptTest::alert()
+{
+    Fixture<RoomTranscript> f;
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7)).toMSecsSinceEpoch());
+    f.t.ALERT(QStringLiteral("0"));
+    QCOMPARE(f.t.rows()->size(), 0);
+    QCOMPARE(f.t.NUMBER, 0);
+    f.t.ALERT(QStringLiteral("連線完成 <b>x</b>"));
+    f.t.ALERT(QString());
+    QCOMPARE(f.t.NUMBER, 2);
+    const Row &r = f.t.rows()->at(0);
+    QCOMPARE(int(r.kind), int(Row::System));
+    QCOMPARE(r.TYPE(), QString());
+    QCOMPARE(r.fill, QStringLiteral("#EEFFEE"));
+    QCOMPARE(r.border, QStringLiteral("#334F33"));
+    QVERIFY(r.html.contains(QStringLiteral("系統訊息 : 連線完成 &lt;b&gt;x&lt;/b&gt;")));
+    QVERIFY(r.html.contains(QStringLiteral("color:#660066")));
+    QVERIFY(r.html.contains(QStringLiteral("color:#777777; font-size:9px")));
+    QVERIFY(r.html.contains(QStringLiteral(" 09:05:07")));
+    QVERIFY(f.t.rows()->at(1).html.contains(QStringLiteral("系統訊息 : </span>")));
+    QCOMPARE(f.t.W, 348);
+    f.t.SET_STYLE(QStringLiteral("x"));
+    f.t.ALERT(QStringLiteral("plain"));
+    QCOMPARE(f.t.rows()->at(2).fill, QStringLiteral("#EEEEEE"));
+}
+
+void TranscriptTest::roomTrim()
+{
+    Fixture<RoomTranscript> f;
+    for (int i = 0; i < 49; ++i) {
+        say(f.t, Line{});
+        f.clock.frame();
+    }
+    QCOMPARE(f.t.rows()->size(), 49);
+    say(f.t, Line{});
+    QCOMPARE(f.t.rows()->size(), 50); // the trim waits for the next frame
+    f.clock.frame();
+    QCOMPARE(f.t.rows()->size(), 44);
+    QCOMPARE(f.t.NUMBER, 44);
+}
+
+void TranscriptTest::roomTrimBurst()
+{
+    Fixture<RoomTranscript> f;
+    for (int i = 0; i < 120; ++i)
+        say(f.t, Line{});
+    f.clock.frame();
+    QVERIFY(f.t.rows()->size() < 50);
+    QCOMPARE(f.t.NUMBER, f.t.rows()->size());
+    // Every run removes six, so the burst ends just below the limit.
+    QCOMPARE(f.t.NUMBER, 48);
+}
+
+void TranscriptTest::roomTrimSkipsGroupsAtTheFront()
+{
+    // Six notice groups lead; message rows behind them still go, so a busy
+    // room's rows stay bounded.
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    for (int g = 0; g < 6; ++g) {
+        f.t.IN(member(&owner, QString::number(g), "G", "1"));
+        for (int s = 0; s < 3; ++s)
+            say(f.t, Line{});
+    }
+    f.clock.frame();
+    for (int i = 0; i < 200; ++i) {
+        say(f.t, Line{});
+        f.clock.frame();
+    }
+    QVERIFY(f.t.NUMBER < 50);
+    QCOMPARE(f.t.NUMBER_INOUT, 6);
+    int groups = 0;
+    for (int i = 0; i < f.t.rows()->size(); ++i)
+        groups += f.t.rows()->at(i).kind == Row::NoticeGroup;
+    QCOMPARE(groups, 6);
+    QCOMPARE(f.t.rows()->size(), f.t.NUMBER + 6);
+}
+
+void TranscriptTest::roomTrimGroups()
+{
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    for (int g = 0; g < 8; ++g) {
+        f.t.IN(member(&owner, QString::number(g), QStringLiteral("G%1").arg(g), "1"));
+        for (int s = 0; s < 3; ++s)
+            say(f.t, Line{});
+    }
+    QCOMPARE(f.t.NUMBER_INOUT, 8);
+    f.clock.frame();
+    QCOMPARE(f.t.NUMBER_INOUT, 5);
+    QCOMPARE(f.t.NUMBER, 24); // no message row goes in that run
+    QCOMPARE(f.t.rows()->size(), 29);
+    // The oldest three groups went.
+    int firstGroup = -1;
+    for (int i = 0; i < f.t.rows()->size() && firstGroup < 0; ++i)
+        if (f.t.rows()->at(i).kind == Row::NoticeGroup)
+            firstGroup = i;
+    QCOMPARE(f.t.rows()->at(firstGroup).notices.first().name, QStringLiteral("G3"));
+}
+
+void TranscriptTest::privateTrim()
+{
+    Fixture<PrivateTranscript> f;
+    for (int i = 0; i < 48; ++i)
+        padd(f.t, PLine{});
+    f.t.ALERT(QStringLiteral("note")); // system rows count too
+    padd(f.t, PLine{});
+    f.clock.frame();
+    QCOMPARE(f.t.rows()->size(), 44);
+    QCOMPARE(f.t.NUMBER, 44);
+    QCOMPARE(f.t.storedMessages(), 49); // the store keeps everything
+}
+
+void TranscriptTest::reset()
+{
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    Line l;
+    l.id = 4;
+    say(f.t, l);
+    f.t.IN(member(&owner, "1", "A", "1"));
+    f.t.setMainH(50);
+    f.t.setContentHeight(100);
+    QVERIFY(f.t.scrollMax());
+    f.t.SCROLL_B = false;
+    f.t.RESET();
+    QCOMPARE(f.t.rows()->size(), 0);
+    QCOMPARE(f.t.NUMBER, 0);
+    QCOMPARE(f.t.NUMBER_INOUT, 0);
+    QVERIFY(!f.t.scrollMax());
+    QVERIFY(!f.t.SCROLL_B); // the follow flag keeps its value
+    QCOMPARE(f.t.storedLines(), 0);
+    QVERIFY(say(f.t, l)); // forgotten: drawn again
+}
+
+void TranscriptTest::followAndGrow()
+{
+    Fixture<RoomTranscript> f;
+    QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
+    f.t.setMainH(200);
+    f.t.setContentHeight(120); // still growing on the bottom edge
+    f.clock.advance(1000);
+    QCOMPARE(scrolls.count(), 0);
+    QVERIFY(!f.t.scrollMax());
+
+    f.t.setContentHeight(198); // reaches MAIN_H - 2: pinned
+    QVERIFY(f.t.scrollMax());
+    QVERIFY(f.t.UPDATE_RUN);
+    f.t.UPDATE();
+    f.t.setContentHeight(260);
+    f.clock.advance(49);
+    QCOMPARE(scrolls.count(), 0);
+    f.clock.advance(1);
+    QCOMPARE(scrolls.count(), 1); // the window's requests fold into one
+    QVERIFY(!f.t.UPDATE_RUN);
+}
+
+void TranscriptTest::touchLock()
+{
+    Fixture<RoomTranscript> f;
+    QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
+    f.t.setMainH(200);
+    f.t.setContentHeight(400);
+    f.clock.advance(100);
+    scrolls.clear();
+
+    // A press holds the list still until the release.
+    f.t.CHECK_LOCK_DOWN();
+    f.t.UPDATE();
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 0);
+    f.t.CHECK_LOCK_UP();
+    f.t.UPDATE();
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 1);
+
+    // A touch scroll that ends away from the end: no more following.
+    f.t.CHECK_LOCK_DOWN();
+    f.t.CHECK_LOCK_START();
+    f.t.CHECK_LOCK_UP(); // after a touch scroll the release changes nothing
+    QVERIFY(f.t.CHECK_LOCK_RUN);
+    f.t.CHECK_LOCK(100, 198, 400);
+    QVERIFY(!f.t.SCROLL_B);
+    f.clock.advance(499);
+    QVERIFY(f.t.CHECK_LOCK_RUN);
+    f.clock.advance(1);
+    QVERIFY(!f.t.CHECK_LOCK_RUN);
+    f.t.UPDATE();
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 1);
+
+    // Ending within 5 of the end follows again.
+    f.t.CHECK_LOCK_START();
+    f.t.CHECK_LOCK(198, 198, 400);
+    QVERIFY(f.t.SCROLL_B);
+    f.t.UPDATE(); // still locked for 500 ms
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 1);
+    f.clock.advance(400);
+    f.t.UPDATE();
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 2);
+}
+
+void TranscriptTest::resizeScrollsWhenFull()
+{
+    Fixture<RoomTranscript> f;
+    QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
+    f.t.setMainH(200);
+    f.t.setContentHeight(100);
+    f.t.setViewWidth(300); // growing: a resize does not scroll
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 0);
+    QCOMPARE(f.t.W, 288);
+    f.t.setContentHeight(400);
+    f.clock.advance(100);
+    scrolls.clear();
+    f.t.SCROLL_B = false;
+    f.t.setMainH(150);
+    f.clock.advance(100);
+    QCOMPARE(scrolls.count(), 1);
+}
+
+void TranscriptTest::trimFollowUp()
+{
+    Fixture<RoomTranscript> f;
+    f.t.setMainH(200);
+    f.t.setContentHeight(400);
+    f.clock.advance(100);
+    QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
+    for (int i = 0; i < 50; ++i)
+        say(f.t, Line{});
+    f.clock.frame();
+    QCOMPARE(f.t.rows()->size(), 44);
+    f.clock.advance(549);
+    QCOMPARE(scrolls.count(), 0);
+    f.clock.advance(1);
+    QCOMPARE(scrolls.count(), 1);
+    f.clock.advance(500);
+    QCOMPARE(scrolls.count(), 2);
+}
+
+void TranscriptTest::taps()
+{
+    Fixture<RoomTranscript> room;
+    QSignalSpy tapped(&room.t, &TranscriptBase::memberTapped);
+    room.t.nameClicked("7", "Ann", "0");
+    QCOMPARE(tapped.count(), 1);
+    QCOMPARE(tapped.first().value(0).toString(), QStringLiteral("7"));
+    Fixture<PrivateTranscript> priv;
+    QSignalSpy ptapped(&priv.t, &TranscriptBase::memberTapped);
+    priv.t.nameClicked("7", "Ann", "0");
+    QCOMPARE(ptapped.count(), 0);
+}
+
+QTEST_MAIN(TranscriptTest)
+#include "tst_transcript.moc"

@@ -1,0 +1,378 @@
+// Transcripts against the test service's content host and in a live view:
+// shared sender photos and animations (one fetch per key, the failure road,
+// the wait limits), the emoticon pictures, and the rows as drawn.
+#include "ManualScheduler.h"
+
+#include "chat/transcript/Emoticons.h"
+#include "chat/transcript/PrivateTranscript.h"
+#include "chat/transcript/RoomTranscript.h"
+#include "model/Model.h"
+#include "model/UserModel.h"
+#include "platform/anim/AnimationLoader.h"
+#include "support/ContentHost.h"
+#include "support/TestWebService.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+
+using namespace zavri;
+using namespace zavri::transcript;
+using zavri::test::ContentHost;
+using zavri::test::TestWebService;
+
+namespace {
+
+void say(RoomTranscript &t, qint32 id, const QString &uid, const QString &name, const QString &sex,
+         const QString &photo, const QString &text, const QString &mood = {}, const QString &gift = {},
+         const QString &toName = {}, const QString &color = QStringLiteral("0"))
+{
+    t.SAY(1, id, QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:0%1").arg(id % 10), uid,
+          QStringLiteral("U"), name, sex, photo, toName.isEmpty() ? QString() : QStringLiteral("3001"),
+          QStringLiteral("U"), toName, QStringLiteral("1"), QString(), QStringLiteral("0"), text, mood, gift,
+          QString(), color, QStringLiteral("12"));
+}
+
+bool imageHasColor(const QImage &image, QRgb rgb)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TranscriptViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { Model::destroy(); }
+    void init();
+
+    void photoSharedByKey();
+    void photoFailureRetries();
+    void photoLateRowsGiveUp();
+    void photoRefusedAddress();
+    void animationsByFileName();
+    void emoticonSets_data();
+    void emoticonSets();
+    void emoticonPictures();
+    void emoticonItem();
+    void liveView();
+    void livePrivateView();
+
+private:
+    template<class T>
+    void setUp(T &t)
+    {
+        t.setScheduler(&m_clock);
+        t.setLoader(m_loader.get());
+        t.setContentBase(m_web.baseUrl() + QStringLiteral("/mood"));
+        t.setOwnUid([] { return QStringLiteral("1000"); });
+    }
+    QString photo(const QString &member) const { return ContentHost::photoUrl(m_web, member); }
+
+    QTemporaryDir m_dir;
+    TestWebService m_web;
+    ManualScheduler m_clock;
+    std::unique_ptr<AnimationLoader> m_loader;
+};
+
+void TranscriptViewTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Model::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
+    QVERIFY(m_web.start());
+    ContentHost::install(m_web);
+}
+
+void TranscriptViewTest::init()
+{
+    m_loader = std::make_unique<AnimationLoader>();
+    m_web.clearRequests();
+}
+
+void TranscriptViewTest::photoSharedByKey()
+{
+    RoomTranscript t;
+    setUp(t);
+    say(t, 1, "1001", "Ann", "0", photo("1001"), "one");
+    say(t, 2, "1001", "Ann", "0", photo("1001"), "two");
+    say(t, 3, "1001", "Ann", "1", photo("1001"), "other key: sex differs");
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(0).photo.ready && t.rows()->at(1).photo.ready && t.rows()->at(2).photo.ready,
+                             10000);
+    // Two keys, one fetch each, of the larger picture.
+    QCOMPARE(m_loader->fetchCount(), 2);
+    QCOMPARE(m_web.requests("/photo/1001-135x135.png").size(), 2);
+    QCOMPARE(m_web.requests("/photo/1001-35x35.png").size(), 0);
+    // Rows made after the load show it at once, without a fetch.
+    say(t, 4, "1001", "Ann", "0", photo("1001"), "three");
+    QVERIFY(t.rows()->at(3).photo.ready);
+    QCOMPARE(m_loader->fetchCount(), 2);
+    // The same cache serves the private transcript.
+    PrivateTranscript p;
+    setUp(p);
+    p.R1_SHOW(9, 0, "2026-12-16 21:40", "0", "Ann", "1001", "#000000", "hi", "Me", "1000", "1", "0", "",
+              photo("1001").replace("-35x35.", "-135x135."), "", "", "", "", "", "1");
+    QVERIFY(p.rows()->at(0).photo.ready);
+    QCOMPARE(m_loader->fetchCount(), 2);
+}
+
+void TranscriptViewTest::photoFailureRetries()
+{
+    RoomTranscript t;
+    setUp(t);
+    QSignalSpy failed(m_loader.get(), &AnimationLoader::failed);
+    const QString bad = m_web.baseUrl() + "/photo/missing-35x35.png";
+    say(t, 1, "1002", "Bo", "1", bad, "one");
+    say(t, 2, "1002", "Bo", "1", bad, "two (waits for the first fetch)");
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QVERIFY(!t.rows()->at(0).photo.ready);
+    QVERIFY(!t.rows()->at(1).photo.ready);
+    QVERIFY(!t.rows()->at(1).photo.waiting);
+    // The default picture for the sender's sex shows meanwhile.
+    QCOMPARE(t.rows()->index(0).data(TranscriptRows::DefaultPhotoRole).toString(), TranscriptRows::defaultPhoto("1"));
+
+    // The picture appears later on the host: the next row fetches again.
+    m_web.setReply("/photo/missing-135x135.png", ContentHost::photoPng("late"));
+    say(t, 3, "1002", "Bo", "1", bad, "three");
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(2).photo.ready, 10000);
+    QCOMPARE(m_web.requests("/photo/missing-135x135.png").size(), 2);
+}
+
+void TranscriptViewTest::photoLateRowsGiveUp()
+{
+    RoomTranscript t;
+    setUp(t);
+    QSignalSpy loaded(m_loader.get(), &AnimationLoader::loaded);
+    say(t, 1, "1003", "Cy", "1", photo("1003"), "first: fetches");
+    say(t, 2, "1003", "Cy", "1", photo("1003"), "second: waits up to 30 s");
+    m_clock.advance(31 * 1000); // the load takes longer than the wait
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+    QVERIFY(t.rows()->at(0).photo.ready);
+    QVERIFY(!t.rows()->at(1).photo.ready);
+    say(t, 3, "1003", "Cy", "1", photo("1003"), "third: after the load");
+    QVERIFY(t.rows()->at(2).photo.ready);
+}
+
+void TranscriptViewTest::photoRefusedAddress()
+{
+    RoomTranscript t;
+    setUp(t);
+    say(t, 1, "1004", "Di", "0", "file:///etc/passwd", "x");
+    say(t, 2, "1004", "Di", "0", "", "y");
+    QCOMPARE(m_loader->fetchCount(), 0);
+    QVERIFY(!t.rows()->at(0).photo.ready && !t.rows()->at(0).photo.waiting);
+    // A refused address shows the default picture; no address, an empty box.
+    QCOMPARE(t.rows()->index(0).data(TranscriptRows::DefaultPhotoRole).toString(), TranscriptRows::defaultPhoto("0"));
+    QCOMPARE(t.rows()->index(1).data(TranscriptRows::DefaultPhotoRole).toString(), QString());
+}
+
+void TranscriptViewTest::animationsByFileName()
+{
+    RoomTranscript t;
+    setUp(t);
+    say(t, 1, "1005", "Ed", "1", "", "mood", "5");
+    say(t, 2, "1005", "Ed", "1", "", "mood again", "5");
+    say(t, 3, "1005", "Ed", "1", "", "gift", {}, "GIFT_100");
+    say(t, 4, "1005", "Ed", "1", "", "same file", {}, "GIFT_10");
+    say(t, 5, "1005", "Ed", "1", "", "unknown gift", {}, "GIFT_20");
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(1).mood.ready && t.rows()->at(3).gift.ready && t.rows()->at(4).gift.ready,
+                             10000);
+    QVERIFY(t.rows()->at(0).mood.ready);
+    QVERIFY(t.rows()->at(2).gift.ready);
+    QCOMPARE(m_web.requests("/mood/005.swf").size(), 1);
+    QCOMPARE(m_web.requests("/mood/GIFT_10.swf").size(), 1);
+    QCOMPARE(m_web.requests("/mood/001.swf").size(), 1);
+    QCOMPARE(m_loader->fetchCount(), 3);
+    QVERIFY(m_loader->animation("005.swf")->animated());
+}
+
+void TranscriptViewTest::emoticonSets_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("320") << 1 << 320 << "FACE_320_001";
+    QTest::newRow("240") << 32 << 240 << "FACE_240_032";
+    QTest::newRow("160") << 7 << 160 << "FACE_160_007";
+    QTest::newRow("120") << 7 << 120 << "FACE_160_007";
+    QTest::newRow("480") << 7 << 480 << "FACE_160_007";
+    QTest::newRow("640") << 7 << 640 << "FACE_160_007";
+    QTest::newRow("0") << 0 << 320 << "FACE_320_001";
+    QTest::newRow("33") << 33 << 240 << "FACE_240_001";
+}
+
+void TranscriptViewTest::emoticonSets()
+{
+    QFETCH(int, id);
+    QFETCH(int, dpi);
+    QFETCH(QString, name);
+    QCOMPARE(Emoticons::faceName(id, dpi), name);
+}
+
+void TranscriptViewTest::emoticonPictures()
+{
+    EmoticonImageProvider provider;
+    QSize size;
+    const QImage img320 = provider.requestImage("FACE_320_007", &size, QSize());
+    QCOMPARE(size, QSize(70, 70));
+    const QImage img240 = provider.requestImage("FACE_240_007", &size, QSize());
+    QCOMPARE(size, QSize(52, 52));
+    const QImage img160 = provider.requestImage("FACE_160_032", &size, QSize());
+    QCOMPARE(size, QSize(35, 35));
+    // Drawn, not blank: the centre of the face is opaque.
+    QCOMPARE(qAlpha(img320.pixel(35, 35)), 255);
+    QCOMPARE(qAlpha(img160.pixel(17, 17)), 255);
+    // Every face differs from the others.
+    QSet<QByteArray> seen;
+    for (int n = 1; n <= 32; ++n) {
+        const QImage img = EmoticonImageProvider::render(320, n);
+        seen.insert(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
+    }
+    QCOMPARE(seen.size(), 32);
+}
+
+void TranscriptViewTest::emoticonItem()
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "EmoticonItem { faceId: 7; dpiClass: 320; title: \"微笑微笑微笑微笑\" }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *item = view.rootObject();
+    auto *picture = item->findChild<QQuickItem *>("facePicture");
+    auto *title = item->findChild<QQuickItem *>("faceTitle");
+    QVERIFY(picture && title);
+    QCOMPARE(picture->property("source").toUrl().toString(), QStringLiteral("image://zavri-emoticon/FACE_320_007"));
+    QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(picture->width(), 35.0);
+    QVERIFY(title->property("truncated").toBool()); // a long title ends in "..."
+    item->setProperty("faceId", 33);
+    item->setProperty("dpiClass", 480);
+    QCOMPARE(picture->property("source").toUrl().toString(), QStringLiteral("image://zavri-emoticon/FACE_160_001"));
+}
+
+void TranscriptViewTest::liveView()
+{
+    RoomTranscript t;
+    setUp(t);
+    t.setScheduler(Scheduler::system());
+    AnimationLoader::shared()->clear();
+    t.setLoader(AnimationLoader::shared()); // the view's pictures read the shared loader
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::white);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: roomTranscript }")));
+    if (view.status() != QQuickView::Ready)
+        qWarning() << view.errors();
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(360, 560);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QObject owner;
+    auto *in = new UserModel(&owner);
+    in->U_ID = "1006";
+    in->setNAME("小美");
+    in->setSEX("0");
+    t.IN(in);
+    auto *in2 = new UserModel(&owner);
+    in2->U_ID = "1007";
+    in2->setNAME("Jason");
+    in2->setSEX("1");
+    t.IN(in2);
+    say(t, 1, "1001", "Ann", "0", photo("1001"), "大家好 (|1|) hello <b>not bold</b>", {}, {}, {}, "#CC0000");
+    say(t, 2, "1000", "Me", "1", "", "我的訊息", {}, {}, "Bob");
+    say(t, 3, "1002", "Bob", "1", photo("1002"), "A gift for everybody", {}, "GIFT_100");
+    t.ALERT("連線完成");
+    auto *out = new UserModel(&owner);
+    out->U_ID = "1007";
+    out->setNAME("Jason");
+    out->setSEX("1");
+    t.OUT(out);
+    say(t, 4, "1003", "Cy", "2", photo("1003"),
+        "A longer line that has to wrap inside its bubble because it is wider than the transcript less one hundred",
+        "7");
+
+    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(1).photo.ready && t.rows()->at(3).gift.ready, 10000);
+    QTest::qWait(300);
+
+    const QImage shot = view.grabWindow();
+    if (qEnvironmentVariableIsSet("ZAVRI_TRANSCRIPT_SHOT"))
+        shot.save(qEnvironmentVariable("ZAVRI_TRANSCRIPT_SHOT"));
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(imageHasColor(rgb, 0xFFFF99)); // own bubble
+    QVERIFY(imageHasColor(rgb, 0xFEFEFE)); // other bubble
+    QVERIFY(imageHasColor(rgb, 0xEEFFEE)); // system message
+    QVERIFY(imageHasColor(rgb, 0x992299)); // entry tag of a woman
+    QVERIFY(imageHasColor(rgb, 0xEEEEEE)); // transcript background
+
+    // The rows stand on the bottom edge while they do not fill the area.
+    const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+    QCOMPARE(qRound(listBottom), view.height() - 1);
+}
+
+void TranscriptViewTest::livePrivateView()
+{
+    PrivateTranscript t;
+    setUp(t);
+    t.setScheduler(Scheduler::system());
+    t.setLoader(AnimationLoader::shared());
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.rootContext()->setContextProperty(QStringLiteral("privateTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: privateTranscript }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(360, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QString partnerPhoto = photo("1008");
+    t.R1_SHOW(1, 0, "2026-12-16 21:40", "0", "小美", "1008", "#000000", "%u4F60%u597D (|3|)", "Me", "1000", "1",
+              "0", "", partnerPhoto, "", "", "", "", "", "1");
+    t.R1_SHOW(2, 0, "2026-12-16 21:41", "1", "Me", "1000", "0x0000FF", "hi&ensp;there", "小美", "1008", "0", "1",
+              "", "", "", "12", "", "", "", "0");
+    t.R1_SHOW(0, 0, "0", "", "", "", "", "發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3", "", "", "", "",
+              "", "", "", "", "", "", "", "");
+    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(0).photo.ready && t.rows()->at(1).mood.ready, 10000);
+    QTest::qWait(300);
+    const QImage shot = view.grabWindow();
+    if (qEnvironmentVariableIsSet("ZAVRI_TRANSCRIPT_SHOT_PRIVATE"))
+        shot.save(qEnvironmentVariable("ZAVRI_TRANSCRIPT_SHOT_PRIVATE"));
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(imageHasColor(rgb, 0xFFFF99));
+    QVERIFY(imageHasColor(rgb, 0xFEFEFE));
+}
+
+QTEST_MAIN(TranscriptViewTest)
+#include "tst_transcript_view.moc"

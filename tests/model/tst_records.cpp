@@ -1,0 +1,190 @@
+#include "model/AppModel.h"
+#include "model/RoomModel.h"
+#include "model/SayModel.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+using namespace zavri;
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void userDefaults()
+    {
+        UserModel u;
+        QCOMPARE(u.GOOD, -99);
+        QCOMPARE(u.ONLINE, -99);
+        QCOMPARE(u.LDATE, -99.0);
+        QCOMPARE(u.RTIME, 9000.0);
+        QCOMPARE(u.CAM_TIME, -1.0);
+        QCOMPARE(u.AC, QStringLiteral("0"));
+        QCOMPARE(u.NU, 0);
+        QCOMPARE(u.LEVEL, 0);
+        // Texts start empty, not null.
+        QVERIFY(!u.U_ID.isNull() && u.U_ID.isEmpty());
+        QVERIFY(!u.NAME().isNull() && u.NAME().isEmpty());
+        QVERIFY(u.CAM_SHOW.isEmpty() && u.PAY_SHOW3.isEmpty());
+        QCOMPARE(u.toString(), QString(""));
+    }
+
+    void roomDefaults()
+    {
+        RoomModel r;
+        QVERIFY(r.AID.isNull());
+        QVERIFY(r.MID.isNull());
+        QCOMPARE(r.MAX_NUMBER, 10000);
+        QCOMPARE(r.MAX_VIDEO_NUMBER, 4);
+        QCOMPARE(r.INOUT_LEVEL, -9);
+        QCOMPARE(r.VIDEO_LEVEL, -9);
+        QCOMPARE(r.AUDIO_LEVEL, -9);
+        QCOMPARE(r.STAT, 0);
+        QVERIFY(!r.TITLE().isNull() && r.TITLE().isEmpty());
+    }
+
+    void appDefaults()
+    {
+        AppModel a;
+        QCOMPARE(a.DEFAULT_VER, 10000000);
+        QVERIFY(a.DEFAULT_VER_TITLE.isEmpty() && a.OS.isEmpty() && a.OS_VER.isEmpty() && a.VERSION.isEmpty());
+        QCOMPARE(a.FMS_URL.size(), 10);
+        QCOMPARE(a.PHP_URL.size(), 10);
+        QVERIFY(a.PHP_URL.at(0).isNull());
+        QCOMPARE(a.SETUP_CAM_BANDWIDTH, 15360u);
+        QCOMPARE(a.SETUP_MIC_CODEC, QStringLiteral("SPEEX"));
+        QCOMPARE(a.SETUP_MIC_RATE, 8);
+        QCOMPARE(a.SETUP_MIC_ENCODE, 2);
+        QVERIFY(a.SETUP_MIC_ECHO);
+        QCOMPARE(a.SETUP_VIDEO_W, 320u);
+        QCOMPARE(a.SETUP_VIDEO_H, 240u);
+    }
+
+    // Announced text fields: same value -> nothing; a change -> one
+    // propertyChange with the name, old and new value, after storing.
+    void announcedText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("announced");
+        for (const char *f : {"NAME", "NICKNAME", "MID", "EMAIL", "TEL", "SEX"}) {
+            QTest::addRow("%s same", f) << f << "abc" << "abc" << false;
+            QTest::addRow("%s other", f) << f << "abc" << "abd" << true;
+            QTest::addRow("%s empty->null", f) << f << "" << QString() << true;
+            QTest::addRow("%s null->null", f) << f << QString() << QString() << false;
+        }
+    }
+    void announcedText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, announced);
+        UserModel u;
+        const QByteArray name = field.toLatin1();
+        QVERIFY(u.setProperty(name.constData(), before));
+        if (before.isNull()) // QVariant(QString()) through setProperty keeps null
+            QVERIFY(u.property(name.constData()).toString().isNull());
+        QSignalSpy spy(&u, &UserModel::propertyChange);
+        QString seen;
+        connect(&u, &UserModel::propertyChange, this,
+                [&](const QString &n) { seen = u.property(n.toLatin1().constData()).toString(); });
+        u.setProperty(name.constData(), after);
+        QCOMPARE(spy.size(), announced ? 1 : 0);
+        if (announced) {
+            QCOMPARE(spy.at(0).at(0).toString(), field);
+            QCOMPARE(spy.at(0).at(1).toString(), before);
+            QCOMPARE(spy.at(0).at(2).toString(), after);
+            QCOMPARE(seen, after); // stored before the announcement
+        }
+    }
+
+    void plainFieldsAnnounceNothing()
+    {
+        UserModel u;
+        QSignalSpy spy(&u, &UserModel::propertyChange);
+        u.U_ID = QStringLiteral("7");
+        u.NU = 3;
+        QCOMPARE(spy.size(), 0);
+    }
+
+    void roomTitleAndAppLists()
+    {
+        RoomModel r;
+        QSignalSpy spy(&r, &RoomModel::propertyChange);
+        r.setTITLE(QStringLiteral(""));
+        QCOMPARE(spy.size(), 0);
+        r.setTITLE(QStringLiteral("Room"));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("TITLE"));
+
+        AppModel a;
+        QSignalSpy appSpy(&a, &AppModel::propertyChange);
+        a.setCAM_NAMES(a.CAM_NAMES());
+        QCOMPARE(appSpy.size(), 0);
+        a.setCAM_NAMES({QStringLiteral("front")});
+        QCOMPARE(appSpy.size(), 1);
+        QCOMPARE(appSpy.at(0).at(0).toString(), QStringLiteral("CAM_NAMES"));
+    }
+
+    void userFromSource()
+    {
+        const UserModel u(QVariantMap{{QStringLiteral("NAME"), QStringLiteral("Ann")}});
+        QCOMPARE(u.NAME(), QStringLiteral("Ann"));
+        QVERIFY(u.U_ID.isNull());
+        QVERIFY(u.NICKNAME().isNull());
+        QVERIFY(u.AC.isNull());
+        QCOMPARE(u.LEVEL, 0);
+        QVERIFY(std::isnan(u.UP2_AC));
+        QVERIFY(std::isnan(u.RTIME));
+        QCOMPARE(u.GOOD, -99); // not copied
+
+        const UserModel n(QVariantMap{{QStringLiteral("LEVEL"), 4294967297.0}, {QStringLiteral("U_ID"), 123}});
+        QCOMPARE(n.LEVEL, 1); // truncated to 32 bits
+        QCOMPARE(n.U_ID, QStringLiteral("123"));
+    }
+
+    void sayModel()
+    {
+        const SayModel s;
+        QCOMPARE(s.ID, 0);
+        const QMetaObject *mo = s.metaObject();
+        int texts = 0;
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QVariant v = mo->property(i).read(&s);
+            if (v.metaType().id() == QMetaType::QString) {
+                ++texts;
+                QVERIFY2(!v.toString().isNull() && v.toString().isEmpty(), mo->property(i).name());
+            }
+        }
+        QCOMPARE(texts, 22);
+
+        const SayModel c(QVariantMap{{QStringLiteral("SAY"), QStringLiteral("hi")}, {QStringLiteral("UID"), QStringLiteral("9")}});
+        QCOMPARE(c.SAY, QStringLiteral("hi"));
+        QVERIFY(c.NAME.isNull() && c.LTIME.isNull() && c.FONTSIZE.isNull());
+        QVERIFY(!c.UID.isNull() && c.UID.isEmpty()); // not a copied field
+        QVERIFY(!c.PHOTO.isNull());
+    }
+
+    void smallRecords()
+    {
+        const CHAT_ROOMModel c;
+        QVERIFY(c.MID.isNull() && c.TITLE.isNull() && c.NAME.isNull() && c.IP1.isNull());
+        QVERIFY(!c.IP3.isNull() && !c.API.isNull());
+        const AModel a;
+        QCOMPARE(a.toString(), QString(""));
+        const MENUModel m;
+        QVERIFY(!m.ID.isNull() && m.ID.isEmpty());
+        const VERModel v;
+        QCOMPARE(v.VER, 0);
+        const EModel e;
+        QCOMPARE(e.ID, 0u);
+    }
+};
+
+QTEST_MAIN(TestRecords)
+#include "tst_records.moc"

@@ -1,0 +1,196 @@
+#include "AccountService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace zavri::test {
+
+namespace {
+
+const QString kLogonPath = QStringLiteral("/API/u_logon.phtml");
+
+QJsonObject refusal(const QString &code)
+{
+    return QJsonObject{{QStringLiteral("CHK"), code}};
+}
+
+double timeOf(const QString &ltime)
+{
+    bool ok = false;
+    const double t = ltime.toDouble(&ok);
+    return ok ? t : 0;
+}
+
+} // namespace
+
+bool AccountService::isMemberLogin(const TestWebService::Request &request)
+{
+    return request.field(QStringLiteral("ACTION")) == QLatin1String("UID_LOGON")
+        && !request.names().contains(QStringLiteral("MID"));
+}
+
+int AccountService::relation(const QString &me, const QString &other) const
+{
+    const int mine = m_data.friendMarks.value(me).value(other, 0);
+    if (mine == -9 || mine == 1)
+        return mine;
+    if (m_data.friendMarks.value(other).value(me, 0) == 1)
+        return 9;
+    return 0;
+}
+
+QJsonObject AccountService::memberLoginReply(const TestWebService::Request &request) const
+{
+    const QString account = request.field(QStringLiteral("NICKNAME"));
+    const QString password = request.field(QStringLiteral("PASSWORD"));
+    if (account.isEmpty())
+        return refusal(QStringLiteral("ERR_NICKNAME"));
+    if (password.isEmpty())
+        return refusal(QStringLiteral("ERR_PASSWORD"));
+    const ServiceMember *member = m_data.login(account, password);
+    if (!member)
+        return refusal(QStringLiteral("ERR_PASSWORD"));
+    const QString me = member->id;
+
+    // Conversations: one per partner, from the private messages.
+    struct Conversation {
+        const ServicePrivateMessage *last = nullptr;
+        int unread = 0;
+    };
+    QHash<QString, Conversation> conversations;
+    for (const ServicePrivateMessage &m : m_data.privateMessages) {
+        if (m.fromId != me && m.toId != me)
+            continue;
+        Conversation &c = conversations[m.fromId == me ? m.toId : m.fromId];
+        c.last = &m;
+        if (m.toId == me && !m.read)
+            ++c.unread;
+    }
+
+    QJsonObject si;
+    for (auto it = conversations.constBegin(); it != conversations.constEnd(); ++it) {
+        const ServiceMember *partner = m_data.memberById(it.key());
+        if (!partner)
+            continue;
+        const ServicePrivateMessage *last = it->last;
+        si.insert(partner->id, QJsonObject{{QStringLiteral("UID"), partner->id},
+                                           {QStringLiteral("UID_TYPE"), partner->idType},
+                                           {QStringLiteral("NAME"), partner->name},
+                                           {QStringLiteral("PHOTO"), partner->photo},
+                                           {QStringLiteral("SEX"), partner->sex},
+                                           {QStringLiteral("N"), it->unread},
+                                           {QStringLiteral("S"), relation(me, partner->id)},
+                                           {QStringLiteral("O"), 0},
+                                           {QStringLiteral("LU"), last->fromId},
+                                           {QStringLiteral("LS"), last->say},
+                                           {QStringLiteral("L"), timeOf(last->ltime)}});
+    }
+
+    // Relations: friends and blocked by this member's marks, invitations by
+    // the marks of others.
+    QStringList related = m_data.friendMarks.value(me).keys();
+    for (auto it = m_data.friendMarks.constBegin(); it != m_data.friendMarks.constEnd(); ++it)
+        if (it.value().value(me, 0) == 1 && !related.contains(it.key()))
+            related << it.key();
+    std::sort(related.begin(), related.end());
+    QJsonArray u;
+    for (const QString &id : related) {
+        const ServiceMember *other = m_data.memberById(id);
+        const int s = relation(me, id);
+        if (!other || s == 0)
+            continue;
+        const Conversation c = conversations.value(id);
+        u.append(QJsonObject{{QStringLiteral("UID"), other->id},
+                             {QStringLiteral("UID_TYPE"), other->idType},
+                             {QStringLiteral("NAME"), other->name},
+                             {QStringLiteral("PHOTO"), other->photo},
+                             {QStringLiteral("SEX"), other->sex},
+                             {QStringLiteral("NU"), c.unread},
+                             {QStringLiteral("S"), s},
+                             {QStringLiteral("O"), 0},
+                             {QStringLiteral("L"), c.last ? timeOf(c.last->ltime) : 0}});
+    }
+
+    return QJsonObject{{QStringLiteral("CHK"), QStringLiteral("UID_LOGON")},
+                       {QStringLiteral("U_ID"), member->id},
+                       {QStringLiteral("U_ID_TYPE"), member->idType},
+                       {QStringLiteral("NICKNAME"), member->account},
+                       {QStringLiteral("PASSWORD"), member->password},
+                       {QStringLiteral("NAME"), member->name},
+                       {QStringLiteral("PHOTO"), member->photo},
+                       {QStringLiteral("LEVEL"), member->level},
+                       {QStringLiteral("SEX"), member->sex},
+                       {QStringLiteral("TEL"), member->tel},
+                       {QStringLiteral("EMAIL"), member->email},
+                       {QStringLiteral("AC"), member->points},
+                       {QStringLiteral("AC_R"), member->pointsSecond},
+                       {QStringLiteral("SI"), si},
+                       {QStringLiteral("U"), u}};
+}
+
+QByteArray AccountService::memberLogin(const TestWebService::Request &request) const
+{
+    return QJsonDocument(memberLoginReply(request)).toJson(QJsonDocument::Compact);
+}
+
+void AccountService::install(TestWebService &service, TestWebService::Handler others)
+{
+    service.setHandler(kLogonPath, [this, others](const TestWebService::Request &request) {
+        if (isMemberLogin(request))
+            return memberLogin(request);
+        return others ? others(request) : QByteArray();
+    });
+}
+
+ServiceData AccountService::members()
+{
+    ServiceData d;
+    const auto add = [&d](const char *id, const char *account, const char *name, const char *sex, int level,
+                          const char *photo) {
+        ServiceMember m;
+        m.id = QLatin1String(id);
+        m.idType = QStringLiteral("U");
+        m.account = QLatin1String(account);
+        m.password = QLatin1String(account) + QStringLiteral("123");
+        m.name = QString::fromUtf8(name);
+        m.sex = QLatin1String(sex);
+        m.level = level;
+        m.photo = QLatin1String(photo);
+        m.points = 100.5;
+        m.pointsSecond = 7;
+        m.email = QLatin1String(account) + QStringLiteral("@example.test");
+        m.tel = QStringLiteral("0912000") + QLatin1String(id).right(3);
+        d.members << m;
+    };
+    add("10001", "amy", "小美", "0", 1, "http://127.0.0.1/photo/10001-35x35.jpg");
+    add("10002", "bob", "阿明", "1", 1, "http://127.0.0.1/photo/10002_30.gif");
+    add("10003", "cat", "小貓", "0", 0, "http://127.0.0.1/photo/10003-35x35.png");
+    add("10004", "dan", "大丹", "1", 2, "");
+
+    // amy: bob is her friend, cat invites her, dan is blocked.
+    d.friendMarks[QStringLiteral("10001")][QStringLiteral("10002")] = 1;
+    d.friendMarks[QStringLiteral("10003")][QStringLiteral("10001")] = 1;
+    d.friendMarks[QStringLiteral("10001")][QStringLiteral("10004")] = -9;
+    // bob has no marks of his own.
+
+    const auto say = [&d](const char *from, const char *to, const char *ltime, const char *text, bool read) {
+        ServicePrivateMessage m;
+        m.id = d.nextPrivateId++;
+        m.fromId = QLatin1String(from);
+        m.toId = QLatin1String(to);
+        m.ltime = QLatin1String(ltime);
+        m.say = QString::fromUtf8(text);
+        m.read = read;
+        d.privateMessages << m;
+    };
+    say("10002", "10001", "1700000000", "哈囉", true);
+    say("10002", "10001", "1700000100", "在嗎", false);
+    say("10002", "10001", "1700000200", "晚安", false);
+    say("10001", "10003", "1700000300", "你好", false);
+    say("10004", "10001", "1700000400", "hi", false);
+    return d;
+}
+
+} // namespace zavri::test

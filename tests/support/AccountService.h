@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/ServiceData.h"
+#include "support/TestWebService.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+namespace zavri::test {
+
+// The member login of the test service on "/API/u_logon.phtml": form fields
+// NICKNAME, PASSWORD and ACTION "UID_LOGON", without a room (no MID field;
+// the room login, which names its room in MID, goes elsewhere). Members,
+// passwords and contacts come from ServiceData:
+//
+// - the answer carries the member's identity, level, points, the password
+//   to remember (PASSWORD) and two record sets: SI, the member's
+//   conversations (one record per partner, keyed by the partner's id, with
+//   the unread count N and the last line LU/LS/L), and U, the member's
+//   relations as an array (friends S 1, invitations S 9 from members who
+//   marked this member a friend, blocked S -9), with unread counts NU;
+// - a wrong account or password is refused with CHK "ERR_PASSWORD", a
+//   missing field with CHK "ERR_NICKNAME" or "ERR_PASSWORD".
+class AccountService {
+public:
+    explicit AccountService(ServiceData &data) : m_data(data) {}
+
+    // True for a member login (ACTION "UID_LOGON", no room named).
+    static bool isMemberLogin(const TestWebService::Request &request);
+    // The JSON answer to a member login.
+    QByteArray memberLogin(const TestWebService::Request &request) const;
+    QJsonObject memberLoginReply(const TestWebService::Request &request) const;
+
+    // Relation of member `me` to `other` as a login answer states it:
+    // 1 friend, -9 blocked, 9 invitation, 0 none.
+    int relation(const QString &me, const QString &other) const;
+
+    // Serves "/API/u_logon.phtml": member logins here, every other request
+    // to `others` (the room login), or an empty answer without one.
+    void install(TestWebService &service, TestWebService::Handler others = {});
+
+    // A few members with passwords and contacts for the account tests:
+    // "amy"/"amy123" (10001) with a friend, an invitation, a blocked member
+    // and conversations; "bob"/"bob123" (10002); "cat"/"cat123" (10003);
+    // "dan"/"dan123" (10004).
+    static ServiceData members();
+
+private:
+    ServiceData &m_data;
+};
+
+} // namespace zavri::test

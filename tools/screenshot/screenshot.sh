@@ -1,0 +1,51 @@
+#!/bin/sh
+# Takes screenshots of the running app without a display: starts the local
+# test service, points the app at it, runs it offscreen and lets the app grab
+# its own window (QQuickWindow::grabWindow) into PNG files.
+#
+#   tools/screenshot/screenshot.sh [build-dir] [out-dir] [page...]
+#
+# With no pages it saves the start page (start.png); each page name given
+# (A_LIST, UP_LOGON, U3_LIST, ...) is asked for through the router first and
+# saved as <page>.png.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+out=${2:-$build/screenshots}
+[ $# -ge 2 ] && shift 2 || shift $#
+mkdir -p "$out"
+build=$(cd "$build" && pwd)
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+"$build/bin/zavri_devservice" > "$fifo" &
+service=$!
+trap 'kill $service 2>/dev/null || true; rm -f "$fifo"' EXIT INT TERM
+# The service prints VAR=value lines, then READY.
+exec 3< "$fifo"
+while read -r line <&3; do
+  [ "$line" = READY ] && break
+  export "$line"
+done
+
+# Each run gets its own empty configuration folder: no remembered login.
+export HOME=$(mktemp -d)
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export QT_QPA_PLATFORM=offscreen
+# Sanitizer builds: Qt keeps a few allocations to process exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+shot() { # file [page]
+  if [ -n "${2:-}" ]; then
+    "$build/bin/zavri" --screenshot "$1" --delay 2500 --page "$2"
+  else
+    "$build/bin/zavri" --screenshot "$1" --delay 2500
+  fi
+  echo "saved $1"
+}
+
+if [ $# -eq 0 ]; then
+  shot "$out/start.png"
+else
+  for page in "$@"; do shot "$out/$page.png" "$page"; done
+fi
