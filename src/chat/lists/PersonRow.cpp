@@ -1,0 +1,76 @@
+#include "PersonRow.h"
+
+#include "model/ICONModel.h"
+#include "model/Model.h"
+#include "model/UserModel.h"
+
+namespace zavri {
+
+PersonRow::PersonRow(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
+{
+    connect(Model::getModel(), &Model::WChanged, this, &PersonRow::appWChanged);
+}
+
+int PersonRow::appW() const
+{
+    return Model::W();
+}
+
+QString PersonRow::badge(int nu)
+{
+    if (nu <= 0)
+        return QString();
+    return nu > 99 ? QStringLiteral("99+") : QString::number(nu);
+}
+
+QString PersonRow::filterColor(int good)
+{
+    if (good == 9)
+        return QStringLiteral("#FFFFAA");
+    if (good == -9)
+        return QStringLiteral("#BBBBBB");
+    return QStringLiteral("#E4E4E4");
+}
+
+QString PersonRow::nameColor(const QString &name, const QString &sex, const QString &ownName)
+{
+    if (name == ownName)
+        return QStringLiteral("#333322");
+    return sex == QLatin1String("1") ? QStringLiteral("#0000CC") : QStringLiteral("#BB0099");
+}
+
+void PersonRow::setDATA(QObject *record)
+{
+    auto *user = qobject_cast<UserModel *>(record);
+    if (!user)
+        return;
+    m_data = user;
+    const QUrl fallback = ICONModel::noPhotoFor(user->SEX());
+    if (user->PHOTO.isEmpty())
+        m_photo->showDefault(fallback);
+    else
+        m_photo->show(photoKey(user->PHOTO), user->PHOTO, fallback);
+    m_uid = user->U_ID;
+    m_name = user->NAME();
+    m_nu = badge(user->NU);
+    m_memo = memo(user);
+    m_filter = filterColor(user->GOOD);
+    m_nameColor = nameColor(user->NAME(), user->SEX(), Model::USER()->NAME());
+    emit shown();
+}
+
+QString CHAT_ROOM_U3_LIST_SHOW::lastLine(const UserModel *user, const QString &ownUid)
+{
+    if (user->LUID == ownUid)
+        return user->LSAY;
+    if (user->LUID == user->U_ID)
+        return user->NAME() + QStringLiteral("向您傳送") + user->LSAY;
+    return QString();
+}
+
+QString CHAT_ROOM_U3_LIST_SHOW::memo(const UserModel *user) const
+{
+    return lastLine(user, Model::USER()->U_ID);
+}
+
+} // namespace zavri

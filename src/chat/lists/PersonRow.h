@@ -1,0 +1,97 @@
+#pragma once
+
+#include "RowPhoto.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+class UserModel;
+
+// What the two person rows share: picture, member id, name and unread badge
+// on a background that tells the friend status. The list hands the row its
+// person through DATA; null (or another kind of record) leaves the row as it
+// is. Widths follow the application width appW (Model.W).
+class PersonRow : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QObject *DATA READ DATA WRITE setDATA NOTIFY shown)
+    // DATA under a name a QML binding can take.
+    Q_PROPERTY(QObject *record READ DATA WRITE setDATA NOTIFY shown)
+    Q_PROPERTY(QString UID_text READ UID_text NOTIFY shown)
+    Q_PROPERTY(QString NAME_text READ NAME_text NOTIFY shown)
+    Q_PROPERTY(QString NU_text READ NU_text NOTIFY shown)
+    Q_PROPERTY(QString MEMO_text READ MEMO_text NOTIFY shown)
+    Q_PROPERTY(QString NAME_color READ NAME_color NOTIFY shown)
+    Q_PROPERTY(QString FILTER_COLOR READ FILTER_COLOR NOTIFY shown)
+    Q_PROPERTY(int appW READ appW NOTIFY appWChanged)
+    Q_PROPERTY(zavri::RowPhoto *photo READ photo CONSTANT)
+public:
+    explicit PersonRow(QQuickItem *parent = nullptr);
+
+    // The cache key of a person picture; the default pictures have keys of
+    // their own and need no fetch.
+    static QString photoKey(const QString &photo) { return QStringLiteral("event::_:0:_:") + photo + QLatin1Char(':'); }
+    // Unread badge: empty for 0 or less, "99+" above 99.
+    static QString badge(int nu);
+    // Background: invitation, blocked, anything else.
+    static QString filterColor(int good);
+    // Name colour: the signed-in member's own record, then by sex.
+    static QString nameColor(const QString &name, const QString &sex, const QString &ownName);
+
+    QObject *DATA() const { return m_data; }
+    void setDATA(QObject *record);
+    QString UID_text() const { return m_uid; }
+    QString NAME_text() const { return m_name; }
+    QString NU_text() const { return m_nu; }
+    QString MEMO_text() const { return m_memo; }
+    QString NAME_color() const { return m_nameColor; }
+    QString FILTER_COLOR() const { return m_filter; }
+    int appW() const;
+    RowPhoto *photo() const { return m_photo; }
+
+signals:
+    void shown();
+    void appWChanged();
+
+protected:
+    // The second line; the friend and block rows leave it empty.
+    virtual QString memo(const UserModel *) const { return QString(); }
+
+private:
+    QPointer<QObject> m_data;
+    QString m_uid;
+    QString m_name;
+    QString m_nu;
+    QString m_memo;
+    QString m_nameColor = QStringLiteral("#455A8F");
+    QString m_filter = QStringLiteral("#E4E4E4");
+    RowPhoto *m_photo;
+};
+
+// A person in the friend, invitation and block lists and in the room's
+// member lists.
+class CHAT_ROOM_U_LIST_SHOW : public PersonRow {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit CHAT_ROOM_U_LIST_SHOW(QQuickItem *parent = nullptr) : PersonRow(parent) {}
+};
+
+// A conversation: the person row with the conversation's last line below.
+class CHAT_ROOM_U3_LIST_SHOW : public PersonRow {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit CHAT_ROOM_U3_LIST_SHOW(QQuickItem *parent = nullptr) : PersonRow(parent) {}
+    // The last line as the row shows it.
+    static QString lastLine(const UserModel *user, const QString &ownUid);
+
+protected:
+    QString memo(const UserModel *user) const override;
+};
+
+} // namespace zavri

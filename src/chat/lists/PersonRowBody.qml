@@ -1,0 +1,94 @@
+import QtQuick
+
+// The layout the two person rows share: picture, member id, name and badge
+// on the top line, the second line below. Widths follow the application
+// width.
+Item {
+    id: body
+    property var row
+    property int memoWidthLess: 50
+    property int memoSize: 14
+    property bool memoBold: true
+    property string memoColor: "#666666"
+    height: 40
+
+    Rectangle {
+        objectName: "FILTER_COLOR"
+        anchors.fill: parent
+        color: body.row.FILTER_COLOR
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: "#AD829E"
+    }
+    Item {
+        x: 1
+        width: body.row.appW
+        height: 40
+        RowPicture {
+            objectName: "PHOTO_OBJ"
+            x: 0
+            y: 40 - 2 - 38
+            width: 38
+            height: 38
+            photo: body.row.photo
+        }
+        Column {
+            x: 40
+            width: body.row.appW - 40
+            spacing: 1
+            Row {
+                objectName: "EXLIST_TOP"
+                width: body.row.appW - 40
+                height: 20
+                spacing: 6
+                Text {
+                    objectName: "UID"
+                    width: 40
+                    height: 20
+                    text: body.row.UID_text
+                    font.pixelSize: 9
+                    color: "#455A8F"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "NAME"
+                    width: body.row.appW - 150
+                    height: 20
+                    text: body.row.NAME_text
+                    font.pixelSize: 16
+                    color: body.row.NAME_color
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "NU"
+                    width: 40
+                    height: 20
+                    text: body.row.NU_text
+                    font.pixelSize: 9
+                    font.bold: true
+                    color: "#770077"
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignBottom
+                    bottomPadding: 1
+                }
+            }
+            Text {
+                objectName: "MEMO"
+                width: body.row.appW - body.memoWidthLess
+                text: body.row.MEMO_text
+                font.pixelSize: body.memoSize
+                font.bold: body.memoBold
+                color: body.memoColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+import Zavri.Transcript
+
+// A row's picture: the shared picture of its key, or the fallback picture
+// when the row has none or it could not be loaded.
+Item {
+    id: pic
+    property var photo: null
+    Image {
+        anchors.fill: parent
+        visible: pic.photo !== null && pic.photo.showFallback
+        source: pic.photo ? pic.photo.fallback : ""
+        sourceSize: Qt.size(96, 96)
+        smooth: false
+    }
+    AnimImage {
+        anchors.fill: parent
+        key: pic.photo ? pic.photo.key : ""
+        active: pic.photo !== null && pic.photo.ready
+    }
+}

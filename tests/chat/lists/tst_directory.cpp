@@ -1,0 +1,197 @@
+// The room directory: its order, and how a choice enters a room through the
+// room page host (a recording fake here; the real host is tested with the
+// room screen).
+
+#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/lists/DirectoryRootPort.h"
+#include "chat/lists/RoomHostPort.h"
+#include "model/FMS_SOUND.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/RoomModel.h"
+
+#include <QtTest>
+
+using namespace zavri;
+
+namespace {
+
+class FakeHost : public RoomHostPort {
+public:
+    int views = 0;
+    QStringList calls; // "SET_CHAT <mid>", "ENTER_LAST <mid>"
+    int roomViewCount() const override { return views; }
+    void SET_CHAT(RoomModel *room, int) override
+    {
+        calls << QStringLiteral("SET_CHAT ") + room->MID;
+        ++views;
+    }
+    void ENTER_LAST(RoomModel *room) override { calls << QStringLiteral("ENTER_LAST ") + room->MID; }
+};
+
+class FakeRoot : public DirectoryRootPort {
+public:
+    FakeHost host;
+    QStringList pages;
+    // Host calls and page requests in one sequence.
+    QStringList all() const { return host.calls; }
+    void SET_CURRENTSTATE(const QString &page, const QString &) override
+    {
+        pages << page;
+        host.calls << QStringLiteral("PAGE ") + page;
+    }
+    RoomHostPort *roomHost() const override { return const_cast<FakeHost *>(&host); }
+};
+
+class CountingClick : public ClickPlayer {
+public:
+    int *count;
+    explicit CountingClick(int *c) : count(c) {}
+    int play(double, double) override
+    {
+        ++*count;
+        return 0;
+    }
+};
+
+RoomModel *room(const QString &mid, int stat, int online, int nu, const QString &title)
+{
+    auto *r = new RoomModel;
+    r->MID = mid;
+    r->AID = mid;
+    r->STAT = stat;
+    r->ONLINE = online;
+    r->NU = nu;
+    r->setTITLE(title);
+    return r;
+}
+
+QStringList order()
+{
+    QStringList mids;
+    RoomList *rooms = Model_FMS_A::A_LIST_DATA();
+    for (int i = 0; i < rooms->length(); ++i)
+        mids << rooms->at(i)->MID;
+    return mids;
+}
+
+} // namespace
+
+class TestDirectory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Model::create(); }
+    void cleanup()
+    {
+        Model::destroy();
+        ObjectListModel::flushOrphans();
+    }
+
+    // STAT, then ONLINE, then NU, then TITLE, all descending; rooms there
+    // before the screen was complete are ordered too.
+    void order_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rooms"); // mid, stat, online, nu, title
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("stat beats counts")
+            << QList<QStringList>{{"a", "0", "1", "900", "Z"}, {"b", "1", "0", "0", "A"}} << QStringList{"b", "a"};
+        QTest::newRow("online then nu")
+            << QList<QStringList>{{"a", "1", "0", "50", "A"}, {"b", "1", "1", "1", "A"}, {"c", "1", "1", "7", "A"}}
+            << QStringList{"c", "b", "a"};
+        QTest::newRow("nu is a number") << QList<QStringList>{{"a", "0", "0", "9", "A"}, {"b", "0", "0", "10", "A"}}
+                                        << QStringList{"b", "a"};
+        QTest::newRow("title descending") << QList<QStringList>{{"a", "0", "0", "0", "Apple"},
+                                                                {"b", "0", "0", "0", "Cherry"},
+                                                                {"c", "0", "0", "0", "Banana"}}
+                                          << QStringList{"b", "c", "a"};
+    }
+    void order()
+    {
+        QFETCH(QList<QStringList>, rooms);
+        QFETCH(QStringList, expected);
+        // Half before the screen orders the registry, half after.
+        const qsizetype before = rooms.size() / 2;
+        for (qsizetype i = 0; i < before; ++i) {
+            const QStringList &r = rooms.at(i);
+            Model_FMS_A::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+        }
+        CHAT_ROOM_A_LIST screen;
+        screen.INIT();
+        for (qsizetype i = before; i < rooms.size(); ++i) {
+            const QStringList &r = rooms.at(i);
+            Model_FMS_A::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+        }
+        QCOMPARE(::order(), expected);
+    }
+
+    // A room pushed again moves to the place its new values give it.
+    void replacementMoves()
+    {
+        CHAT_ROOM_A_LIST screen;
+        screen.INIT();
+        Model_FMS_A::SET_A_LIST_DATA(room("a", 0, 0, 5, "A"));
+        Model_FMS_A::SET_A_LIST_DATA(room("b", 0, 0, 3, "B"));
+        Model_FMS_A::SET_A_LIST_DATA(room("c", 0, 0, 1, "C"));
+        QCOMPARE(::order(), (QStringList{"a", "b", "c"}));
+        Model_FMS_A::SET_A_LIST_DATA(room("c", 2, 0, 0, "C"));
+        QCOMPARE(::order(), (QStringList{"c", "a", "b"}));
+        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), 3);
+    }
+
+    // The first choice switches the page and has the host make the view a
+    // delay later; later choices re-use the view at once. Each plays the
+    // click, and the selection clears within the delay.
+    void choices()
+    {
+        int clicks = 0;
+        FMS_SOUND::setPlayer(std::make_unique<CountingClick>(&clicks));
+        CHAT_ROOM_A_LIST screen;
+        FakeRoot root;
+        screen.set_root(&root);
+        screen.INIT();
+        Model_FMS_A::SET_A_LIST_DATA(room("1001", 1, 0, 0, "A"));
+        Model_FMS_A::SET_A_LIST_DATA(room("1002", 0, 0, 0, "B"));
+
+        screen.setSelectedIndex(1);
+        screen.CHAT_ROOM_LIST_CHANGING(1);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(root.all(), QStringList{"PAGE A_CHAT"});
+        QTRY_COMPARE(root.all(), (QStringList{"PAGE A_CHAT", "SET_CHAT 1002"}));
+        QCOMPARE(screen.selectedIndex(), -1);
+
+        root.host.calls.clear();
+        screen.setSelectedIndex(0);
+        screen.CHAT_ROOM_LIST_CHANGING(0);
+        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+        QTRY_COMPARE(screen.selectedIndex(), -1);
+
+        // The same room again enters it again.
+        root.host.calls.clear();
+        screen.CHAT_ROOM_LIST_CHANGING(0);
+        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+
+        // No choice or a stale index: nothing.
+        root.host.calls.clear();
+        screen.A_CHANGING(-1);
+        screen.A_CHANGING(7);
+        QTest::qWait(100);
+        QVERIFY(root.all().isEmpty());
+    }
+
+    // A visitor enters exactly like a member: the directory checks nothing.
+    void visitorEnters()
+    {
+        CHAT_ROOM_A_LIST screen;
+        FakeRoot root;
+        root.host.views = 1;
+        screen.set_root(&root);
+        Model_FMS_A::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
+        QVERIFY(Model::USER()->U_ID.isEmpty());
+        screen.A_CHANGING(0);
+        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+    }
+};
+
+QTEST_MAIN(TestDirectory)
+#include "tst_directory.moc"

@@ -1,0 +1,258 @@
+// The list rows: texts and colours of the room, person and conversation
+// rows, and their shared pictures (one fetch per address, later rows take
+// the same pixels, failures show the default picture).
+
+#include "chat/lists/CHAT_ROOM_A_LIST_SHOW.h"
+#include "chat/lists/PersonRow.h"
+#include "chat/lists/RowPhoto.h"
+#include "model/ICONModel.h"
+#include "model/Model.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/anim/AnimationLoader.h"
+#include "support/TestWebService.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+
+namespace {
+
+QByteArray png()
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestRows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AnimationLoader> loader;
+
+private slots:
+    void init()
+    {
+        Model::create();
+        loader = std::make_unique<AnimationLoader>();
+        RowPhoto::setLoader(loader.get());
+    }
+    void cleanup()
+    {
+        RowPhoto::setLoader(nullptr);
+        loader.reset();
+        Model::destroy();
+    }
+
+    // Room row: count and host-name colours, texts in full.
+    void roomRow_data()
+    {
+        QTest::addColumn<int>("nu");
+        QTest::addColumn<int>("online");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("nuText");
+        QTest::addColumn<QString>("nuColor");
+        QTest::addColumn<QString>("nameColor");
+        QTest::newRow("empty room") << 0 << 1 << "0" << "0" << "#666666" << "#CC0099";
+        QTest::newRow("negative count") << -2 << 1 << "1" << "-2" << "#666666" << "#0000CC";
+        QTest::newRow("one") << 1 << 1 << "2" << "1" << "#770077" << "#666666";
+        QTest::newRow("large, in full") << 2500 << 0 << "0" << "2500" << "#770077" << "#666666";
+        QTest::newRow("offline male host") << 3 << 0 << "1" << "3" << "#770077" << "#666666";
+    }
+    void roomRow()
+    {
+        QFETCH(int, nu);
+        QFETCH(int, online);
+        QFETCH(QString, sex);
+        QFETCH(QString, nuText);
+        QFETCH(QString, nuColor);
+        QFETCH(QString, nameColor);
+        CHAT_ROOM_A_LIST_SHOW row;
+        QCOMPARE(row.NU_color(), QStringLiteral("#770077"));
+        QCOMPARE(row.NAME_color(), QStringLiteral("#777777"));
+        RoomModel r;
+        r.MID = QStringLiteral("1001");
+        r.setTITLE(QStringLiteral("午後咖啡"));
+        r.NAME = QStringLiteral("咖啡版主");
+        r.NU = nu;
+        r.ONLINE = online;
+        r.SEX = sex;
+        row.setDATA(&r);
+        QCOMPARE(row.MID_text(), QStringLiteral("1001"));
+        QCOMPARE(row.TITLE_text(), QStringLiteral("午後咖啡"));
+        QCOMPARE(row.NAME_text(), QStringLiteral("咖啡版主"));
+        QCOMPARE(row.NU_text(), nuText);
+        QCOMPARE(row.NU_color(), nuColor);
+        QCOMPARE(row.NAME_color(), nameColor);
+        // No picture address: the group picture, without a fetch.
+        QVERIFY(row.photo()->showFallback());
+        QCOMPARE(row.photo()->fallback(), ICONModel::NO_PHOTO_GROUP());
+        // A null record leaves everything as it is.
+        row.setDATA(nullptr);
+        QCOMPARE(row.NU_text(), nuText);
+        QCOMPARE(row.DATA(), &r);
+    }
+
+    // The label widths take the row's first width and keep it.
+    void roomRowWidth()
+    {
+        CHAT_ROOM_A_LIST_SHOW row;
+        QCOMPARE(row.O_W(), 100);
+        row.setWidth(300.7);
+        QCOMPARE(row.O_W(), 300);
+        row.setWidth(500);
+        QCOMPARE(row.O_W(), 300);
+    }
+
+    // Person rows: badge, background, name colour and the conversation's
+    // last line.
+    void personRow_data()
+    {
+        QTest::addColumn<int>("nu");
+        QTest::addColumn<int>("good");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("nameColor");
+        QTest::newRow("no unread friend") << 0 << 1 << "阿明" << "1" << "" << "#E4E4E4" << "#0000CC";
+        QTest::newRow("negative") << -1 << 0 << "阿明" << "0" << "" << "#E4E4E4" << "#BB0099";
+        QTest::newRow("one invitation") << 1 << 9 << "阿明" << "2" << "1" << "#FFFFAA" << "#BB0099";
+        QTest::newRow("99 blocked") << 99 << -9 << "阿明" << "" << "99" << "#BBBBBB" << "#BB0099";
+        QTest::newRow("100") << 100 << -99 << "阿明" << "1" << "99+" << "#E4E4E4" << "#0000CC";
+        QTest::newRow("own record") << 2500 << 1 << "小美" << "1" << "99+" << "#E4E4E4" << "#333322";
+    }
+    void personRow()
+    {
+        QFETCH(int, nu);
+        QFETCH(int, good);
+        QFETCH(QString, name);
+        QFETCH(QString, sex);
+        QFETCH(QString, badge);
+        QFETCH(QString, background);
+        QFETCH(QString, nameColor);
+        Model::USER()->setNAME(QStringLiteral("小美"));
+        UserModel u;
+        u.U_ID = QStringLiteral("10002");
+        u.setNAME(name);
+        u.setSEX(sex);
+        u.NU = nu;
+        u.GOOD = good;
+        CHAT_ROOM_U_LIST_SHOW row;
+        CHAT_ROOM_U3_LIST_SHOW conversation;
+        for (PersonRow *r : {static_cast<PersonRow *>(&row), static_cast<PersonRow *>(&conversation)}) {
+            r->setDATA(&u);
+            QCOMPARE(r->UID_text(), QStringLiteral("10002"));
+            QCOMPARE(r->NAME_text(), name);
+            QCOMPARE(r->NU_text(), badge);
+            QCOMPARE(r->FILTER_COLOR(), background);
+            QCOMPARE(r->NAME_color(), nameColor);
+            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? ICONModel::NO_PHOTO0() : ICONModel::NO_PHOTO1());
+            QVERIFY(r->photo()->showFallback());
+            r->setDATA(nullptr);
+            QCOMPARE(r->NU_text(), badge);
+        }
+        QCOMPARE(row.MEMO_text(), QString());
+    }
+
+    void lastLine_data()
+    {
+        QTest::addColumn<QString>("luid");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("own line") << "10001" << "晚安";
+        QTest::newRow("partner's line") << "10002" << "阿明向您傳送晚安";
+        QTest::newRow("someone else") << "10009" << "";
+        QTest::newRow("none") << "" << "";
+    }
+    void lastLine()
+    {
+        QFETCH(QString, luid);
+        QFETCH(QString, memo);
+        Model::USER()->U_ID = QStringLiteral("10001");
+        UserModel u;
+        u.U_ID = QStringLiteral("10002");
+        u.setNAME(QStringLiteral("阿明"));
+        u.LUID = luid;
+        u.LSAY = QStringLiteral("晚安");
+        CHAT_ROOM_U3_LIST_SHOW row;
+        row.setDATA(&u);
+        QCOMPARE(row.MEMO_text(), memo);
+    }
+
+    // One fetch per address: the first row fetches, a row filled while it
+    // loads shows the same pixels when they arrive, a later row at once.
+    void sharedPicture()
+    {
+        TestWebService web;
+        QVERIFY(web.start());
+        web.setHandler(QStringLiteral("/p/a.png"), [](const TestWebService::Request &) { return png(); });
+        const QString url = web.baseUrl() + QStringLiteral("/p/a.png");
+        UserModel u;
+        u.U_ID = QStringLiteral("10002");
+        u.PHOTO = url;
+        CHAT_ROOM_U_LIST_SHOW first;
+        CHAT_ROOM_U3_LIST_SHOW second;
+        first.setDATA(&u);
+        second.setDATA(&u);
+        QCOMPARE(first.photo()->key(), QStringLiteral("event::_:0:_:") + url + QLatin1Char(':'));
+        QVERIFY(first.photo()->waiting());
+        QVERIFY(second.photo()->waiting());
+        QTRY_VERIFY(first.photo()->ready());
+        QTRY_VERIFY(second.photo()->ready());
+        CHAT_ROOM_U_LIST_SHOW third;
+        third.setDATA(&u);
+        QVERIFY(third.photo()->ready());
+        QCOMPARE(loader->fetchCount(), 1);
+
+        // A room's picture is kept per room number: another address for the
+        // same room shows the picture first loaded.
+        RoomModel r;
+        r.MID = QStringLiteral("1001");
+        r.PHOTO = url;
+        CHAT_ROOM_A_LIST_SHOW roomRow;
+        roomRow.setDATA(&r);
+        QTRY_VERIFY(roomRow.photo()->ready());
+        r.PHOTO = web.baseUrl() + QStringLiteral("/p/other.png");
+        CHAT_ROOM_A_LIST_SHOW again;
+        again.setDATA(&r);
+        QVERIFY(again.photo()->ready());
+        QCOMPARE(again.photo()->key(), QStringLiteral("event::_:0:_:1001"));
+    }
+
+    // A picture that cannot be had shows the default picture.
+    void failedPicture_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("not an image") << "/p/text";
+        QTest::newRow("no such file") << "/p/missing.png";
+        QTest::newRow("refused address") << "file:///etc/passwd";
+    }
+    void failedPicture()
+    {
+        QFETCH(QString, path);
+        TestWebService web;
+        QVERIFY(web.start());
+        web.setHandler(QStringLiteral("/p/text"), [](const TestWebService::Request &) { return QByteArray("hello"); });
+        UserModel u;
+        u.setSEX(QStringLiteral("0"));
+        u.PHOTO = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
+        CHAT_ROOM_U_LIST_SHOW row;
+        row.setDATA(&u);
+        QTRY_VERIFY(row.photo()->showFallback());
+        QVERIFY(!row.photo()->ready());
+        QCOMPARE(row.photo()->fallback(), ICONModel::NO_PHOTO0());
+    }
+};
+
+QTEST_MAIN(TestRows)
+#include "tst_rows.moc"

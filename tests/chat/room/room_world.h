@@ -1,0 +1,182 @@
+#pragma once
+
+// The room screen against the real room connection and web client, talking
+// to the test service's room side, with a small fake of the root view.
+
+#include "chat/connection/FMS.h"
+#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
+#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/lists/DirectoryRootPort.h"
+#include "chat/room/RoomRootPort.h"
+#include "chat/room/ZAVRI_MAIN1.h"
+#include "chat/room/ZAVRI_MAIN1_CHAT.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/Model_FMS_U.h"
+#include "model/RoomModel.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+#include "support/RoomService.h"
+#include "support/ServiceData.h"
+#include "support/TestRtmpServer.h"
+#include "support/TestWebService.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+namespace roomview {
+
+using namespace zavri;
+using namespace zavri::test;
+
+// The root view as the room screen and the directory see it: records the
+// pages asked for and what was handed to the login screen, the person panel,
+// the partner menu and the contact list.
+class FakeRoot : public RoomRootPort, public DirectoryRootPort {
+public:
+    QPointer<ZAVRI_MAIN1> host;
+    QStringList pages;
+    QString backPage;
+    QVariant backData;
+    bool panelVisible = false;
+    QList<QPointer<UserModel>> panelPeople;
+    QStringList panelBackPages;
+    QVariantList panelBackData;
+    bool partnerMenuVisible = true;
+    QList<QPointer<UserModel>> chatGoPeople;
+    QStringList chatGoPages;
+
+    void SET_CURRENTSTATE(const QString &page, const QString &) override { pages << page; }
+    RoomHostPort *roomHost() const override { return host; }
+    void setLogonBackPage(const QString &page, const QVariant &data) override
+    {
+        backPage = page;
+        backData = data;
+    }
+    void setRoomMemberPanelVisible(bool visible) override { panelVisible = visible; }
+    void roomMemberPanelSetData(UserModel *person, const QString &page, const QVariant &data) override
+    {
+        panelPeople << person;
+        panelBackPages << page;
+        panelBackData << data;
+    }
+    void setPartnerMenuVisible(bool visible) override { partnerMenuVisible = visible; }
+    void U_LIST_CHAT_GO(UserModel *person, const QString &page, const QVariant &) override
+    {
+        chatGoPeople << person;
+        chatGoPages << page;
+    }
+};
+
+struct RoomViewWorld {
+    ServiceData data;
+    TestWebService web;
+    std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<FakeRoot> root;
+    std::unique_ptr<ZAVRI_MAIN1> host;
+    std::unique_ptr<CHAT_ROOM_A_LIST> directory;
+
+    bool start()
+    {
+        data = ServiceData::demo();
+        data.roomHistory.clear();
+        rooms = std::make_unique<RoomService>(data, web);
+        if (!web.start() || !rooms->start())
+            return false;
+        rooms->installWeb();
+
+        Settings s = Settings::current();
+        s.roomHost = QStringLiteral("127.0.0.1");
+        s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
+        Settings::setCurrent(s);
+
+        Model::create();
+        Model::APP()->PHP_URL = QStringList(10, web.baseUrl());
+        Model::APP()->DEFAULT_VER = 80000014;
+        Model::USER()->RTIME = 60000;
+        Model::setW(320);
+        FMS::setRandomSource([] { return 0.0; });
+
+        root = std::make_unique<FakeRoot>();
+        host = std::make_unique<ZAVRI_MAIN1>();
+        host->setSize(QSizeF(320.6, 480));
+        host->set_root(root.get());
+        root->host = host.get();
+        directory = std::make_unique<CHAT_ROOM_A_LIST>();
+        directory->set_root(root.get());
+        directory->INIT();
+        addRoom(QStringLiteral("1001"), QStringLiteral("午後咖啡"), 1);
+        addRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"), 0);
+        return true;
+    }
+
+    ~RoomViewWorld()
+    {
+        directory.reset();
+        host.reset();
+        root.reset();
+        rooms.reset();
+        FMS::setRandomSource({});
+        Model::destroy();
+        ObjectListModel::flushOrphans();
+    }
+
+    static RoomModel *addRoom(const QString &mid, const QString &title, int stat)
+    {
+        auto *r = new RoomModel;
+        r->MID = mid;
+        r->AID = mid;
+        r->STAT = stat;
+        r->setTITLE(title);
+        Model_FMS_A::SET_A_LIST_DATA(r);
+        return r;
+    }
+    static int indexOf(const QString &mid) { return Model_FMS_A::GET_A_LIST_DATA(mid); }
+
+    // A member as the login leaves him: account, password and identity.
+    static void signIn(const QString &account, const QString &password, const QString &uid, const QString &name,
+                       const QString &sex)
+    {
+        UserModel *u = Model::USER();
+        u->setNICKNAME(account);
+        u->UIDPASSWORD = password;
+        u->U_ID = uid;
+        u->setNAME(name);
+        u->setSEX(sex);
+        u->LEVEL = 0;
+        u->LTYPE = QStringLiteral("UU");
+    }
+    static void signInAmy() { signIn("amy", "amy123", "10001", "小美", "0"); }
+
+    ZAVRI_MAIN1_CHAT *view() const
+    {
+        return host->_ZAVRI_MAIN1_CHAT().isEmpty() ? nullptr : host->_ZAVRI_MAIN1_CHAT().last().data();
+    }
+    // Chooses the room in the directory, as a tap would.
+    void choose(const QString &mid) { directory->A_CHANGING(indexOf(mid)); }
+    // Enters a room through the directory and waits for the chat page.
+    bool enterAndWait(const QString &mid)
+    {
+        choose(mid);
+        return QTest::qWaitFor([this, mid] {
+            ZAVRI_MAIN1_CHAT *v = view();
+            return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->FMS_DATA()
+                && v->FMS_DATA()->USER_LIST_STAT == QLatin1String("1");
+        }, 15000);
+    }
+    QList<TestWebService::Request> posts(const QString &path) const { return web.requests(path); }
+    static QString field(const TestWebService::Request &r, const QString &name)
+    {
+        for (const auto &f : r.fields)
+            if (f.first == name)
+                return f.second;
+        return QStringLiteral("<missing>");
+    }
+};
+
+} // namespace roomview

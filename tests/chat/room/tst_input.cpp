@@ -1,0 +1,413 @@
+// The room view's input bar, login gate, tabs, person menu, badge and
+// sizing. Lines go to the test service's web API, where the posted fields
+// are checked.
+
+#include "room_world.h"
+
+#include "chat/transcript/TranscriptRows.h"
+#include "model/ICONModel.h"
+
+#include <QtTest>
+
+using namespace roomview;
+
+class TestRoomInput : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RoomViewWorld> w;
+    ZAVRI_MAIN1_CHAT *v = nullptr;
+
+    // A view in room 1001, made by the host as the first entry does.
+    void makeView()
+    {
+        RoomModel *room = Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
+        w->host->SET_CHAT(room, 0);
+        v = w->view();
+        QVERIFY(v);
+    }
+    static void fillFaces()
+    {
+        const QStringList titles{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼"};
+        for (int i = 0; i < titles.size(); ++i) {
+            auto *e = new EModel;
+            e->ID = quint32(i + 1);
+            e->SORT = quint32(i);
+            e->GID = QStringLiteral("1");
+            e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
+            e->TITLE = titles.at(i);
+            Model_FMS_U::FACE_DATA()->addItem(e);
+        }
+    }
+    qsizetype lines() const { return w->posts(QStringLiteral("/API/sent.phtml")).size(); }
+    static UserModel *person(const QString &uid, const QString &name, const QString &sex, QObject *parent)
+    {
+        auto *u = new UserModel(parent);
+        u->U_ID = uid;
+        u->setNAME(name);
+        u->setSEX(sex);
+        return u;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<RoomViewWorld>();
+        QVERIFY(w->start());
+        fillFaces();
+    }
+    void cleanup()
+    {
+        v = nullptr;
+        w.reset();
+    }
+
+    // Every member-only action passes the gate; a visitor (empty id or
+    // negative level) is sent to the login page with this room to come back
+    // to, and nothing is sent.
+    void gate_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("pass");
+        const QStringList actions{"SAY_CLICK", "_SAY", "FACE_CLICK", "FACE_CHANGING", "BTN_CHAT2_CLICK",
+                                  "U_MENU_SHOW"};
+        for (const QString &a : actions) {
+            QTest::addRow("%s member", qPrintable(a)) << a << "10001" << 0 << true;
+            QTest::addRow("%s no id", qPrintable(a)) << a << "" << 0 << false;
+            QTest::addRow("%s negative level", qPrintable(a)) << a << "10001" << -1 << false;
+        }
+    }
+    void gate()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, uid);
+        QFETCH(int, level);
+        QFETCH(bool, pass);
+        RoomViewWorld::signInAmy();
+        Model::USER()->U_ID = uid;
+        Model::USER()->LEVEL = level;
+        makeView();
+        v->setSAY_text(QStringLiteral("你好"));
+        w->root->pages.clear();
+        const int clears = v->focusClears();
+        UserModel *other = person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v);
+
+        if (action == QLatin1String("SAY_CLICK"))
+            v->SAY_CLICK();
+        else if (action == QLatin1String("_SAY"))
+            v->_SAY();
+        else if (action == QLatin1String("FACE_CLICK"))
+            v->FACE_CLICK(true);
+        else if (action == QLatin1String("FACE_CHANGING"))
+            v->FACE_CHANGING(0);
+        else if (action == QLatin1String("BTN_CHAT2_CLICK"))
+            v->BTN_CHAT2_CLICK();
+        else
+            v->U_MENU_SHOW(true, other);
+
+        if (pass) {
+            QVERIFY(!w->root->pages.contains(QStringLiteral("UP_LOGON")));
+            return;
+        }
+        QCOMPARE(w->root->pages, QStringList{"UP_LOGON"});
+        QCOMPARE(w->root->backPage, QStringLiteral("A_CHAT"));
+        QCOMPARE(w->root->backData.value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(Model_FMS_U::LOGON_ACTION(), QStringLiteral("A_CHAT"));
+        QCOMPARE(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(v->focusClears(), clears + 1);
+        QVERIFY(!w->root->panelVisible);
+        QVERIFY(!v->FACE_STAT);
+        QCOMPARE(v->SAY_text(), QStringLiteral("你好"));
+        QTest::qWait(200);
+        QCOMPARE(lines(), 0);
+    }
+
+    // The six values of a typed and of an emoticon line, with and without
+    // an addressee; the connection number is not posted.
+    void lineValues_data()
+    {
+        QTest::addColumn<bool>("emoticon");
+        QTest::addColumn<bool>("addressee");
+        QTest::addColumn<QString>("say");
+        QTest::addColumn<QString>("mood");
+        QTest::newRow("typed, everyone") << false << false << "大家好" << "";
+        QTest::newRow("typed, to one") << false << true << "大家好" << "";
+        QTest::newRow("emoticon, everyone") << true << false << "傳眨眼的表情" << "7";
+        QTest::newRow("emoticon, to one") << true << true << "傳眨眼的表情" << "7";
+    }
+    void lineValues()
+    {
+        QFETCH(bool, emoticon);
+        QFETCH(bool, addressee);
+        QFETCH(QString, say);
+        QFETCH(QString, mood);
+        RoomViewWorld::signInAmy();
+        makeView();
+        if (addressee)
+            v->_TO_NAME(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
+        v->setSAY_text(QStringLiteral("大家好"));
+        const int clears = v->focusClears();
+        if (emoticon) {
+            v->FACE_CLICK(true);
+            v->FACE_CHANGING(6);
+        } else {
+            v->_SAY();
+        }
+        QTRY_COMPARE(lines(), 1);
+        const TestWebService::Request r = w->posts(QStringLiteral("/API/sent.phtml")).first();
+        QCOMPARE(r.field(QStringLiteral("SAY")), say);
+        QCOMPARE(r.field(QStringLiteral("TO_NAME")), addressee ? QStringLiteral("阿明") : QString());
+        QCOMPARE(r.field(QStringLiteral("TO_UID")), addressee ? QStringLiteral("10002") : QString());
+        QCOMPARE(r.field(QStringLiteral("TO_SEX")), addressee ? QStringLiteral("1") : QString());
+        QCOMPARE(r.field(QStringLiteral("WORD_MOOD")), mood);
+        // The addressee stays for the next line.
+        QCOMPARE(v->TO_NAME_text(), addressee ? QStringLiteral("阿明") : QStringLiteral("對所有人發言"));
+        QVERIFY(!w->root->partnerMenuVisible);
+        if (emoticon) {
+            QCOMPARE(v->SAY_MSG, say);
+            QCOMPARE(v->SAY_text(), QStringLiteral("大家好")); // input untouched
+            QVERIFY(v->FACE_STAT);                              // picker stays open
+            // The same emoticon can be chosen again at once.
+            v->FACE_CHANGING(6);
+            QTRY_COMPARE(lines(), 2);
+        } else {
+            QCOMPARE(v->SAY_text(), QString());
+            QCOMPARE(v->focusClears(), clears + 1);
+        }
+    }
+
+    // Lines of 1 to 511 characters may go; empty and longer ones do not.
+    void lengthRule_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<quint32>("verdict");
+        QTest::newRow("empty") << 0 << 0u;
+        QTest::newRow("1") << 1 << 1u;
+        QTest::newRow("200") << 200 << 1u;
+        QTest::newRow("511") << 511 << 1u;
+        QTest::newRow("512") << 512 << 0u;
+    }
+    void lengthRule()
+    {
+        QFETCH(int, length);
+        QFETCH(quint32, verdict);
+        RoomViewWorld::signInAmy();
+        makeView();
+        v->setSAY_text(QString(length, QChar(0x5B57)));
+        QCOMPARE(v->CHECK_SEND(), verdict);
+        v->_SAY();
+        if (verdict) {
+            QTRY_COMPARE(lines(), 1);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(lines(), 0);
+            QCOMPARE(v->SAY_text().size(), length); // the input keeps its text
+        }
+    }
+
+    // The picker toggle: icons, state and the chat pane's height.
+    void picker()
+    {
+        RoomViewWorld::signInAmy();
+        makeView();
+        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_EMOTICON());
+        QSignalSpy sayFocus(v, &ZAVRI_MAIN1_CHAT::sayFocusRequested);
+        v->FACE_CLICK(true);
+        QVERIFY(v->FACE_STAT);
+        QCOMPARE(v->FACE_height(), 180);
+        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_KEYBOARD());
+        QTRY_COMPARE(v->MAIN_H(), 170);
+        v->FACE_CLICK(true);
+        QVERIFY(!v->FACE_STAT);
+        QCOMPARE(v->FACE_height(), 0);
+        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_EMOTICON());
+        QCOMPARE(sayFocus.size(), 1);
+        QTRY_COMPARE(v->MAIN_H(), 350);
+        // The keyboard coming up closes an open picker.
+        v->FACE_CLICK(true);
+        v->KEYBOARD_ACTIVATE();
+        QVERIFY(!v->FACE_STAT);
+        QTRY_COMPARE(v->MAIN_H(), 350);
+        // A tap on the chat while the keyboard is up only takes the focus.
+        const int clears = v->focusClears();
+        v->CHAT_MAIN_CLICK();
+        QCOMPARE(v->focusClears(), clears + 1);
+    }
+
+    // Heights from the size the host gave (320 x 480).
+    void sizing_data()
+    {
+        QTest::addColumn<bool>("addressee");
+        QTest::addColumn<bool>("picker");
+        QTest::addColumn<double>("video");
+        QTest::addColumn<QList<int>>("heights"); // TOP, LAST, MAIN, U3_LIST, LIST
+        QTest::newRow("plain") << false << false << 45.0 << QList<int>{45, 45, 350, 395, 355};
+        QTest::newRow("addressee") << true << false << 45.0 << QList<int>{45, 85, 310, 395, 355};
+        QTest::newRow("picker") << false << true << 45.0 << QList<int>{45, 45, 170, 395, 355};
+        QTest::newRow("fractional video") << false << false << 240.75 << QList<int>{45, 45, 154, 199, 159};
+    }
+    void sizing()
+    {
+        QFETCH(bool, addressee);
+        QFETCH(bool, picker);
+        QFETCH(double, video);
+        QFETCH(QList<int>, heights);
+        RoomViewWorld::signInAmy();
+        makeView();
+        v->setCHAT_VIDEO_H(video);
+        if (addressee)
+            v->_TO_NAME(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
+        if (picker) {
+            v->FACE_CLICK(true);
+            QTest::qWait(100);
+        }
+        v->RESIZE();
+        QCOMPARE((QList<int>{v->TOP_H(), v->LAST_H(), v->MAIN_H(), v->U3_LIST_H(), v->LIST_H()}), heights);
+        // A platform resize recomputes from the same basis.
+        v->setHeight(300);
+        QCOMPARE((QList<int>{v->TOP_H(), v->LAST_H(), v->MAIN_H(), v->U3_LIST_H(), v->LIST_H()}), heights);
+    }
+
+    // Before any size: not-a-number basis gives 0.
+    void sizingWithoutSize()
+    {
+        ZAVRI_MAIN1_CHAT view;
+        QCOMPARE(view.LAST_H(), 85);
+        QCOMPARE(view.TO_NAME_text(), QStringLiteral("對所有人發言"));
+        QVERIFY(view.LAST_MENU_visible());
+        QVERIFY(!view.FACE_visible());
+        QVERIFY(!view.TOP_INIT_visible());
+        QCOMPARE(view.BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
+        view.RESIZE();
+        QCOMPARE(view.MAIN_H(), 0);
+        QCOMPARE(view.U3_LIST_H(), 0);
+        QCOMPARE(view.LIST_H(), 0);
+    }
+
+    // The conversation tab's unread badge follows the announcements.
+    void badge_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QList<int>{} << "閒聊";
+        QTest::newRow("0") << QList<int>{0} << "閒聊";
+        QTest::newRow("1") << QList<int>{1} << "閒聊(1)";
+        QTest::newRow("99") << QList<int>{90, 9} << "閒聊(99)";
+        QTest::newRow("100") << QList<int>{100} << "閒聊(99+)";
+        QTest::newRow("150 with a negative") << QList<int>{150, -7} << "閒聊(99+)";
+        QTest::newRow("negative only") << QList<int>{-3} << "閒聊";
+    }
+    void badge()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, text);
+        makeView();
+        QCOMPARE(v->BTN_CHAT2_text(), QStringLiteral("閒聊"));
+        for (int i = 0; i < counts.size(); ++i) {
+            auto *u = new UserModel;
+            u->U_ID = QString::number(20000 + i);
+            u->NU = counts.at(i);
+            Model_FMS_U::U3_LIST_DATA()->addItem(u);
+        }
+        QCOMPARE(v->BTN_CHAT2_text(), QStringLiteral("閒聊")); // not until announced
+        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        QCOMPARE(v->BTN_CHAT2_text(), text);
+    }
+
+    // Tabs and the member pane's two lists.
+    void tabs()
+    {
+        RoomViewWorld::signInAmy();
+        makeView();
+        v->BTN_U_LIST_CLICK();
+        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
+        QVERIFY(v->property("U_LIST_visible").toBool());
+        QVERIFY(!v->property("U1_LIST_visible").toBool());
+        v->SHOW(QStringLiteral("U1_LIST"));
+        QCOMPARE(v->property("BTN_MENU_U1_LIST_color").toString(), QStringLiteral("#707C8D"));
+        QCOMPARE(v->property("BTN_MENU_U_LIST_color").toString(), QStringLiteral("#394353"));
+        v->SHOW(QStringLiteral("other"));
+        QVERIFY(v->property("U1_LIST_visible").toBool());
+        v->BTN_U_LIST_CLICK(); // always the present members first
+        QVERIFY(v->property("U_LIST_visible").toBool());
+        QCOMPARE(v->property("BTN_MENU_U_LIST_color").toString(), QStringLiteral("#707C8D"));
+        v->BTN_CHAT2_CLICK();
+        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#394353/#222222 panes:01011"));
+        v->BTN_CHAT1_CLICK();
+        QCOMPARE(v->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
+        QCOMPARE(v->currentState(), QStringLiteral("CHAT1"));
+    }
+
+    // A member chosen in a list: the person panel at once, its person one
+    // delay later; oneself opens nothing; the selection clears either way.
+    void personMenu()
+    {
+        RoomViewWorld::signInAmy();
+        makeView();
+        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
+        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
+        const int bob = Model_FMS_U::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10002"));
+        const int amy = Model_FMS_U::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10001"));
+
+        v->setProperty("U_LIST_selected", bob);
+        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, bob);
+        QVERIFY(w->root->panelVisible);
+        QVERIFY(w->root->panelPeople.isEmpty());
+        QTRY_COMPARE(w->root->panelPeople.size(), 1);
+        QCOMPARE(w->root->panelPeople.first()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(w->root->panelBackPages.first(), QStringLiteral("A_CHAT"));
+        QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QTRY_COMPARE(v->selected(ZAVRI_MAIN1_CHAT::U_LIST), -1);
+
+        w->root->panelVisible = false;
+        v->setProperty("U_LIST_selected", amy);
+        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, amy);
+        QTRY_COMPARE(v->selected(ZAVRI_MAIN1_CHAT::U_LIST), -1);
+        QVERIFY(!w->root->panelVisible);
+        QCOMPARE(w->root->panelPeople.size(), 1);
+
+        // No choice, or a stale index: nothing.
+        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, -1);
+        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U1_LIST, 0);
+        QTest::qWait(100);
+        QVERIFY(!w->root->panelVisible);
+
+        // A name tapped in the transcript.
+        v->transcript()->nameClicked(QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("1"));
+        QVERIFY(w->root->panelVisible);
+        QTRY_COMPARE(w->root->panelPeople.size(), 2);
+        QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("阿華"));
+    }
+
+    // A conversation chosen in the room: the contact list opens it and
+    // brings the user back to the room page afterwards.
+    void conversationChoice()
+    {
+        RoomViewWorld::signInAmy();
+        makeView();
+        auto *u = new UserModel;
+        u->U_ID = QStringLiteral("10002");
+        Model_FMS_U::U3_LIST_DATA()->addItem(u);
+        v->U3_LIST_CHANGING(0);
+        QCOMPARE(w->root->chatGoPages, QStringList{"A_CHAT"});
+        QCOMPARE(w->root->chatGoPeople.first().data(), u);
+        v->U3_LIST_CHANGING(-1);
+        QCOMPARE(w->root->chatGoPages.size(), 1);
+    }
+
+    // A post that fails shows a system message with the fourth text only.
+    void alertR1()
+    {
+        makeView();
+        const int rows = v->transcript()->rows()->rowCount();
+        v->ALERT_R1(QStringLiteral("0"), QString(), QString(), QStringLiteral("發言訊息未正常傳送"));
+        QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
+        v->ALERT_R1(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"));
+        QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
+    }
+};
+
+QTEST_MAIN(TestRoomInput)
+#include "tst_input.moc"

@@ -1,0 +1,137 @@
+// The room page and the directory as the app builds them from QML: the host
+// makes its view from the view's QML file, the view completes after its room
+// entry, and the layout follows the view's heights and widths.
+
+#include "room_world.h"
+
+#include "chat/lists/CHAT_ROOM_A_LIST_SHOW.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+
+using namespace roomview;
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RoomViewWorld> w;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    QQuickItem *make(const char *url)
+    {
+        QQmlComponent component(engine.get(), QUrl(QString::fromLatin1(url)));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        item->setParentItem(window->contentItem());
+        item->setSize(QSizeF(320, 480));
+        return item;
+    }
+    template<class T> static T *named(QObject *in, const char *name)
+    {
+        return in->findChild<T *>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Zavri/")));
+        w = std::make_unique<RoomViewWorld>();
+        QVERIFY(w->start());
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(320, 480);
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        w.reset();
+        engine.reset();
+    }
+
+    void roomPage()
+    {
+        RoomViewWorld::signInAmy();
+        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Room/ZAVRI_MAIN1View.qml"));
+        auto *host = qobject_cast<ZAVRI_MAIN1 *>(item.get());
+        QVERIFY(host);
+        host->set_root(w->root.get());
+        host->SET_CHAT(Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
+        QCOMPARE(host->roomViewCount(), 1);
+        ZAVRI_MAIN1_CHAT *v = host->_ZAVRI_MAIN1_CHAT().first();
+        QVERIFY(v->initDone());
+        QCOMPARE(v->parentItem(), host->OBJ());
+        QVERIFY(host->OBJ() != host);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+
+        auto *say = named<QQuickItem>(v, "SAY");
+        QVERIFY(say);
+        QCOMPARE(say->width(), 320.0 - 90);
+        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN")->height(), double(v->MAIN_H()));
+        QCOMPARE(v->MAIN_H(), 350);
+        QCOMPARE(named<QQuickItem>(v, "LAST")->height(), 45.0);
+        QVERIFY(named<QQuickItem>(v, "TITLE_GROUP")->isVisible());
+        QVERIFY(!named<QQuickItem>(v, "TOP_INIT")->isVisible());
+        QCOMPARE(named<QQuickItem>(v, "BTN_U_LIST")->property("text").toString(), v->BTN_U_LIST_text());
+
+        // Typing goes through the field into the view; the field stops at 200.
+        say->setProperty("text", QString(250, QLatin1Char('a')));
+        QCOMPARE(say->property("text").toString().size(), 200);
+
+        // A wider application widens the input field at once.
+        Model::setW(400);
+        QCOMPARE(say->width(), 400.0 - 90);
+        Model::setW(320);
+
+        v->BTN_U_LIST_CLICK();
+        QVERIFY(named<QQuickItem>(v, "CHAT_MAIN_LIST")->isVisible());
+        QVERIFY(!named<QQuickItem>(v, "LAST")->isVisible());
+        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN_LIST")->height(), 355.0);
+    }
+
+    void directory()
+    {
+        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Lists/CHAT_ROOM_A_LISTView.qml"));
+        auto *dir = qobject_cast<CHAT_ROOM_A_LIST *>(item.get());
+        QVERIFY(dir);
+        auto *list = named<QQuickItem>(dir, "CHAT_ROOM_LIST");
+        QVERIFY(list);
+        QCOMPARE(list->y(), 46.0);
+        QCOMPARE(list->height(), 480.0 - 46);
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        // Rows draw what the registry holds, in its order.
+        auto rows = [list] {
+            QList<CHAT_ROOM_A_LIST_SHOW *> found;
+            auto *content = list->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content->childItems())
+                if (auto *row = qobject_cast<CHAT_ROOM_A_LIST_SHOW *>(child))
+                    found << row;
+            std::sort(found.begin(), found.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+            return found;
+        };
+        QTRY_COMPARE(rows().size(), 2);
+        // Sorted: the room with the greater STAT first.
+        QCOMPARE(rows().at(0)->TITLE_text(), QStringLiteral("午後咖啡"));
+        QCOMPARE(rows().at(1)->TITLE_text(), QStringLiteral("夜貓子"));
+        QCOMPARE(rows().at(0)->height(), 52.0);
+        QCOMPARE(rows().at(1)->y(), 53.0); // one unit between rows
+        QCOMPARE(rows().at(0)->O_W(), 320);
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,221 @@
+// The room view's states against the real room connection and web client
+// and the test service: entry from the directory, the loading notice, a lost
+// connection, leaving, re-entry and the login hand-off.
+
+#include "room_world.h"
+
+#include "chat/transcript/TranscriptRows.h"
+
+#include <QtTest>
+
+using namespace roomview;
+
+class TestRoomView : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RoomViewWorld> w;
+
+    TestRtmpSession *sessionOf(const QString &room) const
+    {
+        for (TestRtmpSession *s : w->rooms->server()->sessions())
+            if (s->isOpen() && s->app() == RoomService::kAppPrefix + room)
+                return s;
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<RoomViewWorld>();
+        QVERIFY(w->start());
+    }
+    void cleanup() { w.reset(); }
+
+    // The first entry switches the page at once and makes the view one
+    // delay later; the view shows the loading notice over the public chat
+    // until the connection's room login succeeds.
+    void firstEntry()
+    {
+        RoomViewWorld::signInAmy();
+        // The view as it is right after the host made it, before any reply.
+        QString stateAtStart;
+        bool noticeAtStart = false;
+        QString panesAtStart;
+        connect(w->host.get(), &ZAVRI_MAIN1::roomViewsChanged, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                stateAtStart = w->view()->currentState();
+                noticeAtStart = w->view()->TOP_INIT_visible();
+                panesAtStart = w->view()->paneSummary();
+            });
+        });
+        w->choose(QStringLiteral("1001"));
+        QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
+        QCOMPARE(w->host->roomViewCount(), 0);
+        QTRY_COMPARE(w->host->roomViewCount(), 1);
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->parentItem(), w->host->OBJ());
+        QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
+        QCOMPARE(v->height(), 480.0);
+        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_CHAT"));
+        QCOMPARE(Model_FMS_U::VIEW_PAGE_DATA().toString(), QStringLiteral("1001"));
+        QVERIFY(v->initDone());
+        QTRY_VERIFY(!stateAtStart.isEmpty());
+        QCOMPARE(stateAtStart, QStringLiteral("INIT"));
+        QVERIFY(noticeAtStart);
+        QCOMPARE(panesAtStart, QStringLiteral("#394353/#222222/#222222 panes:01101"));
+        QCOMPARE(w->directory->selectedIndex(), -1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QVERIFY(!v->TOP_INIT_visible());
+        QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("午後咖啡"));
+        QVERIFY(v->CID_RECONNECT->isActive());
+        // The member list arrives from the server; the tab counts it.
+        QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
+        QTRY_COMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(%1)").arg(v->U_LIST_DATA()->length()));
+    }
+
+    // Later entries re-use the view, its web client and its connection at
+    // once; a view still in another room leaves it first.
+    void laterEntryReusesView()
+    {
+        RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        FMS *fms = v->FMS_DATA();
+        ZAVRI_MAIN1_HTTP *http = v->ZAVRI_MAIN1_HTTP_DATA();
+        QVERIFY(v->U_LIST_DATA()->length() >= 1);
+        v->transcript()->ALERT(QStringLiteral("舊房間"));
+        w->root->pages.clear();
+
+        w->choose(QStringLiteral("1002"));
+        QCOMPARE(w->host->roomViewCount(), 1);
+        QCOMPARE(w->view(), v);
+        QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
+        QCOMPARE(v->ROOM()->MID, QStringLiteral("1002"));
+        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+        // Left the old room: lists, tab count and transcript emptied.
+        QCOMPARE(v->U_LIST_DATA()->length(), 0);
+        QCOMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
+        QCOMPARE(v->transcript()->rows()->rowCount(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QCOMPARE(v->FMS_DATA(), fms);
+        QCOMPARE(v->ZAVRI_MAIN1_HTTP_DATA(), http);
+        QTRY_VERIFY(sessionOf(QStringLiteral("1002")));
+        QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
+        QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("夜貓子"));
+    }
+
+    // The room already shown, chosen again: a new room login, the transcript kept.
+    void sameRoomAgain()
+    {
+        RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        v->transcript()->ALERT(QStringLiteral("留著"));
+        const int rows = v->transcript()->rows()->rowCount();
+        const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
+        w->choose(QStringLiteral("1001"));
+        QCOMPARE(w->view(), v);
+        QTRY_COMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
+        QVERIFY(v->transcript()->rows()->rowCount() >= rows);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+    }
+
+    // A lost connection takes the view back to the loading notice over the
+    // public chat, from any tab.
+    void lostConnection()
+    {
+        RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        v->BTN_U_LIST_CLICK();
+        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
+        TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
+        QVERIFY(s);
+        s->close();
+        QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
+        QVERIFY(v->TOP_INIT_visible());
+        QCOMPARE(v->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
+        // The chat page's delayed second step does not hide the notice again.
+        QTest::qWait(600);
+        QVERIFY(v->TOP_INIT_visible());
+    }
+
+    // Leaving: connection reset, lists, addressee and transcript emptied,
+    // screen timer stopped, the directory shown.
+    void exitRoom()
+    {
+        RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
+        v->_TO_NAME(v->U_LIST_DATA()->at(0));
+        v->transcript()->ALERT(QStringLiteral("訊息"));
+        QVERIFY(v->transcript()->rows()->rowCount() > 0);
+
+        v->EXIT();
+        QCOMPARE(w->root->pages.last(), QStringLiteral("A_LIST"));
+        QCOMPARE(v->U_LIST_DATA()->length(), 0);
+        QCOMPARE(v->U1_LIST_DATA()->length(), 0);
+        QCOMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
+        QCOMPARE(v->TO_NAME_text(), QStringLiteral("對所有人發言"));
+        QVERIFY(!v->TO_USER);
+        QCOMPARE(v->LAST_MENU_height(), 0);
+        QCOMPARE(v->transcript()->rows()->rowCount(), 0);
+        QVERIFY(!v->CID_RECONNECT->isActive());
+        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
+    }
+
+    // The login reply's way back into the room: through the directory page
+    // to the room page, with a new room login.
+    void chatGoAfterLogin()
+    {
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        Model::USER()->U_ID.clear(); // a visitor
+        v->SAY_CLICK();
+        QCOMPARE(w->root->pages.last(), QStringLiteral("UP_LOGON"));
+        auto *room = qobject_cast<RoomModel *>(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>());
+        QVERIFY(room);
+        w->root->pages.clear();
+        RoomViewWorld::signInAmy();
+        w->host->CHAT_GO(room);
+        QCOMPARE(w->root->pages, (QStringList{"A_LIST", "A_CHAT"}));
+        QCOMPARE(w->view(), v);
+        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+    }
+
+    // Without a view yet, the hand-off switches the page at once and makes
+    // the view a moment later.
+    void chatGoWithoutView()
+    {
+        RoomModel *room = Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
+        w->host->CHAT_GO(room);
+        QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
+        QCOMPARE(w->host->roomViewCount(), 0);
+        QTRY_COMPARE(w->host->roomViewCount(), 1);
+        QCOMPARE(w->view()->ROOM()->MID, QStringLiteral("1002"));
+    }
+
+    // A directory record replaced by a later push does not take the view's
+    // room with it.
+    void roomRecordReplaced()
+    {
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        RoomViewWorld::addRoom(QStringLiteral("1001"), QStringLiteral("新名字"), 3);
+        ObjectListModel::flushOrphans();
+        QTest::qWait(10);
+        QVERIFY(w->view()->ROOM());
+        QCOMPARE(w->view()->ROOM()->TITLE(), QStringLiteral("午後咖啡"));
+    }
+};
+
+QTEST_MAIN(TestRoomView)
+#include "tst_view.moc"

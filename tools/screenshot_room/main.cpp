@@ -1,0 +1,248 @@
+// zavri_screenshot_room [output folder]
+//
+// Renders, offscreen at 320 x 480, the room directory with a few rooms and
+// the room screen (chat, addressee and picker, member list) of a room of the
+// local test service with a few lines and members, and saves each as a PNG.
+// Run with QT_QPA_PLATFORM=offscreen.
+
+#include "chat/connection/FMS.h"
+#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/lists/DirectoryRootPort.h"
+#include "chat/room/RoomRootPort.h"
+#include "chat/room/ZAVRI_MAIN1.h"
+#include "chat/room/ZAVRI_MAIN1_CHAT.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/Model_FMS_U.h"
+#include "model/RoomModel.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+#include "support/RoomService.h"
+#include "support/ServiceData.h"
+#include "support/TestWebService.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+
+using namespace zavri;
+using namespace zavri::test;
+
+namespace {
+
+class Root : public RoomRootPort, public DirectoryRootPort {
+public:
+    ZAVRI_MAIN1 *host = nullptr;
+    void SET_CURRENTSTATE(const QString &, const QString &) override {}
+    RoomHostPort *roomHost() const override { return host; }
+    void setLogonBackPage(const QString &, const QVariant &) override {}
+    void setRoomMemberPanelVisible(bool) override {}
+    void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
+    void setPartnerMenuVisible(bool) override {}
+    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+};
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+bool grab(QQuickWindow &window, const QString &file)
+{
+    settle(400);
+    const bool ok = window.grabWindow().save(file);
+    QTextStream(stdout) << (ok ? "saved " : "could not save ") << file << Qt::endl;
+    return ok;
+}
+
+QQuickItem *make(QQmlEngine &engine, const char *url, QQuickWindow &window)
+{
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(url)));
+    QObject *made = component.create();
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+        QTextStream(stderr) << component.errorString() << Qt::endl;
+        delete made;
+        return nullptr;
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(window.width(), window.height()));
+    return item;
+}
+
+RoomModel *room(const QString &mid, const QString &title, int stat, int online, int nu, const QString &host,
+                const QString &sex)
+{
+    auto *r = new RoomModel;
+    r->MID = mid;
+    r->AID = mid;
+    r->setTITLE(title);
+    r->STAT = stat;
+    r->ONLINE = online;
+    r->NU = nu;
+    r->NAME = host;
+    r->SEX = sex;
+    return r;
+}
+
+void line(ZAVRI_MAIN1_CHAT *v, int id, const QString &uid, const QString &name, const QString &sex,
+          const QString &say, const QString &toName = QString(), const QString &mood = QString())
+{
+    v->transcript()->SAY(0, id, v->ROOM()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
+                         QStringLiteral("U"), name, sex, QString(), toName.isEmpty() ? QString() : QStringLiteral("10001"),
+                         QString(), toName, toName.isEmpty() ? QString() : QStringLiteral("0"), QString(),
+                         QStringLiteral("0"), say, mood, QString(), QString(), QStringLiteral("#000000"),
+                         QStringLiteral("15"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QFont font;
+    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Sans CJK TC")});
+    QGuiApplication::setFont(font);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(out);
+
+    ServiceData data = ServiceData::demo();
+    data.roomHistory.clear();
+    TestWebService web;
+    RoomService rooms(data, web);
+    if (!web.start() || !rooms.start())
+        return 1;
+    rooms.installWeb();
+    Settings s = Settings::current();
+    s.roomHost = QStringLiteral("127.0.0.1");
+    s.rtmpPorts = QStringList{QString::number(rooms.server()->port())};
+    Settings::setCurrent(s);
+
+    Model::create();
+    Model::setW(320);
+    Model::setH(480);
+    Model::APP()->PHP_URL = QStringList(10, web.baseUrl());
+    Model::APP()->DEFAULT_VER = 80000014;
+    const QStringList faces{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼", "愛心", "睡覺", "流汗", "酷", "吐舌", "親親", "再見"};
+    for (int i = 0; i < faces.size(); ++i) {
+        auto *e = new EModel;
+        e->ID = quint32(i + 1);
+        e->SORT = quint32(i);
+        e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
+        e->TITLE = faces.at(i);
+        Model_FMS_U::FACE_DATA()->addItem(e);
+    }
+    auto *convo = new UserModel;
+    convo->U_ID = QStringLiteral("10002");
+    convo->setNAME(QStringLiteral("阿明"));
+    convo->setSEX(QStringLiteral("1"));
+    convo->NU = 3;
+    convo->GOOD = 1;
+    convo->LUID = QStringLiteral("10002");
+    convo->LSAY = QStringLiteral("等等見");
+    Model_FMS_U::U3_LIST_DATA()->addItem(convo);
+
+    Root root;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    int failures = 0;
+
+    // The directory.
+    {
+        QQuickWindow window;
+        window.resize(320, 480 - 45);
+        window.show();
+        auto *dir = qobject_cast<CHAT_ROOM_A_LIST *>(make(engine, "qrc:/qt/qml/Zavri/Lists/CHAT_ROOM_A_LISTView.qml", window));
+        if (!dir)
+            return 2;
+        dir->set_root(&root);
+        Model_FMS_A::SET_A_LIST_DATA(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
+        Model_FMS_A::SET_A_LIST_DATA(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
+        Model_FMS_A::SET_A_LIST_DATA(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));
+        Model_FMS_A::SET_A_LIST_DATA(room("1004", "Morning Jazz", 0, 1, 5, "DJ", "2"));
+        failures += !grab(window, out + QStringLiteral("/directory.png"));
+        delete dir;
+    }
+
+    // The room.
+    QQuickWindow window;
+    window.resize(320, 480);
+    window.show();
+    auto *host = qobject_cast<ZAVRI_MAIN1 *>(make(engine, "qrc:/qt/qml/Zavri/Room/ZAVRI_MAIN1View.qml", window));
+    if (!host)
+        return 3;
+    host->set_root(&root);
+    root.host = host;
+
+    UserModel *me = Model::USER();
+    me->setNICKNAME(QStringLiteral("amy"));
+    me->UIDPASSWORD = QStringLiteral("amy123");
+    host->SET_CHAT(Model_FMS_A::A_LIST_DATA()->at(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("1001"))));
+    ZAVRI_MAIN1_CHAT *v = host->roomViewCount() ? host->_ZAVRI_MAIN1_CHAT().last().data() : nullptr;
+    if (!v)
+        return 4;
+    if (!waitFor([v] { return v->currentState() == QLatin1String("CHAT1") && v->U_LIST_DATA()->length() > 0; }, 15000))
+        QTextStream(stderr) << "room login did not complete" << Qt::endl;
+    for (const auto &[uid, name, sex] : {std::tuple{"10002", "阿明", "1"}, std::tuple{"10003", "阿華", "0"},
+                                         std::tuple{"10004", "Kevin", "1"}}) {
+        auto *u = new UserModel;
+        u->U_ID = QString::fromUtf8(uid);
+        u->setNAME(QString::fromUtf8(name));
+        u->setSEX(QString::fromUtf8(sex));
+        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), u);
+        v->transcript()->IN(u);
+    }
+    line(v, 1, QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), QStringLiteral("大家午安！今天天氣真好"));
+    line(v, 2, QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("0"), QStringLiteral("午安～"),
+         QStringLiteral("小美"));
+    line(v, 3, me->U_ID, me->NAME(), me->SEX(), QStringLiteral("嗨，我剛到"));
+    line(v, 4, QStringLiteral("10004"), QStringLiteral("Kevin"), QStringLiteral("1"), QStringLiteral("傳微笑的表情"),
+         QString(), QStringLiteral("1"));
+    failures += !grab(window, out + QStringLiteral("/room_chat.png"));
+
+    v->_TO_NAME(v->U_LIST_DATA()->at(0));
+    v->FACE_CLICK(true);
+    settle(200);
+    failures += !grab(window, out + QStringLiteral("/room_picker.png"));
+    v->FACE_CLICK(true);
+    v->_TO_CLEAN();
+
+    v->BTN_U_LIST_CLICK();
+    failures += !grab(window, out + QStringLiteral("/room_members.png"));
+    v->BTN_CHAT2_CLICK();
+    failures += !grab(window, out + QStringLiteral("/room_conversations.png"));
+    // The loading notice, as a lost connection shows it.
+    v->DISCONNECT();
+    failures += !grab(window, out + QStringLiteral("/room_loading.png"));
+
+    delete host;
+    Model::destroy();
+    return failures ? 5 : 0;
+}
