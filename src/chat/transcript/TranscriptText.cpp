@@ -1,5 +1,7 @@
 #include "TranscriptText.h"
 
+#include "platform/web/Unescape.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -8,60 +10,11 @@
 
 namespace zavri::transcript {
 
-namespace {
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-int hexRun(const QString &s, qsizetype from, int count)
-{
-    if (from + count > s.size())
-        return -1;
-    int v = 0;
-    for (int i = 0; i < count; ++i) {
-        const int h = hexValue(s.at(from + i));
-        if (h < 0)
-            return -1;
-        v = v * 16 + h;
-    }
-    return v;
-}
-} // namespace
-
 QString JS_DECODE(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("");
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('%')) {
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('u')) {
-                const int v = hexRun(text, i + 2, 4);
-                if (v >= 0) {
-                    out += QChar(char16_t(v));
-                    i += 5;
-                    continue;
-                }
-            }
-            const int v = hexRun(text, i + 1, 2);
-            if (v >= 0) {
-                out += QChar(char16_t(v)); // Latin-1: the code is the character
-                i += 2;
-                continue;
-            }
-        }
-        out += c;
-    }
+    QString out = unescape(text);
     out.replace(QStringLiteral("&ensp;"), QStringLiteral(" "));
     return out;
 }
