@@ -34,6 +34,8 @@ public:
     // The room directory ("FCS_A/") and the private messages ("FCS_S/" and
     // their web API), on the same media server; made by start().
     DirectoryService *directory() const { return m_directory.get(); }
+    // The rooms' web API and media server "FCS_CHAT3/"; made by start().
+    RoomService *rooms() const { return m_rooms.get(); }
     PrivateService *privateMessages() const { return m_private.get(); }
 
 private:

@@ -241,9 +241,12 @@ TestRtmpServer::CallReply RoomService::uidLogon(TestRtmpSession *session, const 
     if (!returning)
         m_loggedOn.append(session);
 
+    // A guest is listed under a session id, but its logon answer names no
+    // member id: the client keeps treating it as a visitor.
+    const QString answeredUid = kind == QLatin1String("USER_LOGON") ? QString() : text(d.value(QStringLiteral("uid")));
     const amf::Values result{amf::Value(kind),
                              amf::Value(QStringLiteral("")),
-                             amf::Value(text(d.value(QStringLiteral("uid")))),
+                             amf::Value(answeredUid),
                              amf::Value(text(d.value(QStringLiteral("name")))),
                              amf::Value(text(d.value(QStringLiteral("sex")))),
                              amf::Value(QString::number(d.value(QStringLiteral("level")).toInt())),

@@ -225,7 +225,7 @@ private slots:
                                 << "1";
         QTest::newRow("blacklisted member") << "UU" << "bob" << "bob123" << "你已經被[午後咖啡]生活圈設為黑名單"
                                             << "10002" << "U" << 1 << -9 << "1";
-        QTest::newRow("guest") << "U" << "" << "" << "訪客登入[午後咖啡]生活圈" << "G1" << "U" << -1 << 0 << "1";
+        QTest::newRow("guest") << "U" << "" << "" << "訪客登入[午後咖啡]生活圈" << "" << "U" << -1 << 0 << "1";
         QTest::newRow("wrong password") << "UU" << "amy" << "nope" << "登入失敗帳號密碼錯誤" << "" << "U" << -1 << -1
                                         << "1";
     }

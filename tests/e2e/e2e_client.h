@@ -1,0 +1,169 @@
+#pragma once
+
+// One client's room road with the real classes: the room's web-API client,
+// the room connection and the room transcript, held by a small room view
+// that does what the room screen does with them (member lists, tab label,
+// system messages into the transcript). Runs against an in-process
+// DevService. Registries are process-wide, so one process holds one client.
+
+#include "chat/connection/FMS.h"
+#include "chat/connection/RoomTicker.h"
+#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
+#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/transcript/RoomTranscript.h"
+#include "chat/transcript/TranscriptRows.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/ObjectListModel.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+#include "support/DevService.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+namespace e2e {
+
+using namespace zavri;
+
+// Wall-clock timers of the room connection run this many times faster: the
+// 9 s re-check takes 450 ms, the 20 one-second attempt ticks take 1 s.
+constexpr int kTimeScale = 20;
+
+class RoomClient : public RoomViewPort {
+public:
+    RoomModel room;
+    UserList users;
+    UserList broadcasters;
+    transcript::RoomTranscript chat;
+    std::unique_ptr<FMS> fms;
+    std::unique_ptr<ZAVRI_MAIN1_HTTP> http;
+    QString tabLabel;
+
+    // Points the process at the service and makes the room's connection and
+    // web-API client, as the room view does on its first entry.
+    void start(test::DevService &service, int webTimeoutMs = 30000)
+    {
+        Settings s = Settings::current();
+        s.webBase = service.web().baseUrl();
+        s.roomHost = QStringLiteral("127.0.0.1");
+        s.directoryHost = QStringLiteral("127.0.0.1");
+        s.rtmpPorts = QStringList{QString::number(service.media().port())};
+        s.webTimeoutMs = webTimeoutMs;
+        Settings::setCurrent(s);
+
+        Model::create();
+        Model::APP()->PHP_URL = QStringList(10, service.web().baseUrl());
+        Model::APP()->FMS_URL = QStringList(10, QStringLiteral("127.0.0.1"));
+        Model::APP()->DEFAULT_VER = 80000014;
+        FMS::setTickerFactory(
+            [](int ms, QObject *parent) -> RoomTicker * { return new QtRoomTicker(qMax(1, ms / kTimeScale), parent); });
+        FMS::setRandomSource([] { return 0.0; });
+        fms = std::make_unique<FMS>(Model::USER(), &room, 0, this);
+        http = std::make_unique<ZAVRI_MAIN1_HTTP>(Model::USER(), this);
+    }
+
+    ~RoomClient() override
+    {
+        fms.reset();
+        http.reset();
+        FMS::setTickerFactory({});
+        FMS::setRandomSource({});
+        Model::destroy();
+        ObjectListModel::flushOrphans();
+    }
+
+    static void signIn(const QString &account, const QString &password)
+    {
+        Model::USER()->setNICKNAME(account);
+        Model::USER()->UIDPASSWORD = password;
+    }
+
+    // The room entry of the room view: the room login over the web API,
+    // which starts the connection.
+    void enter(const QString &mid, const QString &title)
+    {
+        room.MID = mid;
+        room.setTITLE(title);
+        http->UID_LOGON(mid);
+    }
+
+    bool loggedOn() const
+    {
+        return fms->LOAD_CHK == 1 && fms->LOGON_STAT == QLatin1String("1")
+               && fms->USER_LIST_STAT == QLatin1String("1");
+    }
+
+    // The texts of the transcript rows, oldest first (message and system rows).
+    QStringList rows() const
+    {
+        QStringList out;
+        const transcript::TranscriptRows *r = chat.rows();
+        for (int i = 0; i < r->size(); ++i)
+            out << r->at(i).html;
+        return out;
+    }
+    // Entry and exit notices in order: "+name" for an entry, "-name" for an exit.
+    QStringList notices() const
+    {
+        QStringList out;
+        const transcript::TranscriptRows *r = chat.rows();
+        for (int i = 0; i < r->size(); ++i)
+            for (const transcript::Notice &n : r->at(i).notices)
+                out << (n.out ? QStringLiteral("-") : QStringLiteral("+")) + n.name;
+        return out;
+    }
+    // Rows that show the emoticon with this code.
+    int moodRows(const QString &code) const
+    {
+        int n = 0;
+        const transcript::TranscriptRows *r = chat.rows();
+        for (int i = 0; i < r->size(); ++i)
+            n += r->at(i).moodCode == code ? 1 : 0;
+        return n;
+    }
+    QStringList memberNames() const
+    {
+        QStringList out;
+        for (int i = 0; i < users.length(); ++i)
+            out << users.at(i)->NAME();
+        return out;
+    }
+    int rowsContaining(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &row : rows())
+            n += row.contains(text) ? 1 : 0;
+        return n;
+    }
+
+    // RoomViewPort
+    RoomModel *ROOM() override { return &room; }
+    FMS *FMS_DATA() override { return fms.get(); }
+    ZAVRI_MAIN1_HTTP *ZAVRI_MAIN1_HTTP_DATA() override { return http.get(); }
+    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &chat; }
+    UserList *U_LIST_DATA() override { return &users; }
+    UserList *U1_LIST_DATA() override { return &broadcasters; }
+    void setBTN_U_LIST_text(const QString &text) override { tabLabel = text; }
+    void ALERT_R1(const QString &, const QString &, const QString &, const QString &text) override
+    {
+        chat.ALERT(text);
+    }
+    void BTN_CHAT1_CLICK() override {}
+    void DISCONNECT() override {}
+    QString CAM() const override { return m_cam; }
+    void setCAM(const QString &value) override { m_cam = value; }
+    QString MIC() const override { return m_mic; }
+    void setMIC(const QString &value) override { m_mic = value; }
+    QString CAM_STAT() const override { return QStringLiteral("0"); }
+    QString MIC_STAT() const override { return QStringLiteral("0"); }
+
+private:
+    QString m_cam = QStringLiteral("0");
+    QString m_mic = QStringLiteral("0");
+};
+
+} // namespace e2e

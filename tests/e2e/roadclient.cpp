@@ -1,0 +1,215 @@
+// One app instance for the end-to-end road, driven line by line: the room
+// directory, the room page with its room view and the login screen (the real
+// screens, without their QML layout), wired together by a small root that
+// routes pages the way the application's root view does. The hosts come
+// from the ZAVRI_* environment, like the app's.
+//
+// Commands on stdin, one a line:
+//   enter <room id>        taps the room in the directory
+//   say <text>             types the text in the room's input bar and sends it
+//   face <index>           picks the emoticon at that index of the picker
+//   login <account> <pw>   fills the login form and submits it
+//   leave                  the room's back button
+//   state                  prints what the user sees, then "END"
+// The state lines: "PAGE <page>", "ROOMS <id>:<title>|...", "TAB <label>",
+// "MEMBERS <n>", "ROW <text>" (emoticon rows as "ROW [mood <code>] <text>"),
+// "NOTICE +<name>" / "NOTICE -<name>".
+#include "chat/account/CHAT_ROOM_UP_LOGON.h"
+#include "chat/account/LoginRootPort.h"
+#include "chat/connection/FMS_A.h"
+#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/lists/DirectoryRootPort.h"
+#include "chat/room/RoomRootPort.h"
+#include "chat/room/ZAVRI_MAIN1.h"
+#include "chat/room/ZAVRI_MAIN1_CHAT.h"
+#include "chat/transcript/RoomTranscript.h"
+#include "chat/transcript/TranscriptRows.h"
+#include "model/AppModel.h"
+#include "model/Model.h"
+#include "model/Model_FMS_A.h"
+#include "model/Model_FMS_U.h"
+#include "model/RoomModel.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+#include "platform/core/Settings.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <unistd.h>
+
+using namespace zavri;
+
+namespace {
+
+class RoadRoot : public DirectoryRootPort, public RoomRootPort, public LoginRootPort {
+public:
+    RoadRoot()
+    {
+        m_list.set_root(this);
+        m_host.set_root(this);
+        m_logon.set_root(this);
+        m_list.INIT();
+        m_logon.INIT();
+        m_directory.CONNECT();
+    }
+    ~RoadRoot() override { m_directory.REMOVE(); }
+
+    QString page() const { return m_page; }
+    CHAT_ROOM_A_LIST &list() { return m_list; }
+    CHAT_ROOM_UP_LOGON &logon() { return m_logon; }
+    ZAVRI_MAIN1_CHAT *room() const
+    {
+        const auto &views = m_host._ZAVRI_MAIN1_CHAT();
+        return views.isEmpty() ? nullptr : views.last().data();
+    }
+
+    // Navigator: the pages the road passes; "A_CHAT" shows the room page.
+    void SET_CURRENTSTATE(const QString &page, const QString &) override
+    {
+        m_page = page;
+        if (page == QLatin1String("A_LIST")) {
+            Model_FMS_U::setVIEW_PAGE(page);
+            Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral(""));
+        }
+    }
+    // DirectoryRootPort
+    RoomHostPort *roomHost() const override { return const_cast<ZAVRI_MAIN1 *>(&m_host); }
+    // RoomRootPort
+    void setLogonBackPage(const QString &page, const QVariant &data) override
+    {
+        m_logon.BACK_PAGE = page;
+        m_logon.BACK_PAGE_DATA = data;
+    }
+    void setRoomMemberPanelVisible(bool) override {}
+    void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
+    void setPartnerMenuVisible(bool) override {}
+    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+    // LoginRootPort
+    ContactListPort *contactList() const override { return nullptr; }
+    void MAIN1_CHAT_GO(RoomModel *room) override { m_host.CHAT_GO(room); }
+    // Private messages are not on this road.
+    void FMS_S_CONNECT(const QString &, const QString &, const QString &, const QString &) override {}
+
+private:
+    QString m_page = QStringLiteral("A_LIST");
+    CHAT_ROOM_A_LIST m_list;
+    ZAVRI_MAIN1 m_host;
+    CHAT_ROOM_UP_LOGON m_logon;
+    FMS_A m_directory;
+};
+
+// The emoticon picker's entries, as the application fills them at start.
+void fillEmoticons()
+{
+    static const char *const titles[32] = {
+        "微笑", "癟嘴", "喜愛", "呆愣", "得意", "大哭", "害羞", "閉嘴", "睡覺", "感動", "尷尬",
+        "憤怒", "調皮", "開心", "驚訝", "難過", "親嘴", "白眼", "傲慢", "想睡", "陰險", "憨笑",
+        "大罵", "疑問", "噓",   "暈",   "衰",   "驚恐", "想哭", "抓狂", "揮手", "偷笑",
+    };
+    for (quint32 n = 1; n <= 32; ++n) {
+        auto *entry = new EModel;
+        entry->ID = n;
+        entry->SORT = n - 1;
+        entry->GID = QStringLiteral("1");
+        entry->PAGE = 1;
+        entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
+        entry->TITLE = QString::fromUtf8(titles[n - 1]);
+        Model_FMS_U::SET_FACE_DATA(Model_FMS_U::FACE_DATA(), entry);
+    }
+}
+
+void printState(RoadRoot &root, QTextStream &out)
+{
+    out << "PAGE " << root.page() << '\n';
+    QStringList rooms;
+    RoomList *list = Model_FMS_A::A_LIST_DATA();
+    for (int i = 0; i < list->length(); ++i)
+        rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
+    out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
+    if (ZAVRI_MAIN1_CHAT *view = root.room()) {
+        out << "TAB " << view->BTN_U_LIST_text() << '\n';
+        out << "MEMBERS " << view->U_LIST_DATA()->length() << '\n';
+        const transcript::TranscriptRows *rows = view->transcript()->rows();
+        for (int i = 0; i < rows->size(); ++i) {
+            const transcript::Row &row = rows->at(i);
+            for (const transcript::Notice &n : row.notices)
+                out << "NOTICE " << (n.out ? '-' : '+') << n.name << '\n';
+            if (row.kind == transcript::Row::NoticeGroup)
+                continue;
+            QString text = row.html;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!row.moodCode.isEmpty())
+                text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
+            out << "ROW " << text << '\n';
+        }
+    }
+    out << "END" << Qt::endl;
+}
+
+void run(RoadRoot &root, const QString &line, QTextStream &out)
+{
+    const QString command = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    ZAVRI_MAIN1_CHAT *view = root.room();
+    if (command == QLatin1String("enter")) {
+        root.list().A_CHANGING(Model_FMS_A::GET_A_LIST_DATA(rest));
+    } else if (command == QLatin1String("say") && view) {
+        view->setSAY_text(rest);
+        view->_SAY();
+    } else if (command == QLatin1String("face") && view) {
+        view->FACE_CHANGING(rest.toInt());
+    } else if (command == QLatin1String("login")) {
+        root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
+        root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
+        root.logon().UP_LOGON_SUBMIT();
+    } else if (command == QLatin1String("leave") && view) {
+        view->EXIT();
+    } else if (command == QLatin1String("state")) {
+        printState(root, out);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zavri-e2e"));
+    Settings::setCurrent(Settings::load());
+    Model::create();
+    {
+        const Settings &s = Settings::current();
+        AppModel *a = Model::APP();
+        a->PHP_URL = QStringList(10, s.webBase);
+        a->FMS_URL = QStringList(10, s.directoryHost);
+        a->DEFAULT_VER = 80000014;
+        fillEmoticons();
+
+        auto root = std::make_unique<RoadRoot>();
+        QTextStream out(stdout);
+        QByteArray pending;
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                input.setEnabled(false);
+                QCoreApplication::quit();
+                return;
+            }
+            pending.append(buffer, n);
+            qsizetype end;
+            while ((end = pending.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+                pending.remove(0, end + 1);
+                run(*root, line, out);
+            }
+        });
+        app.exec();
+        root.reset();
+    }
+    Model::destroy();
+    return 0;
+}

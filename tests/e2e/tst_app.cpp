@@ -1,0 +1,94 @@
+// The application binary itself, started offscreen against the in-process test
+// service while the service misbehaves at start: it must come up, draw its
+// window and reach the room directory all the same.
+#include "support/DevService.h"
+#include "support/TestWebService.h"
+#include "support/VersionService.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zavri::test;
+
+namespace {
+
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWhileTheServiceMisbehaves_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("delayMs");
+        // The directory connection gives the dead first port up after six
+        // one-second watchdog ticks, then tries the next one.
+        QTest::newRow("directory port down") << QStringLiteral("dead port") << 12000;
+        QTest::newRow("version check hangs") << QStringLiteral("hang") << 3000;
+        QTest::newRow("version check garbage") << QStringLiteral("garbage") << 3000;
+        QTest::newRow("version check error page") << QStringLiteral("html") << 3000;
+        QTest::newRow("version check empty") << QStringLiteral("empty") << 3000;
+    }
+    void startsWhileTheServiceMisbehaves()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, delayMs);
+        DevService service;
+        QVERIFY(service.start());
+        QMap<QString, QString> env = service.environment();
+        if (fault == QLatin1String("dead port"))
+            env.insert(QStringLiteral("ZAVRI_RTMP_PORTS"), QStringLiteral("%1,%2").arg(deadPort()).arg(service.media().port()));
+        else if (fault == QLatin1String("hang"))
+            service.web().setHang(VersionService::kPath);
+        else if (fault == QLatin1String("garbage"))
+            service.web().setReply(VersionService::kPath, "{\"V\":[{\"V\":");
+        else if (fault == QLatin1String("html"))
+            service.web().setReply(VersionService::kPath, "<html><body>502 Bad Gateway</body></html>", 502);
+        else
+            service.web().setReply(VersionService::kPath, QByteArray());
+        env.insert(QStringLiteral("ZAVRI_WEB_TIMEOUT_MS"), QStringLiteral("500"));
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (auto it = env.cbegin(); it != env.cend(); ++it)
+            e.insert(it.key(), it.value());
+        e.insert(QStringLiteral("HOME"), home.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        e.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Sanitizer builds: Qt keeps a few allocations to process exit.
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+
+        const QString shot = home.filePath(QStringLiteral("start.png"));
+        QProcess app;
+        app.setProcessEnvironment(e);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(E2E_APP),
+                  {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"), QString::number(delayMs)});
+        QVERIFY(app.waitForStarted(10000));
+        // The service runs in this process: keep its event loop turning.
+        QTRY_VERIFY_WITH_TIMEOUT(app.state() == QProcess::NotRunning, 40000);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(!QImage(shot).isNull());
+        // The directory was reached (on the second port where the first is dead).
+        QCOMPARE(service.directory()->logons().size(), 1);
+        if (fault != QLatin1String("dead port"))
+            QVERIFY(!service.web().requests(VersionService::kPath).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApp)
+#include "tst_app.moc"

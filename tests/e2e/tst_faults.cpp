@@ -1,0 +1,236 @@
+// Fault runs on the room road: the real room web-API client, room connection,
+// room transcript and directory connection against the whole local test
+// service, while the service misbehaves.
+#include "e2e_client.h"
+
+#include "chat/connection/FMS_A.h"
+#include "model/Model_FMS_A.h"
+#include "support/AccountService.h"
+#include "support/DirectoryService.h"
+#include "support/RoomService.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace zavri;
+using namespace zavri::test;
+using e2e::RoomClient;
+
+namespace {
+
+const QString kRoom = QStringLiteral("1001");
+const QString kTitle = QStringLiteral("午後咖啡");
+const QString kLogin = QStringLiteral("/API/u_logon.phtml");
+const QString kSent = QStringLiteral("/API/sent.phtml");
+const QString kLineLost = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
+
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DevService> m_service;
+    std::unique_ptr<RoomClient> m_client;
+
+    void startClient(int webTimeoutMs = 30000)
+    {
+        m_client = std::make_unique<RoomClient>();
+        m_client->start(*m_service, webTimeoutMs);
+    }
+    // The service's own answers on the room paths again.
+    void restoreWeb()
+    {
+        DevService *service = m_service.get();
+        service->rooms()->installWeb(
+            [service](const TestWebService::Request &r) { return AccountService(service->data()).memberLogin(r); });
+    }
+    int connects() const { return int(m_service->media().calls(QStringLiteral("connect")).size()); }
+    int roomMembers() const { return int(m_service->rooms()->members(kRoom).size()); }
+    void enterAndWait()
+    {
+        m_client->enter(kRoom, kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->loggedOn(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("連線完成")), 1, 10000);
+    }
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<DevService>();
+        QVERIFY(m_service->start());
+    }
+    void cleanup()
+    {
+        m_client.reset();
+        m_service.reset();
+    }
+
+    // The room's media server drops everyone; while it is down it either
+    // still accepts connects or refuses them for a while. The re-check finds
+    // the connection down, logs into the room again over the web API and
+    // reconnects; the transcript reports the new connection.
+    void roomServerDropsAndComesBack_data()
+    {
+        QTest::addColumn<bool>("refuseWhileDown");
+        QTest::newRow("back at once") << false;
+        QTest::newRow("refuses connects for a while") << true;
+    }
+    void roomServerDropsAndComesBack()
+    {
+        QFETCH(bool, refuseWhileDown);
+        startClient();
+        RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        enterAndWait();
+        QCOMPARE(roomMembers(), 1);
+        const int logins = int(m_service->web().requests(kLogin).size());
+
+        if (refuseWhileDown)
+            m_service->rooms()->rejectConnects(kRoom, amf::Value::object());
+        const int before = connects();
+        for (TestRtmpSession *s : m_service->media().sessions())
+            if (s->app() == RoomService::kAppPrefix + kRoom)
+                s->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_client->loggedOn(), 10000);
+
+        if (refuseWhileDown) {
+            // At least two refused attempts, each after a new room login.
+            QTRY_VERIFY_WITH_TIMEOUT(connects() >= before + 2, 15000);
+            QVERIFY(!m_client->loggedOn());
+            QCOMPARE(roomMembers(), 0);
+            m_service->rooms()->clearRejection(kRoom);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->loggedOn(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("連線完成")), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(roomMembers(), 1, 10000);
+        QVERIFY(m_service->web().requests(kLogin).size() > logins);
+        // The room's history replayed by the new room login is not shown twice.
+        QCOMPARE(m_client->rowsContaining(QStringLiteral("大家午安")), 1);
+    }
+
+    // The room login never answers: the web time-out ends it, nothing is
+    // connected, and the next entry works once the service answers again.
+    void roomLoginHangs()
+    {
+        startClient(400);
+        m_service->web().setHang(kLogin);
+        m_client->enter(kRoom, kTitle);
+        QCOMPARE(m_client->http->RELOAD_STAT, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->RELOAD_STAT, 0, 10000);
+        QCOMPARE(connects(), 0);
+        QVERIFY(!m_client->loggedOn());
+
+        restoreWeb();
+        enterAndWait();
+        QCOMPARE(m_client->rowsContaining(QStringLiteral("大家午安")), 1);
+    }
+
+    // A chat line whose web step never answers: the time-out reports the
+    // lost line in the transcript, the room stays usable.
+    void chatLineHangs()
+    {
+        startClient(400);
+        RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        enterAndWait();
+        m_service->web().setHang(kSent);
+        m_client->http->FREECHAT_SENT(QStringLiteral("有人嗎"), QString(), QString(), QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(kLineLost + QStringLiteral("!3")), 1, 10000);
+        QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
+
+        restoreWeb();
+        m_client->http->FREECHAT_SENT(QStringLiteral("現在可以了"), QString(), QString(), QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("現在可以了")), 1, 10000);
+        QVERIFY(m_client->loggedOn());
+    }
+
+    // Garbage, an error page or an empty body on the room login or on the
+    // chat-line step: handled quietly (nothing connected, nothing sent, no
+    // row), and the road goes on once the service answers properly.
+    void badWebReplies_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray html = "<html><head><title>500 Internal Server Error</title></head>"
+                                "<body><h1>Internal Server Error</h1></body></html>";
+        const QList<QPair<QString, QString>> paths{{kLogin, QStringLiteral("room login")},
+                                                   {kSent, QStringLiteral("chat line")}};
+        for (const auto &p : paths) {
+            QTest::addRow("%s: garbage", qPrintable(p.second)) << p.first << QByteArray("{\"CHK\":\"UID_LO\x01\xff") << 200;
+            QTest::addRow("%s: error page", qPrintable(p.second)) << p.first << html << 500;
+            QTest::addRow("%s: html 200", qPrintable(p.second)) << p.first << html << 200;
+            QTest::addRow("%s: empty", qPrintable(p.second)) << p.first << QByteArray() << 200;
+            QTest::addRow("%s: json array", qPrintable(p.second)) << p.first << QByteArray("[1,2,3]") << 200;
+        }
+    }
+    void badWebReplies()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        startClient();
+        RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+        const bool login = path == kLogin;
+        if (!login)
+            enterAndWait();
+        const int rowsBefore = int(m_client->rows().size());
+        const int requests = int(m_service->web().requests(path).size());
+
+        m_service->web().setReply(path, body, status);
+        if (login)
+            m_client->enter(kRoom, kTitle);
+        else
+            m_client->http->FREECHAT_SENT(QStringLiteral("第一句"), QString(), QString(), QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_service->web().requests(path).size()), requests + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->RELOAD_STAT, 0, 10000);
+        QTest::qWait(200);
+        QCOMPARE(m_client->rows().size(), rowsBefore);
+        QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
+        if (login) {
+            QCOMPARE(connects(), 0);
+            QVERIFY(!m_client->loggedOn());
+        }
+
+        restoreWeb();
+        if (login) {
+            enterAndWait();
+        } else {
+            m_client->http->FREECHAT_SENT(QStringLiteral("第二句"), QString(), QString(), QString(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("第二句")), 1, 10000);
+            QCOMPARE(m_client->rowsContaining(QStringLiteral("第一句")), 0);
+        }
+    }
+
+    // The first port of the list has no directory server: the directory
+    // connection gives that port up after its ticks and finds the service on
+    // the next one; the rooms arrive.
+    void directoryDownAtStart()
+    {
+        startClient();
+        Settings s = Settings::current();
+        s.rtmpPorts = QStringList{QString::number(deadPort()), QString::number(m_service->media().port())};
+        Settings::setCurrent(s);
+        FMS_A directory;
+        directory.watchdog().setIntervalMs(30);
+        const QString dead = s.rtmpPorts.first();
+        directory.CONNECT();
+        QVERIFY(directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
+        directory.watchdog().start();
+        QTRY_VERIFY_WITH_TIMEOUT(Model_FMS_A::GET_A_LIST_DATA(kRoom) >= 0, 15000);
+        QVERIFY(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("1002")) >= 0);
+        QCOMPARE(m_service->directory()->logons().size(), 1);
+        QCOMPARE(directory.CLIENT_STAT, 1.0);
+        QVERIFY(!directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
+        directory.REMOVE();
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"

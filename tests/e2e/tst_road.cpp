@@ -1,0 +1,183 @@
+// The main road with two app instances (two processes: the registries are
+// process-wide) against one in-process test service: the directory, a room
+// entered as a visitor, the login gate of the input bar, the login and the
+// way back into the same room, a line and an emoticon that the other user
+// sees, entry and exit notices, and the way back to the directory.
+#include "support/DevService.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zavri::test;
+
+namespace {
+
+// One app instance: a roadclient process and what its user saw last.
+class Instance {
+public:
+    bool start(const QMap<QString, QString> &env)
+    {
+        if (!m_home.isValid())
+            return false;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (auto it = env.cbegin(); it != env.cend(); ++it)
+            e.insert(it.key(), it.value());
+        // Own, empty home: no remembered login, no shared login store.
+        e.insert(QStringLiteral("HOME"), m_home.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+        e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Sanitizer builds: the web layer keeps its network manager to process
+        // exit, which the leak check of the child would report.
+        e.insert(QStringLiteral("ASAN_OPTIONS"),
+                 (e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0")));
+        m_process.setProcessEnvironment(e);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(E2E_ROADCLIENT), {});
+        return m_process.waitForStarted(10000);
+    }
+    ~Instance()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+
+    void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
+
+    // Asks for the state and reads it; false when none came.
+    bool refresh()
+    {
+        send(QStringLiteral("state"));
+        QStringList lines;
+        QByteArray buffer;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line == QLatin1String("END")) {
+                    m_state = lines;
+                    return true;
+                }
+                lines << line;
+            }
+            m_process.waitForReadyRead(100);
+        }
+        return false;
+    }
+
+    QString value(const QString &key) const
+    {
+        for (const QString &line : m_state)
+            if (line.startsWith(key + QLatin1Char(' ')))
+                return line.mid(key.size() + 1);
+        return {};
+    }
+    QString page() const { return value(QStringLiteral("PAGE")); }
+    int members() const { return value(QStringLiteral("MEMBERS")).toInt(); }
+    int count(const QString &prefix) const
+    {
+        int n = 0;
+        for (const QString &line : m_state)
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    int rows(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &line : m_state)
+            n += line.startsWith(QLatin1String("ROW ")) && line.contains(text) ? 1 : 0;
+        return n;
+    }
+    QStringList state() const { return m_state; }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QStringList m_state;
+};
+
+// Waits until the condition holds on a fresh state of the instance.
+#define ROAD_WAIT(instance, condition)                                                                            \
+    do {                                                                                                          \
+        const bool ok = QTest::qWaitFor([&] { return (instance).refresh() && (condition); }, 20000);               \
+        if (!ok)                                                                                                  \
+            qWarning().noquote() << (instance).state().join(QLatin1Char('\n'));                                   \
+        QVERIFY2(ok, #condition);                                                                                 \
+    } while (false)
+
+} // namespace
+
+class TestRoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainRoad()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        const QMap<QString, QString> env = service.environment();
+        Instance visitor;
+        Instance other;
+        QVERIFY(visitor.start(env));
+        QVERIFY(other.start(env));
+
+        // Start: the directory lists the service's rooms.
+        ROAD_WAIT(visitor, visitor.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:午後咖啡"))
+                               && visitor.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1002:夜貓子")));
+        QCOMPARE(visitor.page(), QStringLiteral("A_LIST"));
+
+        // The other user is a member already in the room.
+        other.send(QStringLiteral("login bob bob123"));
+        // A login nobody asked for continues to the member menu.
+        ROAD_WAIT(other, other.page() == QLatin1String("UP_MENU"));
+        ROAD_WAIT(other, other.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        other.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(other, other.page() == QLatin1String("A_CHAT") && other.rows(QStringLiteral("連線完成")) == 1
+                             && other.members() == 1);
+
+        // The visitor enters: the history is replayed, the member list holds both.
+        visitor.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(visitor, visitor.page() == QLatin1String("A_CHAT") && visitor.rows(QStringLiteral("連線完成")) == 1
+                               && visitor.members() == 2);
+        QCOMPARE(visitor.rows(QStringLiteral("大家午安")), 1);
+        QCOMPARE(visitor.value(QStringLiteral("TAB")), QStringLiteral("在線名單(2)"));
+        ROAD_WAIT(other, other.count(QStringLiteral("NOTICE +")) == 1 && other.members() == 2);
+
+        // Writing needs a member: the input bar sends the visitor to the login page.
+        visitor.send(QStringLiteral("say 哈囉"));
+        ROAD_WAIT(visitor, visitor.page() == QLatin1String("UP_LOGON"));
+        QCOMPARE(visitor.rows(QStringLiteral("哈囉")), 0);
+
+        // The login leads back into the same room, now as a member.
+        visitor.send(QStringLiteral("login amy amy123"));
+        ROAD_WAIT(visitor, visitor.page() == QLatin1String("A_CHAT")
+                               && visitor.rows(QStringLiteral("會員登入[午後咖啡]生活圈")) == 1
+                               && visitor.rows(QStringLiteral("連線完成")) == 1 && visitor.members() == 2);
+        ROAD_WAIT(other, other.count(QStringLiteral("NOTICE -")) == 1
+                             && other.count(QStringLiteral("NOTICE +小美")) == 1 && other.members() == 2);
+
+        // A line and an emoticon: both users see both.
+        visitor.send(QStringLiteral("say 大家好,我是小美"));
+        ROAD_WAIT(visitor, visitor.rows(QStringLiteral("大家好,我是小美")) == 1);
+        visitor.send(QStringLiteral("face 30"));
+        ROAD_WAIT(visitor, visitor.rows(QStringLiteral("[mood 31]")) == 1);
+        ROAD_WAIT(other, other.rows(QStringLiteral("大家好,我是小美")) == 1
+                             && other.rows(QStringLiteral("[mood 31]")) == 1);
+
+        // Leaving: back to the directory; the other user sees the exit.
+        visitor.send(QStringLiteral("leave"));
+        ROAD_WAIT(visitor, visitor.page() == QLatin1String("A_LIST"));
+        ROAD_WAIT(other, other.count(QStringLiteral("NOTICE -小美")) == 1 && other.members() == 1);
+        QCOMPARE(other.value(QStringLiteral("TAB")), QStringLiteral("在線名單(1)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoad)
+#include "tst_road.moc"
