@@ -195,6 +195,56 @@ ContactListPort *CHATAPP_ZAVRI_V2::contactList() const
     return m_uList;
 }
 
+void CHATAPP_ZAVRI_V2::U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData)
+{
+    if (m_uList)
+        m_uList->CHAT_GO(person, backPage, backPageData);
+}
+
+void CHATAPP_ZAVRI_V2::MAIN1_CHAT_GO(RoomModel *room)
+{
+    if (m_main1)
+        m_main1->CHAT_GO(room);
+}
+
+void CHATAPP_ZAVRI_V2::setLogonBackPage(const QString &page, const QVariant &data)
+{
+    if (!m_logon)
+        return;
+    m_logon->BACK_PAGE = page;
+    m_logon->BACK_PAGE_DATA = data;
+}
+
+void CHATAPP_ZAVRI_V2::setRoomMemberPanelVisible(bool visible)
+{
+    if (m_u1ListMenu)
+        m_u1ListMenu->setVisible(visible);
+}
+
+void CHATAPP_ZAVRI_V2::roomMemberPanelSetData(UserModel *person, const QString &backPage, const QVariant &backData)
+{
+    if (m_u1ListMenu)
+        m_u1ListMenu->SET_DATA(person, backPage, backData);
+}
+
+void CHATAPP_ZAVRI_V2::setPartnerMenuVisible(bool visible)
+{
+    if (m_main2Menu)
+        m_main2Menu->setVisible(visible);
+}
+
+RoomHostPort *CHATAPP_ZAVRI_V2::roomHost() const
+{
+    return m_main1;
+}
+
+void CHATAPP_ZAVRI_V2::FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+                                     const QString &mid)
+{
+    if (m_fmsS)
+        m_connections->connectPrivate(m_fmsS, uid, uidType, password, mid);
+}
+
 QQuickItem *CHATAPP_ZAVRI_V2::ensureStateChild(StateChild which)
 {
     if (m_stateItems[which])

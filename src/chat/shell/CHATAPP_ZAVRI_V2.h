@@ -1,7 +1,10 @@
 #pragma once
 
+#include "chat/account/LoginRootPort.h"
 #include "chat/comps/Navigator.h"
 #include "chat/connection/ports/RootViewPort.h"
+#include "chat/lists/DirectoryRootPort.h"
+#include "chat/room/RoomRootPort.h"
 #include "model/Model.h"
 
 #include <QPointer>
@@ -47,7 +50,12 @@ class FMS_S;
 // Every child gets the root view through its set_root(); a screen declares
 // set_root with the port it needs (Navigator or a port of its own that this
 // class implements).
-class CHATAPP_ZAVRI_V2 : public QQuickItem, public virtual Navigator, public RootViewPort {
+class CHATAPP_ZAVRI_V2 : public QQuickItem,
+                         public virtual Navigator,
+                         public RootViewPort,
+                         public LoginRootPort,
+                         public RoomRootPort,
+                         public DirectoryRootPort {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
@@ -95,9 +103,26 @@ public:
     QString currentState() const { return m_state; }
     Model *model() const;
 
-    // RootViewPort
+    // RootViewPort; contactList() serves LoginRootPort as well.
     ConversationHostPort *privateHost() const override;
     ContactListPort *contactList() const override;
+
+    // LoginRootPort: where a member login goes on. U_LIST_CHAT_GO serves
+    // RoomRootPort as well.
+    void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) override;
+    void MAIN1_CHAT_GO(RoomModel *room) override;
+    void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+                       const QString &mid) override;
+
+    // RoomRootPort: the login's return page, the room's person panel and the
+    // conversation's partner menu.
+    void setLogonBackPage(const QString &page, const QVariant &data) override;
+    void setRoomMemberPanelVisible(bool visible) override;
+    void roomMemberPanelSetData(UserModel *person, const QString &backPage, const QVariant &backData) override;
+    void setPartnerMenuVisible(bool visible) override;
+
+    // DirectoryRootPort
+    RoomHostPort *roomHost() const override;
 
     // The children, by their field names.
     CHAT_ROOM_U_LIST *_CHAT_ROOM_U_LIST() const { return m_uList; }

@@ -1,4 +1,7 @@
 import QtQuick
+import Zavri.Account
+import Zavri.Lists
+import Zavri.Room
 import Zavri.Shell
 
 // The root view's children in child order (later is drawn above earlier at

@@ -22,6 +22,12 @@ public:
             directory->CONNECT();
     }
     QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) override { return new FMS_S(root, root); }
+    void connectPrivate(QObject *connection, const QString &uid, const QString &uidType, const QString &password,
+                        const QString &mid) override
+    {
+        if (auto *messages = qobject_cast<FMS_S *>(connection))
+            messages->CONNECT(uid, uidType, password, mid);
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace zavri {
 
@@ -8,7 +9,7 @@ class CHATAPP_ZAVRI_V2;
 
 // How the root view makes its two long-lived media-server connections: the
 // room directory (made and opened at start) and the private messages (made at
-// start, connected later by the login). The application uses the real
+// start, connected by each member login). The application uses the real
 // connections; tests hand in fakes that record what happened.
 class ShellConnections {
 public:
@@ -19,6 +20,9 @@ public:
     virtual void openDirectory(QObject *connection) = 0;
     // A new private-message connection owned by root; not connected.
     virtual QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) = 0;
+    // (Re)connects the connection made by createPrivate as the member.
+    virtual void connectPrivate(QObject *connection, const QString &uid, const QString &uidType,
+                                const QString &password, const QString &mid) = 0;
 
     // The connections of the running application.
     static ShellConnections *real();

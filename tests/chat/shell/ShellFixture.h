@@ -44,6 +44,15 @@ public:
         connection->setObjectName(QStringLiteral("FMS_S"));
         return connection;
     }
+    // The member as "connectPrivate FMS_S <uid>,<type>,<mid>"; the password
+    // is kept apart.
+    QString privatePassword;
+    void connectPrivate(QObject *connection, const QString &uid, const QString &uidType, const QString &password,
+                        const QString &mid) override
+    {
+        calls << QStringLiteral("connectPrivate %1 %2,%3,%4").arg(connection->objectName(), uid, uidType, mid);
+        privatePassword = password;
+    }
 };
 
 // Registries and configuration for one test, against `web`.

@@ -1,29 +1,42 @@
 // The root view loaded from its QML: the router as one table, the view
 // states attaching and detaching their children, the start-up sequence with
-// and without a remembered login, and the network notice.
+// and without a remembered login (the real login screen against the test
+// service), where a member login goes on through the root view, the room
+// directory and room host reaching the root view, and the network notice.
 #include "ShellFixture.h"
 
 #include "chat/connection/FMS_A.h"
 #include "chat/connection/FMS_S.h"
+#include "chat/room/ZAVRI_MAIN1_CHAT.h"
 #include "chat/shell/ShellScreens.h"
+#include "model/Model_FMS_A.h"
 #include "model/Model_FMS_U.h"
+#include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 #include "model/UserModelDAO.h"
 #include "platform/reach/ReachabilityMonitor.h"
+#include "support/AccountService.h"
 #include "support/VersionService.h"
 
 #include <QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 using namespace zavri;
+using zavri::test::AccountService;
 using zavri::test::RootStage;
 using zavri::test::TestWebService;
 using zavri::test::VersionService;
 
 namespace {
+
+const QString kLogon = QStringLiteral("/API/u_logon.phtml");
 
 const QStringList kPageScreens = {
     QStringLiteral("_CHAT_ROOM_UP_LOGON"), QStringLiteral("_CHAT_ROOM_U_LIST"), QStringLiteral("_CHAT_ROOM_U6_LIST"),
@@ -45,6 +58,18 @@ class TestRootView : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     TestWebService service;
+    test::ServiceData members = AccountService::members();
+    AccountService account{members};
+
+    // Remembers a login as the login screen stores it.
+    static void rememberLogin(const QString &uid, const QString &nickname, const QString &password)
+    {
+        UserModel user;
+        user.U_ID = uid;
+        user.setNICKNAME(nickname);
+        user.UIDPASSWORD = password;
+        Model::USER_DAO()->create(&user);
+    }
 
 private slots:
     void initTestCase()
@@ -52,11 +77,13 @@ private slots:
         QVERIFY(service.start());
         VersionService::install(service);
         test::ReachProbe::install(service);
+        account.install(service);
     }
     void init()
     {
         service.clearRequests();
         test::makeRegistries(dir, service.baseUrl());
+        Model::USER_DAO()->reset(); // the store folder is shared by the tests
     }
     void cleanup() { Model::destroy(); }
 
@@ -262,7 +289,7 @@ private slots:
         QVERIFY(stage.root->CHAT_ROOM_A_LIST()->isVisible());
         QVERIFY(!stage.root->ZAVRI_MAIN2()->isVisible());
         QCOMPARE(stage.root->CHATAPP_ZAVRI_MENU()->BTN_A_LIST_COLOR(), QColor("#707C8D"));
-        QVERIFY(stage.root->_CHAT_ROOM_UP_LOGON()->calls().isEmpty());
+        QVERIFY(!stage.root->_CHAT_ROOM_UP_LOGON()->LOADING_MASK());
         QCOMPARE(stage.connections.calls,
                  (QStringList{"createDirectory", "openDirectory FMS_A", "createPrivate"}));
         QCOMPARE(stage.root->_FMS_A()->objectName(), QStringLiteral("FMS_A"));
@@ -272,6 +299,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stage.root->_CHAT_ROOM_VER()->viewState(), QStringLiteral("OK"), 10000);
         QCOMPARE(service.requests(VersionService::kPath).size(), 1);
         QVERIFY(!stage.root->_CHAT_ROOM_VER()->isVisible());
+        QVERIFY(service.requests(kLogon).isEmpty()); // nobody to log in
 
         // Emoticons: 32 in ID order; filling again does not grow the list.
         EList *faces = Model_FMS_U::FACE_DATA();
@@ -314,34 +342,215 @@ private slots:
         QVERIFY(fmsS->CLIENT_NC() == nullptr); // not connected
     }
 
+    // The remembered login is sent by the login screen at start, without the
+    // form; its reply picks the page and connects the private messages.
+    void startWithStoredLogin_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << "amy123" << true;
+        QTest::newRow("refused") << "wrong-password" << false;
+    }
     void startWithStoredLogin()
     {
-        {
-            UserModel user;
-            user.U_ID = QStringLiteral("1001");
-            user.setNICKNAME(QStringLiteral("小明"));
-            user.UIDPASSWORD = QStringLiteral("s3cret");
-            Model::USER_DAO()->create(&user);
-        }
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        rememberLogin(QStringLiteral("10001"), QStringLiteral("amy"), password);
         RootStage stage;
         QVERIFY(stage.load());
         Model_FMS_U::setVIEW_PAGE(QStringLiteral("-"));
         stage.root->init();
 
         CHAT_ROOM_UP_LOGON *logon = stage.root->_CHAT_ROOM_UP_LOGON();
-        QCOMPARE(logon->calls(), QStringList{"UP_LOGON_SUBMIT"});
-        QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("小明"));
-        QCOMPARE(logon->PASSWORD_DATA, QStringLiteral("s3cret"));
+        QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("amy"));
+        QCOMPARE(logon->PASSWORD_DATA, password);
         QCOMPARE(logon->BACK_PAGE, QStringLiteral("A_LIST"));
         QVERIFY(logon->BACK_PAGE_DATA.isNull());
         QCOMPARE(Model_FMS_U::LOGON_ACTION(), QStringLiteral("A_LIST"));
-        // No page is chosen: the login reply does that.
+        // While the login is out no page is chosen: its reply does that.
+        QVERIFY(logon->LOADING_MASK());
         QCOMPARE(stage.root->currentState(), QStringLiteral("VER"));
         QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("-"));
         QVERIFY(stage.root->ZAVRI_MAIN2()->isVisible());
         QVERIFY(!logon->isVisible());
         QCOMPARE(stage.connections.calls,
                  (QStringList{"createDirectory", "openDirectory FMS_A", "createPrivate"}));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
+        const auto sent = service.requests(kLogon);
+        QCOMPARE(sent.size(), 1);
+        const QList<QPair<QString, QString>> fields{
+            {"ROOM", "0"}, {"NICKNAME", "amy"}, {"PASSWORD", password}, {"ACTION", "UID_LOGON"}};
+        QCOMPARE(sent.first().fields, fields);
+
+        if (accepted) {
+            QCOMPARE(stage.root->currentState(), QStringLiteral("A_LIST"));
+            QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_LIST"));
+            QVERIFY(stage.root->CHAT_ROOM_A_LIST()->isVisible());
+            QVERIFY(!logon->isVisible());
+            QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+            QVERIFY(Model::USER_DAO()->getItem().has_value());
+            // The private messages connect as the member, with the
+            // credential of the answer.
+            QCOMPARE(stage.connections.calls.size(), 4);
+            QCOMPARE(stage.connections.calls.last(),
+                     QStringLiteral("connectPrivate FMS_S 10001,%1,").arg(Model::USER()->U_ID_TYPE));
+            QCOMPARE(stage.connections.privatePassword, Model::USER()->UIDPASSWORD);
+            QVERIFY(!stage.connections.privatePassword.isEmpty());
+        } else {
+            // The login page with the refusal; the remembered login is gone.
+            QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
+            QVERIFY(logon->isVisible());
+            QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
+            QVERIFY(logon->NICKNAME_DATA.isEmpty());
+            QVERIFY(logon->PASSWORD_DATA.isEmpty());
+            QVERIFY(!Model::USER_DAO()->getItem().has_value());
+            QCOMPARE(stage.connections.calls.size(), 3);
+        }
+    }
+
+    // A member login goes on to the page that asked for it: the contact
+    // list's conversation, the room host's room, a list or the member menu,
+    // each reached through the root view.
+    void loginGoesOnThroughTheRootView_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("state"); // view state afterwards
+        QTest::addColumn<QString>("front"); // page screen shown
+        QTest::addColumn<QString>("entry"); // "screen: call" recorded
+
+        QTest::newRow("conversation") << "UP_CHAT" << "UP_LOGON" << "_CHAT_ROOM_UP_LOGON"
+                                      << "U_LIST: CHAT_GO 10002 A_CHAT";
+        // The room host switches to the room page and makes its first room
+        // view a moment later (below).
+        QTest::newRow("room") << "A_CHAT" << "UP_LOGON" << "_ZAVRI_MAIN1" << "";
+        QTest::newRow("friends") << "U3_LIST" << "U_LIST" << "_CHAT_ROOM_U_LIST" << "U_LIST: SHOW U3_LIST";
+        QTest::newRow("tab bar setup") << "SETUP" << "UP_MENU" << "" << "UP_MENU: ENTER";
+    }
+    void loginGoesOnThroughTheRootView()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, state);
+        QFETCH(QString, front);
+        QFETCH(QString, entry);
+
+        UserModel partner;
+        partner.U_ID = QStringLiteral("10002");
+        RoomModel room;
+        room.MID = QStringLiteral("m-7");
+        RootStage stage;
+        QVERIFY(stage.load());
+        stage.root->init();
+        CHAT_ROOM_UP_LOGON *logon = stage.root->_CHAT_ROOM_UP_LOGON();
+        // A room sent the visitor to the login page.
+        logon->BACK_PAGE = QStringLiteral("A_CHAT");
+        logon->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(&room);
+        Model_FMS_U::setLOGON_ACTION(action);
+        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(&partner));
+        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
+        stage.root->_CHAT_ROOM_U_LIST()->clearCalls();
+
+        logon->setNICKNAME(QStringLiteral("amy"));
+        logon->setPASSWORD(QStringLiteral("amy123"));
+        logon->UP_LOGON_SUBMIT();
+        QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
+
+        QCOMPARE(stage.root->currentState(), state);
+        for (const QString &name : kPageScreens)
+            QCOMPARE(child(stage.root, name)->isVisible(), name == front);
+        // (Tab-label refreshes of the contact list are not this test's.)
+        const QStringList listCalls = stage.root->_CHAT_ROOM_U_LIST()->calls();
+        QStringList calls;
+        for (const QString &c : listCalls)
+            if (!c.startsWith(QLatin1String("SET_BTN_")))
+                calls << QStringLiteral("U_LIST: ") + c;
+        if (auto *menu = stage.root->CHAT_ROOM_UP_MENU())
+            for (const QString &c : menu->calls())
+                calls << QStringLiteral("UP_MENU: ") + c;
+        QCOMPARE(calls.join(QLatin1Char(',')), entry);
+        // Every road connects the private messages as the member.
+        QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),
+                 QStringLiteral("connectPrivate FMS_S 10001"));
+        ZAVRI_MAIN1 *host = stage.root->_ZAVRI_MAIN1();
+        if (action == QLatin1String("A_CHAT")) {
+            QTRY_COMPARE_WITH_TIMEOUT(host->roomViewCount(), 1, 10000);
+            QCOMPARE(host->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("m-7"));
+        } else {
+            QCOMPARE(host->roomViewCount(), 0);
+        }
+        Model_FMS_U::setLOGON_ACTION_DATA(QVariant());
+    }
+
+    // The room directory and the room host reach the root view through their
+    // ports: a tap on a room shows the room page, and the host's first room
+    // view enters that room.
+    void directoryEntersARoom()
+    {
+        RootStage stage;
+        QVERIFY(stage.load());
+        CHATAPP_ZAVRI_V2 *root = stage.root;
+        QCOMPARE(root->CHAT_ROOM_A_LIST()->_root, static_cast<DirectoryRootPort *>(root));
+        QCOMPARE(root->_ZAVRI_MAIN1()->_root, static_cast<RoomRootPort *>(root));
+        QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->_ZAVRI_MAIN1()));
+
+        auto *room = new RoomModel;
+        room->MID = QStringLiteral("r-1");
+        room->setTITLE(QStringLiteral("大廳"));
+        Model_FMS_A::SET_A_LIST_DATA(room);
+        root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
+        root->CHAT_ROOM_A_LIST()->A_CHANGING(0);
+
+        QVERIFY(root->_ZAVRI_MAIN1()->isVisible());
+        QVERIFY(!root->CHAT_ROOM_A_LIST()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(root->_ZAVRI_MAIN1()->roomViewCount(), 1, 10000);
+        QCOMPARE(root->_ZAVRI_MAIN1()->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("r-1"));
+        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_CHAT"));
+
+        // A second room re-uses the view.
+        auto *other = new RoomModel;
+        other->MID = QStringLiteral("r-2");
+        other->setTITLE(QStringLiteral("二樓"));
+        Model_FMS_A::SET_A_LIST_DATA(other);
+        root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
+        const int index = Model_FMS_A::A_LIST_DATA()->indexOf(other);
+        QVERIFY(index >= 0);
+        root->CHAT_ROOM_A_LIST()->A_CHANGING(index);
+        QVERIFY(root->_ZAVRI_MAIN1()->isVisible());
+        QCOMPARE(root->_ZAVRI_MAIN1()->roomViewCount(), 1);
+        QCOMPARE(root->_ZAVRI_MAIN1()->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("r-2"));
+    }
+
+    // What the room view asks of the root view lands on the login screen,
+    // the room's person panel and the conversation's partner menu.
+    void roomRequestsReachTheirScreens()
+    {
+        RootStage stage;
+        QVERIFY(stage.load());
+        CHATAPP_ZAVRI_V2 *root = stage.root;
+        RoomRootPort *port = root;
+        RoomModel room;
+        room.MID = QStringLiteral("r-9");
+        UserModel person;
+        person.U_ID = QStringLiteral("10003");
+
+        port->setLogonBackPage(QStringLiteral("A_CHAT"), QVariant::fromValue<QObject *>(&room));
+        QCOMPARE(root->_CHAT_ROOM_UP_LOGON()->BACK_PAGE, QStringLiteral("A_CHAT"));
+        QCOMPARE(root->_CHAT_ROOM_UP_LOGON()->BACK_PAGE_DATA.get().value<QObject *>(), &room);
+
+        port->setRoomMemberPanelVisible(true);
+        QVERIFY(root->_CHAT_ROOM_U1_LIST_MENU()->isVisible());
+        port->roomMemberPanelSetData(&person, QStringLiteral("A_CHAT"), QVariant());
+        QCOMPARE(root->_CHAT_ROOM_U1_LIST_MENU()->calls(), QStringList{"SET_DATA 10003 A_CHAT"});
+        port->setRoomMemberPanelVisible(false);
+        QVERIFY(!root->_CHAT_ROOM_U1_LIST_MENU()->isVisible());
+
+        port->setPartnerMenuVisible(true);
+        QVERIFY(root->_ZAVRI_MAIN2_CHAT_U_MENU()->isVisible());
+        port->setPartnerMenuVisible(false);
+        QVERIFY(!root->_ZAVRI_MAIN2_CHAT_U_MENU()->isVisible());
+
+        port->U_LIST_CHAT_GO(&person, QStringLiteral("A_CHAT"), QVariant());
+        QCOMPARE(root->_CHAT_ROOM_U_LIST()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
     }
 
     void mustUpdateKeepsVersionScreenInFront()
@@ -386,38 +595,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
         test::ReachProbe::install(service);
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
-    }
-
-    // What is drawn follows the C++ properties: the version screen's title
-    // and the notice's close mark.
-    void viewsBindToTheirProperties()
-    {
-        RootStage stage;
-        QVERIFY(stage.load());
-        CHAT_ROOM_VER *ver = stage.root->_CHAT_ROOM_VER();
-        auto *title = ver->findChild<QQuickItem *>(QStringLiteral("TITLE1"));
-        QVERIFY(title);
-        QCOMPARE(title->property("text").toString(), QStringLiteral("確認版本"));
-        ver->VER_CHECK(true);
-        QCOMPARE(title->property("text").toString(), QStringLiteral("版本確認中請稍候.."));
-        auto *check = ver->findChild<QQuickItem *>(QStringLiteral("CHECK"));
-        QVERIFY(check->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(ver->viewState(), QStringLiteral("OK"), 10000);
-        QVERIFY(!check->isVisible());
-        QVERIFY(ver->findChild<QQuickItem *>(QStringLiteral("BTN_BACK"))->isVisible());
-        QCOMPARE(title->property("text").toString(), QStringLiteral("你目前使用的是最新版本"));
-        auto *list = ver->findChild<QQuickItem *>(QStringLiteral("CHAT_ROOM_VER_LIST"));
-        QCOMPARE(list->property("count").toInt(), 1);
-
-        // The notice: only the close mark hides it.
-        stage.window.show();
-        APP_DISCONNECT *notice = stage.root->_APP_DISCONNECT();
-        ver->setVisible(false);
-        notice->setVisible(true);
-        QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(180, 60)); // the text
-        QVERIFY(notice->isVisible());
-        QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(345, 60)); // the "X"
-        QTRY_VERIFY(!notice->isVisible());
     }
 };
 

@@ -11,6 +11,10 @@
 #include <QQmlParserStatus>
 
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 using namespace zavri;

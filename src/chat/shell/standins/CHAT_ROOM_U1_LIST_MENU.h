@@ -1,6 +1,9 @@
 #pragma once
 
 #include "chat/shell/standins/StandInScreen.h"
+#include "model/UserModel.h"
+
+#include <QVariant>
 
 #include <QtQml/qqmlregistration.h>
 
@@ -12,6 +15,13 @@ class CHAT_ROOM_U1_LIST_MENU : public StandInScreen {
     QML_ELEMENT
 public:
     explicit CHAT_ROOM_U1_LIST_MENU(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral(""), parent) {}
+
+    // The person the panel is about and the page its actions return to.
+    void SET_DATA(UserModel *person, const QString &backPage, const QVariant &backData)
+    {
+        Q_UNUSED(backData);
+        record(QStringLiteral("SET_DATA ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') + backPage);
+    }
 };
 
 } // namespace zavri
