@@ -1,5 +1,7 @@
 #include "ZAVRI_10000001.h"
 
+#include "platform/core/Dpi.h"
+
 #include "model/AppModel.h"
 #include "model/ICONModel.h"
 #include "model/Model.h"
@@ -12,17 +14,7 @@ namespace zavri {
 
 int ZAVRI_10000001::dpiClass(double dpi)
 {
-    if (dpi < 140)
-        return 120;
-    if (dpi < 200)
-        return 160;
-    if (dpi < 280)
-        return 240;
-    if (dpi < 400)
-        return 320;
-    if (dpi < 560)
-        return 480;
-    return 640;
+    return dpiClassOf(dpi);
 }
 
 void ZAVRI_10000001::init1(const Device &device, const Settings &settings)

@@ -1,5 +1,7 @@
 #include "Emoticons.h"
 
+#include "platform/core/Dpi.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQmlEngine>
@@ -71,17 +73,7 @@ Emoticons *Emoticons::create(QQmlEngine *qmlEngine, QJSEngine *)
 
 int Emoticons::classifyDpi(qreal dpi)
 {
-    if (dpi < 140)
-        return 120;
-    if (dpi < 200)
-        return 160;
-    if (dpi < 280)
-        return 240;
-    if (dpi < 400)
-        return 320;
-    if (dpi < 560)
-        return 480;
-    return 640;
+    return dpiClassOf(dpi);
 }
 
 int Emoticons::dpiClass()
