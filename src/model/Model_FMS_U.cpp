@@ -28,6 +28,7 @@ struct FmsUState
     HeldValue VIEW_PAGE_DATA;
     QString LOGON_ACTION = QStringLiteral("");
     HeldValue LOGON_ACTION_DATA;
+    QString listsOwner;
     QHash<QString, QVariant> values;
 };
 
@@ -126,6 +127,21 @@ void Model_FMS_U::setVIEW_PAGE_DATA(const QVariant &value)
     st.VIEW_PAGE_DATA.set(value);
     emit st.instance->VIEW_PAGE_DATAChanged();
     emit st.instance->propertyChange(QStringLiteral("VIEW_PAGE_DATA"), old, value);
+}
+
+QString Model_FMS_U::listsOwner() { return state().listsOwner; }
+
+void Model_FMS_U::setListsOwner(const QString &memberId)
+{
+    state().listsOwner = memberId;
+}
+
+void Model_FMS_U::clearPersonLists()
+{
+    FmsUState &st = state();
+    for (UserList *list : {st.U2, st.U3, st.U4, st.U5, st.U6})
+        list->removeAll();
+    st.listsOwner.clear();
 }
 
 QString Model_FMS_U::LOGON_ACTION() { return state().LOGON_ACTION; }

@@ -68,6 +68,15 @@ public:
     static QVariant LOGON_ACTION_DATA();
     static void setLOGON_ACTION_DATA(const QVariant &value);
 
+    // The member whose contacts the person lists hold ("" while they hold
+    // nobody's). Kept apart from Model.USER, whose id a failed room logon
+    // can clear while the lists still hold the member's contacts.
+    static QString listsOwner();
+    static void setListsOwner(const QString &memberId);
+    // Empties the conversation, friend, invitation and block lists and
+    // forgets their owner.
+    static void clearPersonLists();
+
     // Replaces the first record with the user's U_ID by user (false), or
     // appends user (true).
     static bool SET_U_LIST_DATA(UserList *list, UserModel *user);

@@ -188,20 +188,33 @@ private slots:
         QCOMPARE(m_dao->getItem()->PASSWORD, text + QStringLiteral("'"));
     }
 
+    // Read after the first insert (a fresh row) and after an update of it.
     void credentialNeverInClear()
     {
-        m_dao->create(member(QStringLiteral("5"), QStringLiteral("abc"), kSecret));
-        m_dao->create(member(QStringLiteral("5"), QStringLiteral("abc"), kSecret + QStringLiteral("2")));
-        QVERIFY(m_dao->getItem());
-        const QByteArray bytes = fileBytes();
-        QVERIFY(!bytes.isEmpty());
-        QVERIFY(!bytes.contains(kSecret.toUtf8()));
-        QVERIFY(!bytes.contains(kSecret.toUtf8().toBase64()));
-        // The key is not in the database either.
         QFile key(QDir(m_data->path()).filePath(QStringLiteral("login-store.key")));
-        QVERIFY(key.open(QIODevice::ReadOnly));
-        const QByteArray keyText = key.readAll().trimmed();
-        QVERIFY(!bytes.contains(keyText));
+        const auto checkFile = [&](const QString &secret) {
+            QVERIFY(m_dao->getItem());
+            QCOMPARE(m_dao->getItem()->PASSWORD, secret);
+            const QByteArray bytes = fileBytes();
+            QVERIFY(!bytes.isEmpty());
+            QVERIFY(!bytes.contains(kSecret.toUtf8()));
+            QVERIFY(!bytes.contains(kSecret.toUtf8().toBase64()));
+            // The key is not in the database either.
+            if (!key.isOpen())
+                QVERIFY(key.open(QIODevice::ReadOnly));
+            key.seek(0);
+            const QByteArray keyText = key.readAll().trimmed();
+            QVERIFY(!keyText.isEmpty());
+            QVERIFY(!bytes.contains(keyText));
+        };
+        m_dao->create(member(QStringLiteral("5"), QStringLiteral("abc"), kSecret));
+        checkFile(kSecret);
+        if (QTest::currentTestFailed())
+            return;
+        m_dao->create(member(QStringLiteral("5"), QStringLiteral("abc"), kSecret + QStringLiteral("2")));
+        checkFile(kSecret + QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                       | QFileDevice::WriteOther),
                  QFileDevice::Permissions());

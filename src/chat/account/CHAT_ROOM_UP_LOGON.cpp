@@ -190,8 +190,11 @@ void CHAT_ROOM_UP_LOGON::UP_LOGON_SUBMIT()
                             {QStringLiteral("NICKNAME"), account},
                             {QStringLiteral("PASSWORD"), password},
                             {QStringLiteral("ACTION"), kAction}};
+    // A reply that cannot be read (an error page, say) is no refusal: it is
+    // handled like a failed exchange, and the remembered login stays.
     postForm(kLogonPath, fields,
-             {[this](const QJsonObject &reply) { UP_LOGON_COMPLETE(reply); }, [this] { UP_LOGON_FAILED(); }});
+             {[this](const QJsonObject &reply) { UP_LOGON_COMPLETE(reply); }, [this] { UP_LOGON_FAILED(); },
+              [this] { UP_LOGON_FAILED(); }});
 }
 
 void CHAT_ROOM_UP_LOGON::UP_LOGON_FAILED()
@@ -216,14 +219,18 @@ void CHAT_ROOM_UP_LOGON::UP_LOGON_COMPLETE(const QJsonObject &data)
         return;
     }
 
+    // The stored pair has served its login; a later press of the button
+    // sends what the form holds.
+    NICKNAME_DATA.clear();
+    PASSWORD_DATA.clear();
+
     UserModel *user = Model::USER();
     const QString member = replyText(data, QStringLiteral("U_ID"));
     // The lists held belong to another member: they are not this one's.
-    if (!user->U_ID.isEmpty() && user->U_ID != member) {
-        for (UserList *list : {Model_FMS_U::U2_LIST_DATA(), Model_FMS_U::U3_LIST_DATA(), Model_FMS_U::U4_LIST_DATA(),
-                               Model_FMS_U::U5_LIST_DATA(), Model_FMS_U::U6_LIST_DATA()})
-            list->removeAll();
-    }
+    const QString owner = Model_FMS_U::listsOwner();
+    if (!owner.isEmpty() && owner != member)
+        Model_FMS_U::clearPersonLists();
+    Model_FMS_U::setListsOwner(member);
 
     user->U_ID = member;
     user->U_ID_TYPE = replyText(data, QStringLiteral("U_ID_TYPE"));

@@ -90,10 +90,13 @@ WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, 
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
         // Not JSON, or JSON null, a text, a number or a truth value: nothing
-        // to handle. An array carries no named values, so it reads as an
-        // object without any.
-        if (error.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray()))
+        // to handle, unless the screen asked to hear of it. An array carries
+        // no named values, so it reads as an object without any.
+        if (error.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray())) {
+            if (shared->unreadable)
+                shared->unreadable();
             return;
+        }
         if (shared->complete)
             shared->complete(doc.isObject() ? doc.object() : QJsonObject());
     });

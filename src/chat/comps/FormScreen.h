@@ -76,6 +76,9 @@ protected:
         // Security or input-output error (the platform's failed HTTP
         // exchange included).
         std::function<void()> failure;
+        // When set: a reply that is neither a JSON object nor an array (an
+        // error page, a truncated text) comes here instead of ending quietly.
+        std::function<void()> unreadable;
     };
 
     // Posts the fields, in their order, form-encoded, to entry 0 of the

@@ -189,7 +189,7 @@ void FMS::DOCONNECT()
         LOAD_CHK = 0;
         LOGON_STAT = QStringLiteral("0");
     }
-    if (RE_CONNECT_RUN == QLatin1String("STOP"))
+    if (attemptsStopped())
         return;
 
     START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
@@ -348,11 +348,11 @@ void FMS::onRejected(const rtmp::NetStatusEvent &event)
             reason = QStringLiteral("會員登入失敗：帳號重覆登入");
         } else if (looseEquals(stat, QStringLiteral("4"))) {
             code = QStringLiteral("4");
-            RE_CONNECT_RUN = QStringLiteral("STOP");
+            stopAttempts();
             reason = QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。");
         } else if (looseEquals(stat, QStringLiteral("5"))) {
             code = QStringLiteral("5");
-            RE_CONNECT_RUN = QStringLiteral("STOP");
+            stopAttempts();
             reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
                      + title + QStringLiteral("。");
         } else if (looseEquals(stat, QStringLiteral("6"))) {
@@ -544,6 +544,16 @@ void FMS::UID_LOGON()
     UPDATE_SET_LIVE = 1;
 }
 
+void FMS::stopAttempts()
+{
+    RE_CONNECT_RUN = QStringLiteral("STOP");
+}
+
+void FMS::allowAttempts()
+{
+    RE_CONNECT_RUN = QStringLiteral("START");
+}
+
 void FMS::RECONNECT()
 {
     // Outside a room there is nothing to check and no room to log into.
@@ -551,6 +561,9 @@ void FMS::RECONNECT()
         return;
     if (CID_RECONNECT)
         CID_RECONNECT->stop();
+    // Sent out: no check and no login until the member enters again.
+    if (attemptsStopped() && LOAD_CHK != 1)
+        return;
     if (LOAD_CHK == 1) {
         FMS_CONNECT_LTIME = 0;
         QPointer<FMS> self(this);
@@ -656,8 +669,14 @@ void FMS::DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_
     color.remove(QStringLiteral("0x"));
     color.remove(QLatin1Char('#'));
     color.prepend(QStringLiteral("0x"));
-    if (SAY.isNull() || LOAD_CHK != 1 || !CLIENT_NC)
+    if (SAY.isNull())
         return;
+    // The link went down after the line was accepted: say so rather than
+    // losing it without a word.
+    if (LOAD_CHK != 1 || !CLIENT_NC) {
+        alert(ZAVRI_MAIN1_HTTP::lineNotSentText());
+        return;
+    }
 
     QPointer<FMS> self(this);
     rtmp::Responder responder;

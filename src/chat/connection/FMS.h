@@ -61,6 +61,12 @@ public:
     void UID_LOGON();
     void RECONNECT();
     void RESET();
+    // A member sent out of the room (kicked, or a name the room refuses) is
+    // not logged back in by the re-check: attempts stop until the member
+    // chooses to enter a room again, which calls allowAttempts().
+    void stopAttempts();
+    void allowAttempts();
+    bool attemptsStopped() const { return RE_CONNECT_RUN == QLatin1String("STOP"); }
     void UNLOAD(const QString &reason);
     void READ(UserModel *user);
     void FILTER(const QString &text);

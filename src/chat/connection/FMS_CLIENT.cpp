@@ -315,11 +315,14 @@ QString FMS_CLIENT::CHAT_STAT(const QString &code, const QString &b, const QStri
         alert(QStringLiteral("名字重覆~請更改名字重新登入"));
         leave = true;
     }
-    // Sent out of the room: the view goes back to its initial page; closing
-    // the link is left to the server (closing it here would only bring the
-    // re-check's login back).
-    if (leave && view())
-        view()->DISCONNECT();
+    // Sent out of the room: the view goes back to its initial page and no
+    // further attempt logs the member back in until they enter again;
+    // closing the link is left to the server.
+    if (leave) {
+        _root->stopAttempts();
+        if (view())
+            view()->DISCONNECT();
+    }
     return code;
 }
 

@@ -241,6 +241,11 @@ void ZAVRI_MAIN1_HTTP::onRoomLogin(const QString &AID, quint64 roomGeneration, c
 // ---------------------------------------------------------------------------
 // Chat line and auxiliary posts
 
+QString ZAVRI_MAIN1_HTTP::lineNotSentText()
+{
+    return ChatLineLost;
+}
+
 void ZAVRI_MAIN1_HTTP::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID,
                                      const QString &TO_SEX, const QString &WORD_MOOD, quint32 FMS_NU)
 {

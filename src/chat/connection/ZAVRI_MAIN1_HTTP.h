@@ -33,6 +33,9 @@ public:
     // Posts a diagnostic line ending in text.
     void DEBUG(const QString &text);
 
+    // The system message for a chat line that did not go out.
+    static QString lineNotSentText();
+
     static QString JSON_DECODE(const QString &text);
     static QString JSON_ENCODE(const QString &text);
     void DEV_DEBUG(const QString &text);

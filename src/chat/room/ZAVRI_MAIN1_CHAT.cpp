@@ -240,6 +240,9 @@ void ZAVRI_MAIN1_CHAT::ENTER(RoomModel *room)
         m_http = new ZAVRI_MAIN1_HTTP(Model::USER(), this, this);
     if (!m_fms)
         m_fms = new FMS(Model::USER(), m_room, 0, this, this);
+    // Entering is the member's own choice: a room that sent them out earlier
+    // may be tried again.
+    m_fms->allowAttempts();
     U_MENU(false);
     m_http->UID_LOGON(m_room->MID);
     if (!CID_RECONNECT->isActive())
@@ -349,11 +352,22 @@ quint32 ZAVRI_MAIN1_CHAT::CHECK_SEND()
     return n < SEND_LIMIT ? 1 : 0;
 }
 
+bool ZAVRI_MAIN1_CHAT::roomLinkUp() const
+{
+    return m_fms && m_fms->LOAD_CHK == 1 && m_fms->CLIENT_NC;
+}
+
 void ZAVRI_MAIN1_CHAT::_SAY()
 {
     U_MENU(false);
     if (CHECK_SEND() != 1)
         return;
+    // Without the room link the line could not reach the room: it stays in
+    // the input for another try.
+    if (!roomLinkUp()) {
+        m_transcript->ALERT(ZAVRI_MAIN1_HTTP::lineNotSentText());
+        return;
+    }
     const UserModel *to = TO_USER;
     if (m_http)
         m_http->FREECHAT_SENT(m_say, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
@@ -407,6 +421,10 @@ void ZAVRI_MAIN1_CHAT::FACE_CHANGING(int newIndex)
     // An emoticon line is a chat line like any other: members only.
     if (CHECK_LEVEL() != 1)
         return;
+    if (!roomLinkUp()) {
+        m_transcript->ALERT(ZAVRI_MAIN1_HTTP::lineNotSentText());
+        return;
+    }
     QString mood = e->CODE;
     mood.remove(QStringLiteral("PHOTO_"));
     SAY_MSG = QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情");
@@ -563,9 +581,12 @@ void ZAVRI_MAIN1_CHAT::U_MENU_SHOW(bool show, UserModel *person)
 
 void ZAVRI_MAIN1_CHAT::memberTapped(const QString &uid, const QString &name, const QString &sex)
 {
-    // The record the panel gets holds what the row knows of the member; the
-    // view keeps it (the panel may still show it after the next tap).
-    auto *person = new UserModel(this);
+    // The record the panel gets holds what the row knows of the member. One
+    // record serves every tap, so a long stay in a busy room does not pile
+    // up records.
+    if (!m_tappedMember)
+        m_tappedMember = new UserModel(this);
+    UserModel *person = m_tappedMember;
     person->U_ID = uid;
     person->setNAME(name);
     person->setSEX(sex);

@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE void SAY_CLICK();
     Q_INVOKABLE void _SAY();
     quint32 CHECK_SEND();
+    // True while the room's media-server link is up and logged on.
+    bool roomLinkUp() const;
     Q_INVOKABLE void FACE_CLICK(bool unused = true);
     Q_INVOKABLE void FACE_CHANGING(int newIndex);
     Q_INVOKABLE void _TO_NAME(UserModel *person);
@@ -255,6 +257,7 @@ private:
     bool m_initDone = false;
     RoomModel *m_room;
     FMS *m_fms = nullptr;
+    UserModel *m_tappedMember = nullptr;
     ZAVRI_MAIN1_HTTP *m_http = nullptr;
     transcript::RoomTranscript *m_transcript;
     UserList *m_uListData;

@@ -278,9 +278,15 @@ private slots:
         QCOMPARE(sent.first().field("NICKNAME"), QStringLiteral("amy"));
         QCOMPARE(sent.first().field("PASSWORD"), QStringLiteral("amy123"));
         QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
-        // A successful login keeps them.
-        QCOMPARE(screen->NICKNAME_DATA, QStringLiteral("amy"));
-        QCOMPARE(screen->PASSWORD_DATA, QStringLiteral("amy123"));
+        // The stored pair served that one login: a later press of the button
+        // sends what was typed.
+        QVERIFY(screen->NICKNAME_DATA.isEmpty());
+        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        submit("bob", "bob123");
+        QCOMPARE(service.requests(kLogon).size(), 2);
+        QCOMPARE(service.requests(kLogon).last().field("NICKNAME"), QStringLiteral("bob"));
+        QCOMPARE(service.requests(kLogon).last().field("PASSWORD"), QStringLiteral("bob123"));
+        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10002"));
     }
 
     void halfAStoredLoginChecksTheForm()
@@ -658,25 +664,57 @@ private slots:
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
 
-    void repliesThatAreNoObjectChangeNothing_data()
+    // A reply that cannot be read is handled like a failed exchange, typed
+    // or automatic: the login page, nobody signed in, the remembered login
+    // kept for the next start.
+    void unreadableRepliesKeepTheRememberedLogin_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("not json") << QByteArray("<html>busy</html>");
-        QTest::newRow("json null") << QByteArray("null");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("number") << QByteArray("5");
-        QTest::newRow("text") << QByteArray("\"UID_LOGON\"");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("automatic");
+        const QList<std::tuple<const char *, QByteArray, int>> replies{
+            {"not json", QByteArray("<html>busy</html>"), 200},
+            {"error page", QByteArray("<html><body>502 Bad Gateway</body></html>"), 502},
+            {"json null", QByteArray("null"), 200},
+            {"empty", QByteArray(), 200},
+            {"number", QByteArray("5"), 200},
+            {"text", QByteArray("\"UID_LOGON\""), 200},
+            {"cut short", QByteArray("{\"CHK\":\"UID_LO"), 200},
+        };
+        for (const auto &[name, reply, status] : replies) {
+            QTest::addRow("%s, typed", name) << reply << status << false;
+            QTest::addRow("%s, at start", name) << reply << status << true;
+        }
     }
-    void repliesThatAreNoObjectChangeNothing()
+    void unreadableRepliesKeepTheRememberedLogin()
     {
         QFETCH(QByteArray, reply);
-        service.setReply(kLogon, reply);
-        Model::USER()->U_ID = "10001";
-        Model::USER_DAO()->create(Model::USER());
-        submit("amy", "amy123");
-        QVERIFY(root.calls.isEmpty());
+        QFETCH(int, status);
+        QFETCH(bool, automatic);
+        service.setReply(kLogon, reply, status);
+        {
+            UserModel remembered;
+            remembered.U_ID = "10001";
+            remembered.setNICKNAME("amy");
+            remembered.UIDPASSWORD = "amy123";
+            Model::USER_DAO()->create(&remembered);
+        }
+        if (automatic) {
+            screen->NICKNAME_DATA = "amy";
+            screen->PASSWORD_DATA = "amy123";
+            Model_FMS_U::setLOGON_ACTION("A_LIST");
+            submitNow();
+        } else {
+            submit("amy", "amy123");
+        }
+        QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
-        QVERIFY(Model::USER_DAO()->getItem().has_value());
+        QVERIFY(Model::USER()->U_ID.isEmpty());
+        QVERIFY(screen->NICKNAME_DATA.isEmpty());
+        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        const auto row = Model::USER_DAO()->getItem();
+        QVERIFY(row.has_value());
+        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
 
     void serverErrorPageWithAnswerIsHandled()
@@ -688,11 +726,22 @@ private slots:
         QVERIFY(root.calls.contains("PAGE U4_LIST|會員登入"));
     }
 
+    // The lists are emptied for another member even when something else (a
+    // failed room logon) has cleared the signed-in id in between.
+    void anotherMemberGetsEmptiedLists_data()
+    {
+        QTest::addColumn<bool>("idClearedBetween");
+        QTest::newRow("straight after") << false;
+        QTest::newRow("id cleared in between") << true;
+    }
     void anotherMemberGetsEmptiedLists()
     {
+        QFETCH(bool, idClearedBetween);
         submit("amy", "amy123");
         QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"10004"});
         Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U2_LIST_DATA(), person("50000"));
+        if (idClearedBetween)
+            Model::USER()->U_ID.clear();
         root.calls.clear();
 
         // Only bob's own contacts (amy, who invited him) may be listed.

@@ -95,7 +95,8 @@ private slots:
         QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("訊息傳送失敗~[阿明]離線"));
     }
 
-    // Level and rank refusals, with the value appended; while down, silence.
+    // Level and rank refusals, with the value appended; while down, the line
+    // is not sent and the member is told so.
     void refusals_data()
     {
         QTest::addColumn<int>("level");
@@ -106,7 +107,8 @@ private slots:
         QTest::newRow("rank looked at only after level") << -3 << -2 << true << "訊息傳送失敗~會員才能傳送訊息-3";
         QTest::newRow("negative rank") << 0 << -2 << true << "訊息傳送失敗~您沒有傳送訊息的權限-2";
         QTest::newRow("blacklisted") << 1 << -9 << true << "訊息傳送失敗~您沒有傳送訊息的權限-9";
-        QTest::newRow("down") << 0 << 0 << false << "";
+        QTest::newRow("down") << 0 << 0 << false
+                              << "發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!";
     }
     void refusals()
     {

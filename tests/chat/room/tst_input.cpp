@@ -39,7 +39,19 @@ private:
             Model_FMS_U::FACE_DATA()->addItem(e);
         }
     }
+    // A view whose room link is up, so that lines can go out.
+    void makeLinkedView()
+    {
+        makeView();
+        QVERIFY(v);
+        QTRY_VERIFY_WITH_TIMEOUT(v->roomLinkUp(), 15000);
+    }
     qsizetype lines() const { return w->posts(QStringLiteral("/API/sent.phtml")).size(); }
+    QString lastRowHtml() const
+    {
+        const transcript::TranscriptRows *rows = v->transcript()->rows();
+        return rows->data(rows->index(rows->rowCount() - 1), transcript::TranscriptRows::HtmlRole).toString();
+    }
     static UserModel *person(const QString &uid, const QString &name, const QString &sex, QObject *parent)
     {
         auto *u = new UserModel(parent);
@@ -144,7 +156,7 @@ private slots:
         QFETCH(QString, say);
         QFETCH(QString, mood);
         RoomViewWorld::signInAmy();
-        makeView();
+        makeLinkedView();
         if (addressee)
             v->_TO_NAME(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
         v->setSAY_text(QStringLiteral("大家好"));
@@ -194,7 +206,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(quint32, verdict);
         RoomViewWorld::signInAmy();
-        makeView();
+        makeLinkedView();
         v->setSAY_text(QString(length, QChar(0x5B57)));
         QCOMPARE(v->CHECK_SEND(), verdict);
         v->_SAY();
@@ -204,6 +216,52 @@ private slots:
             QTest::qWait(200);
             QCOMPARE(lines(), 0);
             QCOMPARE(v->SAY_text().size(), length); // the input keeps its text
+        }
+    }
+
+    // While the room link is down a typed line stays in the input and an
+    // emoticon line is not posted; both say that nothing was sent.
+    void lineWhileDisconnected_data()
+    {
+        QTest::addColumn<bool>("emoticon");
+        QTest::newRow("typed") << false;
+        QTest::newRow("emoticon") << true;
+    }
+    void lineWhileDisconnected()
+    {
+        QFETCH(bool, emoticon);
+        RoomViewWorld::signInAmy();
+        makeLinkedView();
+        for (TestRtmpSession *s : w->rooms->server()->sessions())
+            s->close();
+        QTRY_VERIFY(!v->roomLinkUp());
+        const int rows = v->transcript()->rows()->rowCount();
+        v->setSAY_text(QStringLiteral("有人在嗎"));
+        if (emoticon) {
+            v->FACE_CLICK(true);
+            v->FACE_CHANGING(6);
+        } else {
+            v->_SAY();
+        }
+        QTest::qWait(200);
+        QCOMPARE(lines(), 0);
+        QCOMPARE(v->SAY_text(), QStringLiteral("有人在嗎"));
+        QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
+        QVERIFY2(lastRowHtml().contains(QStringLiteral("發言訊息未正常傳送")), qPrintable(lastRowHtml()));
+
+        // Once the link is back the same line goes out.
+        if (!emoticon) {
+            // Re-check ticks, as the timer would give them, bring it back.
+            for (int i = 0; i < 150 && !v->roomLinkUp(); ++i) {
+                v->FMS_DATA()->RECONNECT();
+                QTest::qWait(100);
+            }
+            QVERIFY(v->roomLinkUp());
+            v->_SAY();
+            QTRY_COMPARE(lines(), 1);
+            QCOMPARE(w->posts(QStringLiteral("/API/sent.phtml")).first().field(QStringLiteral("SAY")),
+                     QStringLiteral("有人在嗎"));
+            QCOMPARE(v->SAY_text(), QString());
         }
     }
 
@@ -379,6 +437,17 @@ private slots:
         QVERIFY(w->root->panelVisible);
         QTRY_COMPARE(w->root->panelPeople.size(), 2);
         QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("阿華"));
+
+        // Further taps reuse that one record, filled with the latest member.
+        const qsizetype records = v->findChildren<UserModel *>().size();
+        for (int i = 0; i < 5; ++i)
+            v->transcript()->nameClicked(QStringLiteral("1100%1").arg(i), QStringLiteral("路人%1").arg(i),
+                                         QStringLiteral("0"));
+        QTRY_COMPARE(w->root->panelPeople.size(), 7);
+        QCOMPARE(v->findChildren<UserModel *>().size(), records);
+        QCOMPARE(w->root->panelPeople.last().data(), w->root->panelPeople.at(1).data());
+        QCOMPARE(w->root->panelPeople.last()->U_ID, QStringLiteral("11004"));
+        QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("路人4"));
     }
 
     // A conversation chosen in the room: the contact list opens it and

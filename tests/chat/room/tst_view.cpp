@@ -145,6 +145,50 @@ private slots:
         QVERIFY(v->TOP_INIT_visible());
     }
 
+    // Sent out by the room server: the re-check does not log the member back
+    // in after the server drops the link; entering again from the directory
+    // does.
+    void kickedStaysOut_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("bad words") << "-777";
+        QTest::newRow("name of the host") << "-880";
+        QTest::newRow("name taken") << "-888";
+    }
+    void kickedStaysOut()
+    {
+        QFETCH(QString, code);
+        RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        ZAVRI_MAIN1_CHAT *v = w->view();
+        const auto roomLogins = [this] {
+            qsizetype n = 0;
+            for (const TestWebService::Request &r : w->posts(QStringLiteral("/API/u_logon.phtml")))
+                n += RoomService::isRoomLogin(r) ? 1 : 0;
+            return n;
+        };
+        const qsizetype loginsBefore = roomLogins();
+        const qsizetype sessionsBefore = w->rooms->server()->sessions().size();
+
+        TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
+        QVERIFY(s);
+        s->invoke(QStringLiteral("CHAT_STAT"), {amf::Value(code)});
+        QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
+        s->close();
+        QTRY_COMPARE(v->FMS_DATA()->LOAD_CHK, 0.0);
+        // Re-check ticks, as the timer would give them.
+        for (int i = 0; i < 3; ++i)
+            v->FMS_DATA()->RECONNECT();
+        QTest::qWait(300);
+        QCOMPARE(roomLogins(), loginsBefore);
+        QCOMPARE(w->rooms->server()->sessions().size(), sessionsBefore);
+        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+
+        // The member's own choice brings them back in.
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        QCOMPARE(roomLogins(), loginsBefore + 1);
+    }
+
     // Leaving: connection reset, lists, addressee and transcript emptied,
     // screen timer stopped, the directory shown.
     void exitRoom()

@@ -82,6 +82,7 @@ private slots:
     void init()
     {
         service.clearRequests();
+        account.install(service); // a test may have put another answer in place
         test::makeRegistries(dir, service.baseUrl());
         Model::USER_DAO()->reset(); // the store folder is shared by the tests
     }
@@ -348,13 +349,20 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("accepted") << "amy123" << true;
-        QTest::newRow("refused") << "wrong-password" << false;
+        QTest::addColumn<QByteArray>("unreadableReply");
+        QTest::newRow("accepted") << "amy123" << true << QByteArray();
+        QTest::newRow("refused") << "wrong-password" << false << QByteArray();
+        QTest::newRow("error page") << "amy123" << false << QByteArray("<html><h1>Service Unavailable</h1></html>");
+        QTest::newRow("empty reply") << "amy123" << false << QByteArray("");
     }
     void startWithStoredLogin()
     {
         QFETCH(QString, password);
         QFETCH(bool, accepted);
+        QFETCH(QByteArray, unreadableReply);
+        const bool unreadable = !unreadableReply.isNull();
+        if (unreadable)
+            service.setReply(kLogon, unreadableReply, 503);
         rememberLogin(QStringLiteral("10001"), QStringLiteral("amy"), password);
         RootStage stage;
         QVERIFY(stage.load());
@@ -397,6 +405,17 @@ private slots:
                      QStringLiteral("connectPrivate FMS_S 10001,%1,").arg(Model::USER()->U_ID_TYPE));
             QCOMPARE(stage.connections.privatePassword, Model::USER()->UIDPASSWORD);
             QVERIFY(!stage.connections.privatePassword.isEmpty());
+        } else if (unreadable) {
+            // Handled like a start without network: the login page, the
+            // remembered login kept for the next start.
+            QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
+            QVERIFY(logon->isVisible());
+            QCOMPARE(logon->MSG(), QStringLiteral("會員登入"));
+            QVERIFY(Model::USER()->U_ID.isEmpty());
+            const auto row = Model::USER_DAO()->getItem();
+            QVERIFY(row.has_value());
+            QCOMPARE(row->PASSWORD, password);
+            QCOMPARE(stage.connections.calls.size(), 3);
         } else {
             // The login page with the refusal; the remembered login is gone.
             QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
