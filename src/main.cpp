@@ -1,7 +1,7 @@
-#include "chat/shell/CHATAPP_ZAVRI_V2.h"
-#include "chat/shell/SPLASH_SCREEN_IMG_ZAVRI.h"
-#include "chat/shell/ZAVRI_10000001.h"
-#include "model/Model.h"
+#include "chat/shell/AppRoot.h"
+#include "chat/shell/SplashScreen.h"
+#include "chat/shell/AppStartup.h"
+#include "model/AppState.h"
 #include "platform/core/Settings.h"
 
 #include <QCommandLineParser>
@@ -29,7 +29,7 @@ namespace {
 
 // --screenshot FILE: after --delay ms (optionally after asking for --page),
 // saves the window to FILE and quits. Used by tools/screenshot.
-void scheduleScreenshot(QQuickWindow *window, zavri::CHATAPP_ZAVRI_V2 *root, const QString &file, int delayMs,
+void scheduleScreenshot(QQuickWindow *window, zavri::AppRoot *root, const QString &file, int delayMs,
                         const QString &page)
 {
     QTimer::singleShot(delayMs, window, [window, root, file, page] {
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     QFont::insertSubstitution(QStringLiteral("RobotoBold"), QStringLiteral("Roboto"));
 
     zavri::Settings::setCurrent(zavri::Settings::load());
-    zavri::Model::create();
+    zavri::AppState::create();
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -80,22 +80,22 @@ int main(int argc, char *argv[])
     if (engine->rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-    auto *root = window->findChild<zavri::CHATAPP_ZAVRI_V2 *>(QStringLiteral("rootView"));
-    auto *splash = window->findChild<zavri::SPLASH_SCREEN_IMG_ZAVRI *>(QStringLiteral("splash"));
+    auto *root = window->findChild<zavri::AppRoot *>(QStringLiteral("rootView"));
+    auto *splash = window->findChild<zavri::SplashScreen *>(QStringLiteral("splash"));
 
     // The application object's start-up, then the root view's.
-    zavri::ZAVRI_10000001::Device device;
+    zavri::AppStartup::Device device;
     device.width = window->width();
     device.height = window->height();
     device.language = QLocale::system().bcp47Name();
     if (QScreen *screen = window->screen())
         device.dpi = screen->physicalDotsPerInch();
-    zavri::ZAVRI_10000001::init1(device, zavri::Settings::current());
+    zavri::AppStartup::init1(device, zavri::Settings::current());
     if (splash)
-        splash->setDpiClass(zavri::ZAVRI_10000001::dpiClass(device.dpi));
+        splash->setDpiClass(zavri::AppStartup::dpiClass(device.dpi));
     // A desktop window can be resized: the application size follows it.
-    QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::Model::setW(w); });
-    QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::Model::setH(h); });
+    QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::AppState::setW(w); });
+    QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::AppState::setH(h); });
 
     if (root)
         root->init();
@@ -107,6 +107,6 @@ int main(int argc, char *argv[])
     const int code = app.exec();
     // The screens go before the registries they are bound to.
     engine.reset();
-    zavri::Model::destroy();
+    zavri::AppState::destroy();
     return code;
 }

@@ -7,7 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen bench/bench_transcript [lines]
 
 #include "chat/transcript/RoomTranscript.h"
-#include "model/Model.h"
+#include "model/AppState.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
 
     QTemporaryDir dir;
-    Model::create(StoreOptions{dir.path(), dir.path(), false, 0});
+    AppState::create(StoreOptions{dir.path(), dir.path(), false, 0});
 
     RoomTranscript transcript;
     transcript.setContentBase(QStringLiteral("none:")); // no content host: panels show their stills
@@ -108,6 +108,6 @@ int main(int argc, char **argv)
     }
     std::printf("total %.1f us/line over %d lines; rss after 100 lines %ld KiB, peak %ld KiB\n",
                 total.nsecsElapsed() / 1000.0 / lines, lines, atLimit, peak);
-    Model::destroy();
+    AppState::destroy();
     return 0;
 }

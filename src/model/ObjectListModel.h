@@ -109,13 +109,13 @@ public:
 
 class UserModel;
 class RoomModel;
-class EModel;
-class VERModel;
-class MENUModel;
+class Emoticon;
+class VersionEntry;
+class MenuEntry;
 using UserList = RecordList<UserModel>;
 using RoomList = RecordList<RoomModel>;
-using EList = RecordList<EModel>;
-using VERList = RecordList<VERModel>;
-using MENUList = RecordList<MENUModel>;
+using EList = RecordList<Emoticon>;
+using VERList = RecordList<VersionEntry>;
+using MENUList = RecordList<MenuEntry>;
 
 } // namespace zavri

@@ -2,9 +2,9 @@
 
 namespace zavri {
 
-VERModel::VERModel(QObject *parent) : QObject(parent) {}
-EModel::EModel(QObject *parent) : QObject(parent) {}
-MENUModel::MENUModel(QObject *parent) : QObject(parent) {}
+VersionEntry::VersionEntry(QObject *parent) : QObject(parent) {}
+Emoticon::Emoticon(QObject *parent) : QObject(parent) {}
+MenuEntry::MenuEntry(QObject *parent) : QObject(parent) {}
 CHAT_ROOMModel::CHAT_ROOMModel(QObject *parent) : QObject(parent) {}
 AModel::AModel(QObject *parent) : QObject(parent) {}
 

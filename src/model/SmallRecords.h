@@ -11,7 +11,7 @@
 namespace zavri {
 
 // One entry of the version list of the version check.
-class VERModel : public QObject
+class VersionEntry : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int VER MEMBER VER CONSTANT)
@@ -21,7 +21,7 @@ class VERModel : public QObject
     Q_PROPERTY(QString URL MEMBER URL CONSTANT)
 
 public:
-    explicit VERModel(QObject *parent = nullptr);
+    explicit VersionEntry(QObject *parent = nullptr);
 
     int VER = 0;
     quint32 SORT = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 // One emoticon of the emoticon pickers; ID 1..32 picks the built-in picture.
-class EModel : public QObject
+class Emoticon : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(quint32 ID MEMBER ID CONSTANT)
@@ -43,7 +43,7 @@ class EModel : public QObject
     Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
 
 public:
-    explicit EModel(QObject *parent = nullptr);
+    explicit Emoticon(QObject *parent = nullptr);
 
     quint32 ID = 0;
     quint32 SORT = 0;
@@ -55,7 +55,7 @@ public:
 };
 
 // One item of the member menu.
-class MENUModel : public QObject
+class MenuEntry : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString ID MEMBER ID CONSTANT)
@@ -69,7 +69,7 @@ class MENUModel : public QObject
     Q_PROPERTY(QString DATA MEMBER DATA CONSTANT)
 
 public:
-    explicit MENUModel(QObject *parent = nullptr);
+    explicit MenuEntry(QObject *parent = nullptr);
 
     QString ID = QStringLiteral("");
     QString TYPE = QStringLiteral("");

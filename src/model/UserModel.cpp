@@ -93,7 +93,7 @@ UserModel::UserModel(const QVariantMap &src, QObject *parent)
     CAM_STAT = textOf(src, "CAM_STAT");
     MIC_STAT = textOf(src, "MIC_STAT");
     // The slot lists are not taken from a source: they are filled once for
-    // the signed-in user by MY_CLASS and hold only our own slot records.
+    // the signed-in user by SecondsClock and hold only our own slot records.
 }
 
 UserModel::~UserModel() = default;

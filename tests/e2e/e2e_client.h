@@ -6,14 +6,14 @@
 // system messages into the transcript). Runs against an in-process
 // DevService. Registries are process-wide, so one process holds one client.
 
-#include "chat/connection/FMS.h"
+#include "chat/connection/RoomConnection.h"
 #include "chat/connection/RoomTicker.h"
-#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
+#include "chat/connection/RoomWebApi.h"
 #include "chat/connection/ports/RoomViewPort.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptRows.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
@@ -39,8 +39,8 @@ public:
     UserList users;
     UserList broadcasters;
     transcript::RoomTranscript chat;
-    std::unique_ptr<FMS> fms;
-    std::unique_ptr<ZAVRI_MAIN1_HTTP> http;
+    std::unique_ptr<RoomConnection> fms;
+    std::unique_ptr<RoomWebApi> http;
     QString tabLabel;
 
     // Points the process at the service and makes the room's connection and
@@ -55,31 +55,31 @@ public:
         s.webTimeoutMs = webTimeoutMs;
         Settings::setCurrent(s);
 
-        Model::create();
-        Model::APP()->PHP_URL = QStringList(10, service.web().baseUrl());
-        Model::APP()->FMS_URL = QStringList(10, QStringLiteral("127.0.0.1"));
-        Model::APP()->DEFAULT_VER = 80000014;
-        FMS::setTickerFactory(
+        AppState::create();
+        AppState::APP()->PHP_URL = QStringList(10, service.web().baseUrl());
+        AppState::APP()->FMS_URL = QStringList(10, QStringLiteral("127.0.0.1"));
+        AppState::APP()->DEFAULT_VER = 80000014;
+        RoomConnection::setTickerFactory(
             [](int ms, QObject *parent) -> RoomTicker * { return new QtRoomTicker(qMax(1, ms / kTimeScale), parent); });
-        FMS::setRandomSource([] { return 0.0; });
-        fms = std::make_unique<FMS>(Model::USER(), &room, 0, this);
-        http = std::make_unique<ZAVRI_MAIN1_HTTP>(Model::USER(), this);
+        RoomConnection::setRandomSource([] { return 0.0; });
+        fms = std::make_unique<RoomConnection>(AppState::USER(), &room, 0, this);
+        http = std::make_unique<RoomWebApi>(AppState::USER(), this);
     }
 
     ~RoomClient() override
     {
         fms.reset();
         http.reset();
-        FMS::setTickerFactory({});
-        FMS::setRandomSource({});
-        Model::destroy();
+        RoomConnection::setTickerFactory({});
+        RoomConnection::setRandomSource({});
+        AppState::destroy();
         ObjectListModel::flushOrphans();
     }
 
     static void signIn(const QString &account, const QString &password)
     {
-        Model::USER()->setNICKNAME(account);
-        Model::USER()->UIDPASSWORD = password;
+        AppState::USER()->setNICKNAME(account);
+        AppState::USER()->UIDPASSWORD = password;
     }
 
     // The room entry of the room view: the room login over the web API,
@@ -142,8 +142,8 @@ public:
 
     // RoomViewPort
     RoomModel *ROOM() override { return &room; }
-    FMS *FMS_DATA() override { return fms.get(); }
-    ZAVRI_MAIN1_HTTP *ZAVRI_MAIN1_HTTP_DATA() override { return http.get(); }
+    RoomConnection *FMS_DATA() override { return fms.get(); }
+    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return http.get(); }
     RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &chat; }
     UserList *U_LIST_DATA() override { return &users; }
     UserList *U1_LIST_DATA() override { return &broadcasters; }

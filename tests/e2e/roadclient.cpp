@@ -14,20 +14,20 @@
 // The state lines: "PAGE <page>", "ROOMS <id>:<title>|...", "TAB <label>",
 // "MEMBERS <n>", "ROW <text>" (emoticon rows as "ROW [mood <code>] <text>"),
 // "NOTICE +<name>" / "NOTICE -<name>".
-#include "chat/account/CHAT_ROOM_UP_LOGON.h"
+#include "chat/account/LoginScreen.h"
 #include "chat/account/LoginRootPort.h"
-#include "chat/connection/FMS_A.h"
-#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
 #include "chat/room/RoomRootPort.h"
-#include "chat/room/ZAVRI_MAIN1.h"
-#include "chat/room/ZAVRI_MAIN1_CHAT.h"
+#include "chat/room/RoomPage.h"
+#include "chat/room/RoomScreen.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptRows.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_U.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
@@ -57,11 +57,11 @@ public:
     ~RoadRoot() override { m_directory.REMOVE(); }
 
     QString page() const { return m_page; }
-    CHAT_ROOM_A_LIST &list() { return m_list; }
-    CHAT_ROOM_UP_LOGON &logon() { return m_logon; }
-    ZAVRI_MAIN1_CHAT *room() const
+    RoomDirectoryScreen &list() { return m_list; }
+    LoginScreen &logon() { return m_logon; }
+    RoomScreen *room() const
     {
-        const auto &views = m_host._ZAVRI_MAIN1_CHAT();
+        const auto &views = m_host.roomScreens();
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
@@ -70,12 +70,12 @@ public:
     {
         m_page = page;
         if (page == QLatin1String("A_LIST")) {
-            Model_FMS_U::setVIEW_PAGE(page);
-            Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral(""));
+            PersonLists::setVIEW_PAGE(page);
+            PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
         }
     }
     // DirectoryRootPort
-    RoomHostPort *roomHost() const override { return const_cast<ZAVRI_MAIN1 *>(&m_host); }
+    RoomHostPort *roomHost() const override { return const_cast<RoomPage *>(&m_host); }
     // RoomRootPort
     void setLogonBackPage(const QString &page, const QVariant &data) override
     {
@@ -94,10 +94,10 @@ public:
 
 private:
     QString m_page = QStringLiteral("A_LIST");
-    CHAT_ROOM_A_LIST m_list;
-    ZAVRI_MAIN1 m_host;
-    CHAT_ROOM_UP_LOGON m_logon;
-    FMS_A m_directory;
+    RoomDirectoryScreen m_list;
+    RoomPage m_host;
+    LoginScreen m_logon;
+    DirectoryConnection m_directory;
 };
 
 // The emoticon picker's entries, as the application fills them at start.
@@ -109,14 +109,14 @@ void fillEmoticons()
         "大罵", "疑問", "噓",   "暈",   "衰",   "驚恐", "想哭", "抓狂", "揮手", "偷笑",
     };
     for (quint32 n = 1; n <= 32; ++n) {
-        auto *entry = new EModel;
+        auto *entry = new Emoticon;
         entry->ID = n;
         entry->SORT = n - 1;
         entry->GID = QStringLiteral("1");
         entry->PAGE = 1;
         entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
         entry->TITLE = QString::fromUtf8(titles[n - 1]);
-        Model_FMS_U::SET_FACE_DATA(Model_FMS_U::FACE_DATA(), entry);
+        PersonLists::SET_FACE_DATA(PersonLists::FACE_DATA(), entry);
     }
 }
 
@@ -124,11 +124,11 @@ void printState(RoadRoot &root, QTextStream &out)
 {
     out << "PAGE " << root.page() << '\n';
     QStringList rooms;
-    RoomList *list = Model_FMS_A::A_LIST_DATA();
+    RoomList *list = DirectoryRooms::A_LIST_DATA();
     for (int i = 0; i < list->length(); ++i)
         rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
-    if (ZAVRI_MAIN1_CHAT *view = root.room()) {
+    if (RoomScreen *view = root.room()) {
         out << "TAB " << view->BTN_U_LIST_text() << '\n';
         out << "MEMBERS " << view->U_LIST_DATA()->length() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
@@ -152,9 +152,9 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
 {
     const QString command = line.section(QLatin1Char(' '), 0, 0);
     const QString rest = line.section(QLatin1Char(' '), 1);
-    ZAVRI_MAIN1_CHAT *view = root.room();
+    RoomScreen *view = root.room();
     if (command == QLatin1String("enter")) {
-        root.list().A_CHANGING(Model_FMS_A::GET_A_LIST_DATA(rest));
+        root.list().A_CHANGING(DirectoryRooms::GET_A_LIST_DATA(rest));
     } else if (command == QLatin1String("say") && view) {
         view->setSAY_text(rest);
         view->_SAY();
@@ -178,10 +178,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavri-e2e"));
     Settings::setCurrent(Settings::load());
-    Model::create();
+    AppState::create();
     {
         const Settings &s = Settings::current();
-        AppModel *a = Model::APP();
+        AppConfig *a = AppState::APP();
         a->PHP_URL = QStringList(10, s.webBase);
         a->FMS_URL = QStringList(10, s.directoryHost);
         a->DEFAULT_VER = 80000014;
@@ -210,6 +210,6 @@ int main(int argc, char *argv[])
         app.exec();
         root.reset();
     }
-    Model::destroy();
+    AppState::destroy();
     return 0;
 }

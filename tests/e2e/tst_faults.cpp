@@ -3,8 +3,8 @@
 // service, while the service misbehaves.
 #include "e2e_client.h"
 
-#include "chat/connection/FMS_A.h"
-#include "model/Model_FMS_A.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "model/DirectoryRooms.h"
 #include "support/AccountService.h"
 #include "support/DirectoryService.h"
 #include "support/RoomService.h"
@@ -217,14 +217,14 @@ private slots:
         Settings s = Settings::current();
         s.rtmpPorts = QStringList{QString::number(deadPort()), QString::number(m_service->media().port())};
         Settings::setCurrent(s);
-        FMS_A directory;
+        DirectoryConnection directory;
         directory.watchdog().setIntervalMs(30);
         const QString dead = s.rtmpPorts.first();
         directory.CONNECT();
         QVERIFY(directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
         directory.watchdog().start();
-        QTRY_VERIFY_WITH_TIMEOUT(Model_FMS_A::GET_A_LIST_DATA(kRoom) >= 0, 15000);
-        QVERIFY(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("1002")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(DirectoryRooms::GET_A_LIST_DATA(kRoom) >= 0, 15000);
+        QVERIFY(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1002")) >= 0);
         QCOMPARE(m_service->directory()->logons().size(), 1);
         QCOMPARE(directory.CLIENT_STAT, 1.0);
         QVERIFY(!directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));

@@ -1,5 +1,5 @@
-#include "model/ICONModel.h"
-#include "model/Model.h"
+#include "model/BuiltinPictures.h"
+#include "model/AppState.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -12,21 +12,21 @@ class TestAssets : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Model::create(); }
-    void cleanupTestCase() { Model::destroy(); }
+    void init() { AppState::create(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void picturesLoad_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("NO_PHOTO0") << ICONModel::NO_PHOTO0();
-        QTest::newRow("NO_PHOTO1") << ICONModel::NO_PHOTO1();
-        QTest::newRow("NO_PHOTO_GROUP") << ICONModel::NO_PHOTO_GROUP();
-        QTest::newRow("ICON_DIVIDE") << ICONModel::ICON_DIVIDE();
-        QTest::newRow("ICON_CHAT_CONF") << ICONModel::ICON_CHAT_CONF();
-        QTest::newRow("ICON_CHAT_MORE") << ICONModel::ICON_CHAT_MORE();
-        QTest::newRow("ICON_CHAT_MORE2") << ICONModel::ICON_CHAT_MORE2();
-        QTest::newRow("ICON_CHAT_EMOTICON") << ICONModel::ICON_CHAT_EMOTICON();
-        QTest::newRow("ICON_CHAT_KEYBOARD") << ICONModel::ICON_CHAT_KEYBOARD();
+        QTest::newRow("NO_PHOTO0") << BuiltinPictures::NO_PHOTO0();
+        QTest::newRow("NO_PHOTO1") << BuiltinPictures::NO_PHOTO1();
+        QTest::newRow("NO_PHOTO_GROUP") << BuiltinPictures::NO_PHOTO_GROUP();
+        QTest::newRow("ICON_DIVIDE") << BuiltinPictures::ICON_DIVIDE();
+        QTest::newRow("ICON_CHAT_CONF") << BuiltinPictures::ICON_CHAT_CONF();
+        QTest::newRow("ICON_CHAT_MORE") << BuiltinPictures::ICON_CHAT_MORE();
+        QTest::newRow("ICON_CHAT_MORE2") << BuiltinPictures::ICON_CHAT_MORE2();
+        QTest::newRow("ICON_CHAT_EMOTICON") << BuiltinPictures::ICON_CHAT_EMOTICON();
+        QTest::newRow("ICON_CHAT_KEYBOARD") << BuiltinPictures::ICON_CHAT_KEYBOARD();
     }
     void picturesLoad()
     {

@@ -1,12 +1,12 @@
-#include "model/FMS_SOUND.h"
-#include "model/ICONModel.h"
-#include "model/MY_CLASS.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_PLAY.h"
-#include "model/Model_FMS_U.h"
+#include "model/ClickSound.h"
+#include "model/BuiltinPictures.h"
+#include "model/SecondsClock.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/VideoPanels.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
-#include "model/SayModel.h"
+#include "model/ChatLine.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 
@@ -73,17 +73,17 @@ class TestLists : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Model::create(); }
-    void cleanupTestCase() { Model::destroy(); }
+    void init() { AppState::create(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void setAppendsThenReplacesByUid()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         auto *first = person(QStringLiteral("5"));
-        QVERIFY(Model_FMS_U::SET_U_LIST_DATA(list, first));
+        QVERIFY(PersonLists::SET_U_LIST_DATA(list, first));
         auto *again = person(QStringLiteral("5"), QStringLiteral("new"));
         again->U_ID_TYPE = QStringLiteral("other type"); // the id type plays no part
-        QVERIFY(!Model_FMS_U::SET_U_LIST_DATA(list, again));
+        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, again));
         QCOMPARE(list->length(), 1);
         QCOMPARE(list->at(0), again);
     }
@@ -99,7 +99,7 @@ private slots:
     void firstMatchRules()
     {
         QFETCH(QString, id);
-        UserList *list = Model_FMS_U::U4_LIST_DATA();
+        UserList *list = PersonLists::U4_LIST_DATA();
         auto *a = person(id, QStringLiteral("a"), 2);
         auto *other = person(QStringLiteral("x"));
         auto *b = person(id, QStringLiteral("b"), 5);
@@ -108,23 +108,23 @@ private slots:
         list->addItem(b);
 
         auto *probe = person(id, QStringLiteral("probe"));
-        QCOMPARE(Model_FMS_U::GET_U_LIST_NU(list, probe), 2);
-        QCOMPARE(Model_FMS_U::GET_U_LIST_DATA(list, id), 0);
+        QCOMPARE(PersonLists::GET_U_LIST_NU(list, probe), 2);
+        QCOMPARE(PersonLists::GET_U_LIST_DATA(list, id), 0);
 
-        QSignalSpy announce(Model::getModel(), &Model::announced);
-        QCOMPARE(Model_FMS_U::SET_U_LIST_NU(list, id, 9), 0);
+        QSignalSpy announce(AppState::getModel(), &AppState::announced);
+        QCOMPARE(PersonLists::SET_U_LIST_NU(list, id, 9), 0);
         QCOMPARE(a->NU, 9);
         QCOMPARE(b->NU, 9);
         QCOMPARE(other->NU, 0);
         QCOMPARE(announce.size(), 1);
-        QCOMPARE(announce.at(0).at(0).toString(), Model::EVENT_U3_LIST_DATA);
+        QCOMPARE(announce.at(0).at(0).toString(), AppState::EVENT_U3_LIST_DATA);
 
         auto *replacement = person(id, QStringLiteral("r"));
-        QVERIFY(!Model_FMS_U::SET_U_LIST_DATA(list, replacement));
+        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, replacement));
         QCOMPARE(list->at(0), replacement);
         QCOMPARE(list->at(2), b);
 
-        QVERIFY(Model_FMS_U::SUB_U_LIST_DATA(list, probe));
+        QVERIFY(PersonLists::SUB_U_LIST_DATA(list, probe));
         QCOMPARE(list->length(), 2);
         QCOMPARE(list->at(1), b);
         delete probe;
@@ -132,19 +132,19 @@ private slots:
 
     void missingIds()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         list->addItem(person(QStringLiteral("1"), QString(), 4));
         UserModel stranger;
         stranger.U_ID = QStringLiteral("2");
         QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
-        QVERIFY(!Model_FMS_U::SUB_U_LIST_DATA(list, &stranger));
+        QVERIFY(!PersonLists::SUB_U_LIST_DATA(list, &stranger));
         QCOMPARE(removed.size(), 0);
-        QCOMPARE(Model_FMS_U::GET_U_LIST_NU(list, &stranger), 0);
-        QCOMPARE(Model_FMS_U::GET_U_LIST_DATA(list, QStringLiteral("2")), -1);
+        QCOMPARE(PersonLists::GET_U_LIST_NU(list, &stranger), 0);
+        QCOMPARE(PersonLists::GET_U_LIST_DATA(list, QStringLiteral("2")), -1);
 
-        QSignalSpy announce(Model::getModel(), &Model::announced);
+        QSignalSpy announce(AppState::getModel(), &AppState::announced);
         QSignalSpy refreshed(list, &QAbstractItemModel::dataChanged);
-        QCOMPARE(Model_FMS_U::SET_U_LIST_NU(list, QStringLiteral("2"), 3), 0);
+        QCOMPARE(PersonLists::SET_U_LIST_NU(list, QStringLiteral("2"), 3), 0);
         QCOMPARE(list->at(0)->NU, 4);
         QCOMPARE(announce.size(), 1);
         QVERIFY(refreshed.size() >= 1);
@@ -162,15 +162,15 @@ private slots:
     {
         QFETCH(QList<int>, counts);
         QFETCH(int, total);
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         for (int i = 0; i < counts.size(); ++i)
             list->addItem(person(QString::number(i), QString(), counts.at(i)));
-        QCOMPARE(Model_FMS_U::GET_U_LIST_TOTAL_NU(list), total);
+        QCOMPARE(PersonLists::GET_U_LIST_TOTAL_NU(list), total);
     }
 
     void sortedInsertionAndReplacement()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         list->setSort(conversationSort());
         list->addItem(person(QStringLiteral("a"), QStringLiteral("A"), 0, 100));
         list->addItem(person(QStringLiteral("b"), QStringLiteral("B"), 0, 300));
@@ -183,17 +183,17 @@ private slots:
         QCOMPARE(ids(list), (QStringList{"b", "e", "d", "c", "a"}));
 
         // A replacing record lands in its sorted place.
-        QVERIFY(!Model_FMS_U::SET_U_LIST_DATA(list, person(QStringLiteral("a"), QStringLiteral("A"), 0, 400)));
+        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, person(QStringLiteral("a"), QStringLiteral("A"), 0, 400)));
         QCOMPARE(ids(list), (QStringList{"a", "b", "e", "d", "c"}));
 
         // Counts changed in place take effect with the refresh of SET_U_LIST_NU.
-        Model_FMS_U::SET_U_LIST_NU(list, QStringLiteral("c"), 9);
+        PersonLists::SET_U_LIST_NU(list, QStringLiteral("c"), 9);
         QCOMPARE(ids(list), (QStringList{"a", "b", "c", "e", "d"}));
 
         // A record put again in its own place stays alive and in the list.
         QPointer<UserModel> same = list->at(2);
         same->LDATE = 50;
-        QVERIFY(!Model_FMS_U::SET_U_LIST_DATA(list, same));
+        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, same));
         QCoreApplication::processEvents();
         QVERIFY(same);
         QCOMPARE(ids(list), (QStringList{"a", "b", "e", "d", "c"}));
@@ -215,10 +215,10 @@ private slots:
         if (sorted)
             list.setSort(conversationSort());
         for (int i = 0; i < 6; ++i)
-            Model_FMS_U::SET_U_LIST_DATA(&list, person(QString::number(i % 4), QString(), i, 10.0 * (i % 3)));
+            PersonLists::SET_U_LIST_DATA(&list, person(QString::number(i % 4), QString(), i, 10.0 * (i % 3)));
         QCOMPARE(list.length(), 4);
-        Model_FMS_U::SET_U_LIST_NU(&list, QStringLiteral("2"), 50);
-        Model_FMS_U::SUB_U_LIST_DATA(&list, list.at(1));
+        PersonLists::SET_U_LIST_NU(&list, QStringLiteral("2"), 50);
+        PersonLists::SUB_U_LIST_DATA(&list, list.at(1));
         list.setItemAt(person(QStringLiteral("9"), QString(), 1, 99), 0);
         UserModel *doomed = list.at(1);
         delete doomed;
@@ -229,27 +229,27 @@ private slots:
 
     void recordsMovedBetweenListsSurvive()
     {
-        UserList *u3 = Model_FMS_U::U3_LIST_DATA();
-        UserList *u6 = Model_FMS_U::U6_LIST_DATA();
+        UserList *u3 = PersonLists::U3_LIST_DATA();
+        UserList *u6 = PersonLists::U6_LIST_DATA();
         QPointer<UserModel> p = person(QStringLiteral("1"));
-        Model_FMS_U::SET_U_LIST_DATA(u3, p);
+        PersonLists::SET_U_LIST_DATA(u3, p);
         QCOMPARE(p->parent(), u3);
         // Blocking: into the block list, out of the conversation list.
-        Model_FMS_U::SET_U_LIST_DATA(u6, p);
-        Model_FMS_U::SUB_U_LIST_DATA(u3, p);
+        PersonLists::SET_U_LIST_DATA(u6, p);
+        PersonLists::SUB_U_LIST_DATA(u3, p);
         QCoreApplication::processEvents();
         QVERIFY(p);
         QCOMPARE(p->parent(), u6);
 
         // Out of every list: freed on the next turn of the event loop.
-        Model_FMS_U::SUB_U_LIST_DATA(u6, p);
+        PersonLists::SUB_U_LIST_DATA(u6, p);
         QVERIFY(p);
         QTRY_VERIFY(!p);
     }
 
     void removedThenReaddedInSameTurnSurvives()
     {
-        UserList *list = Model_FMS_U::U4_LIST_DATA();
+        UserList *list = PersonLists::U4_LIST_DATA();
         QPointer<UserModel> p = person(QStringLiteral("1"));
         list->addItem(p);
         list->removeAll();
@@ -262,7 +262,7 @@ private slots:
 
     void destroyedRecordLeavesLists()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         UserModel *owned = person(QStringLiteral("1"));
         QObject owner;
         owned->setParent(&owner); // owned elsewhere: the list does not adopt it
@@ -274,7 +274,7 @@ private slots:
 
     void rowsFollowAnnouncedFields()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         UserModel *u = person(QStringLiteral("1"));
         list->addItem(u);
         QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
@@ -287,10 +287,10 @@ private slots:
 
     void outOfRangeOperationsChangeNothing()
     {
-        UserList *list = Model_FMS_U::U3_LIST_DATA();
+        UserList *list = PersonLists::U3_LIST_DATA();
         list->addItem(person(QStringLiteral("1")));
-        Model_FMS_U::REMOVE_CHAT_LIST_DATA(list, 3);
-        Model_FMS_U::REMOVE_CHAT_LIST_DATA(list, -1);
+        PersonLists::REMOVE_CHAT_LIST_DATA(list, 3);
+        PersonLists::REMOVE_CHAT_LIST_DATA(list, -1);
         QCOMPARE(list->length(), 1);
         QVERIFY(!list->getItemAt(4));
         // A record of another kind never enters a person list.
@@ -303,107 +303,107 @@ private slots:
 
     void faceAndVersionEntries()
     {
-        EList *faces = Model_FMS_U::FACE_DATA();
+        EList *faces = PersonLists::FACE_DATA();
         for (quint32 id = 1; id <= 3; ++id) {
-            auto *e = new EModel;
+            auto *e = new Emoticon;
             e->ID = id;
-            Model_FMS_U::SET_FACE_DATA(faces, e);
+            PersonLists::SET_FACE_DATA(faces, e);
         }
-        auto *replacement = new EModel;
+        auto *replacement = new Emoticon;
         replacement->ID = 2;
-        Model_FMS_U::SET_FACE_DATA(faces, replacement);
+        PersonLists::SET_FACE_DATA(faces, replacement);
         QCOMPARE(faces->length(), 3);
         QCOMPARE(faces->at(1), replacement);
-        QCOMPARE(Model_FMS_U::GET_FACE_DATA(faces, 3), 2.0);
-        QCOMPARE(Model_FMS_U::GET_FACE_DATA(faces, 9), -1.0);
+        QCOMPARE(PersonLists::GET_FACE_DATA(faces, 3), 2.0);
+        QCOMPARE(PersonLists::GET_FACE_DATA(faces, 9), -1.0);
 
-        VERList *vers = Model_FMS_U::VER_DATA();
-        auto *v1 = new VERModel;
+        VERList *vers = PersonLists::VER_DATA();
+        auto *v1 = new VersionEntry;
         v1->VER = 80000014;
-        Model_FMS_U::SET_VER_DATA(vers, v1);
-        auto *v2 = new VERModel;
+        PersonLists::SET_VER_DATA(vers, v1);
+        auto *v2 = new VersionEntry;
         v2->VER = 80000014;
-        Model_FMS_U::SET_VER_DATA(vers, v2);
+        PersonLists::SET_VER_DATA(vers, v2);
         QCOMPARE(vers->length(), 1);
         QCOMPARE(vers->at(0), v2);
-        QCOMPARE(Model_FMS_U::GET_VER_DATA(vers, 80000014u), 0.0);
+        QCOMPARE(PersonLists::GET_VER_DATA(vers, 80000014u), 0.0);
     }
 
     void pageFieldsAnnounceChangesOnly()
     {
-        QSignalSpy spy(Model_FMS_U::getModel(), &Model_FMS_U::propertyChange);
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("A_CHAT"));
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("A_CHAT"));
+        QSignalSpy spy(PersonLists::getModel(), &PersonLists::propertyChange);
+        PersonLists::setVIEW_PAGE(QStringLiteral("A_CHAT"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("A_CHAT"));
         QCOMPARE(spy.size(), 1);
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("VIEW_PAGE"));
         QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("A_CHAT"));
         QCOMPARE(spy.at(1).at(2).toString(), QStringLiteral("U_CHAT"));
 
-        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("12"));
-        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("12"));
+        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("12"));
+        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("12"));
         QCOMPARE(spy.size(), 3);
     }
 
     void logonActionDataHoldsRecordsSafely()
     {
         auto *r = new RoomModel;
-        Model_FMS_U::setLOGON_ACTION(QStringLiteral("A_CHAT"));
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r));
-        QSignalSpy spy(Model_FMS_U::getModel(), &Model_FMS_U::propertyChange);
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r)); // same object
+        PersonLists::setLOGON_ACTION(QStringLiteral("A_CHAT"));
+        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r));
+        QSignalSpy spy(PersonLists::getModel(), &PersonLists::propertyChange);
+        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r)); // same object
         QCOMPARE(spy.size(), 0);
-        QCOMPARE(qobject_cast<RoomModel *>(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>()), r);
+        QCOMPARE(qobject_cast<RoomModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>()), r);
         delete r;
-        QVERIFY(Model_FMS_U::LOGON_ACTION_DATA().isNull());
+        QVERIFY(PersonLists::LOGON_ACTION_DATA().isNull());
 
         // A typed record pointer is the same object as its QObject form.
         auto *u = new UserModel;
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue(u));
+        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue(u));
         const qsizetype before = spy.size();
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(u));
+        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(u));
         QCOMPARE(spy.size(), before);
-        QCOMPARE(qobject_cast<UserModel *>(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>()), u);
+        QCOMPARE(qobject_cast<UserModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>()), u);
         // Text "" and null differ; a text is not an object.
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant(QString()));
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant(QString("")));
+        PersonLists::setLOGON_ACTION_DATA(QVariant(QString()));
+        PersonLists::setLOGON_ACTION_DATA(QVariant(QString("")));
         QCOMPARE(spy.size(), before + 2);
         delete u;
     }
 
     void recentMessagesKeepTwenty()
     {
-        QPointer<SayModel> first;
+        QPointer<ChatLine> first;
         for (int i = 0; i < 25; ++i) {
-            auto *s = new SayModel;
+            auto *s = new ChatLine;
             s->ID = i;
             if (i == 0)
                 first = s;
-            Model_FMS_U::ADD_S_DATA(s);
+            PersonLists::ADD_S_DATA(s);
         }
-        QCOMPARE(Model_FMS_U::S_DATA().size(), 20);
-        QCOMPARE(Model_FMS_U::S_DATA().first()->ID, 5);
+        QCOMPARE(PersonLists::S_DATA().size(), 20);
+        QCOMPARE(PersonLists::S_DATA().first()->ID, 5);
         QVERIFY(!first);
     }
 
     void directoryByMid()
     {
-        RoomList *dir = Model_FMS_A::A_LIST_DATA();
+        RoomList *dir = DirectoryRooms::A_LIST_DATA();
         auto *a = room(QStringLiteral("100"));
-        Model_FMS_A::SET_A_LIST_DATA(a);
-        Model_FMS_A::SET_A_LIST_DATA(room(QStringLiteral("200")));
+        DirectoryRooms::SET_A_LIST_DATA(a);
+        DirectoryRooms::SET_A_LIST_DATA(room(QStringLiteral("200")));
         auto *a2 = room(QStringLiteral("100"));
-        Model_FMS_A::SET_A_LIST_DATA(a2);
+        DirectoryRooms::SET_A_LIST_DATA(a2);
         QCOMPARE(dir->length(), 2);
         QCOMPARE(dir->at(0), a2);
         QCOMPARE(dir->at(1)->MID, QStringLiteral("200"));
-        QCOMPARE(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("200")), 1);
+        QCOMPARE(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("200")), 1);
 
         // With the directory screen's sort an arrival lands in place.
         dir->setSort({{QStringLiteral("STAT"), true}, {QStringLiteral("ONLINE"), true}, {QStringLiteral("NU"), true},
                       {QStringLiteral("TITLE"), true}});
-        Model_FMS_A::SET_A_LIST_DATA(room(QStringLiteral("300"), 5));
+        DirectoryRooms::SET_A_LIST_DATA(room(QStringLiteral("300"), 5));
         QCOMPARE(dir->at(0)->MID, QStringLiteral("300"));
     }
 
@@ -432,40 +432,40 @@ private slots:
         QFETCH(int, cls);
         QFETCH(QString, text);
         const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-        MY_CLASS::setClock([now] { return now; });
-        const auto r = Model_FMS_A::RETURN_DATE_DEF(quint32(1700000000 - age));
+        SecondsClock::setClock([now] { return now; });
+        const auto r = DirectoryRooms::RETURN_DATE_DEF(quint32(1700000000 - age));
         QCOMPARE(r.UDATE_DEF, cls);
         QCOMPARE(r.TIME, text);
     }
 
     void videoPanels()
     {
-        for (int n = 0; n < Model_FMS_PLAY::length(); ++n)
-            QVERIFY(!Model_FMS_PLAY::_VIDEO(n));
-        QCOMPARE(Model_FMS_PLAY::length(), 5);
+        for (int n = 0; n < VideoPanels::length(); ++n)
+            QVERIFY(!VideoPanels::_VIDEO(n));
+        QCOMPARE(VideoPanels::length(), 5);
         auto *p = new Panel;
-        Model_FMS_PLAY::set_VIDEO(2, p);
-        Model_FMS_PLAY::set_VIDEO(5, p);  // outside: ignored
-        Model_FMS_PLAY::set_VIDEO(-1, p);
-        QCOMPARE(Model_FMS_PLAY::_VIDEO(2), p);
-        QVERIFY(!Model_FMS_PLAY::_VIDEO(5));
-        QVERIFY(!Model_FMS_PLAY::_VIDEO(-1));
+        VideoPanels::set_VIDEO(2, p);
+        VideoPanels::set_VIDEO(5, p);  // outside: ignored
+        VideoPanels::set_VIDEO(-1, p);
+        QCOMPARE(VideoPanels::_VIDEO(2), p);
+        QVERIFY(!VideoPanels::_VIDEO(5));
+        QVERIFY(!VideoPanels::_VIDEO(-1));
         QCOMPARE(p->IN_NS_STAT, QStringLiteral("0"));
         QCOMPARE(p->IN_NS_PLAY_STAT, -1);
         delete p;
-        QVERIFY(!Model_FMS_PLAY::_VIDEO(2));
+        QVERIFY(!VideoPanels::_VIDEO(2));
     }
 
     void iconsAndTheirAnnouncements()
     {
-        QCOMPARE(ICONModel::getModel(), ICONModel::getModel());
-        QVERIFY(ICONModel::NO_PHOTO0() != ICONModel::NO_PHOTO1());
-        QCOMPARE(ICONModel::noPhotoFor(QStringLiteral("0")), ICONModel::NO_PHOTO0());
-        QCOMPARE(ICONModel::noPhotoFor(QString()), ICONModel::NO_PHOTO1());
-        QSignalSpy spy(ICONModel::getModel(), &ICONModel::propertyChange);
-        ICONModel::setICON_CHAT_EMOTICON(ICONModel::ICON_CHAT_EMOTICON());
+        QCOMPARE(BuiltinPictures::getModel(), BuiltinPictures::getModel());
+        QVERIFY(BuiltinPictures::NO_PHOTO0() != BuiltinPictures::NO_PHOTO1());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QStringLiteral("0")), BuiltinPictures::NO_PHOTO0());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QString()), BuiltinPictures::NO_PHOTO1());
+        QSignalSpy spy(BuiltinPictures::getModel(), &BuiltinPictures::propertyChange);
+        BuiltinPictures::setICON_CHAT_EMOTICON(BuiltinPictures::ICON_CHAT_EMOTICON());
         QCOMPARE(spy.size(), 0);
-        ICONModel::setICON_CHAT_EMOTICON(ICONModel::ICON_CHAT_KEYBOARD());
+        BuiltinPictures::setICON_CHAT_EMOTICON(BuiltinPictures::ICON_CHAT_KEYBOARD());
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("ICON_CHAT_EMOTICON"));
     }
@@ -473,19 +473,19 @@ private slots:
     void defaultClickNeverFails()
     {
         // With or without an audio device the click returns at once.
-        FMS_SOUND::CLICK_START();
-        FMS_SOUND::CLICK_START();
-        QVERIFY(FMS_SOUND::SOUND_CHANNEL() >= 0);
+        ClickSound::CLICK_START();
+        ClickSound::CLICK_START();
+        QVERIFY(ClickSound::SOUND_CHANNEL() >= 0);
     }
 
     void clicksOverlapAtFixedVolume()
     {
         QList<QPair<double, double>> calls;
-        FMS_SOUND::setPlayer(std::make_unique<FakeClick>(&calls));
-        FMS_SOUND::CLICK_START();
-        FMS_SOUND::CLICK_START();
+        ClickSound::setPlayer(std::make_unique<FakeClick>(&calls));
+        ClickSound::CLICK_START();
+        ClickSound::CLICK_START();
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(FMS_SOUND::SOUND_CHANNEL(), 2);
+        QCOMPARE(ClickSound::SOUND_CHANNEL(), 2);
         for (const auto &c : calls) {
             QCOMPARE(c.first, 0.2);
             QCOMPARE(c.second, 0.0);

@@ -1,6 +1,6 @@
-#include "model/AppModel.h"
+#include "model/AppConfig.h"
 #include "model/RoomModel.h"
-#include "model/SayModel.h"
+#include "model/ChatLine.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 
@@ -48,7 +48,7 @@ private slots:
 
     void appDefaults()
     {
-        AppModel a;
+        AppConfig a;
         QCOMPARE(a.DEFAULT_VER, 10000000);
         QVERIFY(a.DEFAULT_VER_TITLE.isEmpty() && a.OS.isEmpty() && a.OS_VER.isEmpty() && a.VERSION.isEmpty());
         QCOMPARE(a.FMS_URL.size(), 10);
@@ -122,8 +122,8 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("TITLE"));
 
-        AppModel a;
-        QSignalSpy appSpy(&a, &AppModel::propertyChange);
+        AppConfig a;
+        QSignalSpy appSpy(&a, &AppConfig::propertyChange);
         a.setCAM_NAMES(a.CAM_NAMES());
         QCOMPARE(appSpy.size(), 0);
         a.setCAM_NAMES({QStringLiteral("front")});
@@ -150,7 +150,7 @@ private slots:
 
     void sayModel()
     {
-        const SayModel s;
+        const ChatLine s;
         QCOMPARE(s.ID, 0);
         const QMetaObject *mo = s.metaObject();
         int texts = 0;
@@ -163,7 +163,7 @@ private slots:
         }
         QCOMPARE(texts, 22);
 
-        const SayModel c(QVariantMap{{QStringLiteral("SAY"), QStringLiteral("hi")}, {QStringLiteral("UID"), QStringLiteral("9")}});
+        const ChatLine c(QVariantMap{{QStringLiteral("SAY"), QStringLiteral("hi")}, {QStringLiteral("UID"), QStringLiteral("9")}});
         QCOMPARE(c.SAY, QStringLiteral("hi"));
         QVERIFY(c.NAME.isNull() && c.LTIME.isNull() && c.FONTSIZE.isNull());
         QVERIFY(!c.UID.isNull() && c.UID.isEmpty()); // not a copied field
@@ -177,11 +177,11 @@ private slots:
         QVERIFY(!c.IP3.isNull() && !c.API.isNull());
         const AModel a;
         QCOMPARE(a.toString(), QString(""));
-        const MENUModel m;
+        const MenuEntry m;
         QVERIFY(!m.ID.isNull() && m.ID.isEmpty());
-        const VERModel v;
+        const VersionEntry v;
         QCOMPARE(v.VER, 0);
-        const EModel e;
+        const Emoticon e;
         QCOMPARE(e.ID, 0u);
     }
 };

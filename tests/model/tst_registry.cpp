@@ -1,6 +1,6 @@
-#include "model/AppModel.h"
-#include "model/MY_CLASS.h"
-#include "model/Model.h"
+#include "model/AppConfig.h"
+#include "model/SecondsClock.h"
+#include "model/AppState.h"
 #include "model/ObjectListModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
@@ -13,9 +13,9 @@ using namespace zavri;
 
 namespace {
 
-MENUModel *menu(const QString &id, const QString &title)
+MenuEntry *menu(const QString &id, const QString &title)
 {
-    auto *m = new MENUModel;
+    auto *m = new MenuEntry;
     m->ID = id;
     m->TITLE = title;
     m->SORT = QStringLiteral("1");
@@ -33,79 +33,79 @@ class TestRegistry : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Model::create(); }
-    void cleanupTestCase() { Model::destroy(); }
+    void init() { AppState::create(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void instanceAndRecords()
     {
-        Model *m = Model::getModel();
+        AppState *m = AppState::getModel();
         QVERIFY(m);
-        QCOMPARE(Model::getModel(), m);
-        QVERIFY(Model::USER() && Model::APP() && Model::ROOM() && Model::VER() && Model::USER_DAO());
-        QCOMPARE(Model::DELAY_TIME(), 50);
-        QCOMPARE(Model::SYS_LANG(), QStringLiteral("zh-TW"));
-        QVERIFY(Model::USER()->U_ID.isEmpty());
-        QCOMPARE(Model::APP()->PHP_URL.size(), 10);
+        QCOMPARE(AppState::getModel(), m);
+        QVERIFY(AppState::USER() && AppState::APP() && AppState::ROOM() && AppState::VER() && AppState::USER_DAO());
+        QCOMPARE(AppState::DELAY_TIME(), 50);
+        QCOMPARE(AppState::SYS_LANG(), QStringLiteral("zh-TW"));
+        QVERIFY(AppState::USER()->U_ID.isEmpty());
+        QCOMPARE(AppState::APP()->PHP_URL.size(), 10);
     }
 
     // A fresh state per create(): nothing from an earlier test case leaks in.
     void createStartsAfresh()
     {
-        Model::setW(320);
-        Model::USER()->U_ID = QStringLiteral("1");
-        Model::setValue(QStringLiteral("k"), 1);
-        Model::MONITOR_NET = false;
-        Model::create();
-        QCOMPARE(Model::W(), 0);
-        QVERIFY(Model::USER()->U_ID.isEmpty());
-        QVERIFY(!Model::getValue(QStringLiteral("k")).isValid());
-        QVERIFY(Model::MONITOR_NET);
+        AppState::setW(320);
+        AppState::USER()->U_ID = QStringLiteral("1");
+        AppState::setValue(QStringLiteral("k"), 1);
+        AppState::MONITOR_NET = false;
+        AppState::create();
+        QCOMPARE(AppState::W(), 0);
+        QVERIFY(AppState::USER()->U_ID.isEmpty());
+        QVERIFY(!AppState::getValue(QStringLiteral("k")).isValid());
+        QVERIFY(AppState::MONITOR_NET);
     }
 
     void setValueBeforeGetModel()
     {
-        Model::destroy();
-        Model::setValue(Model::EVENT_U3_LIST_DATA);
-        QVERIFY(Model::getModel());
-        QVERIFY(Model::getValue(Model::EVENT_U3_LIST_DATA).isNull());
+        AppState::destroy();
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
+        QVERIFY(AppState::getModel());
+        QVERIFY(AppState::getValue(AppState::EVENT_U3_LIST_DATA).isNull());
     }
 
     void setValueListenersRunInOrderBeforeReturn()
     {
         QStringList order;
-        connect(Model::getModel(), &Model::announced, this, [&](const QString &key) { order << QStringLiteral("a:") + key; });
-        connect(Model::getModel(), &Model::announced, this, [&](const QString &key) { order << QStringLiteral("b:") + key; });
-        Model::setValue(Model::EVENT_U3_LIST_DATA, QVariant());
+        connect(AppState::getModel(), &AppState::announced, this, [&](const QString &key) { order << QStringLiteral("a:") + key; });
+        connect(AppState::getModel(), &AppState::announced, this, [&](const QString &key) { order << QStringLiteral("b:") + key; });
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
         QCOMPARE(order, (QStringList{QStringLiteral("a:EVENT_U3_LIST_DATA"), QStringLiteral("b:EVENT_U3_LIST_DATA")}));
         // Announced again even with the same value.
-        Model::setValue(Model::EVENT_U3_LIST_DATA, QVariant());
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
         QCOMPARE(order.size(), 4);
-        disconnect(Model::getModel(), nullptr, this, nullptr);
+        disconnect(AppState::getModel(), nullptr, this, nullptr);
     }
 
     void announcedStatics()
     {
-        QSignalSpy spy(Model::getModel(), &Model::propertyChange);
-        QSignalSpy wSpy(Model::getModel(), &Model::WChanged);
-        Model::setW(0);
+        QSignalSpy spy(AppState::getModel(), &AppState::propertyChange);
+        QSignalSpy wSpy(AppState::getModel(), &AppState::WChanged);
+        AppState::setW(0);
         QCOMPARE(spy.size(), 0);
-        Model::setW(480);
+        AppState::setW(480);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(wSpy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("W"));
         QCOMPARE(spy.at(0).at(1).toInt(), 0);
         QCOMPARE(spy.at(0).at(2).toInt(), 480);
-        Model::setW(480);
+        AppState::setW(480);
         QCOMPARE(spy.size(), 1);
-        Model::setSYS_LANG(QStringLiteral("zh-TW"));
+        AppState::setSYS_LANG(QStringLiteral("zh-TW"));
         QCOMPARE(spy.size(), 1);
-        Model::setSYS_LANG(QStringLiteral("en"));
+        AppState::setSYS_LANG(QStringLiteral("en"));
         QCOMPARE(spy.size(), 2);
     }
 
     void slotListsFilledAtStart()
     {
-        const UserModel *u = Model::USER();
+        const UserModel *u = AppState::USER();
         QCOMPARE(u->CAM_SHOW.size(), 51);
         QCOMPARE(u->MIC_SHOW.size(), 51);
         QCOMPARE(u->VIDEO_SHOW.size(), 5);
@@ -133,18 +133,18 @@ private slots:
 
     void userMenu()
     {
-        MENUList *list = Model::MAIN_MENU_USER_DATA();
+        MENUList *list = AppState::MAIN_MENU_USER_DATA();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("first"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
         auto *a2 = menu(QStringLiteral("A"), QStringLiteral("duplicate"));
-        Model::SET_MAIN_MENU_USER_DATA(a);
-        Model::SET_MAIN_MENU_USER_DATA(b);
+        AppState::SET_MAIN_MENU_USER_DATA(a);
+        AppState::SET_MAIN_MENU_USER_DATA(b);
         list->addItem(a2); // two entries with the same ID
         QCOMPARE(list->length(), 3);
 
         auto *update = menu(QStringLiteral("A"), QStringLiteral("updated"));
         update->EVENT = QStringLiteral("UP_PAY");
-        Model::SET_MAIN_MENU_USER_DATA(update);
+        AppState::SET_MAIN_MENU_USER_DATA(update);
         QCOMPARE(list->length(), 3);
         QCOMPARE(list->at(0), a); // same entry object, new fields
         QCOMPARE(a->TITLE, QStringLiteral("updated"));
@@ -154,18 +154,18 @@ private slots:
 
     void memberMenuReplaces()
     {
-        MENUList *list = Model::MAIN_MENU_MEMBER_DATA();
+        MENUList *list = AppState::MAIN_MENU_MEMBER_DATA();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("a"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
-        Model::SET_MAIN_MENU_MEMBER_DATA(a);
-        Model::SET_MAIN_MENU_MEMBER_DATA(b);
+        AppState::SET_MAIN_MENU_MEMBER_DATA(a);
+        AppState::SET_MAIN_MENU_MEMBER_DATA(b);
         auto *b2 = menu(QStringLiteral("B"), QStringLiteral("b2"));
-        Model::SET_MAIN_MENU_MEMBER_DATA(b2);
+        AppState::SET_MAIN_MENU_MEMBER_DATA(b2);
         QCOMPARE(list->length(), 2);
         QCOMPARE(list->at(1), b2);
-        Model::REMOVE_MAIN_MENU_MEMBER_DATA(5); // outside: nothing
+        AppState::REMOVE_MAIN_MENU_MEMBER_DATA(5); // outside: nothing
         QCOMPARE(list->length(), 2);
-        Model::REMOVE_MAIN_MENU_MEMBER_DATA(0);
+        AppState::REMOVE_MAIN_MENU_MEMBER_DATA(0);
         QCOMPARE(list->at(0), b2);
     }
 
@@ -182,8 +182,8 @@ private slots:
     {
         QFETCH(QDateTime, at);
         QFETCH(double, expected);
-        MY_CLASS::setClock([at] { return at; });
-        QCOMPARE(MY_CLASS::RETURN_SEC(), expected);
+        SecondsClock::setClock([at] { return at; });
+        QCOMPARE(SecondsClock::RETURN_SEC(), expected);
     }
 
     void returnSecSteps_data()
@@ -201,17 +201,17 @@ private slots:
         QFETCH(QDateTime, from);
         QFETCH(QDateTime, to);
         QFETCH(double, step);
-        MY_CLASS::setClock([from] { return from; });
-        const double a = MY_CLASS::RETURN_SEC();
-        MY_CLASS::setClock([to] { return to; });
-        QCOMPARE(MY_CLASS::RETURN_SEC() - a, step);
+        SecondsClock::setClock([from] { return from; });
+        const double a = SecondsClock::RETURN_SEC();
+        SecondsClock::setClock([to] { return to; });
+        QCOMPARE(SecondsClock::RETURN_SEC() - a, step);
     }
 
     void clockResetByCreate()
     {
-        MY_CLASS::setClock([] { return local(2006, 1, 1, 0, 0, 0); });
-        Model::create();
-        QVERIFY(MY_CLASS::RETURN_SEC() > 86400.0 * 365);
+        SecondsClock::setClock([] { return local(2006, 1, 1, 0, 0, 0); });
+        AppState::create();
+        QVERIFY(SecondsClock::RETURN_SEC() > 86400.0 * 365);
     }
 };
 

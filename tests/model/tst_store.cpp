@@ -1,6 +1,6 @@
-#include "model/Model.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
-#include "model/UserModelDAO.h"
+#include "model/LoginStore.h"
 #include "platform/store/CredentialSealer.h"
 
 #include <QFile>
@@ -58,7 +58,7 @@ class TestStore : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_docs;
     std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<UserModelDAO> m_dao;
+    std::unique_ptr<LoginStore> m_dao;
 
     StoreOptions options() const
     {
@@ -92,7 +92,7 @@ private slots:
     {
         m_docs = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
-        m_dao = std::make_unique<UserModelDAO>(options());
+        m_dao = std::make_unique<LoginStore>(options());
     }
     void cleanup()
     {
@@ -248,7 +248,7 @@ private slots:
             Inspector db(QDir(m_docs->path()).filePath(QStringLiteral("DEDERIZO.db")));
             QVERIFY(db.exec(QStringLiteral("UPDATE USER SET PASSWORD = 'sb1:AAAA' || PASSWORD")));
         }
-        m_dao = std::make_unique<UserModelDAO>(options());
+        m_dao = std::make_unique<LoginStore>(options());
         QVERIFY(!m_dao->getItem());
         Inspector db(m_dao->databasePath());
         QCOMPARE(db.rows().size(), 0);
@@ -257,7 +257,7 @@ private slots:
     void keySurvivesRestart()
     {
         m_dao->create(member(QStringLiteral("5"), QStringLiteral("abc"), kSecret));
-        m_dao = std::make_unique<UserModelDAO>(options());
+        m_dao = std::make_unique<LoginStore>(options());
         const auto row = m_dao->getItem();
         QVERIFY(row);
         QCOMPARE(row->PASSWORD, kSecret);
@@ -270,7 +270,7 @@ private slots:
         StoreOptions o = options();
         o.useKeychain = true;
         o.keychainTimeoutMs = 300;
-        m_dao = std::make_unique<UserModelDAO>(o);
+        m_dao = std::make_unique<LoginStore>(o);
         m_dao->create(member(QStringLiteral("8"), QStringLiteral("k"), kSecret));
         const auto row = m_dao->getItem();
         QVERIFY(row);

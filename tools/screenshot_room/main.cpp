@@ -5,16 +5,16 @@
 // local test service with a few lines and members, and saves each as a PNG.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "chat/connection/FMS.h"
-#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/connection/RoomConnection.h"
+#include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
 #include "chat/room/RoomRootPort.h"
-#include "chat/room/ZAVRI_MAIN1.h"
-#include "chat/room/ZAVRI_MAIN1_CHAT.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_U.h"
+#include "chat/room/RoomPage.h"
+#include "chat/room/RoomScreen.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
@@ -48,7 +48,7 @@ namespace {
 
 class Root : public RoomRootPort, public DirectoryRootPort {
 public:
-    ZAVRI_MAIN1 *host = nullptr;
+    RoomPage *host = nullptr;
     void SET_CURRENTSTATE(const QString &, const QString &) override {}
     RoomHostPort *roomHost() const override { return host; }
     void setLogonBackPage(const QString &, const QVariant &) override {}
@@ -112,7 +112,7 @@ RoomModel *room(const QString &mid, const QString &title, int stat, int online, 
     return r;
 }
 
-void line(ZAVRI_MAIN1_CHAT *v, int id, const QString &uid, const QString &name, const QString &sex,
+void line(RoomScreen *v, int id, const QString &uid, const QString &name, const QString &sex,
           const QString &say, const QString &toName = QString(), const QString &mood = QString())
 {
     v->transcript()->SAY(0, id, v->ROOM()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
@@ -145,19 +145,19 @@ int main(int argc, char *argv[])
     s.rtmpPorts = QStringList{QString::number(rooms.server()->port())};
     Settings::setCurrent(s);
 
-    Model::create();
-    Model::setW(320);
-    Model::setH(480);
-    Model::APP()->PHP_URL = QStringList(10, web.baseUrl());
-    Model::APP()->DEFAULT_VER = 80000014;
+    AppState::create();
+    AppState::setW(320);
+    AppState::setH(480);
+    AppState::APP()->PHP_URL = QStringList(10, web.baseUrl());
+    AppState::APP()->DEFAULT_VER = 80000014;
     const QStringList faces{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼", "愛心", "睡覺", "流汗", "酷", "吐舌", "親親", "再見"};
     for (int i = 0; i < faces.size(); ++i) {
-        auto *e = new EModel;
+        auto *e = new Emoticon;
         e->ID = quint32(i + 1);
         e->SORT = quint32(i);
         e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
         e->TITLE = faces.at(i);
-        Model_FMS_U::FACE_DATA()->addItem(e);
+        PersonLists::FACE_DATA()->addItem(e);
     }
     auto *convo = new UserModel;
     convo->U_ID = QStringLiteral("10002");
@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
     convo->GOOD = 1;
     convo->LUID = QStringLiteral("10002");
     convo->LSAY = QStringLiteral("等等見");
-    Model_FMS_U::U3_LIST_DATA()->addItem(convo);
+    PersonLists::U3_LIST_DATA()->addItem(convo);
 
     Root root;
     QQmlEngine engine;
@@ -179,14 +179,14 @@ int main(int argc, char *argv[])
         QQuickWindow window;
         window.resize(320, 480 - 45);
         window.show();
-        auto *dir = qobject_cast<CHAT_ROOM_A_LIST *>(make(engine, "qrc:/qt/qml/Zavri/Lists/CHAT_ROOM_A_LISTView.qml", window));
+        auto *dir = qobject_cast<RoomDirectoryScreen *>(make(engine, "qrc:/qt/qml/Zavri/Lists/RoomDirectoryScreenView.qml", window));
         if (!dir)
             return 2;
         dir->set_root(&root);
-        Model_FMS_A::SET_A_LIST_DATA(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
-        Model_FMS_A::SET_A_LIST_DATA(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
-        Model_FMS_A::SET_A_LIST_DATA(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));
-        Model_FMS_A::SET_A_LIST_DATA(room("1004", "Morning Jazz", 0, 1, 5, "DJ", "2"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1004", "Morning Jazz", 0, 1, 5, "DJ", "2"));
         failures += !grab(window, out + QStringLiteral("/directory.png"));
         delete dir;
     }
@@ -195,17 +195,17 @@ int main(int argc, char *argv[])
     QQuickWindow window;
     window.resize(320, 480);
     window.show();
-    auto *host = qobject_cast<ZAVRI_MAIN1 *>(make(engine, "qrc:/qt/qml/Zavri/Room/ZAVRI_MAIN1View.qml", window));
+    auto *host = qobject_cast<RoomPage *>(make(engine, "qrc:/qt/qml/Zavri/Room/RoomPageView.qml", window));
     if (!host)
         return 3;
     host->set_root(&root);
     root.host = host;
 
-    UserModel *me = Model::USER();
+    UserModel *me = AppState::USER();
     me->setNICKNAME(QStringLiteral("amy"));
     me->UIDPASSWORD = QStringLiteral("amy123");
-    host->SET_CHAT(Model_FMS_A::A_LIST_DATA()->at(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("1001"))));
-    ZAVRI_MAIN1_CHAT *v = host->roomViewCount() ? host->_ZAVRI_MAIN1_CHAT().last().data() : nullptr;
+    host->SET_CHAT(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
+    RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
     if (!waitFor([v] { return v->currentState() == QLatin1String("CHAT1") && v->U_LIST_DATA()->length() > 0; }, 15000))
@@ -216,7 +216,7 @@ int main(int argc, char *argv[])
         u->U_ID = QString::fromUtf8(uid);
         u->setNAME(QString::fromUtf8(name));
         u->setSEX(QString::fromUtf8(sex));
-        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), u);
+        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), u);
         v->transcript()->IN(u);
     }
     line(v, 1, QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), QStringLiteral("大家午安！今天天氣真好"));
@@ -243,6 +243,6 @@ int main(int argc, char *argv[])
     failures += !grab(window, out + QStringLiteral("/room_loading.png"));
 
     delete host;
-    Model::destroy();
+    AppState::destroy();
     return failures ? 5 : 0;
 }

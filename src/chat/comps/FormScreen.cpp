@@ -1,8 +1,8 @@
 #include "chat/comps/FormScreen.h"
 
 #include "chat/connection/WebApiFrame.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,7 +75,7 @@ void FormScreen::SET_CURRENTSTATE(const QString &page, const QString &title)
 
 WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, FormHandlers handlers)
 {
-    const AppModel *app = Model::APP();
+    const AppConfig *app = AppState::APP();
     const QString base = (app && !app->PHP_URL.isEmpty()) ? app->PHP_URL.at(0) : QString();
     WebRequest *request = WebRequest::post(base + path, fields);
 

@@ -1,7 +1,7 @@
 #include "WebApiFrame.h"
 
-#include "model/AppModel.h"
-#include "model/Model.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
 #include "platform/amf/AmfValue.h"
 #include "platform/core/Logging.h"
 #include "platform/web/Unescape.h"
@@ -17,7 +17,7 @@ namespace zavri {
 
 QString WebApiFrame::baseAddress()
 {
-    const AppModel *app = Model::APP();
+    const AppConfig *app = AppState::APP();
     if (!app || app->PHP_URL.isEmpty())
         return QString();
     return app->PHP_URL.at(0);

@@ -1,29 +1,29 @@
 #include "PersonRow.h"
 
-#include "model/ICONModel.h"
-#include "model/Model.h"
+#include "model/BuiltinPictures.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
 
 namespace zavri {
 
-PersonRow::PersonRow(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
+PersonRowBase::PersonRowBase(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
 {
-    connect(Model::getModel(), &Model::WChanged, this, &PersonRow::appWChanged);
+    connect(AppState::getModel(), &AppState::WChanged, this, &PersonRowBase::appWChanged);
 }
 
-int PersonRow::appW() const
+int PersonRowBase::appW() const
 {
-    return Model::W();
+    return AppState::W();
 }
 
-QString PersonRow::badge(int nu)
+QString PersonRowBase::badge(int nu)
 {
     if (nu <= 0)
         return QString();
     return nu > 99 ? QStringLiteral("99+") : QString::number(nu);
 }
 
-QString PersonRow::filterColor(int good)
+QString PersonRowBase::filterColor(int good)
 {
     if (good == 9)
         return QStringLiteral("#FFFFAA");
@@ -32,20 +32,20 @@ QString PersonRow::filterColor(int good)
     return QStringLiteral("#E4E4E4");
 }
 
-QString PersonRow::nameColor(const QString &name, const QString &sex, const QString &ownName)
+QString PersonRowBase::nameColor(const QString &name, const QString &sex, const QString &ownName)
 {
     if (name == ownName)
         return QStringLiteral("#333322");
     return sex == QLatin1String("1") ? QStringLiteral("#0000CC") : QStringLiteral("#BB0099");
 }
 
-void PersonRow::setDATA(QObject *record)
+void PersonRowBase::setDATA(QObject *record)
 {
     auto *user = qobject_cast<UserModel *>(record);
     if (!user)
         return;
     m_data = user;
-    const QUrl fallback = ICONModel::noPhotoFor(user->SEX());
+    const QUrl fallback = BuiltinPictures::noPhotoFor(user->SEX());
     if (user->PHOTO.isEmpty())
         m_photo->showDefault(fallback);
     else
@@ -55,11 +55,11 @@ void PersonRow::setDATA(QObject *record)
     m_nu = badge(user->NU);
     m_memo = memo(user);
     m_filter = filterColor(user->GOOD);
-    m_nameColor = nameColor(user->NAME(), user->SEX(), Model::USER()->NAME());
+    m_nameColor = nameColor(user->NAME(), user->SEX(), AppState::USER()->NAME());
     emit shown();
 }
 
-QString CHAT_ROOM_U3_LIST_SHOW::lastLine(const UserModel *user, const QString &ownUid)
+QString ConversationRow::lastLine(const UserModel *user, const QString &ownUid)
 {
     if (user->LUID == ownUid)
         return user->LSAY;
@@ -68,9 +68,9 @@ QString CHAT_ROOM_U3_LIST_SHOW::lastLine(const UserModel *user, const QString &o
     return QString();
 }
 
-QString CHAT_ROOM_U3_LIST_SHOW::memo(const UserModel *user) const
+QString ConversationRow::memo(const UserModel *user) const
 {
-    return lastLine(user, Model::USER()->U_ID);
+    return lastLine(user, AppState::USER()->U_ID);
 }
 
 } // namespace zavri

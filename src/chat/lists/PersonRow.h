@@ -14,8 +14,8 @@ class UserModel;
 // What the two person rows share: picture, member id, name and unread badge
 // on a background that tells the friend status. The list hands the row its
 // person through DATA; null (or another kind of record) leaves the row as it
-// is. Widths follow the application width appW (Model.W).
-class PersonRow : public QQuickItem {
+// is. Widths follow the application width appW (AppState.W).
+class PersonRowBase : public QQuickItem {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QObject *DATA READ DATA WRITE setDATA NOTIFY shown)
@@ -30,7 +30,7 @@ class PersonRow : public QQuickItem {
     Q_PROPERTY(int appW READ appW NOTIFY appWChanged)
     Q_PROPERTY(zavri::RowPhoto *photo READ photo CONSTANT)
 public:
-    explicit PersonRow(QQuickItem *parent = nullptr);
+    explicit PersonRowBase(QQuickItem *parent = nullptr);
 
     // The cache key of a person picture; the default pictures have keys of
     // their own and need no fetch.
@@ -74,19 +74,19 @@ private:
 
 // A person in the friend, invitation and block lists and in the room's
 // member lists.
-class CHAT_ROOM_U_LIST_SHOW : public PersonRow {
+class PersonRow : public PersonRowBase {
     Q_OBJECT
     QML_ELEMENT
 public:
-    explicit CHAT_ROOM_U_LIST_SHOW(QQuickItem *parent = nullptr) : PersonRow(parent) {}
+    explicit PersonRow(QQuickItem *parent = nullptr) : PersonRowBase(parent) {}
 };
 
 // A conversation: the person row with the conversation's last line below.
-class CHAT_ROOM_U3_LIST_SHOW : public PersonRow {
+class ConversationRow : public PersonRowBase {
     Q_OBJECT
     QML_ELEMENT
 public:
-    explicit CHAT_ROOM_U3_LIST_SHOW(QQuickItem *parent = nullptr) : PersonRow(parent) {}
+    explicit ConversationRow(QQuickItem *parent = nullptr) : PersonRowBase(parent) {}
     // The last line as the row shows it.
     static QString lastLine(const UserModel *user, const QString &ownUid);
 

@@ -10,11 +10,11 @@ Window {
     title: "ZAVRI"
     color: "#000000"
 
-    CHATAPP_ZAVRI_V2View {
+    AppRootView {
         objectName: "rootView"
         anchors.fill: parent
     }
-    SPLASH_SCREEN_IMG_ZAVRIView {
+    SplashScreenView {
         objectName: "splash"
         anchors.fill: parent
         z: 1000

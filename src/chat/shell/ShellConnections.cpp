@@ -1,8 +1,8 @@
 #include "ShellConnections.h"
 
-#include "chat/connection/FMS_A.h"
-#include "chat/connection/FMS_S.h"
-#include "chat/shell/CHATAPP_ZAVRI_V2.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "chat/connection/PrivateConnection.h"
+#include "chat/shell/AppRoot.h"
 
 namespace zavri {
 
@@ -10,22 +10,22 @@ namespace {
 
 class RealConnections : public ShellConnections {
 public:
-    QObject *createDirectory(CHATAPP_ZAVRI_V2 *root) override
+    QObject *createDirectory(AppRoot *root) override
     {
-        auto *connection = new FMS_A(root);
+        auto *connection = new DirectoryConnection(root);
         connection->setParent(root);
         return connection;
     }
     void openDirectory(QObject *connection) override
     {
-        if (auto *directory = qobject_cast<FMS_A *>(connection))
+        if (auto *directory = qobject_cast<DirectoryConnection *>(connection))
             directory->CONNECT();
     }
-    QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) override { return new FMS_S(root, root); }
+    QObject *createPrivate(AppRoot *root) override { return new PrivateConnection(root, root); }
     void connectPrivate(QObject *connection, const QString &uid, const QString &uidType, const QString &password,
                         const QString &mid) override
     {
-        if (auto *messages = qobject_cast<FMS_S *>(connection))
+        if (auto *messages = qobject_cast<PrivateConnection *>(connection))
             messages->CONNECT(uid, uidType, password, mid);
     }
 };

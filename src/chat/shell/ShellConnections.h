@@ -5,7 +5,7 @@
 
 namespace zavri {
 
-class CHATAPP_ZAVRI_V2;
+class AppRoot;
 
 // How the root view makes its two long-lived media-server connections: the
 // room directory (made and opened at start) and the private messages (made at
@@ -15,11 +15,11 @@ class ShellConnections {
 public:
     virtual ~ShellConnections() = default;
     // A new room-directory connection owned by root; opens nothing.
-    virtual QObject *createDirectory(CHATAPP_ZAVRI_V2 *root) = 0;
+    virtual QObject *createDirectory(AppRoot *root) = 0;
     // Opens the room-directory connection made by createDirectory.
     virtual void openDirectory(QObject *connection) = 0;
     // A new private-message connection owned by root; not connected.
-    virtual QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) = 0;
+    virtual QObject *createPrivate(AppRoot *root) = 0;
     // (Re)connects the connection made by createPrivate as the member.
     virtual void connectPrivate(QObject *connection, const QString &uid, const QString &uidType,
                                 const QString &password, const QString &mid) = 0;

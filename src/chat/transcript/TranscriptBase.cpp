@@ -3,7 +3,7 @@
 #include "Scheduler.h"
 #include "TranscriptText.h"
 
-#include "model/Model.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
 #include "platform/core/Logging.h"
@@ -35,7 +35,7 @@ QString TranscriptBase::ownUid() const
 {
     if (m_ownUid)
         return m_ownUid();
-    const UserModel *user = Model::USER();
+    const UserModel *user = AppState::USER();
     return user ? user->U_ID : QString();
 }
 
@@ -46,7 +46,7 @@ QString TranscriptBase::contentBase() const
 
 int TranscriptBase::delayTime() const
 {
-    return Model::DELAY_TIME();
+    return AppState::DELAY_TIME();
 }
 
 void TranscriptBase::setMainH(int h)

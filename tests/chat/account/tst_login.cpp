@@ -2,15 +2,15 @@
 // the request, every road of the reply (identity, remembered login, person
 // lists, announcement, hand-off, private-message connection), refusals,
 // errors and the automatic login at start.
-#include "chat/account/CHAT_ROOM_UP_LOGON.h"
+#include "chat/account/LoginScreen.h"
 #include "chat/account/LoginRootPort.h"
 #include "chat/connection/ports/ContactListPort.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_U.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
-#include "model/UserModelDAO.h"
+#include "model/LoginStore.h"
 #include "support/AccountService.h"
 #include "support/TestWebService.h"
 
@@ -121,7 +121,7 @@ class TestLogin : public QObject {
     std::unique_ptr<AccountService> account;
     std::unique_ptr<QTemporaryDir> dir;
     FakeRoot root;
-    std::unique_ptr<CHAT_ROOM_UP_LOGON> screen;
+    std::unique_ptr<LoginScreen> screen;
 
     // Posts the form and waits for the reply (or the refusal) to be handled.
     void submit(const QString &nickname, const QString &password)
@@ -152,8 +152,8 @@ private slots:
         store.documentsDir = dir->path();
         store.dataDir = dir->path();
         store.useKeychain = false;
-        Model::create(store);
-        Model::APP()->PHP_URL = QStringList{service.baseUrl()};
+        AppState::create(store);
+        AppState::APP()->PHP_URL = QStringList{service.baseUrl()};
 
         data = AccountService::members();
         account = std::make_unique<AccountService>(data);
@@ -162,17 +162,17 @@ private slots:
 
         root.calls.clear();
         root.hasContactList = true;
-        screen = std::make_unique<CHAT_ROOM_UP_LOGON>();
+        screen = std::make_unique<LoginScreen>();
         screen->set_root(&root);
         screen->INIT();
-        connect(Model::getModel(), &Model::announced, this,
+        connect(AppState::getModel(), &AppState::announced, this,
                 [this](const QString &key, const QVariant &) { root.calls << QStringLiteral("ANNOUNCE ") + key; });
     }
 
     void cleanup()
     {
         screen.reset();
-        Model::destroy();
+        AppState::destroy();
         ObjectListModel::flushOrphans();
     }
 
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QString, passwordAfter);
 
-        QSignalSpy focusSpy(screen.get(), &CHAT_ROOM_UP_LOGON::focusRequested);
+        QSignalSpy focusSpy(screen.get(), &LoginScreen::focusRequested);
         submit(nickname, password);
         QCOMPARE(screen->PASSWORD(), passwordAfter);
         QCOMPARE(screen->NICKNAME(), nickname);
@@ -263,7 +263,7 @@ private slots:
         screen->setPASSWORD("amy123");
         screen->UP_LOGON_SUBMIT();
         screen->LOADING(false);
-        QTRY_COMPARE_WITH_TIMEOUT(Model::USER()->U_ID, QStringLiteral("10001"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::USER()->U_ID, QStringLiteral("10001"), 10000);
         QVERIFY(!screen->LOADING_MASK());
     }
 
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().field("NICKNAME"), QStringLiteral("amy"));
         QCOMPARE(sent.first().field("PASSWORD"), QStringLiteral("amy123"));
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
         // The stored pair served that one login: a later press of the button
         // sends what was typed.
         QVERIFY(screen->NICKNAME_DATA.isEmpty());
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(service.requests(kLogon).size(), 2);
         QCOMPARE(service.requests(kLogon).last().field("NICKNAME"), QStringLiteral("bob"));
         QCOMPARE(service.requests(kLogon).last().field("PASSWORD"), QStringLiteral("bob123"));
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10002"));
     }
 
     void halfAStoredLoginChecksTheForm()
@@ -301,11 +301,11 @@ private slots:
 
     void memberLoginSignsIn()
     {
-        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        PersonLists::setLOGON_ACTION("A_LIST");
         screen->BACK_PAGE = "A_LIST";
         submit("amy", "amy123");
 
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         QCOMPARE(user->U_ID, QStringLiteral("10001"));
         QCOMPARE(user->U_ID_TYPE, QStringLiteral("U"));
         QCOMPARE(user->NICKNAME(), QStringLiteral("amy"));
@@ -322,21 +322,21 @@ private slots:
 
         // Conversations with bob (friend) and cat (invitation); dan is
         // blocked and in no other list.
-        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), (QStringList{"10002", "10003"}));
-        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), QStringList{"10002"});
-        QCOMPARE(ids(Model_FMS_U::U5_LIST_DATA()), QStringList{"10003"});
-        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"10004"});
-        UserModel *bob = Model_FMS_U::U3_LIST_DATA()->at(0);
+        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), (QStringList{"10002", "10003"}));
+        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), QStringList{"10002"});
+        QCOMPARE(ids(PersonLists::U5_LIST_DATA()), QStringList{"10003"});
+        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"10004"});
+        UserModel *bob = PersonLists::U3_LIST_DATA()->at(0);
         QCOMPARE(bob->NU, 2);
         QCOMPARE(bob->GOOD, 1);
         QCOMPARE(bob->LUID, QStringLiteral("10002"));
         QCOMPARE(bob->LSAY, QStringLiteral("晚安"));
         QCOMPARE(bob->LDATE, 1700000200.0);
         QCOMPARE(bob->PHOTO, QStringLiteral("http://127.0.0.1/photo/10002_135.png"));
-        QCOMPARE(Model_FMS_U::U5_LIST_DATA()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
+        QCOMPARE(PersonLists::U5_LIST_DATA()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
 
         // Remembered, announced, on to the directory, then connected.
-        const auto row = Model::USER_DAO()->getItem();
+        const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->UID, 10001);
         QCOMPARE(row->NICKNAME, QStringLiteral("amy"));
@@ -378,17 +378,17 @@ private slots:
         partner->U_ID = "30001";
         auto *room = new RoomModel(this);
         room->MID = "1001";
-        Model_FMS_U::setLOGON_ACTION(action);
+        PersonLists::setLOGON_ACTION(action);
         if (data == "person") {
-            Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(partner));
+            PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(partner));
             screen->BACK_PAGE = "A_CHAT";
             screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
         } else if (data == "room") {
-            Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(room));
+            PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(room));
             screen->BACK_PAGE = "A_CHAT";
             screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
         } else {
-            Model_FMS_U::setLOGON_ACTION_DATA(QVariant());
+            PersonLists::setLOGON_ACTION_DATA(QVariant());
             screen->BACK_PAGE = action;
             screen->BACK_PAGE_DATA = QVariant();
         }
@@ -401,7 +401,7 @@ private slots:
         if (data == "person")
             QCOMPARE(root.lastBackPageData.value<QObject *>(), room);
         // The hand-off is left as it was.
-        QCOMPARE(Model_FMS_U::LOGON_ACTION(), action);
+        QCOMPARE(PersonLists::LOGON_ACTION(), action);
         delete partner;
         delete room;
     }
@@ -430,20 +430,20 @@ private slots:
         rec.insert("LU", "40001");
         rec.insert("LS", "嗨");
         answer(success(QJsonObject{{"40001", rec}}));
-        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        PersonLists::setLOGON_ACTION("A_LIST");
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", Model_FMS_U::U3_LIST_DATA()},
-                                                    {"U4", Model_FMS_U::U4_LIST_DATA()},
-                                                    {"U5", Model_FMS_U::U5_LIST_DATA()},
-                                                    {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::U3_LIST_DATA()},
+                                                    {"U4", PersonLists::U4_LIST_DATA()},
+                                                    {"U5", PersonLists::U5_LIST_DATA()},
+                                                    {"U6", PersonLists::U6_LIST_DATA()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
         QCOMPARE(in, lists);
         if (!lists.isEmpty()) {
-            UserModel *p = Model_FMS_U::U3_LIST_DATA()->at(0);
+            UserModel *p = PersonLists::U3_LIST_DATA()->at(0);
             QCOMPARE(p->NU, 3);
             QCOMPARE(p->LSAY, QStringLiteral("嗨"));
         }
@@ -469,18 +469,18 @@ private slots:
         QFETCH(QStringList, lists);
         QFETCH(QStringList, buttons);
         // Held lists of the same member: kept and changed in place.
-        Model::USER()->U_ID = "20001";
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("40001"));
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U6_LIST_DATA(), person("40001"));
+        AppState::USER()->U_ID = "20001";
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("40001"));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person("40001"));
         answer(success(QJsonArray(), QJsonArray{record("40001", s)}));
-        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        PersonLists::setLOGON_ACTION("A_LIST");
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", Model_FMS_U::U3_LIST_DATA()},
-                                                    {"U4", Model_FMS_U::U4_LIST_DATA()},
-                                                    {"U5", Model_FMS_U::U5_LIST_DATA()},
-                                                    {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::U3_LIST_DATA()},
+                                                    {"U4", PersonLists::U4_LIST_DATA()},
+                                                    {"U5", PersonLists::U5_LIST_DATA()},
+                                                    {"U6", PersonLists::U6_LIST_DATA()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
@@ -494,14 +494,14 @@ private slots:
 
     void uRecordReplacingAFriendLeavesTheBadge()
     {
-        Model::USER()->U_ID = "20001";
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), person("40001"));
+        AppState::USER()->U_ID = "20001";
+        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person("40001"));
         QJsonObject fresh = record("40002", 1);
         answer(success(QJsonArray(), QJsonArray{record("40001", 1), fresh}));
-        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        PersonLists::setLOGON_ACTION("A_LIST");
         submit("eve", "eve123");
-        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), (QStringList{"40001", "40002"}));
-        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->at(0)->NAME(), QStringLiteral("某人"));
+        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), (QStringList{"40001", "40002"}));
+        QCOMPARE(PersonLists::U4_LIST_DATA()->at(0)->NAME(), QStringLiteral("某人"));
         QCOMPARE(root.calls.count("BTN U4"), 1);
     }
 
@@ -511,8 +511,8 @@ private slots:
         root.hasContactList = false;
         answer(success(QJsonArray(), QJsonArray{record("40001", 1), record("40002", 9), record("40003", -9)}));
         submit("eve", "eve123");
-        QCOMPARE(ids(Model_FMS_U::U4_LIST_DATA()), QStringList{"40001"});
-        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"40003"});
+        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), QStringList{"40001"});
+        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"40003"});
     }
 
     void recordsThatNameNobodyAreSkipped_data()
@@ -537,10 +537,10 @@ private slots:
         answer(success(QJsonArray{rec, QJsonValue("not a record"), 7},
                        QJsonObject{{"a", rec}}));
         submit("eve", "eve123");
-        for (UserList *list : {Model_FMS_U::U3_LIST_DATA(), Model_FMS_U::U4_LIST_DATA(),
-                               Model_FMS_U::U5_LIST_DATA(), Model_FMS_U::U6_LIST_DATA()})
+        for (UserList *list : {PersonLists::U3_LIST_DATA(), PersonLists::U4_LIST_DATA(),
+                               PersonLists::U5_LIST_DATA(), PersonLists::U6_LIST_DATA()})
             QCOMPARE(list->length(), 0);
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("20001"));
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("20001"));
     }
 
     void recordPhotosTakeTheLargeSize_data()
@@ -561,9 +561,9 @@ private slots:
         rec.insert("PHOTO", photo);
         answer(success(QJsonArray{rec}));
         submit("eve", "eve123");
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 1);
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->at(0)->PHOTO, stored);
-        QCOMPARE(Model::USER()->PHOTO, QStringLiteral("p-35x35.jpg"));
+        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 1);
+        QCOMPARE(PersonLists::U3_LIST_DATA()->at(0)->PHOTO, stored);
+        QCOMPARE(AppState::USER()->PHOTO, QStringLiteral("p-35x35.jpg"));
     }
 
     void looseValues()
@@ -576,7 +576,7 @@ private slots:
         reply.remove("NAME");
         answer(reply);
         submit("eve", "eve123");
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         QCOMPARE(user->U_ID, QStringLiteral("20001"));
         QCOMPARE(user->LEVEL, -1);
         QVERIFY(std::isnan(user->UP2_AC));
@@ -590,7 +590,7 @@ private slots:
         reply.insert("PASSWORD", "token-from-service");
         answer(reply);
         submit("eve", "typed123");
-        const auto row = Model::USER_DAO()->getItem();
+        const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("token-from-service"));
         QVERIFY(root.calls.last().endsWith("|token-from-service|"));
@@ -611,10 +611,10 @@ private slots:
         if (!reply.isEmpty())
             service.setReply(kLogon, reply);
         // Someone was signed in and remembered before.
-        Model::USER()->U_ID = "10001";
-        Model::USER()->UIDPASSWORD = "old";
-        Model::USER_DAO()->create(Model::USER());
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("40001"));
+        AppState::USER()->U_ID = "10001";
+        AppState::USER()->UIDPASSWORD = "old";
+        AppState::USER_DAO()->create(AppState::USER());
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("40001"));
         screen->NICKNAME_DATA = "amy";
         screen->PASSWORD_DATA = "wrong1";
 
@@ -623,9 +623,9 @@ private slots:
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QVERIFY(screen->NICKNAME_DATA.isEmpty());
         QVERIFY(screen->PASSWORD_DATA.isEmpty());
-        QVERIFY(!Model::USER_DAO()->getItem().has_value());
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
-        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), QStringList{"40001"});
+        QVERIFY(!AppState::USER_DAO()->getItem().has_value());
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
+        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), QStringList{"40001"});
         QCOMPARE(screen->NICKNAME(), QStringLiteral("amy"));
         QCOMPARE(screen->PASSWORD(), QStringLiteral("typed1"));
     }
@@ -645,11 +645,11 @@ private slots:
             base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
             probe.close();
         }
-        Model::APP()->PHP_URL = QStringList{base};
-        Model::USER()->U_ID = "10001";
-        Model::USER()->setNICKNAME("amy");
-        Model::USER()->UIDPASSWORD = "amy123";
-        Model::USER_DAO()->create(Model::USER());
+        AppState::APP()->PHP_URL = QStringList{base};
+        AppState::USER()->U_ID = "10001";
+        AppState::USER()->setNICKNAME("amy");
+        AppState::USER()->UIDPASSWORD = "amy123";
+        AppState::USER_DAO()->create(AppState::USER());
         screen->NICKNAME_DATA = "amy";
         screen->PASSWORD_DATA = "amy123";
 
@@ -659,7 +659,7 @@ private slots:
         QVERIFY(screen->NICKNAME_DATA.isEmpty());
         QVERIFY(screen->PASSWORD_DATA.isEmpty());
         // The next start can still log in by itself.
-        const auto row = Model::USER_DAO()->getItem();
+        const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
@@ -697,22 +697,22 @@ private slots:
             remembered.U_ID = "10001";
             remembered.setNICKNAME("amy");
             remembered.UIDPASSWORD = "amy123";
-            Model::USER_DAO()->create(&remembered);
+            AppState::USER_DAO()->create(&remembered);
         }
         if (automatic) {
             screen->NICKNAME_DATA = "amy";
             screen->PASSWORD_DATA = "amy123";
-            Model_FMS_U::setLOGON_ACTION("A_LIST");
+            PersonLists::setLOGON_ACTION("A_LIST");
             submitNow();
         } else {
             submit("amy", "amy123");
         }
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
-        QVERIFY(Model::USER()->U_ID.isEmpty());
+        QVERIFY(AppState::USER()->U_ID.isEmpty());
         QVERIFY(screen->NICKNAME_DATA.isEmpty());
         QVERIFY(screen->PASSWORD_DATA.isEmpty());
-        const auto row = Model::USER_DAO()->getItem();
+        const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
@@ -720,9 +720,9 @@ private slots:
     void serverErrorPageWithAnswerIsHandled()
     {
         service.setReply(kLogon, json(success()), 500);
-        Model_FMS_U::setLOGON_ACTION("U4_LIST");
+        PersonLists::setLOGON_ACTION("U4_LIST");
         submit("eve", "eve123");
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("20001"));
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("20001"));
         QVERIFY(root.calls.contains("PAGE U4_LIST|會員登入"));
     }
 
@@ -738,29 +738,29 @@ private slots:
     {
         QFETCH(bool, idClearedBetween);
         submit("amy", "amy123");
-        QCOMPARE(ids(Model_FMS_U::U6_LIST_DATA()), QStringList{"10004"});
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U2_LIST_DATA(), person("50000"));
+        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"10004"});
+        PersonLists::SET_U_LIST_DATA(PersonLists::U2_LIST_DATA(), person("50000"));
         if (idClearedBetween)
-            Model::USER()->U_ID.clear();
+            AppState::USER()->U_ID.clear();
         root.calls.clear();
 
         // Only bob's own contacts (amy, who invited him) may be listed.
         submit("bob", "bob123");
-        QCOMPARE(Model::USER()->U_ID, QStringLiteral("10002"));
-        QCOMPARE(Model_FMS_U::U2_LIST_DATA()->length(), 0);
-        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), QStringList{"10001"});
-        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
-        QCOMPARE(ids(Model_FMS_U::U5_LIST_DATA()), QStringList{"10001"});
-        QCOMPARE(Model_FMS_U::U6_LIST_DATA()->length(), 0);
+        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(PersonLists::U2_LIST_DATA()->length(), 0);
+        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), QStringList{"10001"});
+        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
+        QCOMPARE(ids(PersonLists::U5_LIST_DATA()), QStringList{"10001"});
+        QCOMPARE(PersonLists::U6_LIST_DATA()->length(), 0);
         QCOMPARE(root.calls.count("CONNECT 10002|U|bob123|"), 1);
     }
 
     void sameMemberAgainKeepsAndReconnects()
     {
         submit("amy", "amy123");
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), person("50000"));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("50000"));
         submit("amy", "amy123");
-        QCOMPARE(ids(Model_FMS_U::U3_LIST_DATA()), (QStringList{"10002", "10003", "50000"}));
+        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), (QStringList{"10002", "10003", "50000"}));
         // One (re)connection per login, on the one private-message client.
         QCOMPARE(root.calls.count("CONNECT 10001|U|amy123|"), 2);
     }
@@ -795,27 +795,27 @@ private slots:
             remembered.U_ID = "10001";
             remembered.setNICKNAME("amy");
             remembered.UIDPASSWORD = password;
-            Model::USER_DAO()->create(&remembered);
+            AppState::USER_DAO()->create(&remembered);
         }
-        const auto row = Model::USER_DAO()->getItem();
+        const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         screen->NICKNAME_DATA = row->NICKNAME;
         screen->PASSWORD_DATA = row->PASSWORD;
-        Model_FMS_U::setLOGON_ACTION("A_LIST");
+        PersonLists::setLOGON_ACTION("A_LIST");
         screen->BACK_PAGE = "A_LIST";
         screen->BACK_PAGE_DATA = QVariant();
         submitNow();
 
         if (signedIn) {
-            QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
+            QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
             QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
                                               "CONNECT 10001|U|amy123|"}));
-            QVERIFY(Model::USER_DAO()->getItem().has_value());
+            QVERIFY(AppState::USER_DAO()->getItem().has_value());
         } else {
             QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
             QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
-            QVERIFY(!Model::USER_DAO()->getItem().has_value());
-            QVERIFY(Model::USER()->U_ID.isEmpty());
+            QVERIFY(!AppState::USER_DAO()->getItem().has_value());
+            QVERIFY(AppState::USER()->U_ID.isEmpty());
         }
     }
 
@@ -838,7 +838,7 @@ private slots:
         screen->REG_GO();
         screen->FORGET_GO();
         QCOMPARE(root.take(), (QStringList{"PAGE UP_REG|聊天室列表", "PAGE UP_PASSWORD|忘記密碼"}));
-        QSignalSpy focus(screen.get(), &CHAT_ROOM_UP_LOGON::focusRequested);
+        QSignalSpy focus(screen.get(), &LoginScreen::focusRequested);
         screen->NICKNAME_ENTER();
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus.first().first().toString(), QStringLiteral("PASSWORD"));

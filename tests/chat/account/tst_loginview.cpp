@@ -1,6 +1,6 @@
 // The login screen as drawn: its QML view loaded offscreen, driven by mouse
 // and keyboard, and compared with the intended picture.
-#include "chat/account/CHAT_ROOM_UP_LOGON.h"
+#include "chat/account/LoginScreen.h"
 #include "chat/account/LoginRootPort.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ class TestLoginView : public QObject {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> view;
-    CHAT_ROOM_UP_LOGON *screen = nullptr;
+    LoginScreen *screen = nullptr;
     PageLog root;
 
     QQuickItem *child(const char *name) { return view->findChild<QQuickItem *>(QLatin1String(name)); }
@@ -67,10 +67,10 @@ private slots:
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import Zavri.Account\nCHAT_ROOM_UP_LOGONView {}\n", QUrl());
+        component.setData("import Zavri.Account\nLoginScreenView {}\n", QUrl());
         view.reset(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(view, qPrintable(component.errorString()));
-        screen = qobject_cast<CHAT_ROOM_UP_LOGON *>(view.get());
+        screen = qobject_cast<LoginScreen *>(view.get());
         QVERIFY(screen);
         screen->set_root(&root);
         // The page: full width, from the top to 45 above the bottom.

@@ -1,8 +1,8 @@
 // The shared buttons, loaded from their QML views and drawn offscreen: the
 // picture must follow the C++ values.
 #include "chat/comps/AppStyle.h"
-#include "chat/comps/GROUP_BUTTON.h"
-#include "chat/comps/HButton_LABEL.h"
+#include "chat/comps/GroupButton.h"
+#include "chat/comps/LabelButton.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,8 +17,8 @@
 
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
-using zavri::GROUP_BUTTON;
-using zavri::HButton_LABEL;
+using zavri::GroupButton;
+using zavri::LabelButton;
 
 namespace {
 
@@ -61,7 +61,7 @@ class TestButtons : public QObject {
 private slots:
     void groupButtonDefaults()
     {
-        GROUP_BUTTON b;
+        GroupButton b;
         QCOMPARE(b.text(), QString());
         QCOMPARE(b.background(), QColor("#FFFFFF"));
         QCOMPARE(b.background_disabled(), QColor("#BBBBBB"));
@@ -89,14 +89,14 @@ private slots:
         QFETCH(int, value);
         QFETCH(QColor, colour);
         QFETCH(bool, shown);
-        QCOMPARE(GROUP_BUTTON::edgeColor(value), colour);
-        QCOMPARE(GROUP_BUTTON::show(value), shown);
+        QCOMPARE(GroupButton::edgeColor(value), colour);
+        QCOMPARE(GroupButton::show(value), shown);
     }
 
     void groupButtonPointerHooks()
     {
-        GROUP_BUTTON b;
-        QSignalSpy colour(&b, &GROUP_BUTTON::labelColorChanged);
+        GroupButton b;
+        QSignalSpy colour(&b, &GroupButton::labelColorChanged);
         b.M_OVER();
         QCOMPARE(b.viewState(), QStringLiteral("over"));
         QCOMPARE(b.labelColor(), QColor("#000000"));
@@ -122,8 +122,8 @@ private slots:
     void groupButtonFrameFollowsBorderValues()
     {
         Stage stage;
-        QVERIFY(stage.load(QStringLiteral("GROUP_BUTTONView"), QSize(100, 40)));
-        auto *b = qobject_cast<GROUP_BUTTON *>(stage.item.get());
+        QVERIFY(stage.load(QStringLiteral("GroupButtonView"), QSize(100, 40)));
+        auto *b = qobject_cast<GroupButton *>(stage.item.get());
         QVERIFY(b);
         b->setBackground(QColor("#394353"));
         b->setBackground_over(QColor("#FF0000"));
@@ -159,7 +159,7 @@ private slots:
     void groupButtonClickReachesOwner()
     {
         Stage stage;
-        QVERIFY(stage.load(QStringLiteral("GROUP_BUTTONView"), QSize(100, 40)));
+        QVERIFY(stage.load(QStringLiteral("GroupButtonView"), QSize(100, 40)));
         QSignalSpy clicked(stage.item.get(), SIGNAL(clicked()));
         QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(50, 20));
         QTRY_COMPARE(clicked.count(), 1);
@@ -168,8 +168,8 @@ private slots:
     void hbuttonLabelDefaultsAndLiveChanges()
     {
         Stage stage;
-        QVERIFY(stage.load(QStringLiteral("HButton_LABELView"), QSize(120, 45)));
-        auto *b = qobject_cast<HButton_LABEL *>(stage.item.get());
+        QVERIFY(stage.load(QStringLiteral("LabelButtonView"), QSize(120, 45)));
+        auto *b = qobject_cast<LabelButton *>(stage.item.get());
         QVERIFY(b);
         QCOMPARE(b->fontSize(), 15);
         QImage image = stage.grab();

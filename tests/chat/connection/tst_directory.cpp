@@ -1,9 +1,9 @@
 // The room-directory connection against the test directory server over the
 // real RTMP layer: connect, logon, port rotation and the room announcements.
-#include "chat/connection/FMS_A.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
@@ -37,8 +37,8 @@ amf::Values roomArgs(qint32 type, const QString &aid, const QString &title, cons
 
 RoomModel *roomByMid(const QString &mid)
 {
-    const int i = Model_FMS_A::GET_A_LIST_DATA(mid);
-    return i < 0 ? nullptr : Model_FMS_A::A_LIST_DATA()->at(i);
+    const int i = DirectoryRooms::GET_A_LIST_DATA(mid);
+    return i < 0 ? nullptr : DirectoryRooms::A_LIST_DATA()->at(i);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ private:
     QTemporaryDir m_dir;
     ServiceData m_data;
     std::unique_ptr<DirectoryService> m_service;
-    std::unique_ptr<FMS_A> m_fms;
+    std::unique_ptr<DirectoryConnection> m_fms;
 
     void setPorts(const QStringList &ports)
     {
@@ -60,7 +60,7 @@ private:
     QString livePort() const { return QString::number(m_service->server()->port()); }
     void makeConnection()
     {
-        m_fms = std::make_unique<FMS_A>();
+        m_fms = std::make_unique<DirectoryConnection>();
         m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
     }
     void ticks(int n)
@@ -94,8 +94,8 @@ private slots:
         store.documentsDir = m_dir.path();
         store.dataDir = m_dir.path();
         store.useKeychain = false;
-        Model::create(store);
-        AppModel *app = Model::APP();
+        AppState::create(store);
+        AppConfig *app = AppState::APP();
         while (app->FMS_URL.size() < 10)
             app->FMS_URL.append(QString());
         app->FMS_URL[0] = QStringLiteral("127.0.0.1");
@@ -114,7 +114,7 @@ private slots:
     {
         m_fms.reset();
         m_service.reset();
-        Model::destroy();
+        AppState::destroy();
     }
 
     void connectsAndLogsOn_data()
@@ -126,7 +126,7 @@ private slots:
     void connectsAndLogsOn()
     {
         QFETCH(QString, memberId);
-        Model::USER()->U_ID = memberId;
+        AppState::USER()->U_ID = memberId;
         connectAndLogOn();
         QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
         TestRtmpSession *session = m_service->loggedOn().first();
@@ -225,14 +225,14 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, unfilteredClient);
         QFETCH(bool, accepted);
-        Model::USER()->IP = QStringLiteral("10.1.2.3");
+        AppState::USER()->IP = QStringLiteral("10.1.2.3");
         connectAndLogOn();
         if (unfilteredClient)
             m_fms->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
-        const int before = Model_FMS_A::A_LIST_DATA()->length();
+        const int before = DirectoryRooms::A_LIST_DATA()->length();
         announce(roomArgs(type, aid, title));
-        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), before + 1 + (accepted ? 1 : 0));
+        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), before + 1 + (accepted ? 1 : 0));
         QCOMPARE(roomByMid(aid) != nullptr, accepted);
     }
 
@@ -272,11 +272,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
         announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("first")));
         announce(roomArgs(1, QStringLiteral("4001"), QStringLiteral("other")));
-        const int length = Model_FMS_A::A_LIST_DATA()->length();
-        const int position = Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("4000"));
+        const int length = DirectoryRooms::A_LIST_DATA()->length();
+        const int position = DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("4000"));
         announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("second")));
-        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), length + 1);  // only the marker is new
-        QCOMPARE(Model_FMS_A::GET_A_LIST_DATA(QStringLiteral("4000")), position);
+        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), length + 1);  // only the marker is new
+        QCOMPARE(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("4000")), position);
         QCOMPARE(roomByMid(QStringLiteral("4000"))->TITLE(), QStringLiteral("second"));
     }
 

@@ -4,11 +4,11 @@
 // sent through the web API reaching the partner's connection.
 #include "tst_private_fakes.h"
 
-#include "chat/connection/FMS_S.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_U.h"
-#include "model/SayModel.h"
+#include "chat/connection/PrivateConnection.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
+#include "model/ChatLine.h"
 #include "platform/core/Settings.h"
 #include "support/PrivateService.h"
 
@@ -66,7 +66,7 @@ amf::Values uArgs(const QString &id, const QString &name, int good, const QStrin
 
 UserModel *entry(UserList *list, const QString &id)
 {
-    const int i = Model_FMS_U::GET_U_LIST_DATA(list, id);
+    const int i = PersonLists::GET_U_LIST_DATA(list, id);
     return i < 0 ? nullptr : list->at(i);
 }
 
@@ -82,7 +82,7 @@ private:
     FakeHost m_host;
     FakeContactList m_lists;
     FakeRoot m_root;
-    std::unique_ptr<FMS_S> m_fms;
+    std::unique_ptr<PrivateConnection> m_fms;
     std::vector<std::unique_ptr<FakeConversation>> m_views;
     std::unique_ptr<QSignalSpy> m_announced;
 
@@ -96,7 +96,7 @@ private:
     QString livePort() const { return QString::number(m_service->server()->port()); }
     void makeConnection()
     {
-        m_fms = std::make_unique<FMS_S>(&m_root);
+        m_fms = std::make_unique<PrivateConnection>(&m_root);
         m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
         m_fms->setClock([] { return 1700000000999.0; });
     }
@@ -115,7 +115,7 @@ private:
     }
     FakeConversation *openView(const QString &partnerId)
     {
-        m_views.push_back(std::make_unique<FakeConversation>(Model::USER(), partnerId));
+        m_views.push_back(std::make_unique<FakeConversation>(AppState::USER(), partnerId));
         m_host.views << m_views.back().get();
         return m_views.back().get();
     }
@@ -127,7 +127,7 @@ private:
         static int marker = 900000;
         const int id = ++marker;
         m_service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
-        QTRY_VERIFY_WITH_TIMEOUT(!Model_FMS_U::S_DATA().isEmpty() && Model_FMS_U::S_DATA().last()->ID == id, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::S_DATA().isEmpty() && PersonLists::S_DATA().last()->ID == id, 10000);
         // The marker's own announcement (the last one) is not part of the test.
         m_announced->removeLast();
     }
@@ -145,7 +145,7 @@ private:
     bool onlyListAnnouncements() const
     {
         for (const auto &a : *m_announced) {
-            if (a.at(0).toString() != Model::EVENT_U3_LIST_DATA)
+            if (a.at(0).toString() != AppState::EVENT_U3_LIST_DATA)
                 return false;
         }
         return true;
@@ -158,12 +158,12 @@ private slots:
         store.documentsDir = m_dir.path();
         store.dataDir = m_dir.path();
         store.useKeychain = false;
-        Model::create(store);
-        AppModel *app = Model::APP();
+        AppState::create(store);
+        AppConfig *app = AppState::APP();
         while (app->PHP_URL.size() < 10)
             app->PHP_URL.append(QString());
         app->DEFAULT_VER = 80000014;
-        UserModel *me = Model::USER();
+        UserModel *me = AppState::USER();
         me->U_ID = QStringLiteral("10001");
         me->U_ID_TYPE = QStringLiteral("U");
         me->UIDPASSWORD = QStringLiteral("amy123");
@@ -183,7 +183,7 @@ private slots:
         m_lists.calls.clear();
         m_root.host = &m_host;
         m_root.lists = &m_lists;
-        m_announced = std::make_unique<QSignalSpy>(Model::getModel(), &Model::announced);
+        m_announced = std::make_unique<QSignalSpy>(AppState::getModel(), &AppState::announced);
     }
     void cleanup()
     {
@@ -193,7 +193,7 @@ private slots:
         m_announced.reset();
         m_service.reset();
         m_web.reset();
-        Model::destroy();
+        AppState::destroy();
     }
 
     // ---- Connecting ------------------------------------------------------------
@@ -263,9 +263,9 @@ private slots:
                  "", "", "", "", "21:00", 0, 0, 0);
         m_fms->U(1, "10002", "U", "", "Bob", "1", "", 0, 1, 0, 1);
         QVERIFY(view->lines.lines.isEmpty());
-        QVERIFY(Model_FMS_U::S_DATA().isEmpty());
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
-        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
+        QVERIFY(PersonLists::S_DATA().isEmpty());
+        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
         QCOMPARE(announcements(), 0);
 
         // A new login connects again.
@@ -291,8 +291,8 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         FakeConversation *other = openView(QStringLiteral("10003"));
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_CHAT"));
-        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("10002"));
         push(sArgs(11, "10002", "10001", "hi Amy"));
 
         QCOMPARE(bob->lines.lines.size(), 1);
@@ -300,7 +300,7 @@ private slots:
                  (QStringList{"11", "0", "21:00:00", bob->partner->SEX(), bob->partner->NAME(), "10002", "#123456",
                               "hi Amy", "Amy", "10001", "0", "0", "", bob->partner->PHOTO, "", "5", "", "", "", "0"}));
         QVERIFY(other->lines.lines.isEmpty());
-        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NU, 0);
         QCOMPARE(e->LSAY, QStringLiteral("hi Amy"));
@@ -319,14 +319,14 @@ private slots:
     void messageWithListInFront()
     {
         signIn();
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
-        Model_FMS_U::setVIEW_PAGE_DATA(QString(""));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        PersonLists::setVIEW_PAGE_DATA(QString(""));
         // Bob is also a friend: the friend entry gets the same count.
         auto *friendBob = new UserModel();
         friendBob->U_ID = QStringLiteral("10002");
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), friendBob);
+        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), friendBob);
         push(sArgs(21, "10002", "10001", "one"));
-        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NU, 1);
         QCOMPARE(e->LSAY, QStringLiteral("one"));
@@ -334,12 +334,12 @@ private slots:
         QCOMPARE(e->PHOTO, QStringLiteral("http://p/10002"));
         const QPointer<UserModel> first = e;
         push(sArgs(22, "10002", "10001", "two"));
-        UserModel *e2 = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        UserModel *e2 = entry(PersonLists::U3_LIST_DATA(), "10002");
         QVERIFY(first.isNull() || first != e2);  // the entry moves to the new record
         QCOMPARE(e2->NU, 2);
         QCOMPARE(e2->LSAY, QStringLiteral("two"));
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 1);
-        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->NU, 2);
+        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 1);
+        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->NU, 2);
         QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
 
@@ -347,11 +347,11 @@ private slots:
     void inFrontWithoutAView()
     {
         signIn();
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_CHAT"));
-        Model_FMS_U::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("10002"));
         m_root.host = nullptr;
         push(sArgs(31, "10002", "10001", "hi"));
-        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 0);
+        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 0);
         QTest::qWait(50);
         QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
@@ -362,14 +362,14 @@ private slots:
     {
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
         push(sArgs(41, "10001", "10002", "from my phone"));
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
                  (QStringList{"41", "0", "21:00:00", "0", "Amy", "10001", "#123456", "from my phone",
                               bob->partner->NAME(), "10002", bob->partner->SEX(), "1", "", "http://p/10001", "", "5",
                               "", "", "", "0"}));
-        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NAME(), QStringLiteral("N10002"));
         QCOMPARE(e->LUID, QStringLiteral("10001"));
@@ -381,9 +381,9 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(51, "10001", "10001", "note to self"));
-        QCOMPARE(Model_FMS_U::S_DATA().size(), 2);  // the message and the marker
-        QCOMPARE(Model_FMS_U::S_DATA().first()->ID, 51);
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::S_DATA().size(), 2);  // the message and the marker
+        QCOMPARE(PersonLists::S_DATA().first()->ID, 51);
+        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
         QCOMPARE(announcements(), 1);
         QVERIFY(bob->lines.lines.isEmpty());
     }
@@ -395,9 +395,9 @@ private slots:
             m_service->pushS(QStringLiteral("10001"), sArgs(id, "10002", "10001", QString::number(id)));
         push(sArgs(21, "10002", "10001", "21"));
         // 21 messages and the marker: the latest 20 remain.
-        QCOMPARE(Model_FMS_U::S_DATA().size(), 20);
-        QCOMPARE(Model_FMS_U::S_DATA().first()->ID, 3);
-        const SayModel *say = Model_FMS_U::S_DATA().at(18);
+        QCOMPARE(PersonLists::S_DATA().size(), 20);
+        QCOMPARE(PersonLists::S_DATA().first()->ID, 3);
+        const ChatLine *say = PersonLists::S_DATA().at(18);
         QCOMPARE(say->ID, 21);
         QCOMPARE(say->UID, QStringLiteral("10002"));
         QCOMPARE(say->TOUID, QStringLiteral("10001"));
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(say->ROOM, QStringLiteral("0"));
         QCOMPARE(say->AUTOTO, QStringLiteral("0"));
         QCOMPARE(say->IP, QStringLiteral(""));
-        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 21);
+        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 21);
     }
 
     void duplicateChangesNoList()
@@ -413,17 +413,17 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(61, "10002", "10001", "once", "m1"));
-        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 1);
         QCOMPARE(announcements(), 2);
         push(sArgs(61, "10002", "10001", "once", "m1"));
         // Shown again (the transcript drops what it holds), nothing else.
         QCOMPARE(bob->lines.lines.size(), 2);
-        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 1);
         QCOMPARE(announcements(), 2);
-        QCOMPARE(Model_FMS_U::S_DATA().size(), 3);  // the message and two markers
+        QCOMPARE(PersonLists::S_DATA().size(), 3);  // the message and two markers
         // Same id, other MID: a new message.
         push(sArgs(61, "10002", "10001", "again", "m2"));
-        QCOMPARE(entry(Model_FMS_U::U3_LIST_DATA(), "10002")->NU, 2);
+        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 2);
     }
 
     void duplicateGuardIsBounded()
@@ -431,10 +431,10 @@ private slots:
         makeConnection();
         QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));
         QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));
-        for (int id = 1; id < FMS_S::kRecentIdLimit; ++id)
+        for (int id = 1; id < PrivateConnection::kRecentIdLimit; ++id)
             QVERIFY(m_fms->SAY_ADD(id, QStringLiteral("x")));
         QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));  // still among the last
-        QVERIFY(m_fms->SAY_ADD(FMS_S::kRecentIdLimit, QStringLiteral("x")));
+        QVERIFY(m_fms->SAY_ADD(PrivateConnection::kRecentIdLimit, QStringLiteral("x")));
         QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));   // forgotten
     }
 
@@ -444,8 +444,8 @@ private slots:
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(71, "10002", "10001", "typed 2", "", 2));
         QVERIFY(bob->lines.lines.isEmpty());
-        QCOMPARE(Model_FMS_U::S_DATA().size(), 1);  // only the marker
-        QCOMPARE(Model_FMS_U::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::S_DATA().size(), 1);  // only the marker
+        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
     }
 
     // ---- Person updates ---------------------------------------------------------
@@ -472,14 +472,14 @@ private slots:
         QFETCH(int, good);
         QFETCH(QStringList, after);
         QFETCH(QStringList, buttons);
-        const QHash<QString, UserList *> lists{{"U3", Model_FMS_U::U3_LIST_DATA()},
-                                               {"U4", Model_FMS_U::U4_LIST_DATA()},
-                                               {"U5", Model_FMS_U::U5_LIST_DATA()},
-                                               {"U6", Model_FMS_U::U6_LIST_DATA()}};
+        const QHash<QString, UserList *> lists{{"U3", PersonLists::U3_LIST_DATA()},
+                                               {"U4", PersonLists::U4_LIST_DATA()},
+                                               {"U5", PersonLists::U5_LIST_DATA()},
+                                               {"U6", PersonLists::U6_LIST_DATA()}};
         for (const QString &name : before) {
             auto *u = new UserModel();
             u->U_ID = QStringLiteral("10002");
-            Model_FMS_U::SET_U_LIST_DATA(lists.value(name), u);
+            PersonLists::SET_U_LIST_DATA(lists.value(name), u);
         }
         signIn();
         pushU(uArgs("10002", "Bob", good));
@@ -513,7 +513,7 @@ private slots:
         QFETCH(QString, name);
         signIn();
         pushU(uArgs(id, name, 1, QStringLiteral("p.jpg"), type));
-        QCOMPARE(Model_FMS_U::U4_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
         QVERIFY(m_lists.calls.isEmpty());
     }
 
@@ -532,14 +532,14 @@ private slots:
     {
         QFETCH(QString, photo);
         QFETCH(QString, expected);
-        QCOMPARE(FMS_S::largePhoto(photo, QStringLiteral("http://web.example")), expected);
+        QCOMPARE(PrivateConnection::largePhoto(photo, QStringLiteral("http://web.example")), expected);
     }
 
     void photoAddressOnTheWire()
     {
         signIn();
         pushU(uArgs("10002", "Bob", 1, QStringLiteral("http://RED5_API/u/10002-35x35.jpg")));
-        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->PHOTO,
+        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->PHOTO,
                  m_web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
     }
 
@@ -549,7 +549,7 @@ private slots:
     void messageSentByPartnerArrives()
     {
         signIn();
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
         UserModel bob;
         bob.U_ID = QStringLiteral("10002");
         bob.UIDPASSWORD = QStringLiteral("bob123");
@@ -557,8 +557,8 @@ private slots:
         FakeConversation bobsView(&bob, QStringLiteral("10001"), QStringLiteral("Amy"));
         bobsView.http->SAY(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
                            QStringLiteral("0"));
-        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U3_LIST_DATA(), "10002") != nullptr, 10000);
-        UserModel *e = entry(Model_FMS_U::U3_LIST_DATA(), "10002");
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U3_LIST_DATA(), "10002") != nullptr, 10000);
+        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
         QCOMPARE(e->LSAY, QStringLiteral("晚安 Amy"));
         QCOMPARE(e->NAME(), QStringLiteral("Bob"));
         QCOMPARE(e->NU, 1);
@@ -574,11 +574,11 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         bob->http->UP_GOOD(QStringLiteral("10002"), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U4_LIST_DATA(), "10002") != nullptr, 10000);
-        QCOMPARE(entry(Model_FMS_U::U4_LIST_DATA(), "10002")->GOOD, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U4_LIST_DATA(), "10002") != nullptr, 10000);
+        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->GOOD, 1);
         bob->http->UP_GOOD(QStringLiteral("10002"), -9);
-        QTRY_VERIFY_WITH_TIMEOUT(entry(Model_FMS_U::U6_LIST_DATA(), "10002") != nullptr, 10000);
-        QVERIFY(!entry(Model_FMS_U::U4_LIST_DATA(), "10002"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U6_LIST_DATA(), "10002") != nullptr, 10000);
+        QVERIFY(!entry(PersonLists::U4_LIST_DATA(), "10002"));
     }
 };
 

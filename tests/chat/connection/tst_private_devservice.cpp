@@ -2,12 +2,12 @@
 // service, where every media application shares one server and one port.
 #include "tst_private_fakes.h"
 
-#include "chat/connection/FMS_A.h"
-#include "chat/connection/FMS_S.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_U.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "chat/connection/PrivateConnection.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "platform/core/Settings.h"
 #include "support/DevService.h"
 
@@ -33,7 +33,7 @@ private slots:
         store.documentsDir = m_dir.path();
         store.dataDir = m_dir.path();
         store.useKeychain = false;
-        Model::create(store);
+        AppState::create(store);
         m_service = std::make_unique<DevService>();
         QVERIFY(m_service->start());
         const auto env = m_service->environment();
@@ -43,7 +43,7 @@ private slots:
         s.privateHost = env.value(QStringLiteral("ZAVRI_PRIVATE_HOST"));
         s.rtmpPorts = env.value(QStringLiteral("ZAVRI_RTMP_PORTS")).split(QLatin1Char(','));
         Settings::setCurrent(s);
-        AppModel *app = Model::APP();
+        AppConfig *app = AppState::APP();
         while (app->FMS_URL.size() < 10)
             app->FMS_URL.append(QString());
         while (app->PHP_URL.size() < 10)
@@ -57,26 +57,26 @@ private slots:
     void cleanup()
     {
         m_service.reset();
-        Model::destroy();
+        AppState::destroy();
     }
 
     void directoryListsTheServiceRooms()
     {
-        FMS_A directory;
+        DirectoryConnection directory;
         directory.CONNECT();
-        QTRY_COMPARE_WITH_TIMEOUT(Model_FMS_A::A_LIST_DATA()->length(), m_service->data().rooms.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::A_LIST_DATA()->length(), m_service->data().rooms.size(), 10000);
         for (const ServiceRoom &room : m_service->data().rooms)
-            QVERIFY(Model_FMS_A::GET_A_LIST_DATA(room.id) >= 0);
+            QVERIFY(DirectoryRooms::GET_A_LIST_DATA(room.id) >= 0);
     }
 
     void privateMessagesFlowBetweenMembers()
     {
         const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
         const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
-        UserModel *me = Model::USER();
+        UserModel *me = AppState::USER();
         me->U_ID = amy.id;
         me->U_ID_TYPE = amy.idType;
-        FMS_S connection(&m_root);
+        PrivateConnection connection(&m_root);
         connection.CONNECT(amy.id, amy.idType, QStringLiteral("wrong"), QString(""));
         QSignalSpy status(connection.CLIENT_NC(), &rtmp::NetConnection::netStatus);
         QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
@@ -91,8 +91,8 @@ private slots:
         sender.UIDPASSWORD = bob.password;
         FakeConversation bobsView(&sender, amy.id);
         bobsView.http->SAY(QStringLiteral("嗨"), amy.name, amy.id, amy.sex);
-        QTRY_VERIFY_WITH_TIMEOUT(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), bob.id) >= 0, 10000);
-        UserModel *entry = Model_FMS_U::U3_LIST_DATA()->at(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), bob.id));
+        QTRY_VERIFY_WITH_TIMEOUT(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), bob.id) >= 0, 10000);
+        UserModel *entry = PersonLists::U3_LIST_DATA()->at(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), bob.id));
         QCOMPARE(entry->LSAY, QStringLiteral("嗨"));
         QCOMPARE(entry->NU, 1);
     }

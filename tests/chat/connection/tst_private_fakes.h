@@ -3,7 +3,7 @@
 // Recording fakes of what the private-message connection and the private
 // web-API client call on the screens.
 
-#include "chat/connection/ZAVRI_MAIN2_HTTP.h"
+#include "chat/connection/PrivateWebApi.h"
 #include "chat/connection/ports/ContactListPort.h"
 #include "chat/connection/ports/ConversationPort.h"
 #include "chat/connection/ports/PrivateTranscriptPort.h"
@@ -45,18 +45,18 @@ public:
         partner->setNAME(partnerName.isEmpty() ? QStringLiteral("P") + partnerId : partnerName);
         partner->setSEX(partnerSex);
         partner->PHOTO = QStringLiteral("http://photo/") + partnerId + QStringLiteral(".jpg");
-        http = std::make_unique<ZAVRI_MAIN2_HTTP>(me, nullptr, this);
+        http = std::make_unique<PrivateWebApi>(me, nullptr, this);
     }
     // The partner record belongs to the view, never to a list it enters.
     QObject holder;
     UserModel *partner;
     FakeTranscript lines;
-    std::unique_ptr<ZAVRI_MAIN2_HTTP> http;
+    std::unique_ptr<PrivateWebApi> http;
     QList<QStringList> alerts;
 
     UserModel *USER() const override { return partner; }
     PrivateTranscriptPort *transcript() const override { return const_cast<FakeTranscript *>(&lines); }
-    ZAVRI_MAIN2_HTTP *httpClient() const override { return http.get(); }
+    PrivateWebApi *httpClient() const override { return http.get(); }
     void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &message) override
     {
         alerts << QStringList{a, b, c, message};

@@ -2,9 +2,9 @@
 // the form fields of its four requests and what each reply does.
 #include "tst_private_fakes.h"
 
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_U.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
 #include "support/TestWebService.h"
 
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ private:
     std::unique_ptr<FakeConversation> m_view;
     UserModel *me = nullptr;
 
-    void setBase(const QString &base) { Model::APP()->PHP_URL[0] = base; }
+    void setBase(const QString &base) { AppState::APP()->PHP_URL[0] = base; }
     // A free port with nothing listening: requests there fail at once.
     static quint16 deadPort()
     {
@@ -45,13 +45,13 @@ private slots:
         store.documentsDir = m_dir.path();
         store.dataDir = m_dir.path();
         store.useKeychain = false;
-        Model::create(store);
+        AppState::create(store);
         m_web = std::make_unique<TestWebService>();
         QVERIFY(m_web->start());
-        while (Model::APP()->PHP_URL.size() < 10)
-            Model::APP()->PHP_URL.append(QString());
+        while (AppState::APP()->PHP_URL.size() < 10)
+            AppState::APP()->PHP_URL.append(QString());
         setBase(m_web->baseUrl());
-        me = Model::USER();
+        me = AppState::USER();
         me->U_ID = QStringLiteral("10001");
         me->setNICKNAME(QStringLiteral("amy"));
         me->UIDPASSWORD = QStringLiteral("s3cret&=");
@@ -64,7 +64,7 @@ private slots:
     {
         m_view.reset();
         m_web.reset();
-        Model::destroy();
+        AppState::destroy();
     }
 
     // ---- Form fields, in order --------------------------------------------
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, names);
         QFETCH(QStringList, values);
-        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        PrivateWebApi *http = m_view->http.get();
         if (request == QLatin1String("GET_SAY"))
             http->GET_SAY(QStringLiteral("10002"));
         else if (request == QLatin1String("SAY"))
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QList<QStringList>, expected);
         m_web->setReply(kHistory, reply);
-        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        PrivateWebApi *http = m_view->http.get();
         http->GET_SAY(QStringLiteral("10002"));
         QCOMPARE(http->RELOAD_STAT, 1);
         QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
@@ -165,7 +165,7 @@ private slots:
     void historyFailureIsSilent()
     {
         setBase(QStringLiteral("http://127.0.0.1:%1").arg(deadPort()));
-        ZAVRI_MAIN2_HTTP *http = m_view->http.get();
+        PrivateWebApi *http = m_view->http.get();
         http->GET_SAY(QStringLiteral("10002"));
         QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
         QVERIFY(m_view->lines.lines.isEmpty());
@@ -191,7 +191,7 @@ private slots:
         m_view->http->setClock([] { return 1700000000123.0; });
         m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
         QCOMPARE(m_view->partner->LDATE, 1700000000123.0);
-        QCOMPARE(Model_FMS_U::GET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), QStringLiteral("10002")) >= 0, listed);
+        QCOMPARE(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), QStringLiteral("10002")) >= 0, listed);
         // The request goes out either way.
         QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
@@ -208,10 +208,10 @@ private slots:
                            "1", "1", "", "http://me.jpg", "", "2", "", "0", "", "1"}
             << QString();
         QTest::newRow("refused") << QByteArray("{\"CHK\":\"ERR_UID\"}") << QStringList{}
-                                 << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
-        QTest::newRow("empty") << QByteArray() << QStringList{} << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
+                                 << PrivateWebApi::kSendRefusedMessage;
+        QTest::newRow("empty") << QByteArray() << QStringList{} << PrivateWebApi::kSendRefusedMessage;
         QTest::newRow("unreadable") << QByteArray("{\"CHK\":") << QStringList{}
-                                    << ZAVRI_MAIN2_HTTP::kSendRefusedMessage;
+                                    << PrivateWebApi::kSendRefusedMessage;
     }
     void sendReply()
     {
@@ -237,16 +237,16 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("alert");
         QTest::newRow("input-output") << QStringLiteral("http://127.0.0.1:%1").arg(deadPort())
-                                      << ZAVRI_MAIN2_HTTP::kSendIoErrorMessage;
-        QTest::newRow("security") << QStringLiteral("file:///etc") << ZAVRI_MAIN2_HTTP::kSendSecurityErrorMessage;
+                                      << PrivateWebApi::kSendIoErrorMessage;
+        QTest::newRow("security") << QStringLiteral("file:///etc") << PrivateWebApi::kSendSecurityErrorMessage;
     }
     void sendErrorsAreReported()
     {
         QFETCH(QString, base);
         QFETCH(QString, alert);
-        QCOMPARE(ZAVRI_MAIN2_HTTP::kSendIoErrorMessage,
+        QCOMPARE(PrivateWebApi::kSendIoErrorMessage,
                  QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3"));
-        QCOMPARE(ZAVRI_MAIN2_HTTP::kSendSecurityErrorMessage,
+        QCOMPARE(PrivateWebApi::kSendSecurityErrorMessage,
                  QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2"));
         setBase(base);
         m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"));
@@ -258,7 +258,7 @@ private slots:
     // and a reply to anything else finds no view to write into.
     void clientWithoutView()
     {
-        ZAVRI_MAIN2_HTTP panel(me, nullptr, nullptr);
+        PrivateWebApi panel(me, nullptr, nullptr);
         m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
         m_web->setReply(kHistory, "{\"S\":[{\"ID\":1,\"UID\":\"10002\"}]}");
         panel.SAY(QStringLiteral("x"));
@@ -282,9 +282,9 @@ private slots:
 
     void textConversion()
     {
-        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_DECODE(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a<BR>b"));
-        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_DECODE(QStringLiteral("a\n\n\n\nb")), QStringLiteral("a<BR><BR>b"));
-        QCOMPARE(ZAVRI_MAIN2_HTTP::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc"));
+        QCOMPARE(PrivateWebApi::JSON_DECODE(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a<BR>b"));
+        QCOMPARE(PrivateWebApi::JSON_DECODE(QStringLiteral("a\n\n\n\nb")), QStringLiteral("a<BR><BR>b"));
+        QCOMPARE(PrivateWebApi::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc"));
     }
 };
 

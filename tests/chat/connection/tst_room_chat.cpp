@@ -251,7 +251,7 @@ private slots:
     void rankTitles()
     {
         QFETCH(int, rank);
-        QTEST(FMS::rankTitle(rank), "title");
+        QTEST(RoomConnection::rankTitle(rank), "title");
     }
 
     // Consent to a guest's public video needs rank 150; asking for it needs
@@ -286,8 +286,8 @@ private slots:
     void setLive()
     {
         memberInRoom();
-        Model::USER()->CAM = QStringLiteral("1");
-        Model::USER()->MIC = QStringLiteral("1");
+        AppState::USER()->CAM = QStringLiteral("1");
+        AppState::USER()->MIC = QStringLiteral("1");
         w->view->camStat = QStringLiteral("1");
         w->view->micStat = QStringLiteral("0");
         w->view->cam = QStringLiteral("0");
@@ -311,10 +311,10 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 11, 1);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
-        Model::USER()->UP2_AC = 19999;
+        AppState::USER()->UP2_AC = 19999;
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗點數不足"));
-        Model::USER()->UP2_AC = 20000;
+        AppState::USER()->UP2_AC = 20000;
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("尚未連線不可送禮"));
     }

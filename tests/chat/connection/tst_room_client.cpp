@@ -64,9 +64,9 @@ private slots:
         FakeView view2;
         view2.room.MID = QStringLiteral("1001");
         view2.room.setTITLE(QStringLiteral("午後咖啡"));
-        Model::USER()->setNICKNAME(QStringLiteral("bob"));
-        Model::USER()->UIDPASSWORD = QStringLiteral("bob123");
-        FMS fms2(Model::USER(), nullptr, 0, &view2);
+        AppState::USER()->setNICKNAME(QStringLiteral("bob"));
+        AppState::USER()->UIDPASSWORD = QStringLiteral("bob123");
+        RoomConnection fms2(AppState::USER(), nullptr, 0, &view2);
         view2.fms = &fms2;
         fms2.AID = QStringLiteral("1001");
         fms2.FCS_IP = QStringLiteral("127.0.0.1");
@@ -142,7 +142,7 @@ private slots:
                                                 QStringLiteral("1"), QStringLiteral("9"),
                                                 QStringLiteral("http://p/a-35x35.jpg")));
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("c1")});
-        const int at = Model_FMS_U::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
+        const int at = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
         QCOMPARE(w->view->users.at(at), w->view->broadcasters.at(0));
         QCOMPARE(w->view->users.at(at)->PHOTO, QStringLiteral("http://p/a-135x135.jpg"));
         QCOMPARE(w->view->users.at(at)->AID, QStringLiteral("S-c1"));
@@ -150,7 +150,7 @@ private slots:
         push(QStringLiteral("read"), memberArgs(QStringLiteral("cam"), QStringLiteral("1"), QStringLiteral("c1"),
                                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x-35x35_a")));
         QVERIFY(ids(&w->view->broadcasters).isEmpty());
-        const int again = Model_FMS_U::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
+        const int again = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
         QVERIFY(again >= 0);
         QCOMPARE(w->view->users.at(again)->PHOTO, QStringLiteral("x-135x135.a"));
     }
@@ -171,7 +171,7 @@ private slots:
         }
         push(QStringLiteral("read_array"), lists);
         QCOMPARE(w->view->users.length(), 3);
-        const int b = Model_FMS_U::GET_U_LIST_DATA(&w->view->users, QStringLiteral("ub"));
+        const int b = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("ub"));
         QCOMPARE(w->view->users.at(b)->LEVEL, 0);
         QVERIFY(w->view->users.at(b)->PHOTO.isNull());
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("ub")});
@@ -367,8 +367,8 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
 
         push(QStringLiteral("AC_UPDATE"), {amf::Value(12.5), amf::Value(3), amf::Value(9)});
-        QCOMPARE(Model::USER()->UP2_AC, 12.5);
-        QCOMPARE(Model::USER()->UP2_AC_R, 3.0);
+        QCOMPARE(AppState::USER()->UP2_AC, 12.5);
+        QCOMPARE(AppState::USER()->UP2_AC_R, 3.0);
 
         // The server's logout changes nothing here.
         push(QStringLiteral("close"), {});

@@ -60,7 +60,7 @@ private slots:
     // The address and the nine connect arguments.
     void connectRequest()
     {
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         user->setNAME(QStringLiteral("小美"));
         user->LTYPE = QStringLiteral("UU");
         user->U_ID = QStringLiteral("10001");
@@ -103,7 +103,7 @@ private slots:
         QFETCH(int, index);
         // Ten entries, all the test server's port, so every draw connects.
         w->fms()->PORT_LIST = QStringList(10, QString::number(w->media()->port()));
-        FMS::setRandomSource([r] { return r; });
+        RoomConnection::setRandomSource([r] { return r; });
         connectToRoom();
         QCOMPARE(int(w->fms()->PORT_NU), index);
         QCOMPARE(w->fms()->PORT_TP, 0u);
@@ -116,7 +116,7 @@ private slots:
     void attemptTimeOut()
     {
         w->media()->setConnectHandler(hang);
-        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        QSignalSpy statuses(w->fms(), &RoomConnection::statusHandled);
         connectToRoom();
         QTRY_COMPARE(connects(), 1);
         QPointer<ManualTicker> attempt = w->attempt();
@@ -168,7 +168,7 @@ private slots:
         QFETCH(amf::Value, app);
         QFETCH(QString, alertStat);
         QFETCH(bool, stops);
-        Model::USER()->LTYPE = QStringLiteral("U");
+        AppState::USER()->LTYPE = QStringLiteral("U");
         w->fms()->ALERT_STAT = QStringLiteral("before");
         w->fms()->NAME = QStringLiteral("host");
         if (app.isUndefined())
@@ -177,7 +177,7 @@ private slots:
             });
         else
             w->rooms->rejectConnects(QStringLiteral("1001"), app);
-        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        QSignalSpy statuses(w->fms(), &RoomConnection::statusHandled);
         connectToRoom();
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Rejected"));
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QString, ltype);
         QFETCH(QString, account);
         QFETCH(QString, password);
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         user->LTYPE = ltype;
         RoomWorld::signIn(account, password);
         user->setSEX(QStringLiteral("1"));
@@ -298,7 +298,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts, message.isEmpty() ? QStringList() : QStringList{message});
         QTEST(w->fms()->LOGON_STAT, "logonStat");
-        QCOMPARE(Model::USER()->U_ID, QString(QStringLiteral("")));
+        QCOMPARE(AppState::USER()->U_ID, QString(QStringLiteral("")));
         QCOMPARE(w->fms()->CLEVEL, -1);
         // A further logon on the same connection only where the state allows.
         w->fms()->UID_LOGON();
@@ -309,7 +309,7 @@ private slots:
     // A room host without account or password makes no logon call.
     void hostWithoutCredentials()
     {
-        Model::USER()->LTYPE = QStringLiteral("A");
+        AppState::USER()->LTYPE = QStringLiteral("A");
         RoomWorld::signIn(QStringLiteral("host1"), QString());
         connectToRoom();
         QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
@@ -330,11 +330,11 @@ private slots:
     void recheckPeriod()
     {
         QFETCH(double, rtime);
-        Model::USER()->RTIME = rtime;
-        FMS fms(Model::USER(), nullptr, 0, w->view.get());
+        AppState::USER()->RTIME = rtime;
+        RoomConnection fms(AppState::USER(), nullptr, 0, w->view.get());
         QTEST(fms.CID_RECONNECT->interval(), "period");
         QVERIFY(!fms.CID_RECONNECT->isActive());
-        Model::USER()->RTIME = 5;
+        AppState::USER()->RTIME = 5;
         QTEST(fms.CID_RECONNECT->interval(), "period");
     }
 
@@ -517,7 +517,7 @@ private slots:
     void connectFailed()
     {
         w->fms()->PORT_LIST = QStringList{QStringLiteral("1")}; // nothing listens there
-        QSignalSpy statuses(w->fms(), &FMS::statusHandled);
+        QSignalSpy statuses(w->fms(), &RoomConnection::statusHandled);
         connectToRoom();
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Failed"));

@@ -5,17 +5,17 @@
 // runs them against the test service's room side over the real RTMP and web
 // layers.
 
-#include "chat/connection/FMS.h"
-#include "chat/connection/FMS_CLIENT.h"
+#include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomServerCalls.h"
 #include "chat/connection/RoomTicker.h"
-#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
+#include "chat/connection/RoomWebApi.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomViewPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_PLAY.h"
-#include "model/Model_FMS_U.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/VideoPanels.h"
+#include "model/PersonLists.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
@@ -97,8 +97,8 @@ public:
     UserList users;
     UserList broadcasters;
     FakeTranscript transcript;
-    FMS *fms = nullptr;
-    ZAVRI_MAIN1_HTTP *http = nullptr;
+    RoomConnection *fms = nullptr;
+    RoomWebApi *http = nullptr;
     QString label;
     QStringList calls; // "BTN_CHAT1_CLICK", "DISCONNECT"
     QList<QStringList> alertR1;
@@ -110,8 +110,8 @@ public:
     int count(const QString &call) const { return int(calls.count(call)); }
 
     RoomModel *ROOM() override { return &room; }
-    FMS *FMS_DATA() override { return fms; }
-    ZAVRI_MAIN1_HTTP *ZAVRI_MAIN1_HTTP_DATA() override { return http; }
+    RoomConnection *FMS_DATA() override { return fms; }
+    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return http; }
     RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &transcript; }
     UserList *U_LIST_DATA() override { return &users; }
     UserList *U1_LIST_DATA() override { return &broadcasters; }
@@ -192,24 +192,24 @@ struct RoomWorld {
         s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
         Settings::setCurrent(s);
 
-        Model::create();
-        AppModel *app = Model::APP();
+        AppState::create();
+        AppConfig *app = AppState::APP();
         app->PHP_URL = QStringList(10, web.baseUrl());
         app->DEFAULT_VER = 80000014;
-        Model::USER()->RTIME = rtime;
+        AppState::USER()->RTIME = rtime;
 
-        for (int n = 0; n < Model_FMS_PLAY::PANEL_COUNT; ++n) {
+        for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
             panels << std::make_shared<FakePanel>();
-            Model_FMS_PLAY::set_VIDEO(n, panels.last().get());
+            VideoPanels::set_VIDEO(n, panels.last().get());
         }
 
-        FMS::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
-        FMS::setRandomSource([] { return 0.0; });
+        RoomConnection::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
+        RoomConnection::setRandomSource([] { return 0.0; });
         view = std::make_unique<FakeView>();
         view->room.MID = QStringLiteral("1001");
         view->room.setTITLE(QStringLiteral("午後咖啡"));
-        view->fms = new FMS(Model::USER(), &view->room, 0, view.get());
-        view->http = new ZAVRI_MAIN1_HTTP(Model::USER(), view.get());
+        view->fms = new RoomConnection(AppState::USER(), &view->room, 0, view.get());
+        view->http = new RoomWebApi(AppState::USER(), view.get());
         return true;
     }
 
@@ -223,14 +223,14 @@ struct RoomWorld {
         }
         view.reset();
         panels.clear();
-        FMS::setTickerFactory({});
-        FMS::setRandomSource({});
-        Model::destroy();
+        RoomConnection::setTickerFactory({});
+        RoomConnection::setRandomSource({});
+        AppState::destroy();
         ObjectListModel::flushOrphans();
     }
 
-    FMS *fms() const { return view->fms; }
-    ZAVRI_MAIN1_HTTP *http() const { return view->http; }
+    RoomConnection *fms() const { return view->fms; }
+    RoomWebApi *http() const { return view->http; }
     FakeTranscript &transcript() const { return view->transcript; }
     TestRtmpServer *media() const { return rooms->server(); }
     ManualTicker *recheck() const { return manual(view->fms->CID_RECONNECT); }
@@ -239,8 +239,8 @@ struct RoomWorld {
     // Signs the user in as a member (the room login sends these).
     static void signIn(const QString &account, const QString &password)
     {
-        Model::USER()->setNICKNAME(account);
-        Model::USER()->UIDPASSWORD = password;
+        AppState::USER()->setNICKNAME(account);
+        AppState::USER()->UIDPASSWORD = password;
     }
 
     // Enters the view's room through the room login, as the room view does.

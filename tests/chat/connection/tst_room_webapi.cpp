@@ -51,7 +51,7 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         QCOMPARE(WebApiFrame::JSON_DECODE(in), out);
-        QCOMPARE(ZAVRI_MAIN1_HTTP::JSON_DECODE(in), out);
+        QCOMPARE(RoomWebApi::JSON_DECODE(in), out);
     }
 
     void jsonEncode() { QCOMPARE(WebApiFrame::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc")); }
@@ -113,8 +113,8 @@ private slots:
     void roomLoginForm()
     {
         RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
-        Model::USER()->LTYPE = QStringLiteral("UU");
-        Model::USER()->SID = QStringLiteral("sid-1");
+        AppState::USER()->LTYPE = QStringLiteral("UU");
+        AppState::USER()->SID = QStringLiteral("sid-1");
         w->http()->UID_LOGON(QStringLiteral("1001"));
         QTRY_COMPARE(roomLogins(), 1);
         const TestWebService::Request r = w->web.requests(QStringLiteral("/API/u_logon.phtml")).first();
@@ -143,7 +143,7 @@ private slots:
         QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
 
         // An input-output error ends it too.
-        Model::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
+        AppState::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
         w->http()->UID_LOGON(QStringLiteral("1001"));
         QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
     }
@@ -191,7 +191,7 @@ private slots:
     void roomLoginReply()
     {
         QFETCH(QByteArray, reply);
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         user->U_ID = QStringLiteral("keep");
         user->LTYPE = QStringLiteral("UU");
         user->LEVEL = 7;
@@ -278,7 +278,7 @@ private slots:
     // The chat-line form, field by field.
     void chatLineForm()
     {
-        UserModel *user = Model::USER();
+        UserModel *user = AppState::USER();
         user->U_ID = QStringLiteral("10001");
         user->U_ID_TYPE = QStringLiteral("U");
         user->UIDPASSWORD = QStringLiteral("amy123");
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, message);
         w->web.setReply(QStringLiteral("/API/sent.phtml"), reply);
         if (unreachable)
-            Model::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
+            AppState::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
         w->fms()->LEVEL = 0;
         w->fms()->CLEVEL = 0;
         w->http()->FREECHAT_SENT(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);

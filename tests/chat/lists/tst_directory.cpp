@@ -2,12 +2,12 @@
 // room page host (a recording fake here; the real host is tested with the
 // room screen).
 
-#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
 #include "chat/lists/RoomHostPort.h"
-#include "model/FMS_SOUND.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
+#include "model/ClickSound.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
 #include "model/RoomModel.h"
 
 #include <QtTest>
@@ -69,7 +69,7 @@ RoomModel *room(const QString &mid, int stat, int online, int nu, const QString 
 QStringList order()
 {
     QStringList mids;
-    RoomList *rooms = Model_FMS_A::A_LIST_DATA();
+    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
     for (int i = 0; i < rooms->length(); ++i)
         mids << rooms->at(i)->MID;
     return mids;
@@ -81,10 +81,10 @@ class TestDirectory : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { Model::create(); }
+    void init() { AppState::create(); }
     void cleanup()
     {
-        Model::destroy();
+        AppState::destroy();
         ObjectListModel::flushOrphans();
     }
 
@@ -114,13 +114,13 @@ private slots:
         const qsizetype before = rooms.size() / 2;
         for (qsizetype i = 0; i < before; ++i) {
             const QStringList &r = rooms.at(i);
-            Model_FMS_A::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+            DirectoryRooms::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
         }
-        CHAT_ROOM_A_LIST screen;
+        RoomDirectoryScreen screen;
         screen.INIT();
         for (qsizetype i = before; i < rooms.size(); ++i) {
             const QStringList &r = rooms.at(i);
-            Model_FMS_A::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+            DirectoryRooms::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
         }
         QCOMPARE(::order(), expected);
     }
@@ -128,15 +128,15 @@ private slots:
     // A room pushed again moves to the place its new values give it.
     void replacementMoves()
     {
-        CHAT_ROOM_A_LIST screen;
+        RoomDirectoryScreen screen;
         screen.INIT();
-        Model_FMS_A::SET_A_LIST_DATA(room("a", 0, 0, 5, "A"));
-        Model_FMS_A::SET_A_LIST_DATA(room("b", 0, 0, 3, "B"));
-        Model_FMS_A::SET_A_LIST_DATA(room("c", 0, 0, 1, "C"));
+        DirectoryRooms::SET_A_LIST_DATA(room("a", 0, 0, 5, "A"));
+        DirectoryRooms::SET_A_LIST_DATA(room("b", 0, 0, 3, "B"));
+        DirectoryRooms::SET_A_LIST_DATA(room("c", 0, 0, 1, "C"));
         QCOMPARE(::order(), (QStringList{"a", "b", "c"}));
-        Model_FMS_A::SET_A_LIST_DATA(room("c", 2, 0, 0, "C"));
+        DirectoryRooms::SET_A_LIST_DATA(room("c", 2, 0, 0, "C"));
         QCOMPARE(::order(), (QStringList{"c", "a", "b"}));
-        QCOMPARE(Model_FMS_A::A_LIST_DATA()->length(), 3);
+        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), 3);
     }
 
     // The first choice switches the page and has the host make the view a
@@ -145,13 +145,13 @@ private slots:
     void choices()
     {
         int clicks = 0;
-        FMS_SOUND::setPlayer(std::make_unique<CountingClick>(&clicks));
-        CHAT_ROOM_A_LIST screen;
+        ClickSound::setPlayer(std::make_unique<CountingClick>(&clicks));
+        RoomDirectoryScreen screen;
         FakeRoot root;
         screen.set_root(&root);
         screen.INIT();
-        Model_FMS_A::SET_A_LIST_DATA(room("1001", 1, 0, 0, "A"));
-        Model_FMS_A::SET_A_LIST_DATA(room("1002", 0, 0, 0, "B"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1001", 1, 0, 0, "A"));
+        DirectoryRooms::SET_A_LIST_DATA(room("1002", 0, 0, 0, "B"));
 
         screen.setSelectedIndex(1);
         screen.CHAT_ROOM_LIST_CHANGING(1);
@@ -182,12 +182,12 @@ private slots:
     // A visitor enters exactly like a member: the directory checks nothing.
     void visitorEnters()
     {
-        CHAT_ROOM_A_LIST screen;
+        RoomDirectoryScreen screen;
         FakeRoot root;
         root.host.views = 1;
         screen.set_root(&root);
-        Model_FMS_A::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
-        QVERIFY(Model::USER()->U_ID.isEmpty());
+        DirectoryRooms::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
+        QVERIFY(AppState::USER()->U_ID.isEmpty());
         screen.A_CHANGING(0);
         QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
     }

@@ -2,11 +2,11 @@
 // rows, and their shared pictures (one fetch per address, later rows take
 // the same pixels, failures show the default picture).
 
-#include "chat/lists/CHAT_ROOM_A_LIST_SHOW.h"
+#include "chat/lists/RoomDirectoryRow.h"
 #include "chat/lists/PersonRow.h"
 #include "chat/lists/RowPhoto.h"
-#include "model/ICONModel.h"
-#include "model/Model.h"
+#include "model/BuiltinPictures.h"
+#include "model/AppState.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
@@ -43,7 +43,7 @@ private:
 private slots:
     void init()
     {
-        Model::create();
+        AppState::create();
         loader = std::make_unique<AnimationLoader>();
         RowPhoto::setLoader(loader.get());
     }
@@ -51,7 +51,7 @@ private slots:
     {
         RowPhoto::setLoader(nullptr);
         loader.reset();
-        Model::destroy();
+        AppState::destroy();
     }
 
     // Room row: count and host-name colours, texts in full.
@@ -77,7 +77,7 @@ private slots:
         QFETCH(QString, nuText);
         QFETCH(QString, nuColor);
         QFETCH(QString, nameColor);
-        CHAT_ROOM_A_LIST_SHOW row;
+        RoomDirectoryRow row;
         QCOMPARE(row.NU_color(), QStringLiteral("#770077"));
         QCOMPARE(row.NAME_color(), QStringLiteral("#777777"));
         RoomModel r;
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(row.NAME_color(), nameColor);
         // No picture address: the group picture, without a fetch.
         QVERIFY(row.photo()->showFallback());
-        QCOMPARE(row.photo()->fallback(), ICONModel::NO_PHOTO_GROUP());
+        QCOMPARE(row.photo()->fallback(), BuiltinPictures::NO_PHOTO_GROUP());
         // A null record leaves everything as it is.
         row.setDATA(nullptr);
         QCOMPARE(row.NU_text(), nuText);
@@ -106,7 +106,7 @@ private slots:
     // The label widths take the row's first width and keep it.
     void roomRowWidth()
     {
-        CHAT_ROOM_A_LIST_SHOW row;
+        RoomDirectoryRow row;
         QCOMPARE(row.O_W(), 100);
         row.setWidth(300.7);
         QCOMPARE(row.O_W(), 300);
@@ -141,23 +141,23 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, background);
         QFETCH(QString, nameColor);
-        Model::USER()->setNAME(QStringLiteral("小美"));
+        AppState::USER()->setNAME(QStringLiteral("小美"));
         UserModel u;
         u.U_ID = QStringLiteral("10002");
         u.setNAME(name);
         u.setSEX(sex);
         u.NU = nu;
         u.GOOD = good;
-        CHAT_ROOM_U_LIST_SHOW row;
-        CHAT_ROOM_U3_LIST_SHOW conversation;
-        for (PersonRow *r : {static_cast<PersonRow *>(&row), static_cast<PersonRow *>(&conversation)}) {
+        PersonRow row;
+        ConversationRow conversation;
+        for (PersonRowBase *r : {static_cast<PersonRowBase *>(&row), static_cast<PersonRowBase *>(&conversation)}) {
             r->setDATA(&u);
             QCOMPARE(r->UID_text(), QStringLiteral("10002"));
             QCOMPARE(r->NAME_text(), name);
             QCOMPARE(r->NU_text(), badge);
             QCOMPARE(r->FILTER_COLOR(), background);
             QCOMPARE(r->NAME_color(), nameColor);
-            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? ICONModel::NO_PHOTO0() : ICONModel::NO_PHOTO1());
+            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::NO_PHOTO0() : BuiltinPictures::NO_PHOTO1());
             QVERIFY(r->photo()->showFallback());
             r->setDATA(nullptr);
             QCOMPARE(r->NU_text(), badge);
@@ -178,13 +178,13 @@ private slots:
     {
         QFETCH(QString, luid);
         QFETCH(QString, memo);
-        Model::USER()->U_ID = QStringLiteral("10001");
+        AppState::USER()->U_ID = QStringLiteral("10001");
         UserModel u;
         u.U_ID = QStringLiteral("10002");
         u.setNAME(QStringLiteral("阿明"));
         u.LUID = luid;
         u.LSAY = QStringLiteral("晚安");
-        CHAT_ROOM_U3_LIST_SHOW row;
+        ConversationRow row;
         row.setDATA(&u);
         QCOMPARE(row.MEMO_text(), memo);
     }
@@ -200,8 +200,8 @@ private slots:
         UserModel u;
         u.U_ID = QStringLiteral("10002");
         u.PHOTO = url;
-        CHAT_ROOM_U_LIST_SHOW first;
-        CHAT_ROOM_U3_LIST_SHOW second;
+        PersonRow first;
+        ConversationRow second;
         first.setDATA(&u);
         second.setDATA(&u);
         QCOMPARE(first.photo()->key(), QStringLiteral("event::_:0:_:") + url + QLatin1Char(':'));
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(second.photo()->waiting());
         QTRY_VERIFY(first.photo()->ready());
         QTRY_VERIFY(second.photo()->ready());
-        CHAT_ROOM_U_LIST_SHOW third;
+        PersonRow third;
         third.setDATA(&u);
         QVERIFY(third.photo()->ready());
         QCOMPARE(loader->fetchCount(), 1);
@@ -219,11 +219,11 @@ private slots:
         RoomModel r;
         r.MID = QStringLiteral("1001");
         r.PHOTO = url;
-        CHAT_ROOM_A_LIST_SHOW roomRow;
+        RoomDirectoryRow roomRow;
         roomRow.setDATA(&r);
         QTRY_VERIFY(roomRow.photo()->ready());
         r.PHOTO = web.baseUrl() + QStringLiteral("/p/other.png");
-        CHAT_ROOM_A_LIST_SHOW again;
+        RoomDirectoryRow again;
         again.setDATA(&r);
         QVERIFY(again.photo()->ready());
         QCOMPARE(again.photo()->key(), QStringLiteral("event::_:0:_:1001"));
@@ -246,11 +246,11 @@ private slots:
         UserModel u;
         u.setSEX(QStringLiteral("0"));
         u.PHOTO = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
-        CHAT_ROOM_U_LIST_SHOW row;
+        PersonRow row;
         row.setDATA(&u);
         QTRY_VERIFY(row.photo()->showFallback());
         QVERIFY(!row.photo()->ready());
-        QCOMPARE(row.photo()->fallback(), ICONModel::NO_PHOTO0());
+        QCOMPARE(row.photo()->fallback(), BuiltinPictures::NO_PHOTO0());
     }
 };
 

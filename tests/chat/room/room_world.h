@@ -3,17 +3,17 @@
 // The room screen against the real room connection and web client, talking
 // to the test service's room side, with a small fake of the root view.
 
-#include "chat/connection/FMS.h"
-#include "chat/connection/ZAVRI_MAIN1_HTTP.h"
-#include "chat/lists/CHAT_ROOM_A_LIST.h"
+#include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomWebApi.h"
+#include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
 #include "chat/room/RoomRootPort.h"
-#include "chat/room/ZAVRI_MAIN1.h"
-#include "chat/room/ZAVRI_MAIN1_CHAT.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_U.h"
+#include "chat/room/RoomPage.h"
+#include "chat/room/RoomScreen.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
@@ -39,7 +39,7 @@ using namespace zavri::test;
 // the partner menu and the contact list.
 class FakeRoot : public RoomRootPort, public DirectoryRootPort {
 public:
-    QPointer<ZAVRI_MAIN1> host;
+    QPointer<RoomPage> host;
     QStringList pages;
     QString backPage;
     QVariant backData;
@@ -78,8 +78,8 @@ struct RoomViewWorld {
     TestWebService web;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<FakeRoot> root;
-    std::unique_ptr<ZAVRI_MAIN1> host;
-    std::unique_ptr<CHAT_ROOM_A_LIST> directory;
+    std::unique_ptr<RoomPage> host;
+    std::unique_ptr<RoomDirectoryScreen> directory;
 
     bool start()
     {
@@ -95,19 +95,19 @@ struct RoomViewWorld {
         s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
         Settings::setCurrent(s);
 
-        Model::create();
-        Model::APP()->PHP_URL = QStringList(10, web.baseUrl());
-        Model::APP()->DEFAULT_VER = 80000014;
-        Model::USER()->RTIME = 60000;
-        Model::setW(320);
-        FMS::setRandomSource([] { return 0.0; });
+        AppState::create();
+        AppState::APP()->PHP_URL = QStringList(10, web.baseUrl());
+        AppState::APP()->DEFAULT_VER = 80000014;
+        AppState::USER()->RTIME = 60000;
+        AppState::setW(320);
+        RoomConnection::setRandomSource([] { return 0.0; });
 
         root = std::make_unique<FakeRoot>();
-        host = std::make_unique<ZAVRI_MAIN1>();
+        host = std::make_unique<RoomPage>();
         host->setSize(QSizeF(320.6, 480));
         host->set_root(root.get());
         root->host = host.get();
-        directory = std::make_unique<CHAT_ROOM_A_LIST>();
+        directory = std::make_unique<RoomDirectoryScreen>();
         directory->set_root(root.get());
         directory->INIT();
         addRoom(QStringLiteral("1001"), QStringLiteral("午後咖啡"), 1);
@@ -121,8 +121,8 @@ struct RoomViewWorld {
         host.reset();
         root.reset();
         rooms.reset();
-        FMS::setRandomSource({});
-        Model::destroy();
+        RoomConnection::setRandomSource({});
+        AppState::destroy();
         ObjectListModel::flushOrphans();
     }
 
@@ -133,16 +133,16 @@ struct RoomViewWorld {
         r->AID = mid;
         r->STAT = stat;
         r->setTITLE(title);
-        Model_FMS_A::SET_A_LIST_DATA(r);
+        DirectoryRooms::SET_A_LIST_DATA(r);
         return r;
     }
-    static int indexOf(const QString &mid) { return Model_FMS_A::GET_A_LIST_DATA(mid); }
+    static int indexOf(const QString &mid) { return DirectoryRooms::GET_A_LIST_DATA(mid); }
 
     // A member as the login leaves him: account, password and identity.
     static void signIn(const QString &account, const QString &password, const QString &uid, const QString &name,
                        const QString &sex)
     {
-        UserModel *u = Model::USER();
+        UserModel *u = AppState::USER();
         u->setNICKNAME(account);
         u->UIDPASSWORD = password;
         u->U_ID = uid;
@@ -153,9 +153,9 @@ struct RoomViewWorld {
     }
     static void signInAmy() { signIn("amy", "amy123", "10001", "小美", "0"); }
 
-    ZAVRI_MAIN1_CHAT *view() const
+    RoomScreen *view() const
     {
-        return host->_ZAVRI_MAIN1_CHAT().isEmpty() ? nullptr : host->_ZAVRI_MAIN1_CHAT().last().data();
+        return host->roomScreens().isEmpty() ? nullptr : host->roomScreens().last().data();
     }
     // Chooses the room in the directory, as a tap would.
     void choose(const QString &mid) { directory->A_CHANGING(indexOf(mid)); }
@@ -164,7 +164,7 @@ struct RoomViewWorld {
     {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
-            ZAVRI_MAIN1_CHAT *v = view();
+            RoomScreen *v = view();
             return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->FMS_DATA()
                 && v->FMS_DATA()->USER_LIST_STAT == QLatin1String("1");
         }, 15000);

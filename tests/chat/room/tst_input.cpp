@@ -5,7 +5,7 @@
 #include "room_world.h"
 
 #include "chat/transcript/TranscriptRows.h"
-#include "model/ICONModel.h"
+#include "model/BuiltinPictures.h"
 
 #include <QtTest>
 
@@ -16,12 +16,12 @@ class TestRoomInput : public QObject {
 
 private:
     std::unique_ptr<RoomViewWorld> w;
-    ZAVRI_MAIN1_CHAT *v = nullptr;
+    RoomScreen *v = nullptr;
 
     // A view in room 1001, made by the host as the first entry does.
     void makeView()
     {
-        RoomModel *room = Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
+        RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
         w->host->SET_CHAT(room, 0);
         v = w->view();
         QVERIFY(v);
@@ -30,13 +30,13 @@ private:
     {
         const QStringList titles{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼"};
         for (int i = 0; i < titles.size(); ++i) {
-            auto *e = new EModel;
+            auto *e = new Emoticon;
             e->ID = quint32(i + 1);
             e->SORT = quint32(i);
             e->GID = QStringLiteral("1");
             e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
             e->TITLE = titles.at(i);
-            Model_FMS_U::FACE_DATA()->addItem(e);
+            PersonLists::FACE_DATA()->addItem(e);
         }
     }
     // A view whose room link is up, so that lines can go out.
@@ -98,8 +98,8 @@ private slots:
         QFETCH(int, level);
         QFETCH(bool, pass);
         RoomViewWorld::signInAmy();
-        Model::USER()->U_ID = uid;
-        Model::USER()->LEVEL = level;
+        AppState::USER()->U_ID = uid;
+        AppState::USER()->LEVEL = level;
         makeView();
         v->setSAY_text(QStringLiteral("你好"));
         w->root->pages.clear();
@@ -126,8 +126,8 @@ private slots:
         QCOMPARE(w->root->pages, QStringList{"UP_LOGON"});
         QCOMPARE(w->root->backPage, QStringLiteral("A_CHAT"));
         QCOMPARE(w->root->backData.value<QObject *>(), static_cast<QObject *>(v->ROOM()));
-        QCOMPARE(Model_FMS_U::LOGON_ACTION(), QStringLiteral("A_CHAT"));
-        QCOMPARE(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_CHAT"));
+        QCOMPARE(PersonLists::LOGON_ACTION_DATA().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
         QCOMPARE(v->focusClears(), clears + 1);
         QVERIFY(!w->root->panelVisible);
         QVERIFY(!v->FACE_STAT);
@@ -270,17 +270,17 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_EMOTICON());
-        QSignalSpy sayFocus(v, &ZAVRI_MAIN1_CHAT::sayFocusRequested);
+        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_EMOTICON());
+        QSignalSpy sayFocus(v, &RoomScreen::sayFocusRequested);
         v->FACE_CLICK(true);
         QVERIFY(v->FACE_STAT);
         QCOMPARE(v->FACE_height(), 180);
-        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_KEYBOARD());
+        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_KEYBOARD());
         QTRY_COMPARE(v->MAIN_H(), 170);
         v->FACE_CLICK(true);
         QVERIFY(!v->FACE_STAT);
         QCOMPARE(v->FACE_height(), 0);
-        QCOMPARE(v->BTN_FACE_source(), ICONModel::ICON_CHAT_EMOTICON());
+        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_EMOTICON());
         QCOMPARE(sayFocus.size(), 1);
         QTRY_COMPARE(v->MAIN_H(), 350);
         // The keyboard coming up closes an open picker.
@@ -331,7 +331,7 @@ private slots:
     // Before any size: not-a-number basis gives 0.
     void sizingWithoutSize()
     {
-        ZAVRI_MAIN1_CHAT view;
+        RoomScreen view;
         QCOMPARE(view.LAST_H(), 85);
         QCOMPARE(view.TO_NAME_text(), QStringLiteral("對所有人發言"));
         QVERIFY(view.LAST_MENU_visible());
@@ -367,10 +367,10 @@ private slots:
             auto *u = new UserModel;
             u->U_ID = QString::number(20000 + i);
             u->NU = counts.at(i);
-            Model_FMS_U::U3_LIST_DATA()->addItem(u);
+            PersonLists::U3_LIST_DATA()->addItem(u);
         }
         QCOMPARE(v->BTN_CHAT2_text(), QStringLiteral("閒聊")); // not until announced
-        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
         QCOMPARE(v->BTN_CHAT2_text(), text);
     }
 
@@ -404,31 +404,31 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
-        Model_FMS_U::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
-        const int bob = Model_FMS_U::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10002"));
-        const int amy = Model_FMS_U::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10001"));
+        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
+        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
+        const int bob = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10002"));
+        const int amy = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10001"));
 
         v->setProperty("U_LIST_selected", bob);
-        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, bob);
+        v->U_LIST_CHANGING(RoomScreen::U_LIST, bob);
         QVERIFY(w->root->panelVisible);
         QVERIFY(w->root->panelPeople.isEmpty());
         QTRY_COMPARE(w->root->panelPeople.size(), 1);
         QCOMPARE(w->root->panelPeople.first()->U_ID, QStringLiteral("10002"));
         QCOMPARE(w->root->panelBackPages.first(), QStringLiteral("A_CHAT"));
         QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
-        QTRY_COMPARE(v->selected(ZAVRI_MAIN1_CHAT::U_LIST), -1);
+        QTRY_COMPARE(v->selected(RoomScreen::U_LIST), -1);
 
         w->root->panelVisible = false;
         v->setProperty("U_LIST_selected", amy);
-        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, amy);
-        QTRY_COMPARE(v->selected(ZAVRI_MAIN1_CHAT::U_LIST), -1);
+        v->U_LIST_CHANGING(RoomScreen::U_LIST, amy);
+        QTRY_COMPARE(v->selected(RoomScreen::U_LIST), -1);
         QVERIFY(!w->root->panelVisible);
         QCOMPARE(w->root->panelPeople.size(), 1);
 
         // No choice, or a stale index: nothing.
-        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U_LIST, -1);
-        v->U_LIST_CHANGING(ZAVRI_MAIN1_CHAT::U1_LIST, 0);
+        v->U_LIST_CHANGING(RoomScreen::U_LIST, -1);
+        v->U_LIST_CHANGING(RoomScreen::U1_LIST, 0);
         QTest::qWait(100);
         QVERIFY(!w->root->panelVisible);
 
@@ -458,7 +458,7 @@ private slots:
         makeView();
         auto *u = new UserModel;
         u->U_ID = QStringLiteral("10002");
-        Model_FMS_U::U3_LIST_DATA()->addItem(u);
+        PersonLists::U3_LIST_DATA()->addItem(u);
         v->U3_LIST_CHANGING(0);
         QCOMPARE(w->root->chatGoPages, QStringList{"A_CHAT"});
         QCOMPARE(w->root->chatGoPeople.first().data(), u);

@@ -4,7 +4,7 @@
 
 #include "room_world.h"
 
-#include "chat/lists/CHAT_ROOM_A_LIST_SHOW.h"
+#include "chat/lists/RoomDirectoryRow.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -66,13 +66,13 @@ private slots:
     void roomPage()
     {
         RoomViewWorld::signInAmy();
-        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Room/ZAVRI_MAIN1View.qml"));
-        auto *host = qobject_cast<ZAVRI_MAIN1 *>(item.get());
+        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Room/RoomPageView.qml"));
+        auto *host = qobject_cast<RoomPage *>(item.get());
         QVERIFY(host);
         host->set_root(w->root.get());
-        host->SET_CHAT(Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
+        host->SET_CHAT(DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
         QCOMPARE(host->roomViewCount(), 1);
-        ZAVRI_MAIN1_CHAT *v = host->_ZAVRI_MAIN1_CHAT().first();
+        RoomScreen *v = host->roomScreens().first();
         QVERIFY(v->initDone());
         QCOMPARE(v->parentItem(), host->OBJ());
         QVERIFY(host->OBJ() != host);
@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(say->property("text").toString().size(), 200);
 
         // A wider application widens the input field at once.
-        Model::setW(400);
+        AppState::setW(400);
         QCOMPARE(say->width(), 400.0 - 90);
-        Model::setW(320);
+        AppState::setW(320);
 
         v->BTN_U_LIST_CLICK();
         QVERIFY(named<QQuickItem>(v, "CHAT_MAIN_LIST")->isVisible());
@@ -105,8 +105,8 @@ private slots:
 
     void directory()
     {
-        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Lists/CHAT_ROOM_A_LISTView.qml"));
-        auto *dir = qobject_cast<CHAT_ROOM_A_LIST *>(item.get());
+        std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Lists/RoomDirectoryScreenView.qml"));
+        auto *dir = qobject_cast<RoomDirectoryScreen *>(item.get());
         QVERIFY(dir);
         auto *list = named<QQuickItem>(dir, "CHAT_ROOM_LIST");
         QVERIFY(list);
@@ -115,10 +115,10 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), 2);
         // Rows draw what the registry holds, in its order.
         auto rows = [list] {
-            QList<CHAT_ROOM_A_LIST_SHOW *> found;
+            QList<RoomDirectoryRow *> found;
             auto *content = list->property("contentItem").value<QQuickItem *>();
             for (QQuickItem *child : content->childItems())
-                if (auto *row = qobject_cast<CHAT_ROOM_A_LIST_SHOW *>(child))
+                if (auto *row = qobject_cast<RoomDirectoryRow *>(child))
                     found << row;
             std::sort(found.begin(), found.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
             return found;

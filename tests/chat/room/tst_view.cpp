@@ -42,7 +42,7 @@ private slots:
         QString stateAtStart;
         bool noticeAtStart = false;
         QString panesAtStart;
-        connect(w->host.get(), &ZAVRI_MAIN1::roomViewsChanged, this, [&] {
+        connect(w->host.get(), &RoomPage::roomViewsChanged, this, [&] {
             QTimer::singleShot(0, this, [&] {
                 stateAtStart = w->view()->currentState();
                 noticeAtStart = w->view()->TOP_INIT_visible();
@@ -53,14 +53,14 @@ private slots:
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);
         QTRY_COMPARE(w->host->roomViewCount(), 1);
-        ZAVRI_MAIN1_CHAT *v = w->view();
+        RoomScreen *v = w->view();
         QVERIFY(v->isVisible());
         QCOMPARE(v->parentItem(), w->host->OBJ());
         QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
         QCOMPARE(v->height(), 480.0);
         QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
-        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_CHAT"));
-        QCOMPARE(Model_FMS_U::VIEW_PAGE_DATA().toString(), QStringLiteral("1001"));
+        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_CHAT"));
+        QCOMPARE(PersonLists::VIEW_PAGE_DATA().toString(), QStringLiteral("1001"));
         QVERIFY(v->initDone());
         QTRY_VERIFY(!stateAtStart.isEmpty());
         QCOMPARE(stateAtStart, QStringLiteral("INIT"));
@@ -83,9 +83,9 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
-        FMS *fms = v->FMS_DATA();
-        ZAVRI_MAIN1_HTTP *http = v->ZAVRI_MAIN1_HTTP_DATA();
+        RoomScreen *v = w->view();
+        RoomConnection *fms = v->FMS_DATA();
+        RoomWebApi *http = v->ZAVRI_MAIN1_HTTP_DATA();
         QVERIFY(v->U_LIST_DATA()->length() >= 1);
         v->transcript()->ALERT(QStringLiteral("舊房間"));
         w->root->pages.clear();
@@ -114,7 +114,7 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
+        RoomScreen *v = w->view();
         v->transcript()->ALERT(QStringLiteral("留著"));
         const int rows = v->transcript()->rows()->rowCount();
         const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
@@ -131,7 +131,7 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
+        RoomScreen *v = w->view();
         v->BTN_U_LIST_CLICK();
         QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
         TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, code);
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
+        RoomScreen *v = w->view();
         const auto roomLogins = [this] {
             qsizetype n = 0;
             for (const TestWebService::Request &r : w->posts(QStringLiteral("/API/u_logon.phtml")))
@@ -195,7 +195,7 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
+        RoomScreen *v = w->view();
         QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
         v->_TO_NAME(v->U_LIST_DATA()->at(0));
         v->transcript()->ALERT(QStringLiteral("訊息"));
@@ -221,11 +221,11 @@ private slots:
     void chatGoAfterLogin()
     {
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
-        ZAVRI_MAIN1_CHAT *v = w->view();
-        Model::USER()->U_ID.clear(); // a visitor
+        RoomScreen *v = w->view();
+        AppState::USER()->U_ID.clear(); // a visitor
         v->SAY_CLICK();
         QCOMPARE(w->root->pages.last(), QStringLiteral("UP_LOGON"));
-        auto *room = qobject_cast<RoomModel *>(Model_FMS_U::LOGON_ACTION_DATA().value<QObject *>());
+        auto *room = qobject_cast<RoomModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
         QVERIFY(room);
         w->root->pages.clear();
         RoomViewWorld::signInAmy();
@@ -240,7 +240,7 @@ private slots:
     // the view a moment later.
     void chatGoWithoutView()
     {
-        RoomModel *room = Model_FMS_A::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
+        RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
         w->host->CHAT_GO(room);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);

@@ -4,10 +4,10 @@
 // a temporary folder, the configuration pointed at a local test service, and
 // the root view loaded from its QML into an offscreen window, with fake
 // media-server connections.
-#include "chat/shell/CHATAPP_ZAVRI_V2.h"
+#include "chat/shell/AppRoot.h"
 #include "chat/shell/ShellConnections.h"
-#include "chat/shell/ZAVRI_10000001.h"
-#include "model/Model.h"
+#include "chat/shell/AppStartup.h"
+#include "model/AppState.h"
 #include "platform/core/Settings.h"
 #include "support/TestWebService.h"
 
@@ -26,25 +26,25 @@ namespace zavri::test {
 class FakeConnections : public ShellConnections {
 public:
     QStringList calls;
-    QObject *createDirectory(CHATAPP_ZAVRI_V2 *root) override
+    QObject *createDirectory(AppRoot *root) override
     {
         calls << QStringLiteral("createDirectory");
         auto *connection = new QObject(root);
-        connection->setObjectName(QStringLiteral("FMS_A"));
+        connection->setObjectName(QStringLiteral("DirectoryConnection"));
         return connection;
     }
     void openDirectory(QObject *connection) override
     {
         calls << QStringLiteral("openDirectory ") + connection->objectName();
     }
-    QObject *createPrivate(CHATAPP_ZAVRI_V2 *root) override
+    QObject *createPrivate(AppRoot *root) override
     {
         calls << QStringLiteral("createPrivate");
         auto *connection = new QObject(root);
-        connection->setObjectName(QStringLiteral("FMS_S"));
+        connection->setObjectName(QStringLiteral("PrivateConnection"));
         return connection;
     }
-    // The member as "connectPrivate FMS_S <uid>,<type>,<mid>"; the password
+    // The member as "connectPrivate PrivateConnection <uid>,<type>,<mid>"; the password
     // is kept apart.
     QString privatePassword;
     void connectPrivate(QObject *connection, const QString &uid, const QString &uidType, const QString &password,
@@ -64,7 +64,7 @@ inline void makeRegistries(QTemporaryDir &dir, const QString &webBase)
     store.useKeychain = false;
     QDir().mkpath(store.documentsDir);
     QDir().mkpath(store.dataDir);
-    Model::create(store);
+    AppState::create(store);
 
     Settings settings = Settings::current();
     settings.webBase = webBase;
@@ -72,12 +72,12 @@ inline void makeRegistries(QTemporaryDir &dir, const QString &webBase)
     settings.reachProbe = webBase + QStringLiteral("/");
     Settings::setCurrent(settings);
 
-    ZAVRI_10000001::Device device;
+    AppStartup::Device device;
     device.width = 360;
     device.height = 640;
     device.language = QStringLiteral("zh-TW");
     device.dpi = 160;
-    ZAVRI_10000001::init1(device, settings);
+    AppStartup::init1(device, settings);
 }
 
 // The root view in an offscreen window.
@@ -85,20 +85,20 @@ struct RootStage {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
-    CHATAPP_ZAVRI_V2 *root = nullptr;
+    AppRoot *root = nullptr;
     FakeConnections connections;
 
     bool load(int width = 360, int height = 640)
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import Zavri.Shell\nCHATAPP_ZAVRI_V2View {}\n", QUrl());
+        component.setData("import Zavri.Shell\nAppRootView {}\n", QUrl());
         item.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!item) {
             qWarning() << component.errors();
             return false;
         }
-        root = qobject_cast<CHATAPP_ZAVRI_V2 *>(item.get());
+        root = qobject_cast<AppRoot *>(item.get());
         window.resize(width, height);
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(width, height));

@@ -1,8 +1,8 @@
 // Start-up configuration and the splash chooser.
-#include "chat/shell/SPLASH_SCREEN_IMG_ZAVRI.h"
-#include "chat/shell/ZAVRI_10000001.h"
-#include "model/AppModel.h"
-#include "model/Model.h"
+#include "chat/shell/SplashScreen.h"
+#include "chat/shell/AppStartup.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
 
@@ -28,24 +28,24 @@ private slots:
         StoreOptions store;
         store.useKeychain = false;
         store.documentsDir = QDir::tempPath();
-        Model::create(store);
+        AppState::create(store);
     }
-    void cleanupTestCase() { Model::destroy(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void fillsConfiguration()
     {
-        ZAVRI_10000001::Device device;
+        AppStartup::Device device;
         device.width = 767.9;
         device.height = 1023.99;
         device.language = QStringLiteral("en-US");
-        ZAVRI_10000001::init1(device, settings());
+        AppStartup::init1(device, settings());
 
-        QCOMPARE(Model::W(), 767); // truncated, not rounded
-        QCOMPARE(Model::H(), 1023);
-        QCOMPARE(Model::SYS_LANG(), QStringLiteral("en-US"));
-        QCOMPARE(Model::USER()->FID, QStringLiteral("10000"));
+        QCOMPARE(AppState::W(), 767); // truncated, not rounded
+        QCOMPARE(AppState::H(), 1023);
+        QCOMPARE(AppState::SYS_LANG(), QStringLiteral("en-US"));
+        QCOMPARE(AppState::USER()->FID, QStringLiteral("10000"));
 
-        const AppModel *app = Model::APP();
+        const AppConfig *app = AppState::APP();
         QCOMPARE(app->FMS_URL.value(0), QStringLiteral("dir.example.test"));
         QCOMPARE(app->PHP_URL.size(), 10);
         for (const QString &url : app->PHP_URL)
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(app->RULE_URL, QStringLiteral("http://127.0.0.1:8123/APP/rule.phtml?FID=10000"));
         QCOMPARE(app->DOC_URL, QStringLiteral("http://127.0.0.1:8123/APP/app.phtml?FID=10000"));
         for (const QString &page : {app->WEB_URL, app->PAY_URL, app->RULE_URL, app->DOC_URL})
-            QVERIFY(page.endsWith(QStringLiteral("FID=") + Model::USER()->FID));
+            QVERIFY(page.endsWith(QStringLiteral("FID=") + AppState::USER()->FID));
     }
 
     void scalingFactorFromDpiClass_data()
@@ -83,11 +83,11 @@ private slots:
         QFETCH(double, dpi);
         QFETCH(int, dpiClass);
         QFETCH(double, factor);
-        QCOMPARE(ZAVRI_10000001::dpiClass(dpi), dpiClass);
-        ZAVRI_10000001::Device device;
+        QCOMPARE(AppStartup::dpiClass(dpi), dpiClass);
+        AppStartup::Device device;
         device.dpi = dpi;
-        ZAVRI_10000001::init1(device, settings());
-        QCOMPARE(Model::currentScalingFactor(), factor);
+        AppStartup::init1(device, settings());
+        QCOMPARE(AppState::currentScalingFactor(), factor);
     }
 
     void splashChoice_data()
@@ -115,23 +115,23 @@ private slots:
         QFETCH(int, dpiClass);
         QFETCH(int, resolution);
         QFETCH(QString, image);
-        QCOMPARE(SPLASH_SCREEN_IMG_ZAVRI::choose(dpiClass, resolution), image);
+        QCOMPARE(SplashScreen::choose(dpiClass, resolution), image);
     }
 
     void splashImageSizeFromName()
     {
-        QCOMPARE(SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QStringLiteral("cover_1242_2208")), QSize(1242, 2208));
-        QVERIFY(!SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QStringLiteral("cover")).isValid());
+        QCOMPARE(SplashScreen::sizeOf(QStringLiteral("cover_1242_2208")), QSize(1242, 2208));
+        QVERIFY(!SplashScreen::sizeOf(QStringLiteral("cover")).isValid());
         // Every source names a size, and the drawing behind it exists.
-        for (const auto &source : SPLASH_SCREEN_IMG_ZAVRI::sources())
-            QVERIFY(SPLASH_SCREEN_IMG_ZAVRI::sizeOf(QString::fromLatin1(source.image)).isValid());
-        SPLASH_SCREEN_IMG_ZAVRI splash;
+        for (const auto &source : SplashScreen::sources())
+            QVERIFY(SplashScreen::sizeOf(QString::fromLatin1(source.image)).isValid());
+        SplashScreen splash;
         QVERIFY(QFile::exists(QLatin1Char(':') + splash.imageSource().path()));
     }
 
     void splashStaysAtLeastASecond()
     {
-        SPLASH_SCREEN_IMG_ZAVRI splash;
+        SplashScreen splash;
         QQmlParserStatus *status = &splash;
         status->classBegin();
         status->componentComplete();
@@ -140,7 +140,7 @@ private slots:
         splash.ready(); // the application is ready at once
         QVERIFY(splash.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 5000);
-        QVERIFY(shown.elapsed() >= SPLASH_SCREEN_IMG_ZAVRI::kMinimumShowMs - 60); // coarse timers may fire slightly early
+        QVERIFY(shown.elapsed() >= SplashScreen::kMinimumShowMs - 60); // coarse timers may fire slightly early
     }
 };
 

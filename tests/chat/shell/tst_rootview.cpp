@@ -5,16 +5,16 @@
 // directory and room host reaching the root view, and the network notice.
 #include "ShellFixture.h"
 
-#include "chat/connection/FMS_A.h"
-#include "chat/connection/FMS_S.h"
-#include "chat/room/ZAVRI_MAIN1_CHAT.h"
+#include "chat/connection/DirectoryConnection.h"
+#include "chat/connection/PrivateConnection.h"
+#include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellScreens.h"
-#include "model/Model_FMS_A.h"
-#include "model/Model_FMS_U.h"
+#include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
-#include "model/UserModelDAO.h"
+#include "model/LoginStore.h"
 #include "platform/reach/ReachabilityMonitor.h"
 #include "support/AccountService.h"
 #include "support/VersionService.h"
@@ -39,12 +39,12 @@ namespace {
 const QString kLogon = QStringLiteral("/API/u_logon.phtml");
 
 const QStringList kPageScreens = {
-    QStringLiteral("_CHAT_ROOM_UP_LOGON"), QStringLiteral("_CHAT_ROOM_U_LIST"), QStringLiteral("_CHAT_ROOM_U6_LIST"),
-    QStringLiteral("CHAT_ROOM_A_LIST"),    QStringLiteral("_CHAT_ROOM_VER"),    QStringLiteral("ZAVRI_MAIN2"),
-    QStringLiteral("_ZAVRI_MAIN1"),
+    QStringLiteral("LoginScreen"), QStringLiteral("PersonListScreen"), QStringLiteral("BlockListScreen"),
+    QStringLiteral("RoomDirectoryScreen"),    QStringLiteral("VersionCheckScreen"),    QStringLiteral("ConversationPage"),
+    QStringLiteral("RoomPage"),
 };
 
-QQuickItem *child(CHATAPP_ZAVRI_V2 *root, const QString &name)
+QQuickItem *child(AppRoot *root, const QString &name)
 {
     for (QQuickItem *item : root->childItems())
         if (item->objectName() == name)
@@ -68,7 +68,7 @@ class TestRootView : public QObject {
         user.U_ID = uid;
         user.setNICKNAME(nickname);
         user.UIDPASSWORD = password;
-        Model::USER_DAO()->create(&user);
+        AppState::USER_DAO()->create(&user);
     }
 
 private slots:
@@ -84,9 +84,9 @@ private slots:
         service.clearRequests();
         account.install(service); // a test may have put another answer in place
         test::makeRegistries(dir, service.baseUrl());
-        Model::USER_DAO()->reset(); // the store folder is shared by the tests
+        AppState::USER_DAO()->reset(); // the store folder is shared by the tests
     }
-    void cleanup() { Model::destroy(); }
+    void cleanup() { AppState::destroy(); }
 
     void buildsEveryChildInOrder()
     {
@@ -94,20 +94,20 @@ private slots:
         QVERIFY(stage.load());
         QCOMPARE(stage.root->currentState(), QStringLiteral("VER"));
         const QStringList expected = {
-            "_CHAT_ROOM_U_LIST", "_CHAT_ROOM_U6_LIST", "_CHAT_ROOM_U6_LIST_MENU", "_CHAT_ROOM_U_LIST_MENU",
-            "CHAT_ROOM_A_LIST", "CHATAPP_ZAVRI_MENU", "ZAVRI_MAIN2", "_ZAVRI_MAIN2_CHAT_U_MENU", "_ZAVRI_MAIN1",
-            "_CHAT_ROOM_U1_LIST_MENU", "_CHAT_ROOM_VER", "_CHAT_ROOM_UP_LOGON", "_APP_DISCONNECT"};
+            "PersonListScreen", "BlockListScreen", "UnblockPanel", "PersonPanel",
+            "RoomDirectoryScreen", "TabBar", "ConversationPage", "PartnerMenu", "RoomPage",
+            "RoomMemberPanel", "VersionCheckScreen", "LoginScreen", "NetworkLostNotice"};
         QCOMPARE(stage.childOrder(), expected);
         // Before start-up: lists, rooms, tab bar and conversation host show.
         QStringList visible;
         for (QQuickItem *item : stage.root->childItems())
             if (item->isVisible())
                 visible << item->objectName();
-        QCOMPARE(visible, (QStringList{"_CHAT_ROOM_U_LIST", "CHAT_ROOM_A_LIST", "CHATAPP_ZAVRI_MENU", "ZAVRI_MAIN2"}));
-        QCOMPARE(child(stage.root, "_CHAT_ROOM_VER")->z(), 150.0);
-        QCOMPARE(child(stage.root, "_APP_DISCONNECT")->z(), 100.0);
-        QVERIFY(stage.root->_CHAT_ROOM_UP_LOGON()->_root == stage.root);
-        QVERIFY(stage.root->CHATAPP_ZAVRI_MENU()->_root == stage.root);
+        QCOMPARE(visible, (QStringList{"PersonListScreen", "RoomDirectoryScreen", "TabBar", "ConversationPage"}));
+        QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
+        QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
+        QVERIFY(stage.root->loginScreen()->_root == stage.root);
+        QVERIFY(stage.root->tabBar()->_root == stage.root);
     }
 
     void router_data()
@@ -119,20 +119,20 @@ private slots:
         QTest::addColumn<QString>("viewPage"); // VIEW_PAGE afterwards ("-" untouched)
 
         // Every row starts from the login page in "UP_LOGON".
-        QTest::newRow("UP_LOGON again") << "UP_LOGON" << "UP_LOGON" << "_CHAT_ROOM_UP_LOGON" << "" << "-";
-        QTest::newRow("U_LIST") << "U_LIST" << "U_LIST" << "_CHAT_ROOM_U_LIST" << "" << "U_LIST";
-        QTest::newRow("U3_LIST") << "U3_LIST" << "U_LIST" << "_CHAT_ROOM_U_LIST" << "U_LIST: SHOW U3_LIST" << "U_LIST";
-        QTest::newRow("U4_LIST") << "U4_LIST" << "U_LIST" << "_CHAT_ROOM_U_LIST" << "U_LIST: SHOW U4_LIST" << "U_LIST";
-        QTest::newRow("U6_LIST") << "U6_LIST" << "UP_LOGON" << "_CHAT_ROOM_U6_LIST" << "U6_LIST: ENTER" << "-";
-        QTest::newRow("A_LIST") << "A_LIST" << "A_LIST" << "CHAT_ROOM_A_LIST" << "tab bar: rooms" << "A_LIST";
-        QTest::newRow("UP_CHAT") << "UP_CHAT" << "UP_LOGON" << "ZAVRI_MAIN2" << "" << "-";
-        QTest::newRow("A_CHAT") << "A_CHAT" << "UP_LOGON" << "_ZAVRI_MAIN1" << "" << "-";
+        QTest::newRow("UP_LOGON again") << "UP_LOGON" << "UP_LOGON" << "LoginScreen" << "" << "-";
+        QTest::newRow("U_LIST") << "U_LIST" << "U_LIST" << "PersonListScreen" << "" << "U_LIST";
+        QTest::newRow("U3_LIST") << "U3_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U3_LIST" << "U_LIST";
+        QTest::newRow("U4_LIST") << "U4_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U4_LIST" << "U_LIST";
+        QTest::newRow("U6_LIST") << "U6_LIST" << "UP_LOGON" << "BlockListScreen" << "U6_LIST: ENTER" << "-";
+        QTest::newRow("A_LIST") << "A_LIST" << "A_LIST" << "RoomDirectoryScreen" << "tab bar: rooms" << "A_LIST";
+        QTest::newRow("UP_CHAT") << "UP_CHAT" << "UP_LOGON" << "ConversationPage" << "" << "-";
+        QTest::newRow("A_CHAT") << "A_CHAT" << "UP_LOGON" << "RoomPage" << "" << "-";
         QTest::newRow("UP_MENU") << "UP_MENU" << "UP_MENU" << "" << "UP_MENU: ENTER" << "-";
-        QTest::newRow("VER") << "VER" << "VER" << "_CHAT_ROOM_VER" << "" << "-";
+        QTest::newRow("VER") << "VER" << "VER" << "VersionCheckScreen" << "" << "-";
         for (const char *page : {"UP_REG", "UP_PASSWORD", "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "INIT",
                                  "CLOSE"})
             QTest::newRow(page) << page << page << "" << "" << "-";
-        QTest::newRow("unknown page changes nothing") << "NO_SUCH_PAGE" << "UP_LOGON" << "_CHAT_ROOM_UP_LOGON" << "" << "-";
+        QTest::newRow("unknown page changes nothing") << "NO_SUCH_PAGE" << "UP_LOGON" << "LoginScreen" << "" << "-";
     }
     void router()
     {
@@ -144,15 +144,15 @@ private slots:
 
         RootStage stage;
         QVERIFY(stage.load());
-        CHATAPP_ZAVRI_V2 *root = stage.root;
+        AppRoot *root = stage.root;
         // Every row starts from the login page: tab bar attached, nothing
         // selected on it, VIEW_PAGE marked.
         root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QString());
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("-"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("-"));
         // Panels and the notice keep whatever visibility they have.
-        root->_CHAT_ROOM_U_LIST_MENU()->setVisible(true);
-        root->_ZAVRI_MAIN2_CHAT_U_MENU()->setVisible(true);
-        root->_APP_DISCONNECT()->setVisible(true);
+        root->personPanel()->setVisible(true);
+        root->partnerMenu()->setVisible(true);
+        root->networkLostNotice()->setVisible(true);
 
         root->SET_CURRENTSTATE(page, QStringLiteral("any title"));
 
@@ -162,26 +162,26 @@ private slots:
             QVERIFY2(screen, qPrintable(name));
             QCOMPARE(screen->isVisible(), name == front);
         }
-        for (const char *name : {"_CHAT_ROOM_UP_LOGON", "_CHAT_ROOM_U_LIST", "_CHAT_ROOM_U6_LIST", "CHAT_ROOM_A_LIST"})
+        for (const char *name : {"LoginScreen", "PersonListScreen", "BlockListScreen", "RoomDirectoryScreen"})
             QCOMPARE(child(root, name)->z(), QLatin1String(name) == front ? 100.0 : 0.0);
-        QCOMPARE(child(root, "ZAVRI_MAIN2")->z(), 50.0);
+        QCOMPARE(child(root, "ConversationPage")->z(), 50.0);
 
         QStringList calls;
-        for (const QString &c : root->_CHAT_ROOM_U_LIST()->calls())
+        for (const QString &c : root->personListScreen()->calls())
             calls << QStringLiteral("U_LIST: ") + c;
-        for (const QString &c : root->_CHAT_ROOM_U6_LIST()->calls())
+        for (const QString &c : root->blockListScreen()->calls())
             calls << QStringLiteral("U6_LIST: ") + c;
-        if (auto *menu = root->CHAT_ROOM_UP_MENU())
+        if (auto *menu = root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
-        if (page == QLatin1String("A_LIST") && root->CHATAPP_ZAVRI_MENU()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
+        if (page == QLatin1String("A_LIST") && root->tabBar()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
-        QCOMPARE(Model_FMS_U::VIEW_PAGE(), viewPage);
+        QCOMPARE(PersonLists::VIEW_PAGE(), viewPage);
 
-        QVERIFY(root->_CHAT_ROOM_U_LIST_MENU()->isVisible());
-        QVERIFY(root->_ZAVRI_MAIN2_CHAT_U_MENU()->isVisible());
-        QVERIFY(root->_APP_DISCONNECT()->isVisible());
+        QVERIFY(root->personPanel()->isVisible());
+        QVERIFY(root->partnerMenu()->isVisible());
+        QVERIFY(root->networkLostNotice()->isVisible());
     }
 
     void titleHasNoEffect()
@@ -192,7 +192,7 @@ private slots:
         const QStringList order = stage.childOrder();
         stage.root->SET_CURRENTSTATE(QStringLiteral("U3_LIST"), QStringLiteral("other"));
         QCOMPARE(stage.childOrder(), order);
-        QCOMPARE(stage.root->_CHAT_ROOM_U_LIST()->calls(), (QStringList{"SHOW U3_LIST", "SHOW U3_LIST"}));
+        QCOMPARE(stage.root->personListScreen()->calls(), (QStringList{"SHOW U3_LIST", "SHOW U3_LIST"}));
     }
 
     void statesAttachAndDetachTheTabBar_data()
@@ -210,18 +210,18 @@ private slots:
         QFETCH(bool, tabBar);
         RootStage stage;
         QVERIFY(stage.load());
-        QPointer<QQuickItem> bar = stage.root->CHATAPP_ZAVRI_MENU();
+        QPointer<QQuickItem> bar = stage.root->tabBar();
         QVERIFY(bar);
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QString()); // detached
         QVERIFY(!bar->parentItem());
-        QVERIFY(!stage.childOrder().contains("CHATAPP_ZAVRI_MENU"));
+        QVERIFY(!stage.childOrder().contains("TabBar"));
 
         stage.root->SET_CURRENTSTATE(page, QString());
         QCOMPARE(bar->parentItem() == stage.root, tabBar);
-        QCOMPARE(stage.root->CHATAPP_ZAVRI_MENU(), bar.data()); // same instance
+        QCOMPARE(stage.root->tabBar(), bar.data()); // same instance
         const QStringList order = stage.childOrder();
         if (tabBar)
-            QCOMPARE(order.indexOf("CHATAPP_ZAVRI_MENU"), order.indexOf("CHAT_ROOM_A_LIST") + 1);
+            QCOMPARE(order.indexOf("TabBar"), order.indexOf("RoomDirectoryScreen") + 1);
         // The block list and conversations keep the state: the bar stays.
         stage.root->SET_CURRENTSTATE(QStringLiteral("U6_LIST"), QString());
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_CHAT"), QString());
@@ -232,26 +232,26 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        QVERIFY(!stage.root->stateChild(CHATAPP_ZAVRI_V2::UpMenu));
+        QVERIFY(!stage.root->stateChild(AppRoot::UpMenu));
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_MENU"), QString());
-        QPointer<QQuickItem> menu = stage.root->stateChild(CHATAPP_ZAVRI_V2::UpMenu);
+        QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::UpMenu);
         QVERIFY(menu);
-        QCOMPARE(stage.childOrder().first(), QStringLiteral("CHAT_ROOM_UP_MENU"));
-        QCOMPARE(stage.root->CHAT_ROOM_UP_MENU()->calls(), QStringList{"ENTER"});
+        QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
+        QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"ENTER"});
 
         stage.root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
         QVERIFY(!menu->parentItem());
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_MENU"), QString());
-        QCOMPARE(stage.root->stateChild(CHATAPP_ZAVRI_V2::UpMenu), menu.data());
-        QCOMPARE(stage.root->CHAT_ROOM_UP_MENU()->calls(), (QStringList{"ENTER", "ENTER"}));
+        QCOMPARE(stage.root->stateChild(AppRoot::UpMenu), menu.data());
+        QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"ENTER", "ENTER"}));
 
-        for (const char *page : {"UP_REG", "UP_EMAIL"}) {
-            stage.root->SET_CURRENTSTATE(page, QString());
-            QCOMPARE(stage.childOrder().first(), QString::fromLatin1(page).replace("UP_", "CHAT_ROOM_UP_"));
+        for (const auto &[page, screen] : {std::pair{"UP_REG", "RegistrationScreen"}, std::pair{"UP_EMAIL", "VerificationScreen"}}) {
+            stage.root->SET_CURRENTSTATE(QString::fromLatin1(page), QString());
+            QCOMPARE(stage.childOrder().first(), QString::fromLatin1(screen));
         }
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QString());
         QStringList order = stage.childOrder();
-        QCOMPARE(order.indexOf("CHAT_ROOM_UP_PASSWORD"), order.indexOf("CHAT_ROOM_A_LIST") + 1);
+        QCOMPARE(order.indexOf("PasswordResetScreen"), order.indexOf("RoomDirectoryScreen") + 1);
     }
 
     // Sizes bound to the view and to the application size follow them.
@@ -259,25 +259,25 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load(360, 640));
-        QQuickItem *bar = stage.root->CHATAPP_ZAVRI_MENU();
+        QQuickItem *bar = stage.root->tabBar();
         QCOMPARE(bar->y(), 595.0);
         QCOMPARE(bar->width(), 360.0);
         QCOMPARE(bar->height(), 45.0);
-        QCOMPARE(child(stage.root, "CHAT_ROOM_A_LIST")->height(), 595.0);
-        QCOMPARE(child(stage.root, "ZAVRI_MAIN2")->height(), 640.0);
-        QCOMPARE(child(stage.root, "_APP_DISCONNECT")->y(), 45.0);
-        QCOMPARE(child(stage.root, "_APP_DISCONNECT")->height(), 30.0);
+        QCOMPARE(child(stage.root, "RoomDirectoryScreen")->height(), 595.0);
+        QCOMPARE(child(stage.root, "ConversationPage")->height(), 640.0);
+        QCOMPARE(child(stage.root, "NetworkLostNotice")->y(), 45.0);
+        QCOMPARE(child(stage.root, "NetworkLostNotice")->height(), 30.0);
 
         stage.root->setHeight(700);
         QCOMPARE(bar->y(), 655.0);
-        QCOMPARE(child(stage.root, "CHAT_ROOM_A_LIST")->height(), 655.0);
-        QCOMPARE(child(stage.root, "_CHAT_ROOM_UP_LOGON")->height(), 655.0);
+        QCOMPARE(child(stage.root, "RoomDirectoryScreen")->height(), 655.0);
+        QCOMPARE(child(stage.root, "LoginScreen")->height(), 655.0);
 
-        Model::setW(500);
-        Model::setH(900);
-        QCOMPARE(child(stage.root, "_APP_DISCONNECT")->width(), 500.0);
-        QCOMPARE(child(stage.root, "_CHAT_ROOM_U6_LIST")->height(), 855.0);
-        QCOMPARE(child(stage.root, "_CHAT_ROOM_U1_LIST_MENU")->width(), 500.0);
+        AppState::setW(500);
+        AppState::setH(900);
+        QCOMPARE(child(stage.root, "NetworkLostNotice")->width(), 500.0);
+        QCOMPARE(child(stage.root, "BlockListScreen")->height(), 855.0);
+        QCOMPARE(child(stage.root, "RoomMemberPanel")->width(), 500.0);
     }
 
     void startWithoutStoredLogin()
@@ -286,27 +286,27 @@ private slots:
         QVERIFY(stage.load());
         stage.root->init();
         QCOMPARE(stage.root->currentState(), QStringLiteral("A_LIST"));
-        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_LIST"));
-        QVERIFY(stage.root->CHAT_ROOM_A_LIST()->isVisible());
-        QVERIFY(!stage.root->ZAVRI_MAIN2()->isVisible());
-        QCOMPARE(stage.root->CHATAPP_ZAVRI_MENU()->BTN_A_LIST_COLOR(), QColor("#707C8D"));
-        QVERIFY(!stage.root->_CHAT_ROOM_UP_LOGON()->LOADING_MASK());
+        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
+        QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
+        QVERIFY(!stage.root->conversationPage()->isVisible());
+        QCOMPARE(stage.root->tabBar()->BTN_A_LIST_COLOR(), QColor("#707C8D"));
+        QVERIFY(!stage.root->loginScreen()->LOADING_MASK());
         QCOMPARE(stage.connections.calls,
-                 (QStringList{"createDirectory", "openDirectory FMS_A", "createPrivate"}));
-        QCOMPARE(stage.root->_FMS_A()->objectName(), QStringLiteral("FMS_A"));
-        QCOMPARE(stage.root->_FMS_S()->objectName(), QStringLiteral("FMS_S"));
+                 (QStringList{"createDirectory", "openDirectory DirectoryConnection", "createPrivate"}));
+        QCOMPARE(stage.root->directoryConnectionObject()->objectName(), QStringLiteral("DirectoryConnection"));
+        QCOMPARE(stage.root->privateConnectionObject()->objectName(), QStringLiteral("PrivateConnection"));
 
         // The silent version check went out and stays hidden.
-        QTRY_COMPARE_WITH_TIMEOUT(stage.root->_CHAT_ROOM_VER()->viewState(), QStringLiteral("OK"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), QStringLiteral("OK"), 10000);
         QCOMPARE(service.requests(VersionService::kPath).size(), 1);
-        QVERIFY(!stage.root->_CHAT_ROOM_VER()->isVisible());
+        QVERIFY(!stage.root->versionCheckScreen()->isVisible());
         QVERIFY(service.requests(kLogon).isEmpty()); // nobody to log in
 
         // Emoticons: 32 in ID order; filling again does not grow the list.
-        EList *faces = Model_FMS_U::FACE_DATA();
+        EList *faces = PersonLists::FACE_DATA();
         QCOMPARE(faces->length(), 32);
-        const auto *first = qobject_cast<EModel *>(faces->getItemAt(0));
-        const auto *last = qobject_cast<EModel *>(faces->getItemAt(31));
+        const auto *first = qobject_cast<Emoticon *>(faces->getItemAt(0));
+        const auto *last = qobject_cast<Emoticon *>(faces->getItemAt(31));
         QCOMPARE(first->CODE, QStringLiteral("PHOTO_1"));
         QCOMPARE(first->TITLE, QStringLiteral("微笑"));
         QCOMPARE(first->SORT, 0u);
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(last->ID, 32u);
         QCOMPARE(last->CODE, QStringLiteral("PHOTO_32"));
         QCOMPARE(last->TITLE, QStringLiteral("偷笑"));
-        CHATAPP_ZAVRI_V2::fillEmoticons();
+        AppRoot::fillEmoticons();
         QCOMPARE(faces->length(), 32);
 
         // A second init does nothing.
@@ -331,15 +331,15 @@ private slots:
         ShellConnections *real = ShellConnections::real();
         QObject *directory = real->createDirectory(stage.root);
         QObject *privateOne = real->createPrivate(stage.root);
-        auto *fmsA = qobject_cast<FMS_A *>(directory);
-        auto *fmsS = qobject_cast<FMS_S *>(privateOne);
+        auto *fmsA = qobject_cast<DirectoryConnection *>(directory);
+        auto *fmsS = qobject_cast<PrivateConnection *>(privateOne);
         QVERIFY(fmsA && fmsS);
         QCOMPARE(directory->parent(), stage.root);
         QCOMPARE(privateOne->parent(), stage.root);
         QCOMPARE(fmsA->_root, stage.root);
         QVERIFY(fmsS->_root);
-        QCOMPARE(fmsS->_root->contactList(), static_cast<ContactListPort *>(stage.root->_CHAT_ROOM_U_LIST()));
-        QCOMPARE(fmsS->_root->privateHost(), static_cast<ConversationHostPort *>(stage.root->ZAVRI_MAIN2()));
+        QCOMPARE(fmsS->_root->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
+        QCOMPARE(fmsS->_root->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
         QVERIFY(fmsS->CLIENT_NC() == nullptr); // not connected
     }
 
@@ -366,23 +366,23 @@ private slots:
         rememberLogin(QStringLiteral("10001"), QStringLiteral("amy"), password);
         RootStage stage;
         QVERIFY(stage.load());
-        Model_FMS_U::setVIEW_PAGE(QStringLiteral("-"));
+        PersonLists::setVIEW_PAGE(QStringLiteral("-"));
         stage.root->init();
 
-        CHAT_ROOM_UP_LOGON *logon = stage.root->_CHAT_ROOM_UP_LOGON();
+        LoginScreen *logon = stage.root->loginScreen();
         QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("amy"));
         QCOMPARE(logon->PASSWORD_DATA, password);
         QCOMPARE(logon->BACK_PAGE, QStringLiteral("A_LIST"));
         QVERIFY(logon->BACK_PAGE_DATA.isNull());
-        QCOMPARE(Model_FMS_U::LOGON_ACTION(), QStringLiteral("A_LIST"));
+        QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_LIST"));
         // While the login is out no page is chosen: its reply does that.
         QVERIFY(logon->LOADING_MASK());
         QCOMPARE(stage.root->currentState(), QStringLiteral("VER"));
-        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("-"));
-        QVERIFY(stage.root->ZAVRI_MAIN2()->isVisible());
+        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("-"));
+        QVERIFY(stage.root->conversationPage()->isVisible());
         QVERIFY(!logon->isVisible());
         QCOMPARE(stage.connections.calls,
-                 (QStringList{"createDirectory", "openDirectory FMS_A", "createPrivate"}));
+                 (QStringList{"createDirectory", "openDirectory DirectoryConnection", "createPrivate"}));
 
         QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
         const auto sent = service.requests(kLogon);
@@ -393,17 +393,17 @@ private slots:
 
         if (accepted) {
             QCOMPARE(stage.root->currentState(), QStringLiteral("A_LIST"));
-            QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_LIST"));
-            QVERIFY(stage.root->CHAT_ROOM_A_LIST()->isVisible());
+            QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
+            QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
             QVERIFY(!logon->isVisible());
-            QCOMPARE(Model::USER()->U_ID, QStringLiteral("10001"));
-            QVERIFY(Model::USER_DAO()->getItem().has_value());
+            QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
+            QVERIFY(AppState::USER_DAO()->getItem().has_value());
             // The private messages connect as the member, with the
             // credential of the answer.
             QCOMPARE(stage.connections.calls.size(), 4);
             QCOMPARE(stage.connections.calls.last(),
-                     QStringLiteral("connectPrivate FMS_S 10001,%1,").arg(Model::USER()->U_ID_TYPE));
-            QCOMPARE(stage.connections.privatePassword, Model::USER()->UIDPASSWORD);
+                     QStringLiteral("connectPrivate PrivateConnection 10001,%1,").arg(AppState::USER()->U_ID_TYPE));
+            QCOMPARE(stage.connections.privatePassword, AppState::USER()->UIDPASSWORD);
             QVERIFY(!stage.connections.privatePassword.isEmpty());
         } else if (unreadable) {
             // Handled like a start without network: the login page, the
@@ -411,8 +411,8 @@ private slots:
             QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("會員登入"));
-            QVERIFY(Model::USER()->U_ID.isEmpty());
-            const auto row = Model::USER_DAO()->getItem();
+            QVERIFY(AppState::USER()->U_ID.isEmpty());
+            const auto row = AppState::USER_DAO()->getItem();
             QVERIFY(row.has_value());
             QCOMPARE(row->PASSWORD, password);
             QCOMPARE(stage.connections.calls.size(), 3);
@@ -423,7 +423,7 @@ private slots:
             QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
             QVERIFY(logon->NICKNAME_DATA.isEmpty());
             QVERIFY(logon->PASSWORD_DATA.isEmpty());
-            QVERIFY(!Model::USER_DAO()->getItem().has_value());
+            QVERIFY(!AppState::USER_DAO()->getItem().has_value());
             QCOMPARE(stage.connections.calls.size(), 3);
         }
     }
@@ -438,12 +438,12 @@ private slots:
         QTest::addColumn<QString>("front"); // page screen shown
         QTest::addColumn<QString>("entry"); // "screen: call" recorded
 
-        QTest::newRow("conversation") << "UP_CHAT" << "UP_LOGON" << "_CHAT_ROOM_UP_LOGON"
+        QTest::newRow("conversation") << "UP_CHAT" << "UP_LOGON" << "LoginScreen"
                                       << "U_LIST: CHAT_GO 10002 A_CHAT";
         // The room host switches to the room page and makes its first room
         // view a moment later (below).
-        QTest::newRow("room") << "A_CHAT" << "UP_LOGON" << "_ZAVRI_MAIN1" << "";
-        QTest::newRow("friends") << "U3_LIST" << "U_LIST" << "_CHAT_ROOM_U_LIST" << "U_LIST: SHOW U3_LIST";
+        QTest::newRow("room") << "A_CHAT" << "UP_LOGON" << "RoomPage" << "";
+        QTest::newRow("friends") << "U3_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U3_LIST";
         QTest::newRow("tab bar setup") << "SETUP" << "UP_MENU" << "" << "UP_MENU: ENTER";
     }
     void loginGoesOnThroughTheRootView()
@@ -460,14 +460,14 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         stage.root->init();
-        CHAT_ROOM_UP_LOGON *logon = stage.root->_CHAT_ROOM_UP_LOGON();
+        LoginScreen *logon = stage.root->loginScreen();
         // A room sent the visitor to the login page.
         logon->BACK_PAGE = QStringLiteral("A_CHAT");
         logon->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(&room);
-        Model_FMS_U::setLOGON_ACTION(action);
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(&partner));
+        PersonLists::setLOGON_ACTION(action);
+        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(&partner));
         stage.root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
-        stage.root->_CHAT_ROOM_U_LIST()->clearCalls();
+        stage.root->personListScreen()->clearCalls();
 
         logon->setNICKNAME(QStringLiteral("amy"));
         logon->setPASSWORD(QStringLiteral("amy123"));
@@ -478,26 +478,26 @@ private slots:
         for (const QString &name : kPageScreens)
             QCOMPARE(child(stage.root, name)->isVisible(), name == front);
         // (Tab-label refreshes of the contact list are not this test's.)
-        const QStringList listCalls = stage.root->_CHAT_ROOM_U_LIST()->calls();
+        const QStringList listCalls = stage.root->personListScreen()->calls();
         QStringList calls;
         for (const QString &c : listCalls)
             if (!c.startsWith(QLatin1String("SET_BTN_")))
                 calls << QStringLiteral("U_LIST: ") + c;
-        if (auto *menu = stage.root->CHAT_ROOM_UP_MENU())
+        if (auto *menu = stage.root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         // Every road connects the private messages as the member.
         QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),
-                 QStringLiteral("connectPrivate FMS_S 10001"));
-        ZAVRI_MAIN1 *host = stage.root->_ZAVRI_MAIN1();
+                 QStringLiteral("connectPrivate PrivateConnection 10001"));
+        RoomPage *host = stage.root->roomPage();
         if (action == QLatin1String("A_CHAT")) {
             QTRY_COMPARE_WITH_TIMEOUT(host->roomViewCount(), 1, 10000);
-            QCOMPARE(host->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("m-7"));
+            QCOMPARE(host->roomScreens().first()->ROOM()->MID, QStringLiteral("m-7"));
         } else {
             QCOMPARE(host->roomViewCount(), 0);
         }
-        Model_FMS_U::setLOGON_ACTION_DATA(QVariant());
+        PersonLists::setLOGON_ACTION_DATA(QVariant());
     }
 
     // The room directory and the room host reach the root view through their
@@ -507,36 +507,36 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        CHATAPP_ZAVRI_V2 *root = stage.root;
-        QCOMPARE(root->CHAT_ROOM_A_LIST()->_root, static_cast<DirectoryRootPort *>(root));
-        QCOMPARE(root->_ZAVRI_MAIN1()->_root, static_cast<RoomRootPort *>(root));
-        QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->_ZAVRI_MAIN1()));
+        AppRoot *root = stage.root;
+        QCOMPARE(root->roomDirectoryScreen()->_root, static_cast<DirectoryRootPort *>(root));
+        QCOMPARE(root->roomPage()->_root, static_cast<RoomRootPort *>(root));
+        QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 
         auto *room = new RoomModel;
         room->MID = QStringLiteral("r-1");
         room->setTITLE(QStringLiteral("大廳"));
-        Model_FMS_A::SET_A_LIST_DATA(room);
+        DirectoryRooms::SET_A_LIST_DATA(room);
         root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
-        root->CHAT_ROOM_A_LIST()->A_CHANGING(0);
+        root->roomDirectoryScreen()->A_CHANGING(0);
 
-        QVERIFY(root->_ZAVRI_MAIN1()->isVisible());
-        QVERIFY(!root->CHAT_ROOM_A_LIST()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(root->_ZAVRI_MAIN1()->roomViewCount(), 1, 10000);
-        QCOMPARE(root->_ZAVRI_MAIN1()->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("r-1"));
-        QCOMPARE(Model_FMS_U::VIEW_PAGE(), QStringLiteral("A_CHAT"));
+        QVERIFY(root->roomPage()->isVisible());
+        QVERIFY(!root->roomDirectoryScreen()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
+        QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-1"));
+        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_CHAT"));
 
         // A second room re-uses the view.
         auto *other = new RoomModel;
         other->MID = QStringLiteral("r-2");
         other->setTITLE(QStringLiteral("二樓"));
-        Model_FMS_A::SET_A_LIST_DATA(other);
+        DirectoryRooms::SET_A_LIST_DATA(other);
         root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
-        const int index = Model_FMS_A::A_LIST_DATA()->indexOf(other);
+        const int index = DirectoryRooms::A_LIST_DATA()->indexOf(other);
         QVERIFY(index >= 0);
-        root->CHAT_ROOM_A_LIST()->A_CHANGING(index);
-        QVERIFY(root->_ZAVRI_MAIN1()->isVisible());
-        QCOMPARE(root->_ZAVRI_MAIN1()->roomViewCount(), 1);
-        QCOMPARE(root->_ZAVRI_MAIN1()->_ZAVRI_MAIN1_CHAT().first()->ROOM()->MID, QStringLiteral("r-2"));
+        root->roomDirectoryScreen()->A_CHANGING(index);
+        QVERIFY(root->roomPage()->isVisible());
+        QCOMPARE(root->roomPage()->roomViewCount(), 1);
+        QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-2"));
     }
 
     // What the room view asks of the root view lands on the login screen,
@@ -545,7 +545,7 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        CHATAPP_ZAVRI_V2 *root = stage.root;
+        AppRoot *root = stage.root;
         RoomRootPort *port = root;
         RoomModel room;
         room.MID = QStringLiteral("r-9");
@@ -553,23 +553,23 @@ private slots:
         person.U_ID = QStringLiteral("10003");
 
         port->setLogonBackPage(QStringLiteral("A_CHAT"), QVariant::fromValue<QObject *>(&room));
-        QCOMPARE(root->_CHAT_ROOM_UP_LOGON()->BACK_PAGE, QStringLiteral("A_CHAT"));
-        QCOMPARE(root->_CHAT_ROOM_UP_LOGON()->BACK_PAGE_DATA.get().value<QObject *>(), &room);
+        QCOMPARE(root->loginScreen()->BACK_PAGE, QStringLiteral("A_CHAT"));
+        QCOMPARE(root->loginScreen()->BACK_PAGE_DATA.get().value<QObject *>(), &room);
 
         port->setRoomMemberPanelVisible(true);
-        QVERIFY(root->_CHAT_ROOM_U1_LIST_MENU()->isVisible());
+        QVERIFY(root->roomMemberPanel()->isVisible());
         port->roomMemberPanelSetData(&person, QStringLiteral("A_CHAT"), QVariant());
-        QCOMPARE(root->_CHAT_ROOM_U1_LIST_MENU()->calls(), QStringList{"SET_DATA 10003 A_CHAT"});
+        QCOMPARE(root->roomMemberPanel()->calls(), QStringList{"SET_DATA 10003 A_CHAT"});
         port->setRoomMemberPanelVisible(false);
-        QVERIFY(!root->_CHAT_ROOM_U1_LIST_MENU()->isVisible());
+        QVERIFY(!root->roomMemberPanel()->isVisible());
 
         port->setPartnerMenuVisible(true);
-        QVERIFY(root->_ZAVRI_MAIN2_CHAT_U_MENU()->isVisible());
+        QVERIFY(root->partnerMenu()->isVisible());
         port->setPartnerMenuVisible(false);
-        QVERIFY(!root->_ZAVRI_MAIN2_CHAT_U_MENU()->isVisible());
+        QVERIFY(!root->partnerMenu()->isVisible());
 
         port->U_LIST_CHAT_GO(&person, QStringLiteral("A_CHAT"), QVariant());
-        QCOMPARE(root->_CHAT_ROOM_U_LIST()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
+        QCOMPARE(root->personListScreen()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
     }
 
     void mustUpdateKeepsVersionScreenInFront()
@@ -578,10 +578,10 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         stage.root->init();
-        QTRY_COMPARE_WITH_TIMEOUT(stage.root->_CHAT_ROOM_VER()->viewState(), QStringLiteral("ERROR"), 10000);
-        QVERIFY(stage.root->_CHAT_ROOM_VER()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), QStringLiteral("ERROR"), 10000);
+        QVERIFY(stage.root->versionCheckScreen()->isVisible());
         stage.root->SET_CURRENTSTATE(QStringLiteral("U3_LIST"), QString());
-        QVERIFY(stage.root->_CHAT_ROOM_VER()->isVisible());
+        QVERIFY(stage.root->versionCheckScreen()->isVisible());
         VersionService::install(service);
     }
 
@@ -589,25 +589,25 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        APP_DISCONNECT *notice = stage.root->_APP_DISCONNECT();
+        NetworkLostNotice *notice = stage.root->networkLostNotice();
         stage.root->init();
         QTRY_VERIFY_WITH_TIMEOUT(!service.requests("/").isEmpty(), 10000);
         QTest::qWait(100);
         QVERIFY(!notice->isVisible());
-        QVERIFY(Model::MONITOR_NET);
+        QVERIFY(AppState::MONITOR_NET);
 
         service.setReply("/", "gone", 404);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
-        QVERIFY(!Model::MONITOR_NET);
+        QVERIFY(!AppState::MONITOR_NET);
 
         notice->CLOSE(); // the close mark
         QVERIFY(!notice->isVisible());
         QTest::qWait(200); // more failing probes: it stays closed
         QVERIFY(!notice->isVisible());
-        QVERIFY(!Model::MONITOR_NET);
+        QVERIFY(!AppState::MONITOR_NET);
 
         test::ReachProbe::install(service);
-        QTRY_VERIFY_WITH_TIMEOUT(Model::MONITOR_NET, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::MONITOR_NET, 10000);
         QVERIFY(!notice->isVisible());
 
         service.setReply("/", "gone", 404);

@@ -38,7 +38,7 @@ private slots:
         service.clearRequests();
         test::makeRegistries(dir, service.baseUrl());
     }
-    void cleanup() { Model::destroy(); }
+    void cleanup() { AppState::destroy(); }
 
     // What is drawn follows the C++ properties: the version screen's title
     // and the notice's close mark.
@@ -46,7 +46,7 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        CHAT_ROOM_VER *ver = stage.root->_CHAT_ROOM_VER();
+        VersionCheckScreen *ver = stage.root->versionCheckScreen();
         auto *title = ver->findChild<QQuickItem *>(QStringLiteral("TITLE1"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("確認版本"));
@@ -63,7 +63,7 @@ private slots:
 
         // The notice: only the close mark hides it.
         stage.window.show();
-        APP_DISCONNECT *notice = stage.root->_APP_DISCONNECT();
+        NetworkLostNotice *notice = stage.root->networkLostNotice();
         ver->setVisible(false);
         notice->setVisible(true);
         QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(180, 60)); // the text

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 
 #include "chat/comps/Navigator.h"
-#include "chat/shell/CHATAPP_ZAVRI_MENU.h"
-#include "model/Model_FMS_U.h"
+#include "chat/shell/TabBar.h"
+#include "model/PersonLists.h"
 #include "model/UserModel.h"
 
 #include <QQmlExtensionPlugin>
@@ -42,11 +42,11 @@ class TestTabBar : public QObject {
 
 private slots:
     void init() { test::makeRegistries(dir, QStringLiteral("http://127.0.0.1:9")); }
-    void cleanupTestCase() { Model::destroy(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void startsUnselectedWithPlainLabels()
     {
-        CHATAPP_ZAVRI_MENU bar;
+        TabBar bar;
         for (const QColor &c : {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
                                 bar.BTN_SETUP_COLOR()})
             QCOMPARE(c, QColor("#000000"));
@@ -64,19 +64,19 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("page");        // page|title asked for
         QTest::addColumn<QString>("logonAction"); // LOGON_ACTION afterwards ("-": untouched)
-        QTest::addColumn<int>("selected");        // CHATAPP_ZAVRI_MENU::Button
+        QTest::addColumn<int>("selected");        // TabBar::Button
 
         const QString login = QStringLiteral("UP_LOGON|會員登入");
-        QTest::newRow("visitor 閒聊") << "U3_LIST" << "" << 0 << login << "U3_LIST" << int(CHATAPP_ZAVRI_MENU::U3);
-        QTest::newRow("visitor 好友") << "U4_LIST" << "" << 0 << login << "U4_LIST" << int(CHATAPP_ZAVRI_MENU::U4);
-        QTest::newRow("visitor 其他") << "SETUP" << "" << 0 << login << "SETUP" << int(CHATAPP_ZAVRI_MENU::Setup);
-        QTest::newRow("visitor 生活圈") << "A_LIST" << "" << 0 << "A_LIST|生活圈列表" << "-" << int(CHATAPP_ZAVRI_MENU::Rooms);
-        QTest::newRow("member 閒聊") << "U3_LIST" << "1001" << 0 << "U3_LIST|閒聊列表" << "-" << int(CHATAPP_ZAVRI_MENU::U3);
-        QTest::newRow("member 好友") << "U4_LIST" << "1001" << 3 << "U4_LIST|好友列表" << "-" << int(CHATAPP_ZAVRI_MENU::U4);
-        QTest::newRow("member 其他") << "SETUP" << "1001" << 0 << "UP_MENU|會員功能選單" << "-" << int(CHATAPP_ZAVRI_MENU::Setup);
-        QTest::newRow("member 生活圈") << "A_LIST" << "1001" << 0 << "A_LIST|生活圈列表" << "-" << int(CHATAPP_ZAVRI_MENU::Rooms);
-        QTest::newRow("negative level 閒聊") << "U3_LIST" << "1001" << -1 << login << "U3_LIST" << int(CHATAPP_ZAVRI_MENU::U3);
-        QTest::newRow("negative level 其他") << "SETUP" << "1001" << -1 << login << "SETUP" << int(CHATAPP_ZAVRI_MENU::Setup);
+        QTest::newRow("visitor 閒聊") << "U3_LIST" << "" << 0 << login << "U3_LIST" << int(TabBar::U3);
+        QTest::newRow("visitor 好友") << "U4_LIST" << "" << 0 << login << "U4_LIST" << int(TabBar::U4);
+        QTest::newRow("visitor 其他") << "SETUP" << "" << 0 << login << "SETUP" << int(TabBar::Setup);
+        QTest::newRow("visitor 生活圈") << "A_LIST" << "" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
+        QTest::newRow("member 閒聊") << "U3_LIST" << "1001" << 0 << "U3_LIST|閒聊列表" << "-" << int(TabBar::U3);
+        QTest::newRow("member 好友") << "U4_LIST" << "1001" << 3 << "U4_LIST|好友列表" << "-" << int(TabBar::U4);
+        QTest::newRow("member 其他") << "SETUP" << "1001" << 0 << "UP_MENU|會員功能選單" << "-" << int(TabBar::Setup);
+        QTest::newRow("member 生活圈") << "A_LIST" << "1001" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
+        QTest::newRow("negative level 閒聊") << "U3_LIST" << "1001" << -1 << login << "U3_LIST" << int(TabBar::U3);
+        QTest::newRow("negative level 其他") << "SETUP" << "1001" << -1 << login << "SETUP" << int(TabBar::Setup);
     }
     void tapTable()
     {
@@ -87,30 +87,30 @@ private slots:
         QFETCH(QString, logonAction);
         QFETCH(int, selected);
 
-        Model::USER()->U_ID = uid;
-        Model::USER()->LEVEL = level;
-        Model_FMS_U::setLOGON_ACTION(QStringLiteral("-"));
-        Model_FMS_U::setLOGON_ACTION_DATA(QStringLiteral("old"));
+        AppState::USER()->U_ID = uid;
+        AppState::USER()->LEVEL = level;
+        PersonLists::setLOGON_ACTION(QStringLiteral("-"));
+        PersonLists::setLOGON_ACTION_DATA(QStringLiteral("old"));
         FakeNavigator navigator;
-        CHATAPP_ZAVRI_MENU bar;
+        TabBar bar;
         bar.set_root(&navigator);
 
         QVERIFY(QMetaObject::invokeMethod(&bar, tap.toLatin1().constData()));
 
         QCOMPARE(navigator.pages, QStringList{page});
-        QCOMPARE(Model_FMS_U::LOGON_ACTION(), logonAction);
+        QCOMPARE(PersonLists::LOGON_ACTION(), logonAction);
         if (logonAction != QLatin1String("-"))
-            QVERIFY(Model_FMS_U::LOGON_ACTION_DATA().isNull());
+            QVERIFY(PersonLists::LOGON_ACTION_DATA().isNull());
         const QColor colours[] = {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
                                   bar.BTN_SETUP_COLOR()};
-        for (int i = 0; i < CHATAPP_ZAVRI_MENU::ButtonCount; ++i)
+        for (int i = 0; i < TabBar::ButtonCount; ++i)
             QCOMPARE(colours[i], i == selected ? QColor("#707C8D") : QColor("#394353"));
     }
 
     void setAListSelectsWithoutNavigating()
     {
         FakeNavigator navigator;
-        CHATAPP_ZAVRI_MENU bar;
+        TabBar bar;
         bar.set_root(&navigator);
         bar.SET_A_LIST();
         QVERIFY(navigator.pages.isEmpty());
@@ -133,34 +133,34 @@ private slots:
     {
         QFETCH(int, total);
         QFETCH(QString, text);
-        QCOMPARE(CHATAPP_ZAVRI_MENU::badgeText(QStringLiteral("閒聊"), total), text);
+        QCOMPARE(TabBar::badgeText(QStringLiteral("閒聊"), total), text);
     }
 
     // Badges change on the announcement only, from the lists' positive
     // unread counts.
     void badgesFollowAnnouncement()
     {
-        CHATAPP_ZAVRI_MENU bar;
+        TabBar bar;
         QQmlParserStatus *status = &bar;
         status->classBegin();
         status->componentComplete(); // INIT: starts listening
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("1"), 60));
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("2"), 40));
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("3"), -7));
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), member(QStringLiteral("4"), 1));
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U4_LIST_DATA(), member(QStringLiteral("5"), 0));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("1"), 60));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("2"), 40));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("3"), -7));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), member(QStringLiteral("4"), 1));
+        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), member(QStringLiteral("5"), 0));
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
 
-        Model::setValue(QStringLiteral("SOMETHING_ELSE"));
+        AppState::setValue(QStringLiteral("SOMETHING_ELSE"));
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
 
-        QSignalSpy u3(&bar, &CHATAPP_ZAVRI_MENU::BTN_U3_LISTChanged);
-        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        QSignalSpy u3(&bar, &TabBar::BTN_U3_LISTChanged);
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(99+)"));
         QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友(1)"));
         QCOMPARE(u3.count(), 1);
 
-        Model_FMS_U::SET_U_LIST_NU(Model_FMS_U::U3_LIST_DATA(), QStringLiteral("1"), 0); // announces too
+        PersonLists::SET_U_LIST_NU(PersonLists::U3_LIST_DATA(), QStringLiteral("1"), 0); // announces too
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(40)"));
     }
 
@@ -170,10 +170,10 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import Zavri.Shell\nCHATAPP_ZAVRI_MENUView { width: 360; height: 45 }\n", QUrl());
+        component.setData("import Zavri.Shell\nTabBarView { width: 360; height: 45 }\n", QUrl());
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
-        auto *bar = qobject_cast<CHATAPP_ZAVRI_MENU *>(object.get());
+        auto *bar = qobject_cast<TabBar *>(object.get());
         QVERIFY(bar);
         FakeNavigator navigator;
         bar->set_root(&navigator);
@@ -182,8 +182,8 @@ private slots:
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));
         QCOMPARE(u3->width(), (360.0 - 6) / 4);
 
-        Model_FMS_U::SET_U_LIST_DATA(Model_FMS_U::U3_LIST_DATA(), member(QStringLiteral("1"), 5));
-        Model::setValue(Model::EVENT_U3_LIST_DATA);
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("1"), 5));
+        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊(5)"));
 
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));

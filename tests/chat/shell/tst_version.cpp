@@ -4,9 +4,9 @@
 #include "ShellFixture.h"
 
 #include "chat/comps/Navigator.h"
-#include "chat/shell/CHAT_ROOM_VER.h"
-#include "chat/shell/CHAT_ROOM_VER_LIST_SHOW.h"
-#include "model/Model_FMS_U.h"
+#include "chat/shell/VersionCheckScreen.h"
+#include "chat/shell/VersionRow.h"
+#include "model/PersonLists.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 #include "support/VersionService.h"
@@ -40,7 +40,7 @@ VersionService::Entry entry(const QString &version, const QString &url = QString
 
 // A version screen with its opened addresses recorded.
 struct Screen {
-    CHAT_ROOM_VER ver;
+    VersionCheckScreen ver;
     FakeNavigator navigator;
     QList<QUrl> opened;
     Screen()
@@ -70,7 +70,7 @@ private slots:
         service.clearPath(VersionService::kPath);
         test::makeRegistries(dir, service.baseUrl());
     }
-    void cleanupTestCase() { Model::destroy(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void requestCarriesTheFourFields()
     {
@@ -83,7 +83,7 @@ private slots:
         const QList<QPair<QString, QString>> expected = {
             {"M", ""}, {"R", ""}, {"OS", "ios"}, {"VER", "80000014"}};
         QCOMPARE(requests.first().fields, expected);
-        QCOMPARE(Model::USER()->IP, QStringLiteral("10.1.2.3"));
+        QCOMPARE(AppState::USER()->IP, QStringLiteral("10.1.2.3"));
     }
 
     void decisionTable_data()
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(s.ver.TITLE1(), title1);
         QCOMPARE(s.ver.TITLE2(), QStringLiteral("V0.1"));
         QCOMPARE(s.ver.mustUpdate(), state == QLatin1String("ERROR"));
-        QCOMPARE(Model_FMS_U::VER_DATA()->length(), listed);
+        QCOMPARE(PersonLists::VER_DATA()->length(), listed);
     }
 
     void downloadOpensHighestAndLowest()
@@ -149,9 +149,9 @@ private slots:
         // Among equal lowest numbers the first gives the address.
         QCOMPARE(s.opened, (QList<QUrl>{QUrl("https://dl.example/new"), QUrl("https://dl.example/old")}));
         // The list keeps one record per number, the later one in place.
-        const auto *second = qobject_cast<VERModel *>(Model_FMS_U::VER_DATA()->getItemAt(1));
+        const auto *second = qobject_cast<VersionEntry *>(PersonLists::VER_DATA()->getItemAt(1));
         QCOMPARE(second->URL, QStringLiteral("https://dl.example/old-again"));
-        QCOMPARE(Model_FMS_U::VER_DATA()->length(), 2);
+        QCOMPARE(PersonLists::VER_DATA()->length(), 2);
     }
 
     void laterCheckKeepsOlderMinimum()
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(s.ver.MIN_VER, 80000010); // never raised
         QCOMPARE(s.ver.MAX_VER, 80000016);
         QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
-        QCOMPARE(Model_FMS_U::VER_DATA()->length(), 3); // omitted versions stay listed
+        QCOMPARE(PersonLists::VER_DATA()->length(), 3); // omitted versions stay listed
     }
 
     void cancelLeadsToRoomsUnlessUpdateIsRequired()
@@ -224,7 +224,7 @@ private slots:
         Screen silent;
         silent.ver.VER_CHECK(false);
         QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(Model_FMS_U::VER_DATA()->length(), listed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(PersonLists::VER_DATA()->length(), listed, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!silent.ver.checkRunning(), 10000);
         QCOMPARE(silent.ver.viewState(), QStringLiteral("CHECK"));
         QVERIFY(!silent.ver.isVisible());
@@ -242,7 +242,7 @@ private slots:
 
     void securityErrorOffersWayBack()
     {
-        Model::APP()->PHP_URL[0] = QStringLiteral("ftp://127.0.0.1");
+        AppState::APP()->PHP_URL[0] = QStringLiteral("ftp://127.0.0.1");
         Screen s;
         s.ver.VER_CHECK(true);
         QVERIFY(s.waitForResult());
@@ -329,10 +329,10 @@ private slots:
     // A list row shows title and notes; null keeps what it showed.
     void rowShowsRecordAndKeepsItOnNull()
     {
-        VERModel record;
+        VersionEntry record;
         record.TITLE = QStringLiteral("V0.2");
         record.MEMO = QStringLiteral("修正");
-        CHAT_ROOM_VER_LIST_SHOW row;
+        VersionRow row;
         row.setDATA(&record);
         QCOMPARE(row.TITLE(), QStringLiteral("V0.2"));
         QCOMPARE(row.MEMO(), QStringLiteral("修正"));

@@ -5,7 +5,7 @@
 #include "chat/transcript/PrivateTranscript.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptText.h"
-#include "model/Model.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
 
@@ -100,9 +100,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Model::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
+        AppState::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
     }
-    void cleanupTestCase() { Model::destroy(); }
+    void cleanupTestCase() { AppState::destroy(); }
 
     void decode_data();
     void decode();

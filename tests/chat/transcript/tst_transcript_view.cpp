@@ -6,7 +6,7 @@
 #include "chat/transcript/Emoticons.h"
 #include "chat/transcript/PrivateTranscript.h"
 #include "chat/transcript/RoomTranscript.h"
-#include "model/Model.h"
+#include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
 #include "support/ContentHost.h"
@@ -57,7 +57,7 @@ class TranscriptViewTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { Model::destroy(); }
+    void cleanupTestCase() { AppState::destroy(); }
     void init();
 
     void photoSharedByKey();
@@ -92,7 +92,7 @@ private:
 void TranscriptViewTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    Model::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
+    AppState::create(StoreOptions{m_dir.path(), m_dir.path(), false, 0});
     QVERIFY(m_web.start());
     ContentHost::install(m_web);
 }

@@ -7,7 +7,7 @@ namespace zavri {
 
 class UserModel;
 class PrivateTranscriptPort;
-class ZAVRI_MAIN2_HTTP;
+class PrivateWebApi;
 
 // One private conversation view, as the private-message connection and the
 // private-conversation web-API client see it. Implemented by the conversation
@@ -20,7 +20,7 @@ public:
     // The view's private transcript (its ZAVRI_MAIN2_CHAT_S); may be null.
     virtual PrivateTranscriptPort *transcript() const = 0;
     // The view's own web-API client (its _ZAVRI_MAIN2_HTTP); may be null.
-    virtual ZAVRI_MAIN2_HTTP *httpClient() const = 0;
+    virtual PrivateWebApi *httpClient() const = 0;
     // Shows the fourth text as one line of the view's transcript; the first
     // three are ignored.
     virtual void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &message) = 0;

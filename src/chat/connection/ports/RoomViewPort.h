@@ -6,10 +6,10 @@
 
 namespace zavri {
 
-class FMS;
+class RoomConnection;
 class RoomModel;
 class RoomTranscriptPort;
-class ZAVRI_MAIN1_HTTP;
+class RoomWebApi;
 
 // What the room connection, its client object and the room's web-API client
 // use of the room view that owns them. The room view implements it; the
@@ -23,9 +23,9 @@ public:
     // PHOTO.
     virtual RoomModel *ROOM() = 0;
     // The view's single room connection (made on the first room entry).
-    virtual FMS *FMS_DATA() = 0;
+    virtual RoomConnection *FMS_DATA() = 0;
     // The view's web-API client (its field _ZAVRI_MAIN1_HTTP).
-    virtual ZAVRI_MAIN1_HTTP *ZAVRI_MAIN1_HTTP_DATA() = 0;
+    virtual RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() = 0;
     // The view's room transcript.
     virtual RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() = 0;
 

@@ -10,7 +10,7 @@ class ContactListPort;
 class RootViewPort {
 public:
     virtual ~RootViewPort() = default;
-    // The private conversation host (ZAVRI_MAIN2), or null while none exists.
+    // The private conversation host (ConversationPage), or null while none exists.
     virtual ConversationHostPort *privateHost() const = 0;
     // The contact-list screen (_CHAT_ROOM_U_LIST), or null while none exists.
     virtual ContactListPort *contactList() const = 0;

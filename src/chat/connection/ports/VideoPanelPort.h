@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Model_FMS_PLAY.h"
+#include "model/VideoPanels.h"
 
 #include <QString>
 
@@ -26,9 +26,9 @@ public:
 // outside 0..4, an empty slot, or a panel that offers no subscription calls.
 inline RoomVideoPanelPort *roomVideoPanel(qint64 n)
 {
-    if (n < 0 || n >= Model_FMS_PLAY::PANEL_COUNT)
+    if (n < 0 || n >= VideoPanels::PANEL_COUNT)
         return nullptr;
-    return dynamic_cast<RoomVideoPanelPort *>(Model_FMS_PLAY::_VIDEO(int(n)));
+    return dynamic_cast<RoomVideoPanelPort *>(VideoPanels::_VIDEO(int(n)));
 }
 
 } // namespace zavri

@@ -1,0 +1,361 @@
+#include "chat/account/LoginScreen.h"
+
+#include "chat/account/LoginRootPort.h"
+#include "chat/connection/ports/ContactListPort.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "model/LoginStore.h"
+#include "platform/core/Logging.h"
+
+#include <QRegularExpression>
+
+namespace zavri {
+
+namespace {
+
+const QString kLogonPath = QStringLiteral("/API/u_logon.phtml");
+const QString kAction = QStringLiteral("UID_LOGON");
+const QString kLogonTitle = QStringLiteral("會員登入");
+
+// Record photos are sent in their small size; the lists show the large one.
+QString largePhoto(const QString &photo)
+{
+    if (photo.isNull())
+        return photo;
+    static const QRegularExpression small35(QStringLiteral("-35x35."));
+    static const QRegularExpression small30(QStringLiteral("_30.gif"));
+    QString out = photo;
+    out.replace(small35, QStringLiteral("-135x135."));
+    out.replace(small30, QStringLiteral("_135.png"));
+    return out;
+}
+
+// Records without an id, with the id "0" or with an empty name are no person.
+bool skipRecord(const QJsonObject &record)
+{
+    const QJsonValue uid = record.value(QStringLiteral("UID"));
+    return uid.isUndefined() || uid.isNull() || FormScreen::replyEquals(record, QStringLiteral("UID"), QStringLiteral("0"))
+        || FormScreen::replyEquals(record, QStringLiteral("NAME"), QString(QLatin1String("")));
+}
+
+// The fields both record sets carry.
+UserModel *personFrom(const QJsonObject &record)
+{
+    auto *user = new UserModel;
+    user->U_ID = FormScreen::replyText(record, QStringLiteral("UID"));
+    user->U_ID_TYPE = FormScreen::replyText(record, QStringLiteral("UID_TYPE"));
+    user->setNAME(FormScreen::replyText(record, QStringLiteral("NAME")));
+    user->PHOTO = largePhoto(FormScreen::replyText(record, QStringLiteral("PHOTO")));
+    user->setSEX(FormScreen::replyText(record, QStringLiteral("SEX")));
+    return user;
+}
+
+// A record that entered no list is not kept.
+void dropIfUnlisted(UserModel *user)
+{
+    for (UserList *list : {PersonLists::U3_LIST_DATA(), PersonLists::U4_LIST_DATA(), PersonLists::U5_LIST_DATA(),
+                           PersonLists::U6_LIST_DATA()})
+        if (list->contains(user))
+            return;
+    delete user;
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(QQuickItem *parent)
+    : FormScreen(QStringLiteral("請輸入你的網名性別年齡區域"), parent)
+{
+}
+
+LoginScreen::~LoginScreen() = default;
+
+void LoginScreen::set_root(LoginRootPort *root)
+{
+    _root = root;
+    setNavigator(root);
+}
+
+void LoginScreen::setNICKNAME(const QString &text)
+{
+    if (m_nickname == text)
+        return;
+    m_nickname = text;
+    emit NICKNAMEChanged();
+}
+
+void LoginScreen::setPASSWORD(const QString &text)
+{
+    if (m_password == text)
+        return;
+    m_password = text;
+    emit PASSWORDChanged();
+}
+
+void LoginScreen::componentComplete()
+{
+    FormScreen::componentComplete();
+    INIT();
+}
+
+void LoginScreen::INIT()
+{
+    ENTER_LOGON();
+}
+
+void LoginScreen::ENTER_LOGON()
+{
+    setMSG(kLogonTitle);
+}
+
+void LoginScreen::EXIT()
+{
+    if (BACK_PAGE == QLatin1String("A_CHAT")) {
+        SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString(QLatin1String("")));
+        return;
+    }
+    ENTER_LOGON();
+    SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("聊天室列表"));
+}
+
+void LoginScreen::REG_GO()
+{
+    SET_CURRENTSTATE(QStringLiteral("UP_REG"), QStringLiteral("聊天室列表"));
+}
+
+void LoginScreen::FORGET_GO()
+{
+    SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QStringLiteral("忘記密碼"));
+}
+
+void LoginScreen::NICKNAME_ENTER()
+{
+    emit focusRequested(QStringLiteral("PASSWORD"));
+}
+
+bool LoginScreen::validAccount(const QString &account)
+{
+    static const QRegularExpression rule(QStringLiteral("^([a-zA-Z0-9])+([_.-])?([a-zA-Z0-9])+$"));
+    return rule.match(account).hasMatch();
+}
+
+void LoginScreen::refuseForm(const QString &message, const QString &field)
+{
+    // Shown even when the automatic login at start ran into the check.
+    SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+    setMSG(message);
+    emit focusRequested(field);
+}
+
+bool LoginScreen::checkForm()
+{
+    const QString account = m_nickname;
+    const QString password = m_password;
+    if (account.isEmpty()) {
+        refuseForm(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("NICKNAME"));
+    } else if (account.size() < 1 || account.size() > 24) {
+        refuseForm(QStringLiteral("會員帳號必須大於3個字元"), QStringLiteral("NICKNAME"));
+    } else if (!validAccount(account)) {
+        refuseForm(QStringLiteral("系統僅接受英文、數字、下劃線、連接字符"), QStringLiteral("NICKNAME"));
+    } else if (password.isEmpty()) {
+        refuseForm(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("PASSWORD"));
+    } else if (password.size() < 6 || password.size() > 32) {
+        refuseForm(QStringLiteral("會員密碼必須大於6個字元"), QStringLiteral("PASSWORD"));
+        setPASSWORD(QString(QLatin1String("")));
+    } else {
+        return true;
+    }
+    LOADING(false);
+    return false;
+}
+
+void LoginScreen::UP_LOGON_SUBMIT()
+{
+    qCDebug(lcAccount) << "UP_LOGON_SUBMIT";
+    LOADING(true);
+    QString account;
+    QString password;
+    if (!PASSWORD_DATA.isEmpty() && !NICKNAME_DATA.isEmpty()) {
+        account = NICKNAME_DATA;
+        password = PASSWORD_DATA;
+    } else {
+        if (!checkForm())
+            return;
+        account = m_nickname;
+        password = m_password;
+    }
+
+    const FormFields fields{{QStringLiteral("ROOM"), QStringLiteral("0")},
+                            {QStringLiteral("NICKNAME"), account},
+                            {QStringLiteral("PASSWORD"), password},
+                            {QStringLiteral("ACTION"), kAction}};
+    // A reply that cannot be read (an error page, say) is no refusal: it is
+    // handled like a failed exchange, and the remembered login stays.
+    postForm(kLogonPath, fields,
+             {[this](const QJsonObject &reply) { UP_LOGON_COMPLETE(reply); }, [this] { UP_LOGON_FAILED(); },
+              [this] { UP_LOGON_FAILED(); }});
+}
+
+void LoginScreen::UP_LOGON_FAILED()
+{
+    qCDebug(lcAccount) << "login request failed";
+    PASSWORD_DATA = QString(QLatin1String(""));
+    NICKNAME_DATA = QString(QLatin1String(""));
+    // The remembered login stays: a start without network must not lose it.
+    // (The busy mask is already down.)
+    SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+}
+
+void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
+{
+    if (!replyEquals(data, QStringLiteral("CHK"), kAction)) {
+        qCDebug(lcAccount) << "login refused";
+        PASSWORD_DATA = QString(QLatin1String(""));
+        NICKNAME_DATA = QString(QLatin1String(""));
+        AppState::USER_DAO()->reset();
+        setMSG(QStringLiteral("登入失敗"));
+        SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+        return;
+    }
+
+    // The stored pair has served its login; a later press of the button
+    // sends what the form holds.
+    NICKNAME_DATA.clear();
+    PASSWORD_DATA.clear();
+
+    UserModel *user = AppState::USER();
+    const QString member = replyText(data, QStringLiteral("U_ID"));
+    // The lists held belong to another member: they are not this one's.
+    const QString owner = PersonLists::listsOwner();
+    if (!owner.isEmpty() && owner != member)
+        PersonLists::clearPersonLists();
+    PersonLists::setListsOwner(member);
+
+    user->U_ID = member;
+    user->U_ID_TYPE = replyText(data, QStringLiteral("U_ID_TYPE"));
+    user->setNICKNAME(replyText(data, QStringLiteral("NICKNAME")));
+    user->UIDPASSWORD = replyText(data, QStringLiteral("PASSWORD"));
+    user->setNAME(replyText(data, QStringLiteral("NAME")));
+    user->PHOTO = replyText(data, QStringLiteral("PHOTO"));
+    user->LEVEL = replyInt32(data, QStringLiteral("LEVEL"));
+    user->setSEX(replyText(data, QStringLiteral("SEX")));
+    user->setTEL(replyText(data, QStringLiteral("TEL")));
+    user->setEMAIL(replyText(data, QStringLiteral("EMAIL")));
+    user->UP2_AC = replyNumber(data, QStringLiteral("AC"));
+    user->UP2_AC_R = replyNumber(data, QStringLiteral("AC_R"));
+
+    // The next automatic login sends the credential of this answer.
+    AppState::USER_DAO()->create(user);
+
+    for (const QJsonValue &record : replyRecords(data.value(QStringLiteral("SI"))))
+        if (record.isObject())
+            routeSI(record.toObject());
+    for (const QJsonValue &record : replyRecords(data.value(QStringLiteral("U"))))
+        if (record.isObject())
+            routeU(record.toObject());
+
+    AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+    NEXT_PAGE();
+    if (_root)
+        _root->FMS_S_CONNECT(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
+}
+
+// A conversation record: unread count, relation, last line.
+void LoginScreen::routeSI(const QJsonObject &record)
+{
+    if (skipRecord(record))
+        return;
+    UserModel *person = personFrom(record);
+    person->NU = replyInt32(record, QStringLiteral("N"));
+    person->GOOD = replyInt32(record, QStringLiteral("S"));
+    person->ONLINE = replyInt32(record, QStringLiteral("O"));
+    person->LUID = replyText(record, QStringLiteral("LU"));
+    person->LSAY = replyText(record, QStringLiteral("LS"));
+    person->LDATE = replyNumber(record, QStringLiteral("L"));
+
+    if (person->GOOD == 9)
+        PersonLists::SET_U_LIST_DATA(PersonLists::U5_LIST_DATA(), person);
+    else if (person->GOOD == 1)
+        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person);
+    if (person->GOOD != -9)
+        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person);
+    dropIfUnlisted(person);
+}
+
+// A relation record: friend, invitation or block mark.
+void LoginScreen::routeU(const QJsonObject &record)
+{
+    if (skipRecord(record))
+        return;
+    UserModel *person = personFrom(record);
+    person->NU = replyInt32(record, QStringLiteral("NU"));
+    person->GOOD = replyInt32(record, QStringLiteral("S"));
+    person->ONLINE = replyInt32(record, QStringLiteral("O"));
+    person->LDATE = replyNumber(record, QStringLiteral("L"));
+
+    ContactListPort *lists = _root ? _root->contactList() : nullptr;
+    const int good = person->GOOD;
+    if (good == 0 || good == 1) {
+        if (PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
+            lists->SET_BTN_U4_LIST();
+    } else if (good == 9) {
+        if (PersonLists::SET_U_LIST_DATA(PersonLists::U5_LIST_DATA(), person) && lists)
+            lists->SET_BTN_U5_LIST();
+    }
+    if (good != -9) {
+        PersonLists::SUB_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person);
+    } else {
+        if (PersonLists::SUB_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person) && lists)
+            lists->SET_BTN_U3_LIST();
+        if (PersonLists::SUB_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
+            lists->SET_BTN_U4_LIST();
+        PersonLists::SET_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person);
+    }
+    dropIfUnlisted(person);
+}
+
+void LoginScreen::toRoomDirectory()
+{
+    setMSG(QStringLiteral("進入閒聊列表"));
+    SET_CURRENTSTATE(QStringLiteral("A_LIST"), kLogonTitle);
+}
+
+// The page that asked for the login.
+void LoginScreen::NEXT_PAGE()
+{
+    const QString action = PersonLists::LOGON_ACTION();
+    if (action == QLatin1String("UP_CHAT")) {
+        auto *person = qobject_cast<UserModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
+        // Nobody to talk to: the room directory instead of an empty conversation.
+        if (!person) {
+            toRoomDirectory();
+            return;
+        }
+        setMSG(QStringLiteral("進入閒聊"));
+        if (_root)
+            _root->U_LIST_CHAT_GO(person, BACK_PAGE, BACK_PAGE_DATA.get());
+    } else if (action == QLatin1String("A_CHAT")) {
+        auto *room = qobject_cast<RoomModel *>(BACK_PAGE_DATA.get().value<QObject *>());
+        if (!room) {
+            toRoomDirectory();
+            return;
+        }
+        SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString(QLatin1String("")));
+        if (_root)
+            _root->MAIN1_CHAT_GO(room);
+    } else if (action == QLatin1String("U3_LIST")) {
+        setMSG(QStringLiteral("進入好友"));
+        SET_CURRENTSTATE(QStringLiteral("U3_LIST"), kLogonTitle);
+    } else if (action == QLatin1String("U4_LIST")) {
+        setMSG(QStringLiteral("進入閒聊列表"));
+        SET_CURRENTSTATE(QStringLiteral("U4_LIST"), kLogonTitle);
+    } else if (action == QLatin1String("A_LIST")) {
+        toRoomDirectory();
+    } else {
+        setMSG(QStringLiteral("進入設定選單"));
+        SET_CURRENTSTATE(QStringLiteral("UP_MENU"), kLogonTitle);
+    }
+}
+
+} // namespace zavri

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "chat/comps/FormScreen.h"
+#include "model/Bindable.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+class LoginRootPort;
+class UserModel;
+
+// A loosely typed field that may hold a record (a room, a person): reads as
+// null once that record is gone. Assigned and read as a QVariant.
+class HeldVariant {
+public:
+    HeldVariant &operator=(const QVariant &value)
+    {
+        m_value.set(value);
+        return *this;
+    }
+    operator QVariant() const { return m_value.get(); }
+    QVariant get() const { return m_value.get(); }
+    bool isNull() const { return get().isNull(); }
+
+private:
+    HeldValue m_value;
+};
+
+// The member login screen (page "UP_LOGON"): account name and password, the
+// login button, and the ways to registration and password reset. Besides the
+// visitor's own login it serves the automatic login at start (the root view
+// fills NICKNAME_DATA and PASSWORD_DATA and calls UP_LOGON_SUBMIT) and the
+// login gates of other screens, which fill BACK_PAGE, BACK_PAGE_DATA and
+// PersonLists.LOGON_ACTION(_DATA) before they open this page.
+//
+// A successful reply signs the member in: AppState.USER, the remembered login,
+// the person lists, the list announcement, the page that asked for the login
+// and the private-message connection.
+class LoginScreen : public FormScreen {
+    Q_OBJECT
+    QML_ELEMENT
+    // The texts typed into the form.
+    Q_PROPERTY(QString NICKNAME READ NICKNAME WRITE setNICKNAME NOTIFY NICKNAMEChanged)
+    Q_PROPERTY(QString PASSWORD READ PASSWORD WRITE setPASSWORD NOTIFY PASSWORDChanged)
+    // The screen's one view state.
+    Q_PROPERTY(QString currentState READ currentState CONSTANT)
+
+public:
+    explicit LoginScreen(QQuickItem *parent = nullptr);
+    ~LoginScreen() override;
+
+    // A login to send instead of the form's (the automatic login); both must
+    // be non-empty to be used. Emptied when a login fails.
+    QString NICKNAME_DATA;
+    QString PASSWORD_DATA; // never logged or shown
+    // The page that sent the visitor here and its data (the room for
+    // "A_CHAT"); written by the login gates, never reset here.
+    QString BACK_PAGE;
+    HeldVariant BACK_PAGE_DATA;
+
+    LoginRootPort *_root = nullptr;
+    void set_root(LoginRootPort *root);
+
+    QString NICKNAME() const { return m_nickname; }
+    void setNICKNAME(const QString &text);
+    QString PASSWORD() const { return m_password; }
+    void setPASSWORD(const QString &text);
+    QString currentState() const { return QStringLiteral("LOGON"); }
+
+    // Once, when the screen is made.
+    Q_INVOKABLE void INIT();
+    Q_INVOKABLE void ENTER_LOGON();
+    // The login: checks the form (unless both stored values are set) and
+    // posts it to "/API/u_logon.phtml".
+    Q_INVOKABLE void UP_LOGON_SUBMIT();
+    // The close mark: back to the room page when the room sent the visitor
+    // here, else to the room directory.
+    Q_INVOKABLE void EXIT() override;
+    // The "註冊會員" and "忘記密碼" buttons.
+    Q_INVOKABLE void REG_GO();
+    Q_INVOKABLE void FORGET_GO();
+    // Enter in the account field.
+    Q_INVOKABLE void NICKNAME_ENTER();
+
+    // The account text rule: letters or digits, with at most one "_", "."
+    // or "-" between two of them.
+    static bool validAccount(const QString &account);
+
+signals:
+    void NICKNAMEChanged();
+    void PASSWORDChanged();
+    // The view moves the keyboard focus to the named field ("NICKNAME" or
+    // "PASSWORD").
+    void focusRequested(const QString &field);
+
+protected:
+    void componentComplete() override;
+
+private:
+    bool checkForm();
+    void refuseForm(const QString &message, const QString &field);
+    void UP_LOGON_COMPLETE(const QJsonObject &data);
+    void UP_LOGON_FAILED();
+    void routeSI(const QJsonObject &record);
+    void routeU(const QJsonObject &record);
+    void NEXT_PAGE();
+    void toRoomDirectory();
+
+    QString m_nickname;
+    QString m_password;
+};
+
+} // namespace zavri

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "chat/connection/ReconnectWatchdog.h"
+#include "platform/rtmp/NetConnection.h"
+#include "platform/rtmp/NetStatus.h"
+#include "platform/rtmp/RtmpTransport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace zavri {
+
+
+// The connection to the room-directory media server ("FCS_A/"). Made once at
+// start-up by the root view, which calls CONNECT at once, for visitors and
+// members alike. When the connection is up the client logs on with
+// "A_LOGON"; the server then invokes the client method `A` once per room, and
+// each room that passes the checks goes into the directory registry
+// (DirectoryRooms), replacing the room with the same number. A one-second
+// watchdog keeps the connection up, trying the configured ports in turn.
+class DirectoryConnection : public QObject, public WatchedConnection {
+    Q_OBJECT
+public:
+    // root: the owner (the root view), also the QObject parent; never read.
+    explicit DirectoryConnection(QObject *root = nullptr);
+    ~DirectoryConnection() override;
+
+    // Third connect argument; nothing sets it.
+    QString SID = QStringLiteral("");
+    // NaN never connected, 1 up since the last success, 0 after another
+    // status or an error, -1 set by A_LOGON when the connection is not up.
+    double CLIENT_STAT;
+    // Host of the current attempt (entry 0 of AppState.APP.FMS_URL).
+    QString SERVER_IP;
+    QObject *_root;
+
+    // The current connection, or null.
+    rtmp::NetConnection *CLIENT_NC() const { return m_nc; }
+    // Watchdog count of ticks seen without a connected connection.
+    int CHECK_CONNECTED() const { return m_watchdog.missedTicks(); }
+    ReconnectWatchdog &watchdog() { return m_watchdog; }
+
+    // The signed-in user's addresses (AppState.USER.IP) for which the directory
+    // shows every room, including those numbered below 1000. Empty: none.
+    void setUnfilteredAddresses(const QStringList &addresses) { m_unfiltered = addresses; }
+    QStringList unfilteredAddresses() const { return m_unfiltered; }
+
+    // Stops the watchdog and closes the held connection.
+    void REMOVE();
+    // One watchdog tick.
+    void CID_RECONNECT_COMPLETE() { m_watchdog.tick(); }
+    // Opens a connection on the next port (closing a held one first).
+    void CONNECT();
+    void CLIENT_NC_ERROR() { CLIENT_STAT = 0; }
+    void netStatusHandler(const rtmp::NetStatusEvent &event);
+    // Calls the server's "A_LOGON" when the connection is up; otherwise marks
+    // it (-1) and connects again.
+    void A_LOGON(const QString &a, const QString &b, const QString &c);
+    // Invoked by the server: one room of the directory. ONLINE, NU, CAM and
+    // MIC may be left out (0).
+    void A(qint32 _TYPE, qint32 STAT, const QString &AID, const QString &unused1, const QString &NAME,
+           const QString &SEX, const QString &UPHOTO, const QString &TITLE, const QString &unused2,
+           const QString &PHOTO, qint32 ONLINE = 0, qint32 NU = 0, qint32 CAM = 0, qint32 MIC = 0);
+
+    // WatchedConnection
+    bool watchdogHeld() const override;
+    bool watchdogConnected() const override;
+    void watchdogClose() override;
+    void watchdogReconnect() override { CONNECT(); }
+
+private:
+    void dropConnection();
+
+    ReconnectWatchdog m_watchdog;
+    QPointer<rtmp::NetConnection> m_nc;
+    QStringList m_unfiltered;
+};
+
+} // namespace zavri

@@ -1,0 +1,241 @@
+#include "PrivateWebApi.h"
+
+#include "chat/connection/ports/ConversationPort.h"
+#include "chat/connection/ports/PrivateTranscriptPort.h"
+#include "model/PersonLists.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <algorithm>
+
+namespace zavri {
+
+const QString PrivateWebApi::kSendRefusedMessage =
+    QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!1");
+const QString PrivateWebApi::kSendIoErrorMessage =
+    QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3");
+const QString PrivateWebApi::kSendSecurityErrorMessage =
+    QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2");
+
+namespace {
+
+QString textOf(const UserModel *user, QString (UserModel::*getter)() const)
+{
+    return user ? (user->*getter)() : QString();
+}
+
+// The records of a history reply's "S" collection, in the order a script
+// engine enumerates it: an array first to last; an object's integer keys in
+// ascending order, then its other keys.
+QList<QJsonObject> historyRecords(const QJsonObject &reply)
+{
+    QList<QJsonObject> records;
+    const QJsonValue s = reply.value(QStringLiteral("S"));
+    if (s.isArray()) {
+        for (const QJsonValue &v : s.toArray())
+            records << v.toObject();
+    } else if (s.isObject()) {
+        const QJsonObject o = s.toObject();
+        QList<QPair<quint32, QString>> indexed;
+        QStringList named;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = false;
+            const quint32 index = it.key().toUInt(&ok);
+            if (ok && QString::number(index) == it.key())
+                indexed.append({index, it.key()});
+            else
+                named << it.key();
+        }
+        std::sort(indexed.begin(), indexed.end());
+        for (const auto &entry : indexed)
+            records << o.value(entry.second).toObject();
+        for (const QString &key : named)
+            records << o.value(key).toObject();
+    }
+    return records;
+}
+
+} // namespace
+
+PrivateWebApi::PrivateWebApi(UserModel *ownerUser, RoomModel *Room, ConversationPort *root, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser), Room(Room), _root(root),
+      m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
+{
+}
+
+QString PrivateWebApi::JSON_ENCODE(const QString &text)
+{
+    return WebApiFrame::JSON_ENCODE(text);
+}
+
+QString PrivateWebApi::JSON_DECODE(const QString &text)
+{
+    return WebApiFrame::JSON_DECODE(text);
+}
+
+void PrivateWebApi::alert(const QString &message)
+{
+    if (_root)
+        _root->ALERT_R1(QStringLiteral("0"), QString(""), QString(""), message);
+}
+
+// --- History -------------------------------------------------------------
+
+void PrivateWebApi::GET_SAY(const QString &_UID)
+{
+    RELOAD_STAT = 1;
+    const UserModel *me = ownerUser;
+    const FormFields fields{
+        {QStringLiteral("UID"), me ? me->U_ID : QString()},
+        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::NICKNAME)},
+        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("UID1"), _UID},
+    };
+    WebApiHandlers handlers;
+    handlers.complete = [this](const QString &text) {
+        RELOAD_STAT = 0;
+        showHistory(text);
+    };
+    handlers.ioError = [this](const QString &) { RELOAD_STAT = 0; };
+    handlers.securityError = [this](const QString &) { RELOAD_STAT = 0; };
+    WebApiFrame::post(QStringLiteral("/API/get_say.phtml"), fields, this, std::move(handlers));
+}
+
+void PrivateWebApi::showHistory(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const std::optional<QJsonObject> reply = WebApiFrame::parseReply(text);
+    if (!reply) {
+        qCDebug(lcConnection) << "history reply does not parse";
+        return;
+    }
+    const UserModel *me = ownerUser;
+    const UserModel *partner = _root ? _root->USER() : nullptr;
+    PrivateTranscriptPort *transcript = _root ? _root->transcript() : nullptr;
+    if (!me || !partner || !transcript)
+        return;
+
+    for (const QJsonObject &r : historyRecords(*reply)) {
+        if (webjson::isAbsentOrNull(r, QStringLiteral("UID")))
+            continue;
+        const QString uid = webjson::text(r, QStringLiteral("UID"));
+        auto field = [&r](const char *key) { return webjson::text(r, QLatin1String(key)); };
+        const qint32 id = webjson::int32(r, QStringLiteral("ID"));
+        if (uid == me->U_ID) {
+            // The member's own message: only those to this conversation's partner.
+            if (partner->U_ID != field("TO_UID"))
+                continue;
+            transcript->R1_SHOW(id, 0, field("LTIME"), me->SEX(), me->NAME(), me->U_ID, field("COLOR"),
+                                field("SAY"), partner->NAME(), partner->U_ID, partner->SEX(), QStringLiteral("1"),
+                                QString(""), field("PHOTO"), QString(""), field("WORD_MOOD"), QString(""),
+                                field("ROOM"), field("AID"), field("TO_SEX"));
+        } else if (uid == partner->U_ID) {
+            transcript->R1_SHOW(id, 0, field("LTIME"), partner->SEX(), partner->NAME(), partner->U_ID,
+                                field("COLOR"), field("SAY"), me->NAME(), me->U_ID, me->SEX(), field("PM"),
+                                QString(""), partner->PHOTO, QString(""), field("WORD_MOOD"), QString(""),
+                                field("ROOM"), field("AID"), field("TO_SEX"));
+        }
+        // Any other record belongs to another conversation.
+    }
+}
+
+// --- Sending -------------------------------------------------------------
+
+void PrivateWebApi::SAY(const QString &_SAY, const QString &_TO_NAME, const QString &_TO_UID,
+                           const QString &_TO_SEX, const QString &_WORD_MOOD, quint32 NU)
+{
+    Q_UNUSED(NU);
+    // The partner's conversation entry moves to the top at once, whatever
+    // the service answers; a blocked partner gets no entry.
+    if (UserModel *partner = _root ? _root->USER() : nullptr) {
+        partner->LDATE = m_clock();
+        if (partner->GOOD != -9)
+            PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), partner);
+    }
+    const UserModel *me = ownerUser;
+    const FormFields fields{
+        {QStringLiteral("UID"), me ? me->U_ID : QString()},
+        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("SAY"), _SAY},
+        {QStringLiteral("COLOR"), QStringLiteral("#000000")},
+        {QStringLiteral("PM"), QStringLiteral("1")},
+        {QStringLiteral("UID1"), _TO_UID},
+        {QStringLiteral("NAME1"), _TO_NAME},
+        {QStringLiteral("SEX1"), _TO_SEX},
+        {QStringLiteral("WORD_MOOD"), _WORD_MOOD},
+    };
+    WebApiHandlers handlers;
+    handlers.complete = [this](const QString &text) { showSent(text); };
+    handlers.ioError = [this](const QString &) { alert(kSendIoErrorMessage); };
+    handlers.securityError = [this](const QString &) { alert(kSendSecurityErrorMessage); };
+    WebApiFrame::post(QStringLiteral("/API/say.phtml"), fields, this, std::move(handlers));
+}
+
+void PrivateWebApi::showSent(const QString &text)
+{
+    // A message the service did not store is reported, never silently lost.
+    const std::optional<QJsonObject> reply =
+        text.isEmpty() ? std::nullopt : WebApiFrame::parseReply(text);
+    if (!reply || !webjson::equalsText(*reply, QStringLiteral("CHK"), QStringLiteral("UID_LOGON"))) {
+        qCDebug(lcConnection) << "private message refused or unreadable reply";
+        alert(kSendRefusedMessage);
+        return;
+    }
+    const UserModel *me = ownerUser;
+    const UserModel *partner = _root ? _root->USER() : nullptr;
+    PrivateTranscriptPort *transcript = _root ? _root->transcript() : nullptr;
+    if (!transcript)
+        return;
+    const QJsonObject &o = *reply;
+    auto field = [&o](const char *key) { return webjson::text(o, QLatin1String(key)); };
+    transcript->R1_SHOW(webjson::int32(o, QStringLiteral("ID")), 0, field("LTIME"), textOf(me, &UserModel::SEX),
+                        textOf(me, &UserModel::NAME), me ? me->U_ID : QString(), field("COLOR"), field("SAY"),
+                        textOf(partner, &UserModel::NAME), partner ? partner->U_ID : QString(),
+                        textOf(partner, &UserModel::SEX), QStringLiteral("1"), QString(""), field("PHOTO"),
+                        QString(""), field("WORD_MOOD"), QString(""), field("ROOM"), field("AID"), field("SEX1"));
+}
+
+// --- Read mark and friend/block mark ---------------------------------------
+
+void PrivateWebApi::RESET_VIEW(const QString &UID_TMP)
+{
+    RELOAD_STAT = 1;
+    const UserModel *me = ownerUser;
+    const FormFields fields{
+        {QStringLiteral("UID"), me ? me->U_ID : QString()},
+        {QStringLiteral("UID1"), UID_TMP},
+    };
+    WebApiHandlers handlers;
+    handlers.complete = [this](const QString &) { RELOAD_STAT = 0; };
+    WebApiFrame::post(QStringLiteral("/API/reset_view.phtml"), fields, this, std::move(handlers));
+}
+
+void PrivateWebApi::UP_GOOD(const QString &UID_TMP, qint32 STAT)
+{
+    RELOAD_STAT = 1;
+    const UserModel *me = ownerUser;
+    const FormFields fields{
+        {QStringLiteral("UID1"), me ? me->U_ID : QString()},
+        {QStringLiteral("TYPE1"), QStringLiteral("UP")},
+        {QStringLiteral("STAT1"), QString::number(STAT)},
+        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::NICKNAME)},
+        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("UID2"), UID_TMP},
+        {QStringLiteral("TYPE2"), QStringLiteral("UP")},
+    };
+    WebApiHandlers handlers;
+    handlers.complete = [this](const QString &text) {
+        RELOAD_STAT = 0;
+        if (!text.isEmpty())
+            qCDebug(lcConnection) << "friend mark reply of" << text.size() << "characters";
+    };
+    WebApiFrame::post(QStringLiteral("/API/up_good.phtml"), fields, this, std::move(handlers));
+}
+
+} // namespace zavri

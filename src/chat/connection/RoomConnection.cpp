@@ -1,0 +1,1040 @@
+#include "RoomConnection.h"
+
+#include "chat/connection/RoomServerCalls.h"
+#include "chat/connection/RoomWebApi.h"
+#include "chat/connection/ports/RoomTranscriptPort.h"
+#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/VideoPanelPort.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/VideoPanels.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+#include "platform/core/Settings.h"
+#include "platform/rtmp/ClientMethods.h"
+#include "platform/rtmp/RtmpTransport.h" // NetConnection.h holds a QPointer to it
+#include "platform/rtmp/NetConnection.h"
+
+#include <QRandomGenerator>
+#include <QTime>
+#include <QTimer>
+
+#include <cmath>
+
+namespace zavri {
+
+namespace {
+
+const QString CodeSuccess = QStringLiteral("NetConnection.Connect.Success");
+const QString CodeFailed = QStringLiteral("NetConnection.Connect.Failed");
+const QString CodeRejected = QStringLiteral("NetConnection.Connect.Rejected");
+const QString CodeNetworkChange = QStringLiteral("NetConnection.Connect.NetworkChange");
+
+RoomTickerFactory &tickerFactory()
+{
+    static RoomTickerFactory factory;
+    return factory;
+}
+
+std::function<double()> &randomSource()
+{
+    static std::function<double()> source;
+    return source;
+}
+
+RoomTicker *makeTicker(int intervalMs, QObject *parent)
+{
+    if (tickerFactory())
+        return tickerFactory()(intervalMs, parent);
+    return new QtRoomTicker(intervalMs, parent);
+}
+
+double drawRandom()
+{
+    if (randomSource())
+        return randomSource()();
+    return QRandomGenerator::global()->generateDouble();
+}
+
+// Element i of a server result as text; a missing element reads as empty.
+QString elementText(const amf::Value &list, qsizetype i)
+{
+    const QString t = list.at(i).toText();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+// Element i as text where present and not empty, else the empty text.
+QString codeAt(const amf::Value &list, qsizetype i)
+{
+    return elementText(list, i);
+}
+
+// Element i's text read as a number; a text that is no number gives 0.
+double elementNumber(const amf::Value &list, qsizetype i)
+{
+    const double d = amf::textToNumber(elementText(list, i));
+    return std::isnan(d) ? 0 : d;
+}
+
+bool isNullResult(const amf::Value &r)
+{
+    return r.isNull() || r.isUndefined();
+}
+
+// Loose comparison of a server value with a code text ("4" matches 4).
+bool looseEquals(const amf::Value &v, const QString &code)
+{
+    if (v.isString())
+        return v.text() == code;
+    if (v.isNumber() || v.isBoolean())
+        return v.toDouble() == amf::textToNumber(code);
+    return false;
+}
+
+} // namespace
+
+RoomConnection::RoomConnection(UserModel *ownerUser_, RoomModel *Room, quint32 FMS_NU_, RoomViewPort *root, QObject *parent)
+    : QObject(parent), _root(root), ownerUser(ownerUser_), FMS_NU(FMS_NU_)
+{
+    Q_UNUSED(Room)
+    const Settings &settings = Settings::current();
+    PORT_LIST = settings.rtmpPorts;
+    FCS_IP = settings.roomHost;
+    FCS_IP_RUN = settings.roomHost;
+
+    const double rtime = AppState::USER() ? AppState::USER()->RTIME : 0;
+    RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
+    LOAD_CHK = 0;
+    CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
+    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::RECONNECT);
+}
+
+RoomConnection::~RoomConnection() = default;
+
+void RoomConnection::setTickerFactory(RoomTickerFactory factory)
+{
+    tickerFactory() = std::move(factory);
+}
+
+void RoomConnection::setRandomSource(std::function<double()> source)
+{
+    randomSource() = std::move(source);
+}
+
+bool RoomConnection::isRoomHost() const
+{
+    const UserModel *user = AppState::USER();
+    return user && (user->LTYPE == QLatin1String("A") || user->LTYPE == QLatin1String("AA"));
+}
+
+RoomTranscriptPort *RoomConnection::transcript() const
+{
+    return _root ? _root->ZAVRI_MAIN1_CHAT_S() : nullptr;
+}
+
+QString RoomConnection::roomTitle() const
+{
+    RoomModel *room = _root ? _root->ROOM() : nullptr;
+    return room ? room->TITLE() : QString();
+}
+
+void RoomConnection::alert(const QString &text) const
+{
+    if (RoomTranscriptPort *t = transcript())
+        t->ALERT(text);
+}
+
+void RoomConnection::UNLOAD(const QString &reason)
+{
+    Q_UNUSED(reason)
+}
+
+void RoomConnection::READ(UserModel *user)
+{
+    Q_UNUSED(user)
+}
+
+void RoomConnection::FILTER(const QString &text)
+{
+    Q_UNUSED(text)
+}
+
+void RoomConnection::DEV_DEBUG(const QString &text)
+{
+    Q_UNUSED(text)
+}
+
+// ---------------------------------------------------------------------------
+// Connect, logon, re-check, reset
+
+void RoomConnection::DOCONNECT()
+{
+    if (LOAD_CHK == -999) {
+        if (_root)
+            _root->BTN_CHAT1_CLICK();
+        return;
+    }
+    if (LOAD_CHK == 1) {
+        if (FCS_IP == FCS_IP_RUN) {
+            if (_root)
+                _root->BTN_CHAT1_CLICK();
+            return;
+        }
+        // The room login named another media server: leave the old one and
+        // connect to the new one.
+        qCDebug(lcConnection) << "room server changed; reconnecting";
+        dropAttemptTimer();
+        closeQuietly();
+        LOAD_CHK = 0;
+        LOGON_STAT = QStringLiteral("0");
+    }
+    if (attemptsStopped())
+        return;
+
+    START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    LOAD_CHK = -999;
+    if (!CLIENT_NC) {
+        CLIENT_NC = new rtmp::NetConnection(this);
+        // The attempt timer decides when an unanswered attempt is given up.
+        CLIENT_NC->setConnectTimeout(0);
+        CLIENT_NC->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
+        connect(CLIENT_NC, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
+        m_client = new RoomServerCalls(this, nullptr, ownerUser, this);
+        m_client->registerMethods(CLIENT_NC->client());
+    }
+    CLIENT_NC->setObjectEncoding(0);
+
+    const qsizetype n = PORT_LIST.size();
+    const double r = drawRandom();
+    const double drawn = std::ceil(r * double(n) - 1);
+    PORT_NU = quint32(qBound<double>(0, drawn, double(qMax<qsizetype>(0, n - 1))));
+    PORT_TP = 0;
+    const QString port = PORT_NU < quint32(n) ? PORT_LIST.at(PORT_NU) : QString();
+    FCS = PORT_TYPE.value(int(PORT_TP)) + QStringLiteral("://") + FCS_IP + QStringLiteral(":") + port
+          + QStringLiteral("/");
+
+    const UserModel *user = AppState::USER();
+    const AppConfig *app = AppState::APP();
+    amf::Values args;
+    args << amf::Value(user ? user->NAME() : QString())
+         << amf::Value(user ? user->LTYPE : QString())
+         << amf::Value(AID)
+         << amf::Value(user ? user->U_ID : QString())
+         << amf::Value(CONNECT_ID)
+         << amf::Value(user ? user->SEX() : QString())
+         << amf::Value(user ? user->CAM : QString())
+         << amf::Value(user ? user->MIC : QString())
+         << amf::Value(QString::number(app ? app->DEFAULT_VER : 0));
+    CLIENT_NC->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
+
+    dropAttemptTimer();
+    m_attemptTicks = 0;
+    TIMER_CLIENT_NC = makeTicker(ATTEMPT_TICK_MS, this);
+    connect(TIMER_CLIENT_NC, &RoomTicker::tick, this, &RoomConnection::onAttemptTick);
+    TIMER_CLIENT_NC->start();
+}
+
+void RoomConnection::onAttemptTick()
+{
+    RoomTicker *timer = TIMER_CLIENT_NC;
+    if (!timer || sender() != timer)
+        return;
+    ++m_attemptTicks;
+    if (CLIENT_NC && !CLIENT_NC->connected() && m_attemptTicks > TIME_OUT) {
+        qCDebug(lcConnection) << "room connection attempt timed out";
+        dropAttemptTimer();
+        CLIENT_NC->close();
+        return;
+    }
+    if (m_attemptTicks >= ATTEMPT_TICK_LIMIT)
+        dropAttemptTimer();
+}
+
+void RoomConnection::dropAttemptTimer()
+{
+    if (!TIMER_CLIENT_NC)
+        return;
+    RoomTicker *timer = TIMER_CLIENT_NC;
+    TIMER_CLIENT_NC = nullptr;
+    timer->stop();
+    timer->disconnect(this);
+    timer->deleteLater();
+}
+
+void RoomConnection::restartReconnectTimer()
+{
+    if (!CID_RECONNECT)
+        return;
+    CID_RECONNECT->stop();
+    CID_RECONNECT->start();
+}
+
+void RoomConnection::closeQuietly()
+{
+    if (!CLIENT_NC)
+        return;
+    CLIENT_NC->close();
+    // close() reports "Closed" on the next turn of the event loop; that
+    // report, and anything else still queued for this connection, comes
+    // before the marker below and is ignored.
+    m_quiet = true;
+    const quint64 generation = ++m_quietGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_quietGeneration)
+            m_quiet = false;
+    });
+}
+
+void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
+{
+    if (m_quiet) {
+        qCDebug(lcConnection) << "status of a closed room connection ignored:" << event.code;
+        return;
+    }
+    const QString code = event.code;
+    // A network change says nothing about the attempt: its time-out stays.
+    if (code != CodeNetworkChange)
+        dropAttemptTimer();
+
+    if (code == CodeNetworkChange) {
+        // Nothing more.
+    } else if (code == CodeSuccess) {
+        FCS_IP_RUN = FCS_IP;
+        PORT_NU = 0;
+        PORT_TP = 0;
+        LOAD_CHK = 1;
+        UID_LOGON();
+        if (CID_RECONNECT)
+            CID_RECONNECT->start();
+        PORT_NU_STAT = 0;
+    } else if (code == CodeFailed) {
+        LOAD_CHK = 0;
+        LOGON_STAT = QStringLiteral("0");
+        CLIENT_STAT = 0;
+        SERVER_STAT = 0;
+        if (!isRoomHost())
+            NAME = QStringLiteral("");
+        restartReconnectTimer();
+        SHOW_MSG_STAT = 0;
+        ++PORT_NU_STAT;
+        if (_root)
+            _root->DISCONNECT();
+    } else if (code == CodeRejected) {
+        onRejected(event);
+    } else {
+        CLIENT_NC_ERROR();
+    }
+    emit statusHandled(code);
+}
+
+void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
+{
+    const amf::Value application = event.application();
+    amf::Value stat;
+    if (application.hasProperties())
+        stat = application.property(QStringLiteral("STAT"));
+    const QString title = roomTitle();
+
+    QString code;
+    QString reason;
+    const bool hasCode = !(stat.isNull() || stat.isUndefined());
+    if (hasCode) {
+        if (looseEquals(stat, QStringLiteral("2"))) {
+            code = QStringLiteral("2");
+            reason = QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。");
+        } else if (looseEquals(stat, QStringLiteral("3"))) {
+            code = QStringLiteral("3");
+            reason = QStringLiteral("會員登入失敗：帳號重覆登入");
+        } else if (looseEquals(stat, QStringLiteral("4"))) {
+            code = QStringLiteral("4");
+            stopAttempts();
+            reason = QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。");
+        } else if (looseEquals(stat, QStringLiteral("5"))) {
+            code = QStringLiteral("5");
+            stopAttempts();
+            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
+                     + title + QStringLiteral("。");
+        } else if (looseEquals(stat, QStringLiteral("6"))) {
+            code = QStringLiteral("6");
+            reason = QStringLiteral("登入失敗：〔線上人數已達") + application.property(QStringLiteral("DATA")).toText()
+                     + QStringLiteral("人限制〕請重新進入") + title + QStringLiteral("。");
+        } else if (looseEquals(stat, QStringLiteral("7"))) {
+            code = QStringLiteral("7");
+            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
+                     + title + QStringLiteral("。");
+        } else if (looseEquals(stat, QStringLiteral("-99"))) {
+            code = QStringLiteral("-99");
+            reason = QStringLiteral("您因為發言不當已經被請出") + title;
+        } else if (looseEquals(stat, QStringLiteral("-200"))) {
+            code = QStringLiteral("-200");
+            reason = QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上");
+        }
+    }
+    if (!code.isEmpty())
+        ALERT_STAT = code;
+    qCDebug(lcConnection) << "room connection rejected, code" << code;
+
+    LOAD_CHK = 0;
+    LOGON_STAT = QStringLiteral("0");
+    CLIENT_STAT = 0;
+    SERVER_STAT = 0;
+    if (!isRoomHost())
+        NAME = QStringLiteral("");
+    SHOW_MSG_STAT = 0;
+    UNLOAD(reason);
+    PORT_NU_STAT = 0;
+    if (_root)
+        _root->DISCONNECT();
+}
+
+void RoomConnection::CLIENT_NC_ERROR()
+{
+    qCDebug(lcConnection) << "room connection down";
+    dropAttemptTimer();
+    restartReconnectTimer();
+    LOAD_CHK = 0;
+    LOGON_STAT = QStringLiteral("0");
+    CLIENT_STAT = 0;
+    SERVER_STAT = 0;
+    if (!isRoomHost())
+        NAME = QStringLiteral("");
+    if (_root)
+        _root->DISCONNECT();
+}
+
+void RoomConnection::ASYNC_ERROR()
+{
+    CLIENT_NC_ERROR();
+}
+
+void RoomConnection::IO_ERROR()
+{
+    CLIENT_NC_ERROR();
+}
+
+void RoomConnection::SECURITY_ERROR()
+{
+    CLIENT_NC_ERROR();
+}
+
+void RoomConnection::UID_LOGON()
+{
+    if (LOGON_STAT == QLatin1String("-999"))
+        return;
+    UserModel *user = AppState::USER();
+    if (!user)
+        return;
+    user->U_ID = QStringLiteral("");
+    if (!isRoomHost())
+        user->LTYPE = QStringLiteral("U");
+    if (LOAD_CHK != 1) {
+        UNLOAD(QStringLiteral("連線失敗!!(-987)"));
+        return;
+    }
+    LOGON_STAT = QStringLiteral("-999");
+    if (!CLIENT_NC)
+        return;
+    if (isRoomHost() && (user->NICKNAME().isEmpty() || user->UIDPASSWORD.isEmpty())) {
+        UNLOAD(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
+        return;
+    }
+
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        RoomConnection *fms = self;
+        UserModel *u = AppState::USER();
+        RoomModel *room = fms->_root ? fms->_root->ROOM() : nullptr;
+        const QString title = fms->roomTitle();
+        const QString kind = codeAt(r, 0);
+        fms->LEVEL = -1;
+        fms->CLEVEL = -1;
+
+        auto identity = [&]() {
+            u->U_ID = elementText(r, 2);
+            u->setNAME(elementText(r, 3));
+            fms->UNAME = elementText(r, 3);
+            u->setSEX(elementText(r, 4));
+            fms->SEX = elementText(r, 4);
+            fms->LEVEL = amf::toInt32(elementNumber(r, 5));
+            fms->CLEVEL = amf::toInt32(elementNumber(r, 6));
+            u->UP2_AC = elementNumber(r, 7);
+            u->UP2_AC_R = elementNumber(r, 8);
+            fms->USER_IP = elementText(r, 9);
+            if (room)
+                room->PHOTO = elementText(r, 11);
+        };
+
+        if (kind == QLatin1String("AID_LOGON")) {
+            if (u)
+                identity();
+            if (u)
+                u->LTYPE = QStringLiteral("A");
+            fms->LOGON_STAT = QStringLiteral("1");
+            fms->alert(QStringLiteral("版主登入[") + title + QStringLiteral("]生活圈"));
+        } else if (kind == QLatin1String("UID_LOGON")) {
+            if (u)
+                identity();
+            if (u)
+                u->LTYPE = QStringLiteral("U");
+            fms->LOGON_STAT = QStringLiteral("1");
+            if (fms->CLEVEL < 0)
+                fms->alert(QStringLiteral("你已經被[") + title + QStringLiteral("]生活圈設為黑名單"));
+            else
+                fms->alert(QStringLiteral("會員登入[") + title + QStringLiteral("]生活圈"));
+        } else if (kind == QLatin1String("USER_LOGON")) {
+            if (u) {
+                u->U_ID = elementText(r, 2);
+                u->setNAME(elementText(r, 3));
+                u->setSEX(QStringLiteral(""));
+                u->IP = elementText(r, 9);
+                u->LTYPE = QStringLiteral("U");
+            }
+            fms->UNAME = elementText(r, 3);
+            fms->SEX = QStringLiteral("");
+            fms->LEVEL = amf::toInt32(elementNumber(r, 5));
+            fms->CLEVEL = amf::toInt32(elementNumber(r, 6));
+            fms->USER_IP = elementText(r, 9);
+            if (room)
+                room->PHOTO = QStringLiteral("");
+            fms->alert(QStringLiteral("訪客登入[") + title + QStringLiteral("]生活圈"));
+            fms->LOGON_STAT = QStringLiteral("1");
+        } else if (kind == QLatin1String("ERR_AID")) {
+            fms->alert(QStringLiteral("登入失敗!包廂編號錯誤2"));
+            if (fms->_root)
+                fms->_root->DISCONNECT();
+        } else if (kind == QLatin1String("ERR_ANAME")) {
+            fms->alert(QStringLiteral("登入失敗~版主重覆登入!你已於其他分頁開啟包廂"));
+            if (fms->_root)
+                fms->_root->DISCONNECT();
+        } else if (kind == QLatin1String("ERR_NAME")) {
+            fms->alert(QStringLiteral("登入失敗網名重覆"));
+            if (fms->_root)
+                fms->_root->DISCONNECT();
+        } else if (kind == QLatin1String("ERR_PASSWORD")) {
+            fms->LOGON_STAT = QStringLiteral("1");
+            fms->alert(QStringLiteral("登入失敗帳號密碼錯誤"));
+            if (fms->_root)
+                fms->_root->DISCONNECT();
+        } else if (kind == QLatin1String("ERR_SYS")) {
+            fms->alert(QStringLiteral("登入失敗系統異常"));
+            if (fms->_root)
+                fms->_root->DISCONNECT();
+        }
+        if (fms->_root)
+            fms->_root->BTN_CHAT1_CLICK();
+    };
+    responder.status = [self](const amf::Value &) {
+        if (!self)
+            return;
+        self->CLEVEL = -1;
+        self->alert(QStringLiteral("登入[") + self->roomTitle() + QStringLiteral("]生活圈失敗系統異常ERROR"));
+        if (self->_root)
+            self->_root->DISCONNECT();
+    };
+
+    amf::Values args;
+    args << amf::Value(user->NICKNAME()) << amf::Value(user->NAME()) << amf::Value(user->UIDPASSWORD)
+         << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(AID)
+         << amf::Value(AID);
+    CLIENT_NC->call(QStringLiteral("UID_LOGON"), responder, args);
+    UPDATE_SET_LIVE = 1;
+}
+
+void RoomConnection::stopAttempts()
+{
+    RE_CONNECT_RUN = QStringLiteral("STOP");
+}
+
+void RoomConnection::allowAttempts()
+{
+    RE_CONNECT_RUN = QStringLiteral("START");
+}
+
+void RoomConnection::RECONNECT()
+{
+    // Outside a room there is nothing to check and no room to log into.
+    if (AID.isEmpty())
+        return;
+    if (CID_RECONNECT)
+        CID_RECONNECT->stop();
+    // Sent out: no check and no login until the member enters again.
+    if (attemptsStopped() && LOAD_CHK != 1)
+        return;
+    if (LOAD_CHK == 1) {
+        FMS_CONNECT_LTIME = 0;
+        QPointer<RoomConnection> self(this);
+        rtmp::Responder responder;
+        responder.result = [self](const amf::Value &r) {
+            if (!self)
+                return;
+            self->FMS_CHECK_ONLINE_LTIME = 0;
+            if (isNullResult(r))
+                return;
+            const QString kind = codeAt(r, 0);
+            if (kind == QLatin1String("OK"))
+                self->TOTAL_USER = elementNumber(r, 1);
+            else if (kind == QLatin1String("ERR_AID"))
+                self->alert(QStringLiteral("包廂編號錯誤3"));
+            else if (kind == QLatin1String("ERR_SYS"))
+                self->alert(QStringLiteral("系統異常1"));
+        };
+        responder.status = [self](const amf::Value &) {
+            if (self)
+                self->FMS_CHECK_ONLINE_LTIME += 3;
+        };
+        const bool sent = CLIENT_NC
+                          && CLIENT_NC->call(QStringLiteral("CHECK_ONLINE"), responder,
+                                             {amf::Value(AID), amf::Value(CONNECT_ID)});
+        if (!sent) {
+            // The connection went away before its status event arrived.
+            FMS_CHECK_ONLINE_LTIME += 3;
+            if (CID_RECONNECT)
+                CID_RECONNECT->start();
+            return;
+        }
+        ++FMS_CHECK_ONLINE_LTIME;
+        FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
+    } else if (LOAD_CHK == -999) {
+        // An attempt is under way.
+    } else if (_root) {
+        if (RoomWebApi *http = _root->ZAVRI_MAIN1_HTTP_DATA())
+            http->UID_LOGON(AID);
+    }
+    if (CID_RECONNECT)
+        CID_RECONNECT->start();
+}
+
+void RoomConnection::RESET()
+{
+    if (_root)
+        _root->DISCONNECT();
+    for (int n = 1; n <= 4; ++n) {
+        VideoPanelPort *panel = VideoPanels::_VIDEO(n);
+        if (panel && !panel->IN_NS_NAME.isEmpty())
+            STOP_SHOW(n);
+    }
+    dropAttemptTimer();
+    closeQuietly();
+    if (CID_RECONNECT)
+        CID_RECONNECT->stop();
+    AID = QStringLiteral("");
+    NAME = QStringLiteral("");
+    CONNECT_ID = QStringLiteral("");
+    ALERT_STAT = QStringLiteral("-1");
+    LOAD_CHK = 0;
+    // A logon refused in the room just left must not block the next room.
+    LOGON_STAT = QStringLiteral("0");
+    USER_LIST_STAT = QStringLiteral("0");
+    IN_BYTES = QStringLiteral("0");
+    OUT_BYTES = QStringLiteral("0");
+    CLIENT_STAT = 0;
+    SERVER_STAT = 0;
+    FMS_READ_LTIME = 0;
+    FMS_CHECK_ONLINE_LTIME = 0;
+    START_TIME = QStringLiteral("");
+    CLOCK_SHOW_CLOCK = QStringLiteral("00:00");
+    CLOCK_TIME_SHOW = QStringLiteral("00:00");
+    TIME_SHOW = 0;
+    TIME_SHOW_CLOCK = 0;
+    H_SHOW_CLOCK = 0;
+    M_SHOW_CLOCK = 0;
+    S_SHOW_CLOCK = 0;
+    TOTAL_PAY = 0;
+    TOTAL_GIFT = 0;
+    UPDATE_SET_VIDEO_TITLE = 0;
+    UPDATE_STAT_ALERT = QStringLiteral("---");
+    ++m_roomGeneration;
+}
+
+// ---------------------------------------------------------------------------
+// Chat lines and gifts
+
+void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
+                 const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
+                 const QString &FONTCOLOR, const QString &FONTSIZE)
+{
+    if (LEVEL < 0) {
+        alert(QStringLiteral("訊息傳送失敗~會員才能傳送訊息") + QString::number(LEVEL));
+        return;
+    }
+    if (CLEVEL < 0) {
+        alert(QStringLiteral("訊息傳送失敗~您沒有傳送訊息的權限") + QString::number(CLEVEL));
+        return;
+    }
+    QString color = FONTCOLOR.isNull() ? QStringLiteral("") : FONTCOLOR;
+    color.remove(QStringLiteral("0x"));
+    color.remove(QLatin1Char('#'));
+    color.prepend(QStringLiteral("0x"));
+    if (SAY.isNull())
+        return;
+    // The link went down after the line was accepted: say so rather than
+    // losing it without a word.
+    if (LOAD_CHK != 1 || !CLIENT_NC) {
+        alert(RoomWebApi::lineNotSentText());
+        return;
+    }
+
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString code = codeAt(r, 0);
+        const QString name = codeAt(r, 1);
+        if (code == QLatin1String("OK")) {
+            RoomTranscriptPort *t = self->transcript();
+            if (!t)
+                return;
+            t->SAY(1, r.at(2).toInt32(), elementText(r, 3), elementText(r, 4), elementText(r, 5),
+                   elementText(r, 6), elementText(r, 7), elementText(r, 8), elementText(r, 9),
+                   elementText(r, 10), elementText(r, 11), elementText(r, 12), elementText(r, 13),
+                   elementText(r, 14), elementText(r, 15), elementText(r, 16), elementText(r, 17),
+                   elementText(r, 18), elementText(r, 19), elementText(r, 20), elementText(r, 21),
+                   elementText(r, 22));
+            return;
+        }
+        static const QHash<QString, QString> messages{
+            {QStringLiteral("ERR_CONNECT_ID"), QStringLiteral("訊息傳送失敗~連線失敗")},
+            {QStringLiteral("ERR_NAME"), QStringLiteral("訊息傳送失敗~網名錯誤")},
+            {QStringLiteral("ERR_KNAME"), QStringLiteral("訊息傳送失敗~您使用的網名被禁止傳送訊息")},
+            {QStringLiteral("ERR_KUID"), QStringLiteral("訊息傳送失敗~您使用的會員帳號被禁止傳送訊息")},
+            {QStringLiteral("ERR_KIP"), QStringLiteral("訊息傳送失敗~您使用的IP被禁止傳送訊息")},
+            {QStringLiteral("ERR_LEVEL"), QStringLiteral("訊息傳送失敗~會員才能傳送訊息")},
+            {QStringLiteral("ERR_RE"), QStringLiteral("訊息傳送失敗~訊息重覆")},
+            {QStringLiteral("ERR_S1"), QStringLiteral("訊息傳送失敗~每1秒不可超過1則訊息")},
+            {QStringLiteral("ERR_S3"), QStringLiteral("訊息傳送失敗~每3秒不可超過3則訊息")},
+            {QStringLiteral("ERR_S10"), QStringLiteral("訊息傳送失敗~每10秒不可超5過則訊息")},
+            {QStringLiteral("ERR_S30"), QStringLiteral("訊息傳送失敗~每30秒不可超10過則訊息")},
+            {QStringLiteral("ERR_S60"), QStringLiteral("訊息傳送失敗~每60秒不可超過15則訊息")},
+            {QStringLiteral("ERR_SYS"), QStringLiteral("訊息傳送失敗~系統異常1")},
+        };
+        if (code == QLatin1String("ERR_TONAME"))
+            self->alert(QStringLiteral("訊息傳送失敗~[") + name + QStringLiteral("]離線"));
+        else if (messages.contains(code))
+            self->alert(messages.value(code));
+    };
+    responder.status = [self](const amf::Value &) {
+        if (self)
+            self->alert(QStringLiteral("訊息傳送失敗~系統異常2"));
+    };
+    amf::Values args;
+    args << amf::Value(SAY) << amf::Value(TOUID) << amf::Value(TOUID_TYPE) << amf::Value(AUTOTO)
+         << amf::Value(WORD_MOOD) << amf::Value(DATA) << amf::Value(DATA_TYPE) << amf::Value(color)
+         << amf::Value(FONTSIZE);
+    CLIENT_NC->call(QStringLiteral("SAY1"), responder, args);
+}
+
+void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU)
+{
+    struct Gift {
+        const char16_t *text;
+        qint32 points;
+    };
+    static const Gift gifts[] = {
+        {u"個 拍手(1)點", 1},         {u"個 愛心(100)點", 100},   {u"個 巧克力(500)點", 500},
+        {u"個 鮮花(1000)點", 1000},   {u"個 項鍊(1500)點", 1500}, {u"個 香水(2000)點", 2000},
+        {u"個 手表(3000)點", 3000},   {u"個 鑽石(5000)點", 5000}, {u"個 汽車(10000)點", 10000},
+    };
+    if (GIFT_PAY < 2 || GIFT_PAY > 10) {
+        alert(QStringLiteral("送禮失敗~請選擇您要送的禮物"));
+        return;
+    }
+    const Gift &gift = gifts[GIFT_PAY - 2];
+    QString say = QStringLiteral("送 ") + QString::number(GIFT_NU) + QString::fromUtf16(gift.text);
+    const qint32 NU = GIFT_NU;
+    const qint32 PAY = gift.points;
+    const UserModel *user = AppState::USER();
+    const double balance = user ? user->UP2_AC : 0;
+    if (balance < double(NU) * double(PAY)) {
+        alert(QStringLiteral("送禮失敗點數不足"));
+        return;
+    }
+    if (LOAD_CHK != 1 || !CLIENT_NC) {
+        alert(QStringLiteral("尚未連線不可送禮"));
+        return;
+    }
+    // The recipient's presence in this room: the member record of that name.
+    QString recipient = QStringLiteral("");
+    if (_root && _root->U_LIST_DATA()) {
+        UserList *list = _root->U_LIST_DATA();
+        for (int i = 0; i < list->length(); ++i) {
+            UserModel *m = list->at(i);
+            if (m && m->NAME() == GIFT_AID) {
+                recipient = m->AID;
+                break;
+            }
+        }
+    }
+    say += QStringLiteral(" 給 ") + GIFT_AID + QStringLiteral("[") + recipient + QStringLiteral("]");
+    if (recipient.isEmpty()) {
+        alert(GIFT_AID + QStringLiteral(" 離線不可送禮"));
+        return;
+    }
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString first = r.at(0).toText();
+        const QString code = (first.isEmpty()) ? QString() : codeAt(r, 1);
+        if (code == QLatin1String("OK")) {
+            if (UserModel *u = AppState::USER()) {
+                u->UP2_AC = r.at(3).toDouble();
+                u->UP2_AC_R = r.at(4).toDouble();
+            }
+        } else if (code == QLatin1String("ERR_MID")) {
+            self->alert(QStringLiteral("禮物傳送失敗~包廂編號錯誤1"));
+        } else if (code == QLatin1String("ERR_AC")) {
+            self->alert(QStringLiteral("禮物傳送失敗~點數不足"));
+        } else if (code == QLatin1String("ERR")) {
+            self->alert(QStringLiteral("禮物傳送失敗~系統異常"));
+        }
+    };
+    responder.status = [self](const amf::Value &) {
+        if (self)
+            self->alert(QStringLiteral("送禮失敗~系統異常"));
+    };
+    CLIENT_NC->call(QStringLiteral("GIFT_SENT"), responder,
+                    {amf::Value(recipient), amf::Value(PAY), amf::Value(NU), amf::Value(QStringLiteral("1")),
+                     amf::Value(say)});
+}
+
+// ---------------------------------------------------------------------------
+// Video, live state and ranks
+
+QString RoomConnection::rankTitle(qint32 rank)
+{
+    if (rank >= 250)
+        return QStringLiteral("版主");
+    if (rank >= 200)
+        return QStringLiteral("副版");
+    if (rank >= 150)
+        return QStringLiteral("守麥");
+    if (rank >= 100)
+        return QStringLiteral("管理");
+    if (rank >= 1)
+        return QStringLiteral("會員");
+    if (rank == -9)
+        return QStringLiteral("黑名單");
+    return QStringLiteral("訪客");
+}
+
+void RoomConnection::U_PLAY(qint32 NU)
+{
+    if (!CLIENT_NC)
+        return;
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        if (r.at(0).toText() != QLatin1String("OK"))
+            return;
+        self->U_PLAY_CALL(r.at(1).toUint32(), r.at(2).toText(), r.at(3).toText(), r.at(4).toText(),
+                          r.at(5).toText(), r.at(6).toText(), r.at(7).toText(), r.at(8).toText());
+    };
+    CLIENT_NC->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
+}
+
+void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &stream, const QString &unused,
+                      const QString &cam, const QString &mic, const QString &mx, const QString &ip)
+{
+    Q_UNUSED(unused)
+    // Panel numbers come from the server: one without a panel does nothing.
+    VideoPanelPort *panel = n < quint32(VideoPanels::PANEL_COUNT) ? VideoPanels::_VIDEO(int(n)) : nullptr;
+    if (!panel)
+        return;
+    if (!(panel->IN_NS_NAME == name && panel->IN_NS_ANAME == stream))
+        panel->IN_NS_STAT = QStringLiteral("0");
+    if (ip.isEmpty())
+        return;
+    panel->IN_NS_NAME = name;
+    panel->IN_NS_ANAME = stream;
+    panel->IN_NS_CAM = cam;
+    panel->IN_NS_MIC = mic;
+    panel->IN_NS_MX = amf::toInt32(amf::textToNumber(mx));
+    panel->IN_NS_IP = ip;
+    if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
+        room->IN_FMS_PLAY_PLAY(AID, name, stream, ip);
+}
+
+void RoomConnection::STOP_SHOW(qint32 n)
+{
+    VideoPanelPort *panel = VideoPanels::_VIDEO(n);
+    if (!panel)
+        return;
+    if (panel->IN_NS_STAT == QLatin1String("1") || !panel->IN_NS_ANAME.isEmpty()) {
+        panel->IN_NS = nullptr;
+        panel->IN_NS_ANAME = QStringLiteral("");
+        panel->IN_NS_NAME = QStringLiteral("");
+        panel->IN_NS_STAT = QStringLiteral("0");
+    }
+    if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
+        room->IN_FMS_PLAY_STOP_PLAY();
+}
+
+double RoomConnection::CHECK_FMS() const
+{
+    return (LOAD_CHK == 1 && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
+}
+
+void RoomConnection::SET_LIVE()
+{
+    if (!_root)
+        return;
+    const UserModel *user = AppState::USER();
+    const QString userCam = user ? user->CAM : QString();
+    const QString userMic = user ? user->MIC : QString();
+    auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
+    if (isOn(_root->CAM_STAT()) && userCam == QLatin1String("1")) {
+        if (_root->CAM() == QLatin1String("0"))
+            _root->setCAM(QStringLiteral("1"));
+    } else if (_root->CAM() == QLatin1String("1")) {
+        _root->setCAM(QStringLiteral("0"));
+    }
+    if (isOn(_root->MIC_STAT()) && userMic == QLatin1String("1")) {
+        if (_root->MIC() == QLatin1String("0"))
+            _root->setMIC(QStringLiteral("1"));
+    } else if (_root->MIC() == QLatin1String("1")) {
+        _root->setMIC(QStringLiteral("0"));
+    }
+    if (CHECK_FMS() == 1 && CLIENT_NC) {
+        CLIENT_NC->call(QStringLiteral("SET_LIVE"),
+                        {amf::Value(_root->CAM()), amf::Value(_root->MIC()),
+                         amf::Value(user ? user->CAM_STAT : QString()),
+                         amf::Value(user ? user->MIC_STAT : QString())});
+    }
+}
+
+void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
+{
+    if (LEVEL < 0 || CLEVEL < 0 || !CLIENT_NC)
+        return;
+    const UserModel *user = AppState::USER();
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString code = codeAt(r, 0);
+        const QString name = codeAt(r, 1);
+        if (code == QLatin1String("OK"))
+            self->alert(QStringLiteral("狀態改為上公訊~等待版主同意上公訊"));
+        else if (code == QLatin1String("OK_AUTO"))
+            self->alert(QStringLiteral("開始上公訊"));
+        else if (code == QLatin1String("NO"))
+            self->alert(QStringLiteral("狀態改為不上公訊~"));
+        else if (code == QLatin1String("ERR_CONNECT_ID"))
+            self->alert(QStringLiteral("上公訊失敗~連線失敗"));
+        else if (code == QLatin1String("ERR_NAME"))
+            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("離線"));
+        else if (code == QLatin1String("ERR_MAX"))
+            self->alert(QStringLiteral("上公訊失敗~最多只能3位來賓上公訊"));
+        else if (code == QLatin1String("ERR_CAM_STAT"))
+            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("不上公訊"));
+    };
+    CLIENT_NC->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
+                    {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
+                     amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
+                     amf::Value(CAM_STAT), amf::Value(MIC_STAT)});
+}
+
+void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
+{
+    if (CLEVEL < 150) {
+        alert(QStringLiteral("你沒有使用此功能的權限"));
+        return;
+    }
+    if (!CLIENT_NC)
+        return;
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString code = codeAt(r, 0);
+        const QString name = codeAt(r, 1);
+        if (code == QLatin1String("OK"))
+            self->alert(QStringLiteral("同意") + name + QStringLiteral("上公訊"));
+        else if (code == QLatin1String("NO"))
+            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
+        else if (code == QLatin1String("ERR_CONNECT_ID"))
+            self->alert(QStringLiteral("同意開訊失敗~連線失敗"));
+        else if (code == QLatin1String("ERR_NAME"))
+            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("離線"));
+        else if (code == QLatin1String("ERR_MAX"))
+            self->alert(QStringLiteral("同意開訊失敗~最多只能3位來賓上公訊"));
+        else if (code == QLatin1String("ERR_CAM_STAT"))
+            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("不願意開訊"));
+    };
+    responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
+    CLIENT_NC->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
+                    {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)});
+}
+
+void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
+{
+    if (!(CLEVEL > CLEVEL_)) {
+        alert(QStringLiteral("你沒有使用此功能的權限"));
+        return;
+    }
+    if (!CLIENT_NC)
+        return;
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    responder.result = [self, NAME_, CLEVEL_](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString code = codeAt(r, 0);
+        const QString name = codeAt(r, 1);
+        if (code == QLatin1String("OK"))
+            self->alert(QStringLiteral("你已經把 [ ") + NAME_ + QStringLiteral(" ] 等級調為~") + rankTitle(CLEVEL_));
+        else if (code == QLatin1String("NO"))
+            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
+        else if (code == QLatin1String("ERR_CONNECT_ID"))
+            self->alert(QStringLiteral("權限設定失敗~連線失敗"));
+        else if (code == QLatin1String("CLEVEL_ERROR"))
+            self->alert(QStringLiteral("權限設定失敗~你沒有權限"));
+    };
+    responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
+    CLIENT_NC->call(QStringLiteral("SET_CLEVEL"), responder,
+                    {amf::Value(AID), amf::Value(NAME_), amf::Value(CLEVEL_)});
+}
+
+void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
+{
+    if (!CLIENT_NC)
+        return;
+    QPointer<RoomConnection> self(this);
+    // Either outcome moves the view to the new room.
+    auto switchRoom = [self, AID_, TITLE_](bool failed) {
+        if (!self)
+            return;
+        RoomConnection *fms = self;
+        const QString oldTitle = fms->roomTitle();
+        if (RoomTranscriptPort *t = fms->transcript())
+            t->RESET();
+        if (failed)
+            fms->alert(QStringLiteral("離開 [") + oldTitle + QStringLiteral("] 生活圈~進入 [") + TITLE_
+                       + QStringLiteral("] 生活圈"));
+        fms->RESET();
+        fms->AID = AID_;
+        fms->TITLE = TITLE_;
+        if (fms->_root) {
+            if (RoomModel *room = fms->_root->ROOM())
+                room->MID = AID_;
+            if (RoomWebApi *http = fms->_root->ZAVRI_MAIN1_HTTP_DATA())
+                http->UID_LOGON(fms->AID);
+        }
+    };
+    rtmp::Responder responder;
+    responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };
+    responder.status = [switchRoom](const amf::Value &) { switchRoom(true); };
+    CLIENT_NC->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
+}
+
+} // namespace zavri

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "chat/connection/RoomTicker.h"
+#include "platform/amf/AmfValue.h"
+#include "platform/rtmp/NetStatus.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zavri {
+
+namespace rtmp {
+class NetConnection;
+class NetStream;
+} // namespace rtmp
+
+class RoomServerCalls;
+class RoomModel;
+class RoomTranscriptPort;
+class RoomViewPort;
+class UserModel;
+
+// The room's media-server connection. The room view makes one on its first
+// room entry and reuses it for every later room. The room login reply points
+// it at the room's media server (FCS_IP, AID) and calls DOCONNECT; on success
+// it logs the user into the room ("UID_LOGON"), then re-checks the link every
+// RTIME_TMP ms: "CHECK_ONLINE" while connected, a new room login over HTTP
+// while down. RESET closes it when the user leaves the room.
+//
+// The NetConnection and its client object RoomServerCalls are made on the first
+// attempt and kept for every later attempt and room.
+//
+// Call arguments carry the user's password: they are never logged.
+class RoomConnection : public QObject {
+    Q_OBJECT
+public:
+    // ownerUser: the signed-in user; Room is accepted and not kept; FMS_NU is
+    // only a number for debug traces; _root the room view.
+    explicit RoomConnection(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr, quint32 FMS_NU = 1,
+                 RoomViewPort *_root = nullptr, QObject *parent = nullptr);
+    ~RoomConnection() override;
+
+    // Timers and the port draw can be replaced (tests); an empty function
+    // restores the ordinary one. Timers are made with the factory current at
+    // the time (the re-check timer at construction).
+    static void setTickerFactory(RoomTickerFactory factory);
+    // A uniform random number in [0, 1).
+    static void setRandomSource(std::function<double()> source);
+    // Attempt timer period, 1000 ms.
+    static constexpr int ATTEMPT_TICK_MS = 1000;
+    // The attempt timer's tick limit.
+    static constexpr int ATTEMPT_TICK_LIMIT = 25;
+
+    // --- connect, logon, re-check, reset ---
+    void DOCONNECT();
+    void netStatusHandler(const rtmp::NetStatusEvent &event);
+    void UID_LOGON();
+    void RECONNECT();
+    void RESET();
+    // A member sent out of the room (kicked, or a name the room refuses) is
+    // not logged back in by the re-check: attempts stop until the member
+    // chooses to enter a room again, which calls allowAttempts().
+    void stopAttempts();
+    void allowAttempts();
+    bool attemptsStopped() const { return RE_CONNECT_RUN == QLatin1String("STOP"); }
+    void UNLOAD(const QString &reason);
+    void READ(UserModel *user);
+    void FILTER(const QString &text);
+    void DEV_DEBUG(const QString &text);
+
+    // --- chat lines and gifts ---
+    void DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
+                const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
+                const QString &FONTCOLOR, const QString &FONTSIZE);
+    void GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU);
+
+    // --- video, live state and ranks ---
+    void U_PLAY(qint32 NU);
+    void U_PLAY_CALL(quint32 n, const QString &name = QString(), const QString &stream = QString(),
+                     const QString &unused = QStringLiteral(""), const QString &cam = QStringLiteral(""),
+                     const QString &mic = QStringLiteral(""), const QString &mx = QStringLiteral(""),
+                     const QString &ip = QStringLiteral(""));
+    void STOP_SHOW(qint32 n = 1);
+    void SET_LIVE();
+    double CHECK_FMS() const;
+    void CHANGE_CAM_STAT(qint32 STAT);
+    void CAM_STAT_CONFORM(const QString &STAT, const QString &NAME);
+    void SET_CLEVEL(const QString &NAME, qint32 CLEVEL);
+    void SET_CHANGE(const QString &AID, const QString &TITLE);
+
+    // Publishing of the user's own camera is not built yet: the server's
+    // orders to start or stop it are accepted and change nothing.
+    void AV_PUBLISH() {}
+    void STOP_PUBLISH() {}
+
+    // Rank title used in rank notices ("版主" ... "訪客").
+    static QString rankTitle(qint32 rank);
+
+    // --- fields (read and written by the room's web-API client and the
+    // client object by name) ---
+    quint32 DEBUG = 0;
+    RoomViewPort *_root = nullptr;
+    QString FCS;
+    QStringList PORT_LIST;
+    QString SERVER_PORT = QStringLiteral("1935");
+    quint32 PORT_NU = 1;
+    quint32 PORT_NU_STAT = 0;
+    QStringList PORT_TYPE{QStringLiteral("rtmp")};
+    quint32 PORT_TP = 0;
+    rtmp::NetConnection *CLIENT_NC = nullptr;
+    double LOAD_CHK = 0;
+    QString LOGON_STAT = QStringLiteral("0");
+    QString USER_LIST_STAT = QStringLiteral("0");
+    QPointer<UserModel> ownerUser;
+    quint32 FMS_NU = 1;
+    quint32 RTIME_TMP = 9000;
+    RoomTicker *CID_RECONNECT = nullptr;
+    rtmp::NetStream *SERVER_NS = nullptr;
+    QString AID = QStringLiteral("");
+    QString TITLE = QStringLiteral("");
+    QString NAME = QStringLiteral("");
+    QString SEX = QStringLiteral("");
+    QString UNAME = QStringLiteral("");
+    QString FCS_IP;
+    QString FCS_IP_RUN;
+    QString AVSHOW1 = QStringLiteral("");
+    QString AVSHOW2 = QStringLiteral("");
+    QString ALERT_STAT = QStringLiteral("");
+    QString MODE = QStringLiteral("");
+    QString CONNECT_ID = QStringLiteral("");
+    double VIEW = 1;
+    double CLIENT_STAT = 0;
+    double SERVER_STAT = 0;
+    QString IN_BYTES = QStringLiteral("0");
+    QString OUT_BYTES = QStringLiteral("0");
+    QString START_TIME = QStringLiteral("");
+    QString CLOCK_SHOW_CLOCK = QStringLiteral("00:00");
+    QString CLOCK_TIME_SHOW = QStringLiteral("00:00");
+    quint32 TIME_SHOW = 0;
+    quint32 TIME_SHOW_CLOCK = 0;
+    quint32 H_SHOW_CLOCK = 0;
+    quint32 M_SHOW_CLOCK = 0;
+    quint32 S_SHOW_CLOCK = 0;
+    double TOTAL_PAY = 0;
+    double TOTAL_GIFT = 0;
+    double TOTAL_USER = 0;
+    QString USER_IP = QStringLiteral("");
+    double UPDATE_SET_VIDEO_TITLE = 0;
+    QString UPDATE_STAT_ALERT = QStringLiteral("---");
+    double UPDATE_SET_LIVE = 0;
+    double SHOW_MSG_STAT = 0;
+    quint32 FMS_READ_LTIME = 0;
+    quint32 FMS_CHECK_ONLINE_LTIME = 0;
+    quint32 FMS_CONNECT_LTIME = 0;
+    QString RE_CONNECT_RUN = QStringLiteral("START");
+    qint32 CAM_STAT = 0;
+    qint32 MIC_STAT = 0;
+    qint32 CLEVEL = -1;
+    qint32 LEVEL = -1;
+
+    // The client object (made with the NetConnection), for tests.
+    RoomServerCalls *client() const { return m_client; }
+    // The attempt timer of the attempt under way, or null (for tests).
+    RoomTicker *attemptTimer() const { return TIMER_CLIENT_NC; }
+    // Grows at every RESET: a room login sent before it belongs to a room
+    // the user has left.
+    quint64 roomGeneration() const { return m_roomGeneration; }
+
+signals:
+    // Every status event handled (after the handling), for observers.
+    void statusHandled(const QString &code);
+
+private:
+    void CLIENT_NC_ERROR();
+    void ASYNC_ERROR();
+    void IO_ERROR();
+    void SECURITY_ERROR();
+    void onAttemptTick();
+    void dropAttemptTimer();
+    void onRejected(const rtmp::NetStatusEvent &event);
+    void restartReconnectTimer();
+    // Closes the connection and ignores whatever it still reports.
+    void closeQuietly();
+    bool isRoomHost() const;
+    RoomTranscriptPort *transcript() const;
+    QString roomTitle() const;
+    void alert(const QString &text) const;
+
+    qint32 TIME_OUT = 20;
+    RoomTicker *TIMER_CLIENT_NC = nullptr;
+    int m_attemptTicks = 0;
+    RoomServerCalls *m_client = nullptr;
+    // Events still queued for a connection that was closed on purpose are
+    // ignored until this marker's turn of the event loop has passed.
+    quint64 m_quietGeneration = 0;
+    bool m_quiet = false;
+    quint64 m_roomGeneration = 0;
+};
+
+} // namespace zavri

@@ -1,0 +1,535 @@
+#include "RoomServerCalls.h"
+
+#include "chat/connection/RoomConnection.h"
+#include "chat/connection/WebApiFrame.h"
+#include "chat/connection/ports/RoomTranscriptPort.h"
+#include "chat/connection/ports/RoomViewPort.h"
+#include "model/VideoPanels.h"
+#include "model/PersonLists.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+#include "platform/rtmp/ClientMethods.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <memory>
+
+namespace zavri {
+
+using rtmp::arg;
+
+// One member record as the server sends it: 20 positional texts.
+struct RoomServerCalls::Member {
+    QString v[20];
+};
+
+RoomServerCalls::RoomServerCalls(RoomConnection *root, RoomModel *Room, UserModel *ownerUser_, QObject *parent)
+    : QObject(parent), _root(root), ownerUser(ownerUser_)
+{
+    Q_UNUSED(Room)
+}
+
+RoomViewPort *RoomServerCalls::view() const
+{
+    return _root ? _root->_root : nullptr;
+}
+
+RoomTranscriptPort *RoomServerCalls::transcript() const
+{
+    RoomViewPort *v = view();
+    return v ? v->ZAVRI_MAIN1_CHAT_S() : nullptr;
+}
+
+void RoomServerCalls::alert(const QString &text) const
+{
+    if (RoomTranscriptPort *t = transcript())
+        t->ALERT(text);
+}
+
+void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
+{
+    QPointer<RoomServerCalls> self(this);
+    // A call with fewer arguments than the method requires does nothing.
+    table.setVoid(QStringLiteral("read"), [self](const amf::Values &a) {
+        if (!self || a.size() < 2)
+            return;
+        self->read(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
+                   arg<QString>(a, 4), arg<QString>(a, 5), arg<QString>(a, 6), arg<QString>(a, 7),
+                   arg<QString>(a, 8), arg<QString>(a, 9), arg<QString>(a, 10), arg<QString>(a, 11),
+                   arg<QString>(a, 12), arg<QString>(a, 13), arg<QString>(a, 14), arg<QString>(a, 15),
+                   arg<QString>(a, 16), arg<QString>(a, 17), arg<QString>(a, 18), arg<QString>(a, 19));
+    });
+    table.setVoid(QStringLiteral("read_array"), [self](const amf::Values &a) {
+        if (!self || a.isEmpty())
+            return;
+        self->read_array(a);
+    });
+    table.setVoid(QStringLiteral("SAY"), [self](const amf::Values &a) {
+        if (!self || a.size() < 22)
+            return;
+        QStringList texts;
+        for (int i = 2; i < 22; ++i)
+            texts << arg<QString>(a, i);
+        self->SAY(arg<qint32>(a, 0), arg<qint32>(a, 1), texts);
+    });
+    table.set(QStringLiteral("CHAT_STAT"), [self](const amf::Values &a) -> amf::Value {
+        if (!self)
+            return amf::Value();
+        return amf::Value(self->CHAT_STAT(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2)));
+    });
+    table.setVoid(QStringLiteral("READ_STAT"), [self](const amf::Values &a) {
+        if (self && !a.isEmpty())
+            self->READ_STAT(arg<QString>(a, 0));
+    });
+    table.set(QStringLiteral("FCS_STAT"), [self](const amf::Values &a) -> amf::Value {
+        if (!self || a.size() < 2)
+            return amf::Value();
+        return amf::Value(self->FCS_STAT(arg<QString>(a, 0), arg<QString>(a, 1),
+                                         arg<amf::Value>(a, 2, amf::Value::null())));
+    });
+    table.setVoid(QStringLiteral("LIVE_BYTES"), [self](const amf::Values &a) {
+        if (self)
+            self->LIVE_BYTES(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
+    });
+    table.setVoid(QStringLiteral("U_PLAY"), [self](const amf::Values &a) {
+        if (!self || a.isEmpty())
+            return;
+        const QString empty = QStringLiteral("");
+        self->U_PLAY(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
+                     arg<QString>(a, 4, empty), arg<QString>(a, 5, empty), arg<QString>(a, 6, empty),
+                     arg<QString>(a, 7, empty));
+    });
+    table.setVoid(QStringLiteral("U_PLAY_STOP"), [self](const amf::Values &a) {
+        if (!self || a.isEmpty())
+            return;
+        self->U_PLAY_STOP(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
+    });
+    table.setVoid(QStringLiteral("U_PUBLISH"), [self](const amf::Values &a) {
+        if (self && !a.isEmpty())
+            self->U_PUBLISH(arg<QString>(a, 0), arg<QString>(a, 1));
+    });
+    table.setVoid(QStringLiteral("U_PUBLISH_STOP"), [self](const amf::Values &a) {
+        if (self && !a.isEmpty())
+            self->U_PUBLISH_STOP(arg<QString>(a, 0), arg<QString>(a, 1));
+    });
+    table.setVoid(QStringLiteral("CONFORM_PUBLISH"), [self](const amf::Values &a) {
+        if (self && a.size() >= 2)
+            self->CONFORM_PUBLISH(arg<QString>(a, 0), arg<quint32>(a, 1));
+    });
+    table.setVoid(QStringLiteral("CHANGE_CAM_STAT"), [self](const amf::Values &a) {
+        if (self && !a.isEmpty())
+            self->CHANGE_CAM_STAT(arg<qint32>(a, 0));
+    });
+    table.setVoid(QStringLiteral("SET_CLEVEL"), [self](const amf::Values &a) {
+        if (self && a.size() >= 5)
+            self->SET_CLEVEL(arg<QString>(a, 0), arg<qint32>(a, 1), arg<QString>(a, 2), arg<qint32>(a, 3),
+                             arg<qint32>(a, 4));
+    });
+    table.setVoid(QStringLiteral("GIFT_SENT"), [self](const amf::Values &a) {
+        if (self && a.size() >= 7)
+            self->GIFT_SENT(arg<QString>(a, 0), arg<QString>(a, 1), arg<qint32>(a, 2), arg<qint32>(a, 3),
+                            arg<QString>(a, 4), arg<double>(a, 5), arg<double>(a, 6));
+    });
+    table.setVoid(QStringLiteral("AC_UPDATE"), [self](const amf::Values &a) {
+        if (self && a.size() >= 3)
+            self->AC_UPDATE(arg<double>(a, 0), arg<double>(a, 1), arg<double>(a, 2));
+    });
+    table.setVoid(QStringLiteral("close"), [self](const amf::Values &) {
+        if (self)
+            self->close();
+    });
+    table.setVoid(QStringLiteral("DEV_DEBUG"), [self](const amf::Values &a) {
+        if (self)
+            self->DEV_DEBUG(arg<QString>(a, 0));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Members
+
+void RoomServerCalls::read(const QString &SNAME, const QString &SSTAT, const QString &SSEX, const QString &LTIME,
+                      const QString &SAYNUMBER, const QString &SUID, const QString &IP, const QString &SLEVEL,
+                      const QString &CLEVEL, const QString &LTYPE, const QString &CAM_STAT,
+                      const QString &MIC_STAT, const QString &CAM, const QString &MIC, const QString &AC,
+                      const QString &MID, const QString &SAID, const QString &SCONNECT_ID,
+                      const QString &SPHOTO, const QString &unused)
+{
+    if (!_root)
+        return;
+    if (SSTAT == QLatin1String("1"))
+        _root->FMS_READ_LTIME = 0;
+    if (SSTAT != QLatin1String("0") && SLEVEL.isNull())
+        return;
+    const Member m{{SNAME, SSTAT, SSEX, LTIME, SAYNUMBER, SUID, IP, SLEVEL, CLEVEL, LTYPE, CAM_STAT, MIC_STAT,
+                    CAM, MIC, AC, MID, SAID, SCONNECT_ID, SPHOTO, unused}};
+    applyMember(m);
+    refreshOnlineLabel();
+}
+
+void RoomServerCalls::read_array(const amf::Values &lists)
+{
+    if (!_root)
+        return;
+    QList<amf::Values> columns;
+    for (int p = 0; p < 20; ++p)
+        columns << (p < lists.size() ? lists.at(p).toList() : amf::Values());
+    const qsizetype count = columns.at(0).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        Member m;
+        for (int p = 0; p < 20; ++p)
+            m.v[p] = i < columns.at(p).size() ? columns.at(p).at(i).toText() : QString();
+        applyMember(m);
+    }
+    refreshOnlineLabel();
+}
+
+void RoomServerCalls::applyMember(const Member &m)
+{
+    RoomViewPort *v = view();
+    if (!v)
+        return;
+    auto user = std::make_unique<UserModel>();
+    UserModel *u = user.get();
+    u->setNAME(m.v[0]);
+    u->STAT = m.v[1];
+    u->setSEX(m.v[2]);
+    u->LTIME = m.v[3];
+    u->SAYNUMBER = m.v[4];
+    u->U_ID = m.v[5];
+    u->IP = m.v[6];
+    u->LEVEL = amf::toInt32(amf::textToNumber(m.v[7]));
+    u->CLEVEL = amf::toInt32(amf::textToNumber(m.v[8]));
+    u->LTYPE = m.v[9];
+    u->CAM_STAT = m.v[10];
+    u->MIC_STAT = m.v[11];
+    u->CAM = m.v[12];
+    u->MIC = m.v[13];
+    u->AC = m.v[14];
+    u->setMID(m.v[15]);
+    u->AID = m.v[16];
+    u->CONNECT_ID = m.v[17];
+    QString photo = m.v[18];
+    if (!photo.isNull()) {
+        static const QRegularExpression small(QStringLiteral("-35x35."));
+        photo.replace(small, QStringLiteral("-135x135."));
+    }
+    u->PHOTO = photo;
+
+    UserList *all = v->U_LIST_DATA();
+    UserList *broadcasters = v->U1_LIST_DATA();
+    const QString stat = u->STAT;
+    if (stat == QLatin1String("1") || stat == QLatin1String("11")) {
+        if (u->CAM_STAT == QLatin1String("9") || u->CAM_STAT == QLatin1String("99"))
+            PersonLists::SET_U_LIST_DATA(broadcasters, u);
+        else
+            PersonLists::SUB_U_LIST_DATA(broadcasters, u);
+        const bool added = PersonLists::SET_U_LIST_DATA(all, u);
+        if (added && _root->USER_LIST_STAT == QLatin1String("1")) {
+            if (RoomTranscriptPort *t = transcript())
+                t->IN(u);
+        }
+    } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
+        PersonLists::SUB_U_LIST_DATA(broadcasters, u);
+        const bool removed = PersonLists::SUB_U_LIST_DATA(all, u);
+        if (removed && _root->USER_LIST_STAT == QLatin1String("1")) {
+            if (RoomTranscriptPort *t = transcript())
+                t->OUT(u);
+        }
+    }
+    // A record that went into a list belongs to it now; one that did not is
+    // only a carrier of the push and goes.
+    if ((all && all->contains(u)) || (broadcasters && broadcasters->contains(u)) || u->parent())
+        user.release();
+}
+
+void RoomServerCalls::refreshOnlineLabel()
+{
+    RoomViewPort *v = view();
+    if (!v)
+        return;
+    const int count = v->U_LIST_DATA() ? v->U_LIST_DATA()->length() : 0;
+    v->setBTN_U_LIST_text(QStringLiteral("在線名單(") + QString::number(count) + QStringLiteral(")"));
+}
+
+// ---------------------------------------------------------------------------
+// Lines and list state
+
+void RoomServerCalls::SAY(qint32 STAT, qint32 ID, const QStringList &t)
+{
+    RoomTranscriptPort *tr = transcript();
+    if (!tr || t.size() < 20)
+        return;
+    tr->SAY(STAT, ID, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
+            t[14], t[15], t[16], t[17], t[18], t[19]);
+}
+
+QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const QString &c)
+{
+    Q_UNUSED(b)
+    Q_UNUSED(c)
+    if (code.isEmpty())
+        return QStringLiteral("0");
+    if (!_root)
+        return code;
+    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && _root->_root && _root->_root->ROOM()
+                               ? _root->_root->ROOM()->TITLE()
+                               : CHAT_TITLE_DEFAULT1;
+    bool leave = false;
+    if (code == QLatin1String("999")) {
+        _root->USER_LIST_STAT = QStringLiteral("1");
+        alert(QStringLiteral("連線完成"));
+    } else if (code == QLatin1String("111")) {
+        _root->USER_LIST_STAT = QStringLiteral("1");
+    } else if (code == QLatin1String("-111")) {
+        _root->USER_LIST_STAT = QStringLiteral("0");
+    } else if (code == QLatin1String("-101")) {
+        alert(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"));
+    } else if (code == QLatin1String("-406")) {
+        alert(QStringLiteral("您必需付費啟動") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"));
+    } else if (code == QLatin1String("-405")) {
+        alert(QStringLiteral("您必需付費") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"));
+    } else if (code == QLatin1String("-4040")) {
+        alert(QStringLiteral("您必需等版主同意你邀請並開始計費才可以發言"));
+    } else if (code == QLatin1String("-404") || code == QLatin1String("-403")) {
+        alert(QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"));
+    } else if (code == QLatin1String("-402")) {
+        alert(QStringLiteral("您必需[購買過點數會員]才可以發言"));
+    } else if (code == QLatin1String("-401")) {
+        alert(QStringLiteral("您必需是[會員]才可以發言"));
+    } else if (code == QLatin1String("-660")) {
+        alert(QStringLiteral("不可以對自己發言"));
+    } else if (code == QLatin1String("-666")) {
+        alert(QStringLiteral("您的對象不在線上"));
+    } else if (code == QLatin1String("-777")) {
+        _root->USER_LIST_STAT = QStringLiteral("0");
+        alert(QStringLiteral("發言不當被請出") + title3);
+        leave = true;
+    } else if (code == QLatin1String("-880")) {
+        _root->USER_LIST_STAT = QStringLiteral("0");
+        alert(QStringLiteral("您的網名和版主的網名相同~請更改網名再重新登入"));
+        leave = true;
+    } else if (code == QLatin1String("-888")) {
+        _root->USER_LIST_STAT = QStringLiteral("0");
+        alert(QStringLiteral("名字重覆~請更改名字重新登入"));
+        leave = true;
+    }
+    // Sent out of the room: the view goes back to its initial page and no
+    // further attempt logs the member back in until they enter again;
+    // closing the link is left to the server.
+    if (leave) {
+        _root->stopAttempts();
+        if (view())
+            view()->DISCONNECT();
+    }
+    return code;
+}
+
+void RoomServerCalls::READ_STAT(const QString &stat)
+{
+    if (_root && stat == QLatin1String("1"))
+        _root->FMS_READ_LTIME = 0;
+}
+
+double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const amf::Value &list)
+{
+    Q_UNUSED(text)
+    if (!_root)
+        return 1;
+    const bool hasList = !(list.isNull() || list.isUndefined());
+    amf::Values values = hasList ? list.toList() : amf::Values();
+    for (amf::Value &value : values) {
+        if (value.isNull() || value.isUndefined())
+            continue;
+        const QString t = value.toText();
+        if (!t.isEmpty())
+            value = amf::Value(webjson::unescape(t));
+    }
+    RoomConnection *fms = _root;
+    if (code == QLatin1String("0")) {
+        fms->ALERT_STAT = QStringLiteral("0");
+        return 100;
+    }
+    if (code == QLatin1String("200")) {
+        fms->ALERT_STAT = QStringLiteral("200");
+        fms->STOP_SHOW();
+        if (fms->VIEW == 2 || fms->VIEW == 3 || fms->VIEW == 4 || fms->VIEW == 5)
+            fms->STOP_PUBLISH();
+        fms->VIEW = 1;
+    } else if (code == QLatin1String("-2000")) {
+        fms->ALERT_STAT = QStringLiteral("200");
+        fms->VIEW = 1;
+        alert(QStringLiteral("版主不同意啟動視訊"));
+    } else if (code == QLatin1String("100")) {
+        if (hasList) {
+            const amf::Value e10 = values.value(10);
+            const QString t10 = e10.toText();
+            if (!(e10.isNull() || e10.isUndefined()) && !t10.isEmpty() && t10 != QLatin1String("undefined"))
+                fms->TOTAL_PAY = amf::textToNumber(t10);
+            const QString show = values.value(14).toText();
+            fms->AVSHOW1 = show.isNull() ? QStringLiteral("") : show;
+        }
+        fms->ALERT_STAT = QStringLiteral("110");
+        fms->VIEW = 1;
+        fms->SHOW_MSG_STAT = 1;
+    }
+    fms->UPDATE_SET_VIDEO_TITLE = 1;
+    return 1;
+}
+
+void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut, const QString &clock,
+                            const QString &unused)
+{
+    Q_UNUSED(unused)
+    if (!_root)
+        return;
+    RoomConnection *fms = _root;
+    if (!clock.isEmpty()) {
+        if (clock == QLatin1String("00:00")) {
+            fms->TIME_SHOW = 0;
+        } else {
+            const double d = amf::textToNumber(clock);
+            fms->TIME_SHOW = std::isnan(d) ? 0 : amf::toUint32(d);
+        }
+    }
+    if (bytesIn == QLatin1String("-1") || bytesOut == QLatin1String("-1")) {
+        fms->IN_BYTES = QStringLiteral("0");
+        fms->OUT_BYTES = QStringLiteral("0");
+    } else {
+        fms->IN_BYTES = bytesIn == QLatin1String("NaN") ? QStringLiteral("---") : bytesIn;
+        fms->OUT_BYTES = bytesOut == QLatin1String("NaN") ? QStringLiteral("---") : bytesOut;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Video and publishing orders
+
+void RoomServerCalls::U_PLAY(quint32 n, const QString &name, const QString &stream, const QString &unused,
+                        const QString &cam, const QString &mic, const QString &mx, const QString &ip)
+{
+    if (_root)
+        _root->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
+}
+
+void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString &b, const QString &c)
+{
+    Q_UNUSED(b)
+    Q_UNUSED(c)
+    if (!_root || n >= quint32(VideoPanels::PANEL_COUNT))
+        return;
+    VideoPanelPort *panel = VideoPanels::_VIDEO(int(n));
+    if (panel && panel->IN_NS_NAME == name)
+        _root->STOP_SHOW(qint32(n));
+}
+
+void RoomServerCalls::U_PUBLISH(const QString &stat, const QString &name)
+{
+    if (!_root)
+        return;
+    if (stat == QLatin1String("0")) {
+        _root->AVSHOW1 = QStringLiteral("");
+        _root->STOP_PUBLISH();
+    } else {
+        _root->AVSHOW1 = name;
+        _root->AV_PUBLISH();
+    }
+}
+
+void RoomServerCalls::U_PUBLISH_STOP(const QString &stat, const QString &name)
+{
+    Q_UNUSED(stat)
+    Q_UNUSED(name)
+    if (!_root)
+        return;
+    _root->AVSHOW1 = QStringLiteral("");
+    _root->STOP_PUBLISH();
+}
+
+void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
+{
+    // Accepted and ignored: the room connection has no use for it.
+    Q_UNUSED(text)
+    Q_UNUSED(number)
+}
+
+void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
+{
+    if (!_root)
+        return;
+    if (stat == 99) {
+        alert(QStringLiteral("狀態改為上公訊~(版主/副版主/守麥員)同意上公訊~開始上公訊"));
+        _root->CAM_STAT = 99;
+    } else {
+        _root->CAM_STAT = 0;
+        alert(QStringLiteral("(版主/副版主/守麥員)不同意上公訊~"));
+    }
+}
+
+void RoomServerCalls::SET_CLEVEL(const QString &A_NAME, qint32 A_CLEVEL, const QString &NAME, qint32 CLEVEL, qint32 NU)
+{
+    Q_UNUSED(NU)
+    if (!_root)
+        return;
+    _root->CLEVEL = CLEVEL;
+    alert(RoomConnection::rankTitle(A_CLEVEL) + QStringLiteral(" [ ") + A_NAME + QStringLiteral(" ] ~把 [ ") + NAME
+          + QStringLiteral(" ] 等級調為~") + RoomConnection::rankTitle(CLEVEL));
+}
+
+void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 PAY, qint32 NU, const QString &PM,
+                           double AC, double TOTAL_PAY)
+{
+    Q_UNUSED(PM)
+    Q_UNUSED(AC)
+    Q_UNUSED(TOTAL_PAY)
+    QString gift;
+    switch (PAY) {
+    case 1: gift = QStringLiteral("個 拍手(1)點"); break;
+    case 100: gift = QStringLiteral("個 愛心(100)點"); break;
+    case 500: gift = QStringLiteral("個 巧克力(500)點"); break;
+    case 1000: gift = QStringLiteral("個 鮮花(1000)點"); break;
+    case 1500: gift = QStringLiteral("個 項鍊(1500)點"); break;
+    case 2000: gift = QStringLiteral("個 香水(2000)點"); break;
+    case 3000: gift = QStringLiteral("個 手表(3000)點"); break;
+    case 5000: gift = QStringLiteral("個 鑽石(5000)點"); break;
+    case 10000: gift = QStringLiteral("個 汽車(10000)點"); break;
+    default: break;
+    }
+    const QString giftText = gift.isEmpty() ? QString() : QStringLiteral("送 ") + QString::number(NU) + gift;
+    if (STAT == QLatin1String("1")) {
+        if (RoomViewPort *v = view())
+            v->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+                        QStringLiteral("送禮完成 : ") + giftText + QStringLiteral(" 給 ") + QStringLiteral("[ ")
+                            + AID + QStringLiteral(" ]"));
+    } else if (STAT == QLatin1String("PASSWORD")) {
+        alert(QStringLiteral("送禮失敗 : 會員帳號密碼錯誤請重新登入"));
+    } else if (STAT == QLatin1String("RESEND")) {
+        alert(QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
+    } else if (STAT == QLatin1String("AC")) {
+        alert(QStringLiteral("送禮失敗 : 點數不足"));
+    } else {
+        alert(QStringLiteral("送禮失敗"));
+    }
+}
+
+void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)
+{
+    Q_UNUSED(TOTAL_PAY)
+    if (!ownerUser)
+        return;
+    ownerUser->UP2_AC = AC;
+    ownerUser->UP2_AC_R = AC_R;
+}
+
+void RoomServerCalls::close()
+{
+    if (_root)
+        _root->UNLOAD(QStringLiteral("系統登出!"));
+}
+
+void RoomServerCalls::DEV_DEBUG(const QString &text)
+{
+    Q_UNUSED(text)
+}
+
+} // namespace zavri

@@ -1,0 +1,368 @@
+#include "RoomWebApi.h"
+
+#include "chat/connection/RoomConnection.h"
+#include "chat/connection/WebApiFrame.h"
+#include "chat/connection/ports/RoomTranscriptPort.h"
+#include "chat/connection/ports/RoomViewPort.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+
+#include <QJsonArray>
+
+namespace zavri {
+
+namespace {
+
+const QString ChatLineLost = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
+
+QString orEmpty(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+RoomWebApi::RoomWebApi(UserModel *ownerUser_, RoomViewPort *root, QObject *parent)
+    : QObject(parent), _root(root), ownerUser(ownerUser_)
+{
+}
+
+QString RoomWebApi::JSON_DECODE(const QString &text)
+{
+    return WebApiFrame::JSON_DECODE(text);
+}
+
+QString RoomWebApi::JSON_ENCODE(const QString &text)
+{
+    return WebApiFrame::JSON_ENCODE(text);
+}
+
+void RoomWebApi::DEV_DEBUG(const QString &text)
+{
+    Q_UNUSED(text)
+}
+
+QString RoomWebApi::roomId() const
+{
+    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    return fms ? fms->AID : QStringLiteral("");
+}
+
+// ---------------------------------------------------------------------------
+// Room login
+
+void RoomWebApi::UID_LOGON(const QString &AID)
+{
+    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    const quint64 generation = fms ? fms->roomGeneration() : 0;
+    // One room login at a time; but one sent for a room the user has left
+    // since cannot hold up the login of the room in front.
+    if (RELOAD_STAT == 1 && generation == m_loginGeneration)
+        return;
+    RELOAD_STAT = 1;
+    m_loginGeneration = generation;
+    UserModel *user = ownerUser;
+
+    FormFields fields;
+    fields << qMakePair(QStringLiteral("MID"), AID)
+           << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
+           << qMakePair(QStringLiteral("NICKNAME"), user ? user->NICKNAME() : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("ACTION"), QStringLiteral("UID_LOGON"))
+           << qMakePair(QStringLiteral("TYPE"), QStringLiteral("ENTER"))
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString())
+           << qMakePair(QStringLiteral("SID"), user ? user->SID : QString());
+
+    QPointer<RoomWebApi> self(this);
+    // Only the latest room login's outcome ends the outstanding state.
+    auto release = [self, generation]() {
+        if (self && self->m_loginGeneration == generation)
+            self->RELOAD_STAT = 0;
+    };
+    WebApiHandlers handlers;
+    handlers.complete = [self, AID, generation, release](const QString &text) {
+        release();
+        if (self)
+            self->onRoomLogin(AID, generation, text);
+    };
+    handlers.ioError = [release](const QString &) { release(); };
+    handlers.securityError = [release](const QString &) { release(); };
+    WebApiFrame::post(QStringLiteral("/API/u_logon.phtml"), fields, this, std::move(handlers));
+}
+
+void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body)
+{
+    if (body.isEmpty() || !_root)
+        return;
+    RoomConnection *fms = _root->FMS_DATA();
+    RoomModel *room = _root->ROOM();
+    // A reply for a room the user has left, or for another room than the one
+    // in front, must not touch the room in front.
+    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != AID)) {
+        qCDebug(lcConnection) << "room login reply for a room no longer in front dropped";
+        return;
+    }
+    const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(body);
+    if (!parsed)
+        return;
+    const QJsonObject &reply = *parsed;
+    using namespace webjson;
+
+    if (equalsText(reply, QStringLiteral("CHK"), QStringLiteral("ERR_AID")))
+        return;
+
+    // Room limits: only values that are there and not empty or zero.
+    if (room) {
+        if (truthy(reply, QStringLiteral("FMS_A_SERVER_IP")))
+            room->FMS_A_SERVER_IP = text(reply, QStringLiteral("FMS_A_SERVER_IP"));
+        struct Limit {
+            const char *key;
+            int RoomModel::*field;
+        };
+        static const Limit limits[] = {
+            {"MAX_NUMBER", &RoomModel::MAX_NUMBER}, {"MAX_VIDEO_NUMBER", &RoomModel::MAX_VIDEO_NUMBER},
+            {"PM_LEVEL", &RoomModel::PM_LEVEL},     {"INOUT_LEVEL", &RoomModel::INOUT_LEVEL},
+            {"SENT_LEVEL", &RoomModel::SENT_LEVEL}, {"CAM_LEVEL", &RoomModel::CAM_LEVEL},
+            {"MIC_LEVEL", &RoomModel::MIC_LEVEL},   {"VIDEO_LEVEL", &RoomModel::VIDEO_LEVEL},
+            {"AUDIO_LEVEL", &RoomModel::AUDIO_LEVEL},
+        };
+        for (const Limit &limit : limits) {
+            const QString key = QLatin1String(limit.key);
+            if (truthy(reply, key))
+                room->*limit.field = int32(reply, key);
+        }
+    }
+
+    UserModel *user = ownerUser;
+    if (user) {
+        user->IP = orEmpty(text(reply, QStringLiteral("IP")));
+
+        const QString chk = text(reply, QStringLiteral("CHK"));
+        auto unescaped = [&](const char *key) { return unescape(text(reply, QLatin1String(key))); };
+        auto present = [&](const char *key) { return truthy(reply, QLatin1String(key)); };
+        auto isEmptyKey = [&](const char *key) { return equalsText(reply, QLatin1String(key), QStringLiteral("")); };
+
+        if (chk == QLatin1String("AID_LOGON")) {
+            if (isEmptyKey("A_ID")) {
+                user->U_ID = QStringLiteral("");
+                user->U_ID_TYPE = QStringLiteral("");
+                user->UP2_AC = 0;
+                user->UP2_AC_R = 0;
+                user->TOTAL_PAY = 0;
+                user->LEVEL = 0;
+                user->LTYPE = QStringLiteral("");
+                return;
+            }
+            user->U_ID = orEmpty(text(reply, QStringLiteral("A_ID")));
+            user->U_ID_TYPE = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
+            user->UP2_AC = number(reply, QStringLiteral("AC"));
+            user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
+            user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
+            user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
+            user->LTYPE = QStringLiteral("A");
+            if (present("NICKNAME"))
+                user->setNICKNAME(unescaped("NICKNAME"));
+            if (present("UIDPASSWORD"))
+                user->UIDPASSWORD = unescaped("UIDPASSWORD");
+            if (present("CONNECT_ID"))
+                user->CONNECT_ID = unescaped("CONNECT_ID");
+            if (present("NAME"))
+                user->setNAME(unescaped("NAME"));
+            if (present("SEX"))
+                user->setSEX(unescaped("SEX"));
+        } else if (chk == QLatin1String("UID_LOGON")) {
+            if (present("NICKNAME"))
+                user->setNICKNAME(unescaped("NICKNAME"));
+            if (present("UIDPASSWORD"))
+                user->UIDPASSWORD = unescaped("UIDPASSWORD");
+            if (present("NAME"))
+                user->setNAME(unescaped("NAME"));
+            if (present("SEX"))
+                user->setSEX(text(reply, QStringLiteral("SEX")));
+            if (present("LEVEL"))
+                user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
+            if (isEmptyKey("U_ID")) {
+                user->U_ID = QStringLiteral("");
+                user->UP2_AC = 0;
+                user->UP2_AC_R = 0;
+                user->TOTAL_PAY = 0;
+                user->LEVEL = 0;
+                user->LTYPE = QStringLiteral("U");
+            } else {
+                user->U_ID = orEmpty(text(reply, QStringLiteral("U_ID")));
+                user->U_ID_TYPE = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
+                user->UP2_AC = number(reply, QStringLiteral("AC"));
+                user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
+                user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
+                user->LTYPE = QStringLiteral("UU");
+                if (present("NAME"))
+                    user->setNAME(unescaped("NAME"));
+                if (present("SEX"))
+                    user->setSEX(unescaped("SEX"));
+            }
+        }
+    }
+
+    // Media server, connection and history.
+    if (isAbsentOrNull(reply, QStringLiteral("FMS_FCS")) || text(reply, QStringLiteral("FMS_FCS")).isEmpty())
+        return;
+    if (fms) {
+        fms->FCS_IP = text(reply, QStringLiteral("FMS_FCS"));
+        fms->AID = AID;
+        fms->DOCONNECT();
+    }
+    RoomTranscriptPort *transcript = _root->ZAVRI_MAIN1_CHAT_S();
+    const QJsonArray history = reply.value(QStringLiteral("SAY")).toArray();
+    for (const QJsonValue &entry : history) {
+        if (!transcript)
+            break;
+        const QJsonObject r = entry.toObject();
+        if (isAbsentOrNull(r, QStringLiteral("SAY")))
+            continue;
+        transcript->SAY(1, int32(r, QStringLiteral("ID")), text(r, QStringLiteral("MID")),
+                        text(r, QStringLiteral("ROOM")), text(r, QStringLiteral("LTIME")),
+                        text(r, QStringLiteral("UID")), text(r, QStringLiteral("UID_TYPE")),
+                        text(r, QStringLiteral("NAME")), text(r, QStringLiteral("SEX")),
+                        text(r, QStringLiteral("PHOTO")), text(r, QStringLiteral("TO_UID")),
+                        text(r, QStringLiteral("TO_UID_TYPE")), text(r, QStringLiteral("TO_NAME")),
+                        text(r, QStringLiteral("TO_SEX")), text(r, QStringLiteral("TO_PHOTO")),
+                        text(r, QStringLiteral("PM")), text(r, QStringLiteral("SAY")),
+                        text(r, QStringLiteral("WORD_MOOD")), text(r, QStringLiteral("DATA")),
+                        text(r, QStringLiteral("DATA_TYPE")), text(r, QStringLiteral("FONTCOLOR")),
+                        text(r, QStringLiteral("FONTSIZE")));
+        // The transcript may have let the room view go on (a test fake, a
+        // later change): stop when the owner is gone.
+        if (!_root)
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Chat line and auxiliary posts
+
+QString RoomWebApi::lineNotSentText()
+{
+    return ChatLineLost;
+}
+
+void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID,
+                                     const QString &TO_SEX, const QString &WORD_MOOD, quint32 FMS_NU)
+{
+    Q_UNUSED(FMS_NU)
+    UserModel *user = ownerUser;
+    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    const QString aid = roomId();
+    FormFields fields;
+    fields << qMakePair(QStringLiteral("MID"), aid)
+           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
+           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->U_ID_TYPE : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("CLIENT_ID"), user ? user->CONNECT_ID : QString())
+           << qMakePair(QStringLiteral("ACTION"), QStringLiteral("V6UP_SENT"))
+           << qMakePair(QStringLiteral("USER_LEVEL"), QString::number(user ? user->LEVEL : 0))
+           << qMakePair(QStringLiteral("AID"), aid)
+           << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString())
+           << qMakePair(QStringLiteral("SEX"), user ? user->SEX() : QString())
+           << qMakePair(QStringLiteral("NAME"), fms ? fms->UNAME : QString())
+           << qMakePair(QStringLiteral("SAY"), SAY)
+           << qMakePair(QStringLiteral("COLOR"), QStringLiteral("#000000"))
+           << qMakePair(QStringLiteral("PM"), QStringLiteral("0"))
+           << qMakePair(QStringLiteral("TO_UID"), TO_UID)
+           << qMakePair(QStringLiteral("TO_NAME"), TO_NAME)
+           << qMakePair(QStringLiteral("TO_SEX"), TO_SEX)
+           << qMakePair(QStringLiteral("WORD_MOOD"), WORD_MOOD);
+
+    QPointer<RoomWebApi> self(this);
+    WebApiHandlers handlers;
+    handlers.complete = [self](const QString &text) {
+        if (self)
+            self->onChatLine(text);
+    };
+    handlers.ioError = [self](const QString &) {
+        if (self && self->_root)
+            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+                                  ChatLineLost + QStringLiteral("!3"));
+    };
+    handlers.securityError = [self](const QString &) {
+        if (self && self->_root)
+            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+                                  ChatLineLost + QStringLiteral("!2"));
+    };
+    WebApiFrame::post(QStringLiteral("/API/sent.phtml"), fields, this, std::move(handlers));
+}
+
+void RoomWebApi::onChatLine(const QString &text)
+{
+    if (text.isEmpty() || !_root)
+        return;
+    const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(text);
+    if (!parsed)
+        return;
+    const QJsonObject &reply = *parsed;
+    const QString say = orEmpty(webjson::text(reply, QStringLiteral("SAY")));
+    const QString toUid = orEmpty(webjson::text(reply, QStringLiteral("TO_UID")));
+    const QString toUidType = orEmpty(webjson::text(reply, QStringLiteral("TO_UID_TYPE")));
+    const QString wordMood = orEmpty(webjson::text(reply, QStringLiteral("WORD_MOOD")));
+    // The line's text is the member's own: not logged.
+    qCDebug(lcConnection) << "chat line accepted:" << !say.isEmpty();
+    if (say.isEmpty()) {
+        _root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
+        return;
+    }
+    if (RoomConnection *fms = _root->FMS_DATA())
+        fms->DOSEND(say, toUid, toUidType, QStringLiteral("0"), wordMood, QStringLiteral(""), QStringLiteral(""),
+                    QStringLiteral("#000000"), QStringLiteral("15"));
+}
+
+void RoomWebApi::V6UP_SETUP(const QString &text)
+{
+    Q_UNUSED(text)
+    UserModel *user = ownerUser;
+    const QString separator = QStringLiteral("+=+=+=+=+=+=+");
+    const QStringList values{SETUP_VIDEO_MIC,       SETUP_VIDEO_CAM,     SETUP_VIDEO_SLIDER, SETUP_VIDEO_FPS,
+                             SETUP_VIDEO_W,         SETUP_VIDEO_H,       SETUP_VIDEO_BANDWIDTH,
+                             SETUP_VIDEO_QUALITY,   SETUP_SYSTEM_VOL,    SETUP_CAM_VOL,      SETUP_VIDEO_VOL};
+    QString data;
+    for (const QString &value : values)
+        data += value + separator;
+    const QString aid = roomId();
+    FormFields fields;
+    fields << qMakePair(QStringLiteral("DATA"), data)
+           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
+           << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString());
+    WebApiHandlers handlers;
+    handlers.complete = [](const QString &reply) {
+        if (!reply.isEmpty())
+            WebApiFrame::parseReply(reply);
+    };
+    WebApiFrame::post(QStringLiteral("/API/setup.phtml"), fields, this, std::move(handlers));
+}
+
+void RoomWebApi::DEBUG(const QString &text)
+{
+    UserModel *user = ownerUser;
+    const QString aid = roomId();
+    const QString data = aid + QLatin1Char('\t') + (user ? user->U_ID : QString()) + QLatin1Char('[')
+                         + (user ? user->LTYPE : QString()) + QLatin1Char(']') + text;
+    FormFields fields;
+    fields << qMakePair(QStringLiteral("DATA"), data)
+           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
+           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->U_ID_TYPE : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
+           << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString());
+    WebApiHandlers handlers;
+    handlers.complete = [](const QString &reply) {
+        if (!reply.isEmpty())
+            WebApiFrame::parseReply(reply);
+    };
+    WebApiFrame::post(QStringLiteral("/API/debug.phtml"), fields, this, std::move(handlers));
+}
+
+} // namespace zavri

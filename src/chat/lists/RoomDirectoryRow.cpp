@@ -1,0 +1,70 @@
+#include "RoomDirectoryRow.h"
+
+#include "model/BuiltinPictures.h"
+#include "model/RoomModel.h"
+
+#include <cmath>
+
+namespace zavri {
+
+RoomDirectoryRow::RoomDirectoryRow(QQuickItem *parent)
+    : QQuickItem(parent), m_photo(new RowPhoto(this))
+{
+}
+
+QString RoomDirectoryRow::nuColor(int nu)
+{
+    return nu > 0 ? QStringLiteral("#770077") : QStringLiteral("#666666");
+}
+
+QString RoomDirectoryRow::nameColor(int online, const QString &sex)
+{
+    if (online != 1)
+        return QStringLiteral("#666666");
+    if (sex == QLatin1String("0"))
+        return QStringLiteral("#CC0099");
+    if (sex == QLatin1String("1"))
+        return QStringLiteral("#0000CC");
+    return QStringLiteral("#666666");
+}
+
+void RoomDirectoryRow::setDATA(QObject *record)
+{
+    auto *room = qobject_cast<RoomModel *>(record);
+    if (!room)
+        return;
+    m_data = room;
+    // The picture is shared per room number: a room pushed again with another
+    // address keeps the picture first loaded for it.
+    if (room->PHOTO.isEmpty())
+        m_photo->showDefault(BuiltinPictures::NO_PHOTO_GROUP());
+    else
+        m_photo->show(photoKey(room->MID), room->PHOTO, BuiltinPictures::NO_PHOTO_GROUP());
+    m_mid = room->MID;
+    m_title = room->TITLE();
+    m_nu = QString::number(room->NU);
+    m_name = room->NAME;
+    m_nuColor = nuColor(room->NU);
+    m_nameColor = nameColor(room->ONLINE, room->SEX);
+    emit shown();
+}
+
+void RoomDirectoryRow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (!m_widthTaken && isComponentComplete() && newGeometry.width() >= 1)
+        RESIZE();
+}
+
+void RoomDirectoryRow::RESIZE()
+{
+    const int w = int(std::trunc(width()));
+    if (w >= 1)
+        m_widthTaken = true;
+    if (w == m_oW)
+        return;
+    m_oW = w;
+    emit O_WChanged();
+}
+
+} // namespace zavri

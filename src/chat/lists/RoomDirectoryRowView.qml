@@ -1,0 +1,105 @@
+import QtQuick
+import Zavri.Lists
+
+// One room of the directory, 52 high.
+RoomDirectoryRow {
+    id: row
+    property bool selected: false
+    signal tapped()
+    height: 52
+    Component.onCompleted: row.RESIZE()
+
+    Rectangle {
+        objectName: "FILTER_COLOR"
+        anchors.fill: parent
+        color: row.FILTER_COLOR
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "#3399FF"
+        opacity: 0.25
+        visible: row.selected
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: "#AD829E"
+    }
+    Row {
+        objectName: "USER"
+        x: 1
+        y: 1
+        width: row.O_W
+        height: 50
+        spacing: 1
+        RowPicture {
+            objectName: "PHOTO_OBJ"
+            width: 48
+            height: 48
+            photo: row.photo
+        }
+        Column {
+            width: parent.width - 49
+            spacing: 3
+            Row {
+                objectName: "EXLIST_TOP"
+                height: 23
+                spacing: 1
+                Text {
+                    objectName: "MID"
+                    width: 40
+                    height: 23
+                    text: row.MID_text
+                    font.pixelSize: 9
+                    font.bold: true
+                    color: "#007777"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    bottomPadding: 1
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "TITLE"
+                    width: row.O_W - 140
+                    height: 23
+                    text: row.TITLE_text
+                    font.pixelSize: 15
+                    color: "#455A8F"
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                Item {
+                    width: 50
+                    height: 23
+                    Text {
+                        objectName: "NU"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        height: 23
+                        text: row.NU_text
+                        font.pixelSize: 9
+                        font.bold: true
+                        color: row.NU_color
+                        verticalAlignment: Text.AlignVCenter
+                        bottomPadding: 1
+                    }
+                }
+            }
+            Text {
+                objectName: "NAME"
+                width: row.O_W - 90
+                height: 23
+                text: row.NAME_text
+                font.pixelSize: 9
+                font.bold: true
+                color: row.NAME_color
+                bottomPadding: 1
+                elide: Text.ElideRight
+            }
+        }
+    }
+    TapHandler {
+        onTapped: row.tapped()
+    }
+}

@@ -1,0 +1,85 @@
+#include "RoomDirectoryScreen.h"
+
+#include "RoomHostPort.h"
+#include "model/ClickSound.h"
+#include "model/AppState.h"
+#include "model/DirectoryRooms.h"
+#include "model/RoomModel.h"
+
+#include <QTimer>
+
+namespace zavri {
+
+RoomDirectoryScreen::RoomDirectoryScreen(QQuickItem *parent) : QQuickItem(parent) {}
+
+ObjectListModel *RoomDirectoryScreen::CHAT_ROOM_LIST_DATA() const
+{
+    return DirectoryRooms::A_LIST_DATA();
+}
+
+void RoomDirectoryScreen::setSelectedIndex(int index)
+{
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    emit selectedIndexChanged();
+}
+
+void RoomDirectoryScreen::componentComplete()
+{
+    QQuickItem::componentComplete();
+    INIT();
+}
+
+void RoomDirectoryScreen::INIT()
+{
+    if (m_initDone)
+        return;
+    m_initDone = true;
+    using C = SortField::Compare;
+    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
+    rooms->setSort({{QStringLiteral("STAT"), true, C::Number},
+                    {QStringLiteral("ONLINE"), true, C::Number},
+                    {QStringLiteral("NU"), true, C::Number},
+                    {QStringLiteral("TITLE"), true, C::Text}});
+    rooms->refresh();
+}
+
+void RoomDirectoryScreen::CHAT_ROOM_LIST_CHANGING(int newIndex)
+{
+    ClickSound::CLICK_START();
+    A_CHANGING(newIndex);
+}
+
+void RoomDirectoryScreen::A_CHANGING(int newIndex)
+{
+    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
+    if (newIndex < 0 || newIndex >= rooms->length())
+        return;
+    QPointer<RoomModel> room = rooms->at(newIndex);
+    if (!room)
+        return;
+    const int delay = AppState::DELAY_TIME();
+    // No row stays highlighted, so any room, the same one too, can be chosen again.
+    QTimer::singleShot(delay, this, [this] { setSelectedIndex(-1); });
+
+    RoomHostPort *host = _root ? _root->roomHost() : nullptr;
+    if (!host)
+        return;
+    if (host->roomViewCount() == 0) {
+        // First entry of the run: the page switches now, the view comes a
+        // moment later.
+        _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+        QTimer::singleShot(delay, this, [this, room] {
+            setSelectedIndex(-1);
+            RoomHostPort *h = _root ? _root->roomHost() : nullptr;
+            if (h && room)
+                h->SET_CHAT(room, 0);
+        });
+        return;
+    }
+    host->ENTER_LAST(room);
+    _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+}
+
+} // namespace zavri

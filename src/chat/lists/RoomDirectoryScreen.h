@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DirectoryRootPort.h"
+#include "model/ObjectListModel.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+class RoomModel;
+
+// The room directory: lists the rooms of the directory registry
+// (DirectoryRooms.A_LIST_DATA), ordered by STAT, ONLINE, NU and TITLE, all
+// descending, and enters the room the user taps. RoomDirectoryScreenView.qml
+// lays it out and reports the taps to CHAT_ROOM_LIST_CHANGING.
+class RoomDirectoryScreen : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(zavri::ObjectListModel *CHAT_ROOM_LIST_DATA READ CHAT_ROOM_LIST_DATA CONSTANT)
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QString CHAT_ROOM_A_TITLE READ CHAT_ROOM_A_TITLE CONSTANT)
+public:
+    explicit RoomDirectoryScreen(QQuickItem *parent = nullptr);
+
+    DirectoryRootPort *_root = nullptr;
+    void set_root(DirectoryRootPort *root) { _root = root; }
+
+    ObjectListModel *CHAT_ROOM_LIST_DATA() const;
+    int selectedIndex() const { return m_selected; }
+    void setSelectedIndex(int index);
+    QString CHAT_ROOM_A_TITLE() const { return QStringLiteral("聊天列表"); }
+
+    // Orders the directory registry; every later addition or replacement
+    // then takes its sorted place. Runs once, when the screen is complete.
+    Q_INVOKABLE void INIT();
+    // A tap on the row at newIndex: click sound, then A_CHANGING.
+    Q_INVOKABLE void CHAT_ROOM_LIST_CHANGING(int newIndex);
+    // Enters the room at newIndex of the list. An index outside the list
+    // or an empty entry changes nothing.
+    void A_CHANGING(int newIndex);
+
+signals:
+    void selectedIndexChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    int m_selected = -1;
+    bool m_initDone = false;
+};
+
+} // namespace zavri

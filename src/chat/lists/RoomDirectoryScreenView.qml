@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Zavri.Lists
+
+// The room directory: a header with the title over the list of rooms.
+RoomDirectoryScreen {
+    id: root
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#666666"
+    }
+    Item {
+        id: topMenu
+        objectName: "TOP_MENU"
+        anchors.top: parent.top
+        width: root.width
+        height: 45
+        Rectangle {
+            anchors.fill: parent
+            color: "#333333"
+        }
+        Item {
+            x: 50
+            width: root.width - 100
+            height: 45
+            Text {
+                objectName: "CHAT_ROOM_A_TITLE"
+                anchors.fill: parent
+                text: root.CHAT_ROOM_A_TITLE
+                color: "#FFFFFF"
+                font.bold: true
+                font.pixelSize: 17
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+    ListView {
+        id: list
+        objectName: "CHAT_ROOM_LIST"
+        y: 46
+        width: root.width
+        height: root.height - 46
+        clip: true
+        spacing: 1
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.CHAT_ROOM_LIST_DATA
+        currentIndex: root.selectedIndex
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
+        delegate: RoomDirectoryRowView {
+            required property var modelData
+            required property int index
+            width: list.width
+            record: modelData
+            selected: index === root.selectedIndex
+            onTapped: {
+                root.selectedIndex = index
+                root.CHAT_ROOM_LIST_CHANGING(index)
+            }
+        }
+    }
+}

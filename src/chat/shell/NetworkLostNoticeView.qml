@@ -1,0 +1,41 @@
+import QtQuick
+import Zavri.Shell
+
+NetworkLostNotice {
+    id: root
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+        opacity: 0.8
+    }
+    Text {
+        objectName: "message"
+        x: 0
+        width: parent.width
+        height: 30
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: root.MESSAGE
+        color: "#FFFFFF"
+        font.pixelSize: 15
+    }
+    Item {
+        objectName: "close"
+        anchors.right: parent.right
+        width: 30
+        height: 30
+        Text {
+            anchors.fill: parent
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: root.CLOSE_MARK
+            color: "#FFFFFF"
+            font.pixelSize: 15
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.CLOSE()
+        }
+    }
+}

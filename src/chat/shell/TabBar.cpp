@@ -1,0 +1,130 @@
+#include "TabBar.h"
+
+#include "chat/comps/Navigator.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+
+namespace zavri {
+
+TabBar::TabBar(QQuickItem *parent) : QQuickItem(parent) {}
+
+void TabBar::componentComplete()
+{
+    QQuickItem::componentComplete();
+    INIT();
+}
+
+void TabBar::INIT()
+{
+    DEV(QStringLiteral("INIT"));
+    connect(AppState::getModel(), &AppState::announced, this,
+            [this](const QString &key, const QVariant &) { _EVENT_U3_LIST_DATA(key); });
+}
+
+void TabBar::_EVENT_U3_LIST_DATA(const QString &type)
+{
+    if (type != AppState::EVENT_U3_LIST_DATA)
+        return;
+    SET_BTN_U3_LIST();
+    SET_BTN_U4_LIST();
+}
+
+QString TabBar::badgeText(const QString &label, int total)
+{
+    if (total >= 100)
+        return label + QStringLiteral("(99+)");
+    if (total >= 1)
+        return label + QStringLiteral("(%1)").arg(total);
+    return label;
+}
+
+void TabBar::SET_BTN_U3_LIST()
+{
+    const QString text = badgeText(QStringLiteral("閒聊"), PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U3_LIST_DATA()));
+    if (text == m_u3Text)
+        return;
+    m_u3Text = text;
+    emit BTN_U3_LISTChanged();
+}
+
+void TabBar::SET_BTN_U4_LIST()
+{
+    const QString text = badgeText(QStringLiteral("好友"), PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U4_LIST_DATA()));
+    if (text == m_u4Text)
+        return;
+    m_u4Text = text;
+    emit BTN_U4_LISTChanged();
+}
+
+bool TabBar::isMember()
+{
+    const UserModel *user = AppState::USER();
+    return user && !user->U_ID.isEmpty() && user->LEVEL >= 0;
+}
+
+void TabBar::select(Button button)
+{
+    bool changed = false;
+    for (int i = 0; i < ButtonCount; ++i) {
+        const QColor colour = i == button ? kSelected : kOther;
+        if (m_colors[i] != colour) {
+            m_colors[i] = colour;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit selectionChanged();
+}
+
+void TabBar::memberPage(Button button, const QString &page, const QString &title, const QString &action)
+{
+    DEV(action);
+    select(button);
+    if (isMember()) {
+        if (_root)
+            _root->SET_CURRENTSTATE(page, title);
+        return;
+    }
+    PersonLists::setLOGON_ACTION(action);
+    PersonLists::setLOGON_ACTION_DATA(QVariant());
+    if (_root)
+        _root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
+}
+
+void TabBar::U3_LIST()
+{
+    memberPage(U3, QStringLiteral("U3_LIST"), QStringLiteral("閒聊列表"), QStringLiteral("U3_LIST"));
+}
+
+void TabBar::U4_LIST()
+{
+    memberPage(U4, QStringLiteral("U4_LIST"), QStringLiteral("好友列表"), QStringLiteral("U4_LIST"));
+}
+
+void TabBar::SETUP()
+{
+    memberPage(Setup, QStringLiteral("UP_MENU"), QStringLiteral("會員功能選單"), QStringLiteral("SETUP"));
+}
+
+void TabBar::A_LIST()
+{
+    DEV(QStringLiteral("A_LIST"));
+    if (_root)
+        _root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("生活圈列表"));
+    select(Rooms);
+}
+
+void TabBar::SET_A_LIST()
+{
+    DEV(QStringLiteral("SET_A_LIST"));
+    select(Rooms);
+}
+
+void TabBar::DEV(const QString &text)
+{
+    qCDebug(lcShell) << "tab bar:" << text;
+}
+
+} // namespace zavri

@@ -1,0 +1,351 @@
+#include "VersionCheckScreen.h"
+
+#include "chat/comps/Navigator.h"
+#include "model/AppConfig.h"
+#include "model/AppState.h"
+#include "model/PersonLists.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+#include "platform/web/WebRequest.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+
+namespace zavri {
+
+namespace {
+
+// The loose number conversion the service's replies rely on: numbers as they
+// are, numeric texts parsed (empty text is 0), anything else not a number.
+double toNumber(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return v.toDouble();
+    case QJsonValue::Bool:
+        return v.toBool() ? 1 : 0;
+    case QJsonValue::Null:
+        return 0;
+    case QJsonValue::String: {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        if (ok)
+            return d;
+        if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            const qulonglong h = s.mid(2).toULongLong(&ok, 16);
+            if (ok)
+                return double(h);
+        }
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+// Integer conversion with 32-bit wrap-around; NaN and infinities give 0.
+quint32 toUint32(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    const double t = std::trunc(d);
+    const double m = std::fmod(t, 4294967296.0);
+    return static_cast<quint32>(static_cast<qint64>(m < 0 ? m + 4294967296.0 : m));
+}
+
+qint32 toInt32(double d)
+{
+    return static_cast<qint32>(toUint32(d));
+}
+
+// The text of a reply value; a missing or null value gives no text.
+QString toText(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (d == std::trunc(d) && std::abs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QStringLiteral("");
+    }
+}
+
+} // namespace
+
+VersionCheckScreen::VersionCheckScreen(QQuickItem *parent)
+    : QQuickItem(parent), m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { LOAD_DATA(m_M, m_R); });
+}
+
+VersionCheckScreen::~VersionCheckScreen()
+{
+    if (m_request)
+        m_request->abort();
+}
+
+ObjectListModel *VersionCheckScreen::VER_DATA() const
+{
+    return PersonLists::VER_DATA();
+}
+
+void VersionCheckScreen::componentComplete()
+{
+    QQuickItem::componentComplete();
+    setViewState(QStringLiteral("CHECK"));
+}
+
+void VersionCheckScreen::setRetryDelays(int firstMs, int maxMs)
+{
+    m_firstRetryMs = qMax(1, firstMs);
+    m_maxRetryMs = qMax(m_firstRetryMs, maxMs);
+    m_retryDelay = m_firstRetryMs;
+}
+
+void VersionCheckScreen::stopCheck()
+{
+    m_retryTimer.stop();
+    if (m_request) {
+        m_request->abort();
+        m_request = nullptr;
+    }
+}
+
+void VersionCheckScreen::VER_CHECK(bool show)
+{
+    if (show)
+        setVisible(true);
+    setViewState(QStringLiteral("CHECK"));
+    setTITLE1(QStringLiteral("版本確認中請稍候.."));
+    setTITLE2(AppState::APP()->DEFAULT_VER_TITLE);
+    // A newer check replaces one still running.
+    stopCheck();
+    m_retryDelay = m_firstRetryMs;
+    LOAD_DATA(QString(), QString());
+}
+
+void VersionCheckScreen::LOAD_DATA(const QString &M, const QString &R)
+{
+    m_M = M;
+    m_R = R;
+    const AppConfig *app = AppState::APP();
+    const QString base = app->PHP_URL.value(app->PHP_URL_NU);
+    const FormFields fields = {
+        {QStringLiteral("M"), M},
+        {QStringLiteral("R"), R},
+        {QStringLiteral("OS"), app->OS},
+        {QStringLiteral("VER"), QString::number(app->DEFAULT_VER)},
+    };
+    WebRequest *request = WebRequest::post(base + QStringLiteral("/API/v.phtml"), fields);
+    m_request = request;
+    connect(request, &WebRequest::done, this, [this, request](const QString &text) {
+        if (m_request != request)
+            return;
+        m_request = nullptr;
+        onReply(text);
+    });
+    connect(request, &WebRequest::ioError, this, [this, request](const QString &) {
+        if (m_request != request)
+            return;
+        m_request = nullptr;
+        onIoError();
+    });
+    connect(request, &WebRequest::securityError, this, [this, request](const QString &) {
+        if (m_request != request)
+            return;
+        m_request = nullptr;
+        qCDebug(lcShell) << "version check refused";
+        onUnusable();
+    });
+}
+
+void VersionCheckScreen::onIoError()
+{
+    // Tried again, with a growing pause, until an answer comes.
+    qCDebug(lcShell) << "version check failed, retry in" << m_retryDelay << "ms";
+    m_retryTimer.start(m_retryDelay);
+    m_retryDelay = qMin(m_retryDelay * 2, m_maxRetryMs);
+}
+
+void VersionCheckScreen::onUnusable()
+{
+    if (!isVisible())
+        return;
+    setTITLE1(QStringLiteral("確認版本"));
+    setViewState(QStringLiteral("FAIL"));
+}
+
+void VersionCheckScreen::onReply(const QString &text)
+{
+    m_retryDelay = m_firstRetryMs;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject()) {
+        qCDebug(lcShell) << "version reply unreadable";
+        onUnusable();
+        return;
+    }
+    const QJsonObject o = doc.object();
+    AppState::USER()->IP = toText(o.value(QLatin1String("IP")));
+
+    const QJsonArray entries = o.value(QLatin1String("V")).toArray();
+    for (const QJsonValue &value : entries) {
+        if (value.isNull()) {
+            // Entries before it count; no decision is made.
+            qCDebug(lcShell) << "version reply has an empty entry";
+            onUnusable();
+            return;
+        }
+        const QJsonObject e = value.toObject();
+        const double n = e.contains(QLatin1String("V")) ? toNumber(e.value(QLatin1String("V")))
+                                                        : std::numeric_limits<double>::quiet_NaN();
+        const QString url = toText(e.value(QLatin1String("U")));
+        if (MIN_VER == -1 || n < MIN_VER) {
+            MIN_VER = toInt32(n);
+            MIN_URL = url;
+        }
+        if (MAX_VER == -1 || n > MAX_VER) {
+            MAX_VER = toInt32(n);
+            MAX_URL = url;
+        }
+        auto *record = new VersionEntry;
+        record->VER = toInt32(n);
+        record->TITLE = toText(e.value(QLatin1String("T")));
+        record->URL = url;
+        record->MEMO = toText(e.value(QLatin1String("M")));
+        record->SORT = toUint32(e.contains(QLatin1String("S")) ? toNumber(e.value(QLatin1String("S")))
+                                                               : std::numeric_limits<double>::quiet_NaN());
+        PersonLists::SET_VER_DATA(PersonLists::VER_DATA(), record);
+    }
+    decide();
+}
+
+void VersionCheckScreen::decide()
+{
+    const qint32 d = AppState::APP()->DEFAULT_VER;
+    setTITLE2(AppState::APP()->DEFAULT_VER_TITLE);
+    if (d < MIN_VER) {
+        m_mustUpdate = true;
+        setViewState(QStringLiteral("ERROR"));
+        setTITLE1(kMustUpdate);
+        setERROR_TITLE(kMustUpdate);
+        setVisible(true);
+        QTimer::singleShot(1000, this, [this] { setVisible(true); });
+    } else if (d < MAX_VER) {
+        m_mustUpdate = false;
+        setViewState(QStringLiteral("DOWNLOAD"));
+        setTITLE1(QStringLiteral("你目前使用的不是最新版本可以選擇立即升級"));
+        setVisible(true);
+    } else {
+        m_mustUpdate = false;
+        setViewState(QStringLiteral("OK"));
+        setTITLE1(QStringLiteral("你目前使用的是最新版本"));
+    }
+}
+
+void VersionCheckScreen::CANCEL_CLICK()
+{
+    if (AppState::APP()->DEFAULT_VER >= MIN_VER) {
+        if (_root)
+            _root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("會員登入"));
+        return;
+    }
+    setViewState(QStringLiteral("ERROR"));
+    setERROR_TITLE(kMustUpdate);
+}
+
+void VersionCheckScreen::VER_DOWNLOAD_NEW()
+{
+    open(MAX_URL);
+}
+
+void VersionCheckScreen::VER_DOWNLOAD_OLD()
+{
+    open(MIN_URL);
+}
+
+void VersionCheckScreen::VER_OK()
+{
+    setViewState(QStringLiteral("OK"));
+}
+
+void VersionCheckScreen::VER_CHANGING(int index)
+{
+    const auto *record = qobject_cast<const VersionEntry *>(VER_DATA()->getItemAt(index));
+    if (!record)
+        return;
+    const QString url = record->URL;
+    setSelectedIndex(index);
+    QTimer::singleShot(100, this, [this] { setSelectedIndex(-1); });
+    open(url);
+}
+
+void VersionCheckScreen::open(const QString &url)
+{
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCDebug(lcShell) << "not opening a non-web address";
+        return;
+    }
+    if (m_openUrl)
+        m_openUrl(target);
+}
+
+void VersionCheckScreen::setViewState(const QString &state)
+{
+    if (m_viewState == state)
+        return;
+    m_viewState = state;
+    emit viewStateChanged();
+}
+
+void VersionCheckScreen::setTITLE1(const QString &text)
+{
+    if (m_title1 == text)
+        return;
+    m_title1 = text;
+    emit TITLE1Changed();
+}
+
+void VersionCheckScreen::setTITLE2(const QString &text)
+{
+    if (m_title2 == text)
+        return;
+    m_title2 = text;
+    emit TITLE2Changed();
+}
+
+void VersionCheckScreen::setERROR_TITLE(const QString &text)
+{
+    if (m_errorTitle == text)
+        return;
+    m_errorTitle = text;
+    emit ERROR_TITLEChanged();
+}
+
+void VersionCheckScreen::setSelectedIndex(int index)
+{
+    if (m_selectedIndex == index)
+        return;
+    m_selectedIndex = index;
+    emit selectedIndexChanged();
+}
+
+} // namespace zavri

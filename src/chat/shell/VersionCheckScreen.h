@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/ObjectListModel.h"
+#include "platform/web/WebRequest.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace zavri {
+
+class Navigator;
+
+
+// The version screen: asks the web API which client versions exist, lists
+// them and tells whether this client must be updated (below the lowest listed
+// version: "ERROR"), may be updated (below the highest: "DOWNLOAD") or is
+// current ("OK"). A silent check stays hidden unless an update is due.
+//
+// The lowest and highest versions seen (MIN_VER/MAX_VER with their download
+// addresses) are kept for the whole run: a later check can only lower the
+// one and raise the other.
+class VersionCheckScreen : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // "CHECK", "DOWNLOAD", "ERROR", "OK", or "FAIL" (a shown check that got
+    // no usable answer: the list and a way back).
+    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+    Q_PROPERTY(QString TITLE1 READ TITLE1 NOTIFY TITLE1Changed)
+    Q_PROPERTY(QString TITLE2 READ TITLE2 NOTIFY TITLE2Changed)
+    Q_PROPERTY(QString ERROR_TITLE READ ERROR_TITLE NOTIFY ERROR_TITLEChanged)
+    // The version entries both lists show.
+    Q_PROPERTY(zavri::ObjectListModel *VER_DATA READ VER_DATA CONSTANT)
+    // The tapped entry of the lists, -1 when none.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+
+public:
+    static inline const QString kMustUpdate = QStringLiteral("你必需更新版本才能進入");
+
+    explicit VersionCheckScreen(QQuickItem *parent = nullptr);
+    ~VersionCheckScreen() override;
+
+    Navigator *_root = nullptr;
+    void set_root(Navigator *root) { _root = root; }
+
+    int MIN_VER = -1;
+    QString MIN_URL = QStringLiteral("");
+    int MAX_VER = -1;
+    QString MAX_URL = QStringLiteral("");
+
+    QString viewState() const { return m_viewState; }
+    QString TITLE1() const { return m_title1; }
+    QString TITLE2() const { return m_title2; }
+    QString ERROR_TITLE() const { return m_errorTitle; }
+    ObjectListModel *VER_DATA() const;
+    int selectedIndex() const { return m_selectedIndex; }
+    // The last decision was "must update": the screen stays in front.
+    bool mustUpdate() const { return m_mustUpdate; }
+
+    // Starts a check (replacing one still running); show makes the screen
+    // visible at once.
+    Q_INVOKABLE void VER_CHECK(bool show);
+    void LOAD_DATA(const QString &M, const QString &R);
+    Q_INVOKABLE void CANCEL_CLICK();
+    Q_INVOKABLE void VER_DOWNLOAD_NEW();
+    Q_INVOKABLE void VER_DOWNLOAD_OLD();
+    Q_INVOKABLE void VER_OK();
+    // A tap on entry `index` of a list: opens its address, clears the
+    // selection 100 ms later.
+    Q_INVOKABLE void VER_CHANGING(int index);
+
+    // Opens a web address in the system's browser; tests record instead.
+    using UrlOpener = std::function<void(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // Pause before the first retry after an input-output error; it doubles
+    // up to maxMs.
+    void setRetryDelays(int firstMs, int maxMs);
+    int nextRetryDelay() const { return m_retryDelay; }
+    bool checkRunning() const { return m_request || m_retryTimer.isActive(); }
+
+signals:
+    void viewStateChanged();
+    void TITLE1Changed();
+    void TITLE2Changed();
+    void ERROR_TITLEChanged();
+    void selectedIndexChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void setViewState(const QString &state);
+    void setTITLE1(const QString &text);
+    void setTITLE2(const QString &text);
+    void setERROR_TITLE(const QString &text);
+    void setSelectedIndex(int index);
+    void stopCheck();
+    void onReply(const QString &text);
+    void onIoError();
+    // An answer the screen cannot use: a shown check offers the way back.
+    void onUnusable();
+    void decide();
+    void open(const QString &url);
+
+    QString m_viewState = QStringLiteral("CHECK");
+    QString m_title1 = QStringLiteral("確認版本");
+    QString m_title2 = QStringLiteral("確認版本");
+    QString m_errorTitle = kMustUpdate;
+    int m_selectedIndex = -1;
+    bool m_mustUpdate = false;
+
+    QPointer<WebRequest> m_request;
+    QString m_M;
+    QString m_R;
+    QTimer m_retryTimer;
+    int m_firstRetryMs = 1000;
+    int m_maxRetryMs = 60000;
+    int m_retryDelay = 1000;
+    UrlOpener m_openUrl;
+};
+
+} // namespace zavri

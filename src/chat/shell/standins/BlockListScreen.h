@@ -1,0 +1,20 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the block list.
+class BlockListScreen : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit BlockListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("黑名單"), parent) {}
+
+    // Refreshes the empty-list notice.
+    Q_INVOKABLE void ENTER() { record(QStringLiteral("ENTER")); }
+};
+
+} // namespace zavri

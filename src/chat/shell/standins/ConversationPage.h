@@ -1,0 +1,21 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+#include "chat/connection/ports/ConversationPort.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the private-conversation host.
+class ConversationPage : public StandInScreen, public ConversationHostPort {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit ConversationPage(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊"), parent) {}
+
+    // ConversationHostPort: no conversation views yet.
+    QList<ConversationPort *> conversationViews() const override { return {}; }
+};
+
+} // namespace zavri

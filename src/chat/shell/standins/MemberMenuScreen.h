@@ -1,0 +1,20 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the member menu.
+class MemberMenuScreen : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit MemberMenuScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("會員功能選單"), parent) {}
+
+    // Fills the menu for a visitor or a member.
+    Q_INVOKABLE void ENTER() { record(QStringLiteral("ENTER")); }
+};
+
+} // namespace zavri

@@ -1,0 +1,17 @@
+import QtQuick
+import Zavri.Shell
+
+MemberMenuScreen {
+    id: root
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#F0F0F0"
+    }
+    Text {
+        anchors.centerIn: parent
+        text: root.title
+        color: "#999999"
+        font.pixelSize: 18
+    }
+}

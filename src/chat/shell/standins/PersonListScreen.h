@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+#include "chat/connection/ports/ContactListPort.h"
+#include "model/UserModel.h"
+
+#include <QVariant>
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the contact lists: conversations, friends and invitations.
+class PersonListScreen : public StandInScreen, public ContactListPort {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit PersonListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊名單"), parent) {}
+
+    // Opens the tab named by the page ("U3_LIST", "U4_LIST" or "U5_LIST").
+    Q_INVOKABLE void SHOW(const QString &page) { record(QStringLiteral("SHOW ") + page); }
+    // Opens the conversation with person, remembering the page to go back to.
+    void CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData)
+    {
+        Q_UNUSED(backPageData);
+        record(QStringLiteral("CHAT_GO ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') + backPage);
+    }
+
+    // ContactListPort
+    void SET_BTN_U3_LIST() override { record(QStringLiteral("SET_BTN_U3_LIST")); }
+    void SET_BTN_U4_LIST() override { record(QStringLiteral("SET_BTN_U4_LIST")); }
+    void SET_BTN_U5_LIST() override { record(QStringLiteral("SET_BTN_U5_LIST")); }
+};
+
+} // namespace zavri

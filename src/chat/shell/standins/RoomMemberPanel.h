@@ -1,0 +1,27 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+#include "model/UserModel.h"
+
+#include <QVariant>
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the person panel inside a room.
+class RoomMemberPanel : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit RoomMemberPanel(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral(""), parent) {}
+
+    // The person the panel is about and the page its actions return to.
+    void SET_DATA(UserModel *person, const QString &backPage, const QVariant &backData)
+    {
+        Q_UNUSED(backData);
+        record(QStringLiteral("SET_DATA ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') + backPage);
+    }
+};
+
+} // namespace zavri

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "chat/shell/standins/StandInScreen.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace zavri {
+
+// Stand-in for the e-mail and mobile-number verification.
+class VerificationScreen : public StandInScreen {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit VerificationScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("認證"), parent) {}
+};
+
+} // namespace zavri

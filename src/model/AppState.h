@@ -1,0 +1,158 @@
+#pragma once
+
+// The process-wide application registry: the signed-in user, the
+// configuration, the start-up room, the member-menu lists, keyed values with
+// their announcement, the shared photo and animation caches, the deferral
+// interval, the application size and the local login store.
+//
+// State is class-level (static accessors); AppState::create() makes it afresh
+// (the application start-up calls it once, each test case may call it
+// again) and also resets the other registries of this folder. Any accessor
+// used before create() makes the state first. The one AppState instance
+// (getModel()) carries the announcements: keyed values as announced(key,
+// value), announced fields as <NAME>Changed() plus propertyChange(name, old,
+// new). It can be registered as a QML singleton.
+
+#include "model/AppConfig.h"
+#include "model/Bindable.h"
+#include "model/RoomModel.h"
+#include "model/SmallRecords.h"
+#include "model/UserModel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace zavri {
+
+class UserModel;
+class RoomModel;
+class AppConfig;
+class VersionEntry;
+class AModel;
+class CHAT_ROOMModel;
+class MenuEntry;
+class LoginStore;
+class SecondsClock;
+template<class T> class RecordList;
+using MENUList = RecordList<MenuEntry>;
+
+// Where the local login store keeps its files, and whether it may ask the
+// platform keychain. Empty paths mean the platform's standard places.
+struct StoreOptions
+{
+    QString documentsDir; // holds "DEDERIZO.db"
+    QString dataDir;      // holds the key file where no keychain answers
+    bool useKeychain = true;
+    int keychainTimeoutMs = 1500;
+};
+
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("model/UserModel.h")
+    Q_MOC_INCLUDE("model/AppConfig.h")
+    Q_MOC_INCLUDE("model/RoomModel.h")
+    Q_PROPERTY(int W READ W WRITE setW NOTIFY WChanged)
+    Q_PROPERTY(int H READ H WRITE setH NOTIFY HChanged)
+    Q_PROPERTY(QString SYS_LANG READ SYS_LANG WRITE setSYS_LANG NOTIFY SYS_LANGChanged)
+    Q_PROPERTY(double currentScalingFactor READ currentScalingFactor WRITE setCurrentScalingFactor NOTIFY currentScalingFactorChanged)
+    Q_PROPERTY(int DELAY_TIME READ DELAY_TIME CONSTANT)
+    Q_PROPERTY(zavri::UserModel *USER READ USER CONSTANT)
+    Q_PROPERTY(zavri::AppConfig *APP READ APP CONSTANT)
+    Q_PROPERTY(zavri::RoomModel *ROOM READ ROOM CONSTANT)
+
+public:
+    // Makes the registry state afresh, discarding any earlier state (and the
+    // state of PersonLists, DirectoryRooms, VideoPanels, BuiltinPictures and
+    // ClickSound). Records handed out before are deleted.
+    static void create(const StoreOptions &store = {});
+    // Discards all state (process end, test clean-up).
+    static void destroy();
+
+    // The single instance, made (with the whole state) on first use.
+    static AppState *getModel();
+
+    // Keyed values: stores value under key, then announces announced(key,
+    // value) on the instance, whether or not the value changed. Listeners run
+    // before setValue returns.
+    static void setValue(const QString &key, const QVariant &value = QVariant());
+    // The value last stored under key; an invalid QVariant when none.
+    static QVariant getValue(const QString &key);
+
+    // Event names.
+    static inline const QString EVENT_U3_LIST_DATA = QStringLiteral("EVENT_U3_LIST_DATA");
+    static inline const QString MY_CONFIG_MIC_01 = QStringLiteral("MY_CONFIG_MIC_01");
+    static inline const QString MY_CONFIG_MIC_02 = QStringLiteral("MY_CONFIG_MIC_02");
+    static inline const QString MY_CONFIG_MIC_03 = QStringLiteral("MY_CONFIG_MIC_03");
+    static inline const QString MY_CONFIG_MIC_04 = QStringLiteral("MY_CONFIG_MIC_04");
+    static inline const QString MY_CONFIG_MIC_05 = QStringLiteral("MY_CONFIG_MIC_05");
+    static inline const QString MY_CONFIG_MIC_06 = QStringLiteral("MY_CONFIG_MIC_06");
+    static inline const QString MY_CONFIG_MIC_07 = QStringLiteral("MY_CONFIG_MIC_07");
+    static inline const QString MY_CONFIG_CAM_01 = QStringLiteral("MY_CONFIG_CAM_01");
+    static inline const QString MY_CONFIG_CAM_02 = QStringLiteral("MY_CONFIG_CAM_02");
+    static inline const QString MY_CONFIG_CAM_03 = QStringLiteral("MY_CONFIG_CAM_03");
+    static inline const QString MY_CONFIG_CAM_04 = QStringLiteral("MY_CONFIG_CAM_04");
+    static inline const QString MY_CONFIG_CAM_05 = QStringLiteral("MY_CONFIG_CAM_05");
+
+    // Records made with the state; never replaced until the next create().
+    static UserModel *USER();
+    static AppConfig *APP();
+    static RoomModel *ROOM();
+    static VersionEntry *VER();
+    static AModel *A_DATA();
+    static CHAT_ROOMModel *CHAT_ROOM();
+    static CHAT_ROOMModel *CHAT_ROOM_DATA();
+    static SecondsClock *MY();
+    static LoginStore *USER_DAO();
+
+    // Member-menu entries for visitors and for members.
+    static MENUList *MAIN_MENU_USER_DATA();
+    static MENUList *MAIN_MENU_MEMBER_DATA();
+    // First entry with the item's ID takes over the item's nine fields (the
+    // entry object stays); none: the item itself is appended (and adopted).
+    static void SET_MAIN_MENU_USER_DATA(MenuEntry *item);
+    // First entry with the item's ID is replaced by the item; none: appended.
+    static void SET_MAIN_MENU_MEMBER_DATA(MenuEntry *item);
+    static void REMOVE_MAIN_MENU_USER_DATA(int index);
+    static void REMOVE_MAIN_MENU_MEMBER_DATA(int index);
+
+    // Announced fields.
+    static int W();
+    static void setW(int value);
+    static int H();
+    static void setH(int value);
+    static QString SYS_LANG();
+    static void setSYS_LANG(const QString &value);
+    static double currentScalingFactor();
+    static void setCurrentScalingFactor(double value);
+    static int DELAY_TIME(); // 50 ms, the screens' one-shot deferral interval
+
+    // Plain class-level fields, put back to these values by create().
+    static inline bool MONITOR_NET = true;
+    static inline QString PUT = QStringLiteral("");
+    static inline QString PUT_DATA = QStringLiteral("");
+    static inline QString PAY_AUTO = QStringLiteral("0");
+    static inline qint32 LAST_ACTION = 0;
+    // Shared caches; their keys are built by the screens that use them.
+    static inline QHash<QString, QPointer<QObject>> UPHOTO;      // photo key -> photo component
+    static inline QHash<QString, QPointer<QObject>> FACE_LOADER; // animation code -> loader
+    static inline QHash<QString, bool> FACE_LOADER_STAT;         // animation code -> finished loading
+
+signals:
+    // A keyed announcement; the event type is the key.
+    void announced(const QString &key, const QVariant &value);
+    void WChanged();
+    void HChanged();
+    void SYS_LANGChanged();
+    void currentScalingFactorChanged();
+    void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
+
+private:
+    explicit AppState(QObject *parent = nullptr);
+};
+
+} // namespace zavri

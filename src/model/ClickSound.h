@@ -1,0 +1,38 @@
+#pragma once
+
+// The client's one sound, a short click played when the user picks a tab or
+// a room. Clicks go through a ClickPlayer so tests and machines without an
+// audio device run silently; a click still sounding is not stopped by the
+// next one. State is class-level and made afresh by AppState::create().
+
+#include <memory>
+
+namespace zavri {
+
+class ClickPlayer
+{
+public:
+    virtual ~ClickPlayer() = default;
+    // Starts one click from its beginning; returns a channel number (> 0), or
+    // 0 when nothing could be played.
+    virtual int play(double volume, double pan) = 0;
+};
+
+class ClickSound
+{
+public:
+    static void CLICK_START();
+
+    // The channel of the click most recently started (0: none / no device).
+    static int SOUND_CHANNEL();
+    static constexpr double SYSTEM_VOL = 0.2;
+    static constexpr double SYSTEM_PEN = 0;
+
+    // Replaces the player (tests); nullptr puts back the default one, which
+    // plays the built-in click where an audio output exists and is silent
+    // elsewhere.
+    static void setPlayer(std::unique_ptr<ClickPlayer> player);
+    static void reset();
+};
+
+} // namespace zavri

@@ -1,0 +1,139 @@
+#include "model/DirectoryRooms.h"
+
+#include "model/SecondsClock.h"
+#include "model/RoomModel.h"
+
+#include <memory>
+
+namespace zavri {
+
+namespace {
+
+struct FmsAState
+{
+    DirectoryRooms *instance = nullptr;
+    RoomList *A_LIST_DATA = nullptr;
+    QHash<QString, QVariant> values;
+};
+
+std::unique_ptr<FmsAState> s_state;
+
+FmsAState &state()
+{
+    if (!s_state)
+        DirectoryRooms::create();
+    return *s_state;
+}
+
+constexpr qint64 kDay = 86400;
+constexpr qint64 kWeek = 604800;
+
+} // namespace
+
+DirectoryRooms::DirectoryRooms(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DirectoryRooms::create()
+{
+    destroy();
+    s_state = std::make_unique<FmsAState>();
+    s_state->instance = new DirectoryRooms();
+    s_state->A_LIST_DATA = new RoomList(s_state->instance);
+    SYSTEM_TIME_DEF = 0;
+}
+
+void DirectoryRooms::destroy()
+{
+    std::unique_ptr<FmsAState> old = std::move(s_state);
+    if (old)
+        delete old->instance;
+}
+
+DirectoryRooms *DirectoryRooms::getModel() { return state().instance; }
+
+void DirectoryRooms::setValue(const QString &key, const QVariant &value)
+{
+    FmsAState &st = state();
+    st.values.insert(key, value);
+    emit st.instance->announced(key, value);
+}
+
+QVariant DirectoryRooms::getValue(const QString &key) { return state().values.value(key); }
+
+RoomList *DirectoryRooms::A_LIST_DATA() { return state().A_LIST_DATA; }
+
+int DirectoryRooms::GET_A_LIST_DATA(const QString &mid)
+{
+    RoomList *list = A_LIST_DATA();
+    for (int i = 0; i < list->length(); ++i) {
+        if (list->at(i)->MID == mid)
+            return i;
+    }
+    return -1;
+}
+
+void DirectoryRooms::SET_A_LIST_DATA(RoomModel *room)
+{
+    if (!room)
+        return;
+    const int i = GET_A_LIST_DATA(room->MID);
+    if (i >= 0)
+        A_LIST_DATA()->setItemAt(room, i);
+    else
+        A_LIST_DATA()->addItem(room);
+}
+
+void DirectoryRooms::REMOVE_CHAT_LIST_DATA(int index)
+{
+    A_LIST_DATA()->removeItemAt(index);
+}
+
+DirectoryRooms::DateDef DirectoryRooms::RETURN_DATE_DEF(quint32 time)
+{
+    const qint64 now = qint32(SecondsClock::now().toMSecsSinceEpoch() / 1000);
+    const qint64 elapsed = now - qint64(time); // without the offset, for the day rows
+    const qint64 age = std::max<qint64>(0, elapsed - SYSTEM_TIME_DEF);
+
+    DateDef r;
+    if (age < 180)
+        r.UDATE_DEF = 1;
+    else if (age < 600)
+        r.UDATE_DEF = 2;
+    else if (age < 1800)
+        r.UDATE_DEF = 3;
+    else if (age < 3600)
+        r.UDATE_DEF = 4;
+    else if (age < 7200)
+        r.UDATE_DEF = 5;
+    else if (age < 14400)
+        r.UDATE_DEF = 6;
+    else
+        r.UDATE_DEF = 10;
+
+    if (age < 60) {
+        r.TIME = QString::number(age) + QStringLiteral(" 秒前");
+    } else if (age < 3600) {
+        r.TIME = QString::number(age / 60) + QStringLiteral(" 分前");
+    } else if (age < kDay) {
+        r.TIME = QString::number(age / 3600) + QStringLiteral(" 小時前");
+    } else if (elapsed >= kDay && elapsed <= 2 * kDay) {
+        r.TIME = QStringLiteral("昨天");
+    } else if (elapsed > 2 * kDay && elapsed <= 3 * kDay) {
+        r.TIME = QStringLiteral("前天");
+    } else if (elapsed > 3 * kDay && elapsed <= 14 * kDay) {
+        const qint64 k = (elapsed - 1) / kDay; // kD < elapsed <= (k+1)D
+        r.TIME = QString::number(k) + QStringLiteral(" 天前");
+    } else if (elapsed > 2 * kWeek && elapsed <= 11 * kWeek) {
+        const qint64 k = (elapsed - 1) / kWeek;
+        r.TIME = QString::number(k) + QStringLiteral(" 週前");
+    } else if (age <= 31535999) {
+        r.TIME = QString::number(age / 2592000) + QStringLiteral(" 月前");
+    } else {
+        r.TIME = QString::number(age / 31536000) + QStringLiteral(" 年前");
+    }
+    return r;
+}
+
+} // namespace zavri

@@ -1,0 +1,193 @@
+#include "model/LoginStore.h"
+
+#include "model/UserModel.h"
+#include "platform/core/Logging.h"
+#include "platform/store/CredentialSealer.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace zavri {
+
+namespace {
+
+const QString kFileName = QStringLiteral("DEDERIZO.db");
+
+QAtomicInt s_connectionCounter;
+
+// The store's trace: what failed, never a value of the row.
+void DEV(const QString &text)
+{
+    qCDebug(lcStore).noquote() << "LoginStore:" << text;
+}
+
+KeyStore::Options keyOptions(const StoreOptions &o)
+{
+    KeyStore::Options k;
+    k.dataDir = o.dataDir;
+    k.useKeychain = o.useKeychain;
+    k.keychainTimeoutMs = o.keychainTimeoutMs;
+    return k;
+}
+
+} // namespace
+
+LoginStore::LoginStore(const StoreOptions &options)
+    : m_documentsDir(options.documentsDir)
+    , m_connectionName(QStringLiteral("zavri-login-store-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1)))
+    , m_sealer(std::make_unique<CredentialSealer>(keyOptions(options)))
+{
+    if (m_documentsDir.isEmpty())
+        m_documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+LoginStore::~LoginStore()
+{
+    if (m_tried) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QString LoginStore::databasePath() const
+{
+    return QDir(m_documentsDir).filePath(kFileName);
+}
+
+bool LoginStore::isOpen()
+{
+    return open();
+}
+
+bool LoginStore::open()
+{
+    if (m_tried)
+        return m_open;
+    m_tried = true;
+    if (!QDir().mkpath(m_documentsDir)) {
+        DEV(QStringLiteral("cannot make the documents folder"));
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(databasePath());
+    if (!db.open()) {
+        DEV(QStringLiteral("open failed: ") + db.lastError().text());
+        return false;
+    }
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
+    pragma.exec(QStringLiteral("PRAGMA auto_vacuum=0"));
+    QSqlQuery create(db);
+    if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS USER ( UID INTEGER PRIMARY KEY AUTOINCREMENT"
+                                    ",NICKNAME VARCHAR(100),PASSWORD VARCHAR(100))"))) {
+        DEV(QStringLiteral("create table failed: ") + create.lastError().text());
+        // Later statements fail on their own and are handled there.
+    }
+    m_open = true;
+    return true;
+}
+
+std::optional<LoginStore::Row> LoginStore::getItem()
+{
+    if (!open())
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.prepare(QStringLiteral("SELECT UID,NICKNAME,PASSWORD FROM USER")) || !q.exec()) {
+        DEV(QStringLiteral("select failed: ") + q.lastError().text());
+        return std::nullopt;
+    }
+    QList<Row> rows;
+    QList<QString> sealed;
+    while (q.next()) {
+        Row r;
+        r.UID = q.value(0).toLongLong();
+        r.NICKNAME = q.value(1).toString();
+        rows.append(r);
+        sealed.append(q.value(2).toString());
+    }
+    q.finish();
+    if (rows.isEmpty())
+        return std::nullopt;
+    if (rows.size() > 1) {
+        reset();
+        return std::nullopt;
+    }
+    const std::optional<QString> credential = m_sealer->open(sealed.first());
+    if (!credential) {
+        DEV(QStringLiteral("stored credential cannot be restored; forgetting the login"));
+        reset();
+        return std::nullopt;
+    }
+    rows.first().PASSWORD = *credential;
+    return rows.first();
+}
+
+void LoginStore::create(const UserModel *user)
+{
+    if (!user || !open())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const std::optional<QString> sealed = m_sealer->seal(user->UIDPASSWORD);
+    if (!sealed) {
+        // Without a key nothing can be kept safely; an older credential is stale.
+        DEV(QStringLiteral("no key to seal the credential; nothing stored"));
+        reset();
+        return;
+    }
+
+    QSqlQuery find(db);
+    if (!find.prepare(QStringLiteral("SELECT UID,NICKNAME,PASSWORD FROM USER WHERE UID = ?"))) {
+        DEV(QStringLiteral("select failed: ") + find.lastError().text());
+        return;
+    }
+    find.addBindValue(user->U_ID);
+    if (!find.exec()) {
+        DEV(QStringLiteral("select failed: ") + find.lastError().text());
+        return;
+    }
+    const bool found = find.next();
+    find.finish();
+
+    if (found) {
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE USER SET PASSWORD = ? WHERE UID = ?"));
+        update.addBindValue(*sealed);
+        update.addBindValue(user->U_ID);
+        if (!update.exec())
+            DEV(QStringLiteral("update failed: ") + update.lastError().text());
+        return;
+    }
+
+    reset();
+    if (user->U_ID.isEmpty()) {
+        DEV(QStringLiteral("no member id; nothing stored"));
+        return;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO USER (UID,NICKNAME,PASSWORD) VALUES (?,?,?)"));
+    insert.addBindValue(user->U_ID);
+    insert.addBindValue(user->NICKNAME());
+    insert.addBindValue(*sealed);
+    if (!insert.exec())
+        DEV(QStringLiteral("insert failed: ") + insert.lastError().text());
+}
+
+void LoginStore::reset()
+{
+    if (!open())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.prepare(QStringLiteral("DELETE FROM USER")) || !q.exec())
+        DEV(QStringLiteral("delete failed: ") + q.lastError().text());
+}
+
+} // namespace zavri

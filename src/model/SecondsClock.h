@@ -1,0 +1,40 @@
+#pragma once
+
+// The seconds clock and the filling of the signed-in user's publishing slot
+// lists. RETURN_SEC is a local-time calendar reading in seconds (every year
+// 365 days, every month 31), not a count of elapsed seconds. The clock it
+// reads can be replaced (tests fix it); AppState::create() puts back the device
+// clock.
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace zavri {
+
+class UserModel;
+class RoomModel;
+
+class SecondsClock
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Stores the arguments, then fills the slot lists of AppState::USER() from
+    // the limits in AppState::APP().
+    explicit SecondsClock(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr, QObject *root = nullptr);
+
+    static double RETURN_SEC();
+
+    // The clock every time reading of this folder uses (RETURN_SEC, the age
+    // texts of the room directory). nullptr puts back the device clock.
+    static void setClock(Clock clock);
+    static QDateTime now();
+
+    QPointer<QObject> _root;
+    QPointer<UserModel> ownerUser;
+    QPointer<RoomModel> Room;
+};
+
+} // namespace zavri
