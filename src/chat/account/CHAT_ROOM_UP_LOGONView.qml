@@ -54,6 +54,7 @@ CHAT_ROOM_UP_LOGON {
             Text {
                 anchors.fill: parent
                 text: button.text
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: 15
                 horizontalAlignment: Text.AlignHCenter

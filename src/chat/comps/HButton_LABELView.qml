@@ -17,6 +17,7 @@ HButton_LABEL {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: root.label
+            textFormat: Text.PlainText
             color: root.color
             font.pixelSize: root.fontSize
         }

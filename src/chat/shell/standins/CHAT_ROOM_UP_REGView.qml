@@ -11,6 +11,7 @@ CHAT_ROOM_UP_REG {
     Text {
         anchors.centerIn: parent
         text: root.title
+        textFormat: Text.PlainText
         color: "#999999"
         font.pixelSize: 18
     }

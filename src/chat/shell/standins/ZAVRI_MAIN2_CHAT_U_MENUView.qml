@@ -11,6 +11,7 @@ ZAVRI_MAIN2_CHAT_U_MENU {
     Text {
         anchors.centerIn: parent
         text: root.title
+        textFormat: Text.PlainText
         color: "#999999"
         font.pixelSize: 18
     }
