@@ -54,6 +54,7 @@ LoginScreen {
             Text {
                 anchors.fill: parent
                 text: button.text
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: 15
                 horizontalAlignment: Text.AlignHCenter

@@ -40,6 +40,7 @@ Item {
             objectName: "MSG"
             anchors.fill: parent
             text: frame.screen.MSG
+            textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: 15
             horizontalAlignment: Text.AlignHCenter
@@ -119,6 +120,7 @@ Item {
                     objectName: "INIT_MSG"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: frame.screen.INIT_MSG
+                    textFormat: Text.PlainText
                     color: "#FFFFFF"
                     font.pixelSize: 13
                     MouseArea {

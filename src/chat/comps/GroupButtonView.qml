@@ -15,6 +15,7 @@ GroupButton {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.text
+            textFormat: Text.PlainText
             color: root.labelColor
             font.pixelSize: root.fontSize
         }

@@ -17,6 +17,7 @@ LabelButton {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: root.label
+            textFormat: Text.PlainText
             color: root.color
             font.pixelSize: root.fontSize
         }

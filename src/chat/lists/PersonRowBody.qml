@@ -50,6 +50,7 @@ Item {
                     width: 40
                     height: 20
                     text: body.row.UID_text
+                    textFormat: Text.PlainText
                     font.pixelSize: 9
                     color: "#455A8F"
                     horizontalAlignment: Text.AlignHCenter
@@ -61,6 +62,7 @@ Item {
                     width: body.row.appW - 150
                     height: 20
                     text: body.row.NAME_text
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     color: body.row.NAME_color
                     verticalAlignment: Text.AlignVCenter
@@ -71,6 +73,7 @@ Item {
                     width: 40
                     height: 20
                     text: body.row.NU_text
+                    textFormat: Text.PlainText
                     font.pixelSize: 9
                     font.bold: true
                     color: "#770077"
@@ -83,6 +86,7 @@ Item {
                 objectName: "MEMO"
                 width: body.row.appW - body.memoWidthLess
                 text: body.row.MEMO_text
+                textFormat: Text.PlainText
                 font.pixelSize: body.memoSize
                 font.bold: body.memoBold
                 color: body.memoColor

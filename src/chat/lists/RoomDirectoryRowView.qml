@@ -52,6 +52,7 @@ RoomDirectoryRow {
                     width: 40
                     height: 23
                     text: row.MID_text
+                    textFormat: Text.PlainText
                     font.pixelSize: 9
                     font.bold: true
                     color: "#007777"
@@ -65,6 +66,7 @@ RoomDirectoryRow {
                     width: row.O_W - 140
                     height: 23
                     text: row.TITLE_text
+                    textFormat: Text.PlainText
                     font.pixelSize: 15
                     color: "#455A8F"
                     verticalAlignment: Text.AlignVCenter
@@ -78,6 +80,7 @@ RoomDirectoryRow {
                         anchors.horizontalCenter: parent.horizontalCenter
                         height: 23
                         text: row.NU_text
+                        textFormat: Text.PlainText
                         font.pixelSize: 9
                         font.bold: true
                         color: row.NU_color
@@ -91,6 +94,7 @@ RoomDirectoryRow {
                 width: row.O_W - 90
                 height: 23
                 text: row.NAME_text
+                textFormat: Text.PlainText
                 font.pixelSize: 9
                 font.bold: true
                 color: row.NAME_color

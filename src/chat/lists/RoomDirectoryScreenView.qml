@@ -28,6 +28,7 @@ RoomDirectoryScreen {
                 objectName: "CHAT_ROOM_A_TITLE"
                 anchors.fill: parent
                 text: root.CHAT_ROOM_A_TITLE
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.bold: true
                 font.pixelSize: 17

@@ -17,6 +17,7 @@ RoomScreen {
         height: parent.height
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -128,6 +129,7 @@ RoomScreen {
                             objectName: "CHAT_ROOM_A_TITLE"
                             anchors.fill: parent
                             text: root.ROOM && root.ROOM.TITLE ? root.ROOM.TITLE : ""
+                            textFormat: Text.PlainText
                             color: "#FFFFFF"
                             font.bold: true
                             font.pixelSize: 16
@@ -369,6 +371,7 @@ RoomScreen {
                                     x: 4
                                     width: parent.width - 34
                                     text: root.TO_NAME_text
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     horizontalAlignment: Text.AlignHCenter
                                     elide: Text.ElideRight

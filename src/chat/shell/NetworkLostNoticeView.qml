@@ -17,6 +17,7 @@ NetworkLostNotice {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: root.MESSAGE
+        textFormat: Text.PlainText
         color: "#FFFFFF"
         font.pixelSize: 15
     }
@@ -30,6 +31,7 @@ NetworkLostNotice {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: root.CLOSE_MARK
+            textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: 15
         }

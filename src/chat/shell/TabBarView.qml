@@ -12,6 +12,7 @@ TabBar {
         height: row.height
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -13,6 +13,7 @@ VersionCheckScreen {
         height: 45
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -74,6 +75,7 @@ VersionCheckScreen {
                 topPadding: 7
                 leftPadding: 8
                 text: root.TITLE1
+                textFormat: Text.PlainText
                 color: "#EEEECC"
                 font.pixelSize: 13
                 font.bold: true
@@ -86,6 +88,7 @@ VersionCheckScreen {
                 topPadding: 7
                 leftPadding: 8
                 text: root.TITLE2
+                textFormat: Text.PlainText
                 color: "#EEEECC"
                 font.pixelSize: 13
                 font.bold: true
@@ -165,6 +168,7 @@ VersionCheckScreen {
                             topPadding: 7
                             leftPadding: 8
                             text: root.ERROR_TITLE
+                            textFormat: Text.PlainText
                             color: "#EEEECC"
                             font.pixelSize: 16
                             font.bold: true

@@ -33,6 +33,7 @@ VersionRow {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: root.TITLE
+                textFormat: Text.PlainText
                 color: "#000000"
                 font.pixelSize: 18
             }
@@ -42,6 +43,7 @@ VersionRow {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: root.MEMO
+                textFormat: Text.PlainText
                 color: "#666666"
                 font.pixelSize: 13
             }

@@ -11,6 +11,7 @@ UnblockPanel {
     Text {
         anchors.centerIn: parent
         text: root.title
+        textFormat: Text.PlainText
         color: "#999999"
         font.pixelSize: 18
     }
