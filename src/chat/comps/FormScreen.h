@@ -73,7 +73,7 @@ protected:
         // The reply, when it is a JSON object. A reply that does not parse
         // to an object ends the request quietly (mask hidden, nothing else).
         std::function<void(const QJsonObject &reply)> complete;
-        // Security or input-output error (the platform's failed HTTP
+        // Security or input-output error (WebRequest's failed HTTP
         // exchange included).
         std::function<void()> failure;
         // When set: a reply that is neither a JSON object nor an array (an

@@ -363,7 +363,8 @@ QVariant Value::toVariant() const
     case Type::XmlDocument:
         return m_text;
     case Type::Date:
-        // Beyond the range of a date the runtime shows an invalid date too.
+        // Beyond the range of an ECMAScript date (±8.64e15 ms) there is no
+        // valid date: the value reads as an invalid one.
         if (!std::isfinite(m_number) || std::fabs(m_number) > 8.64e15)
             return QDateTime();
         return QDateTime::fromMSecsSinceEpoch(qint64(m_number), Qt::UTC);

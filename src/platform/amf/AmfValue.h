@@ -39,8 +39,8 @@ using Values = QList<Value>;
 // An AMF0 value. Copying is cheap: texts and lists are implicitly shared and
 // the members of compound values live in shared, immutable storage.
 //
-// The conversions follow what the runtime does when a server invokes a client
-// method whose parameters are typed:
+// The conversions a client method applies to the arguments a server sends
+// when its parameters are typed (loose, ECMAScript-style coercions):
 // - toText(): null and undefined give a null QString (a text parameter stays
 //   null); numbers give the shortest ECMAScript form ("9", "1.5", "-0.25",
 //   "1e+21", "NaN", "Infinity"); booleans "true"/"false"; strings, long strings

@@ -38,7 +38,7 @@ private:
     QHash<QString, Method> m_methods;
 };
 
-// Argument i converted to the parameter's type with the runtime's coercions,
+// Argument i converted to the parameter's type with amf::Value's conversions,
 // or def when the server sent fewer arguments. Supported types: QString
 // (toText: null and undefined stay a null text), qint32, quint32, double,
 // bool, amf::Values (toList) and amf::Value (as sent).

@@ -18,9 +18,9 @@ class NetStream;
 struct RtmpMessage;
 struct Command;
 
-// A connection to a media server, as the runtime's NetConnection: connect
-// with arguments, call server methods with a responder, client methods the
-// server invokes by name, and status events with the runtime's codes.
+// A connection to a media server over RTMP: connect with arguments, call
+// server methods with a responder, client methods the server invokes by name,
+// and status events whose codes the screens compare as texts (listed below).
 //
 // Status codes (NetStatusEvent::code):
 // - "NetConnection.Connect.Success": the server accepted the connect.

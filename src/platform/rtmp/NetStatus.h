@@ -9,7 +9,7 @@
 
 namespace zavri::rtmp {
 
-// A status event of a NetConnection or a NetStream, with the runtime's codes
+// A status event of a NetConnection or a NetStream, with its status code
 // ("NetConnection.Connect.Success", "NetStream.Play.Start", ...). info is the
 // whole info object: code, level, description and, where the server sent
 // them, further members such as "application" of a rejection.

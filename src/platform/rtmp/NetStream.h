@@ -26,7 +26,7 @@ struct NetStreamInfo {
     quint64 videoBytes = 0;
 };
 
-// A media stream on a connected NetConnection, as the runtime's NetStream.
+// A media stream on a connected NetConnection, to play or publish by name.
 // Creation asks the server for a stream ("createStream"); play, publish and
 // the receive flags given before the answer are sent once it arrives.
 //
