@@ -33,8 +33,9 @@ void scheduleScreenshot(QQuickWindow *window, zavri::AppRoot *root, const QStrin
                         const QString &page)
 {
     QTimer::singleShot(delayMs, window, [window, root, file, page] {
-        if (!page.isEmpty() && root)
-            root->SET_CURRENTSTATE(page, QString());
+        const std::optional<zavri::Page> wanted = zavri::pageFromName(page);
+        if (wanted && root)
+            root->showPage(*wanted, QString());
         QTimer::singleShot(300, window, [window, file] {
             const bool saved = window->grabWindow().save(file);
             QCoreApplication::exit(saved ? 0 : 2);

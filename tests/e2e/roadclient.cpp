@@ -66,31 +66,31 @@ public:
     }
 
     // Navigator: the pages the road passes; "A_CHAT" shows the room page.
-    void SET_CURRENTSTATE(const QString &page, const QString &) override
+    void showPage(Page page, const QString &) override
     {
-        m_page = page;
-        if (page == QLatin1String("A_LIST")) {
-            PersonLists::setVIEW_PAGE(page);
+        m_page = pageName(page);
+        if (page == Page::RoomDirectory) {
+            PersonLists::setVIEW_PAGE(m_page);
             PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
         }
     }
     // DirectoryRootPort
     RoomHostPort *roomHost() const override { return const_cast<RoomPage *>(&m_host); }
     // RoomRootPort
-    void setLogonBackPage(const QString &page, const QVariant &data) override
+    void setLogonBackPage(Page page, const QVariant &data) override
     {
-        m_logon.BACK_PAGE = page;
-        m_logon.BACK_PAGE_DATA = data;
+        m_logon.backPage = page;
+        m_logon.backPageData = data;
     }
     void setRoomMemberPanelVisible(bool) override {}
-    void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
+    void roomMemberPanelSetData(UserModel *, Page, const QVariant &) override {}
     void setPartnerMenuVisible(bool) override {}
-    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+    void openConversation(UserModel *, Page, const QVariant &) override {}
     // LoginRootPort
     ContactListPort *contactList() const override { return nullptr; }
-    void MAIN1_CHAT_GO(RoomModel *room) override { m_host.CHAT_GO(room); }
+    void enterRoom(RoomModel *room) override { m_host.CHAT_GO(room); }
     // Private messages are not on this road.
-    void FMS_S_CONNECT(const QString &, const QString &, const QString &, const QString &) override {}
+    void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
 
 private:
     QString m_page = QStringLiteral("A_LIST");

@@ -49,13 +49,13 @@ namespace {
 class Root : public RoomRootPort, public DirectoryRootPort {
 public:
     RoomPage *host = nullptr;
-    void SET_CURRENTSTATE(const QString &, const QString &) override {}
+    void showPage(Page, const QString &) override {}
     RoomHostPort *roomHost() const override { return host; }
-    void setLogonBackPage(const QString &, const QVariant &) override {}
+    void setLogonBackPage(Page, const QVariant &) override {}
     void setRoomMemberPanelVisible(bool) override {}
-    void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
+    void roomMemberPanelSetData(UserModel *, Page, const QVariant &) override {}
     void setPartnerMenuVisible(bool) override {}
-    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+    void openConversation(UserModel *, Page, const QVariant &) override {}
 };
 
 bool waitFor(const std::function<bool()> &done, int ms)

@@ -19,17 +19,17 @@ class UserModel;
 // ports) and still hold one router.
 class LoginRootPort : public virtual Navigator {
 public:
-    // The contact-list screen (_CHAT_ROOM_U_LIST), or null while none exists.
+    // The contact-list screen, or null while none exists.
     virtual ContactListPort *contactList() const = 0;
-    // _CHAT_ROOM_U_LIST.CHAT_GO: opens the conversation with person,
+    // The contact-list screen opens the conversation with person,
     // remembering the page to go back to and its data.
-    virtual void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) = 0;
-    // _ZAVRI_MAIN1.CHAT_GO: shows the room page and enters room.
-    virtual void MAIN1_CHAT_GO(RoomModel *room) = 0;
-    // _FMS_S.CONNECT: (re)connects the private-message connection as this
-    // member; a held connection is replaced, never doubled.
-    virtual void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
-                               const QString &mid) = 0;
+    virtual void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) = 0;
+    // The room page host shows the room page and enters room.
+    virtual void enterRoom(RoomModel *room) = 0;
+    // (Re)connects the private-message connection as this member; a held
+    // connection is replaced, never doubled.
+    virtual void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
+                                        const QString &mid) = 0;
 };
 
 } // namespace zavri

@@ -111,22 +111,22 @@ void LoginScreen::ENTER_LOGON()
 
 void LoginScreen::EXIT()
 {
-    if (BACK_PAGE == QLatin1String("A_CHAT")) {
-        SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString(QLatin1String("")));
+    if (backPage == Page::Room) {
+        showPage(Page::Room, QString(QLatin1String("")));
         return;
     }
     ENTER_LOGON();
-    SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("聊天室列表"));
+    showPage(Page::RoomDirectory, QStringLiteral("聊天室列表"));
 }
 
 void LoginScreen::REG_GO()
 {
-    SET_CURRENTSTATE(QStringLiteral("UP_REG"), QStringLiteral("聊天室列表"));
+    showPage(Page::Registration, QStringLiteral("聊天室列表"));
 }
 
 void LoginScreen::FORGET_GO()
 {
-    SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QStringLiteral("忘記密碼"));
+    showPage(Page::PasswordReset, QStringLiteral("忘記密碼"));
 }
 
 void LoginScreen::NICKNAME_ENTER()
@@ -143,7 +143,7 @@ bool LoginScreen::validAccount(const QString &account)
 void LoginScreen::refuseForm(const QString &message, const QString &field)
 {
     // Shown even when the automatic login at start ran into the check.
-    SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+    showPage(Page::Login, kLogonTitle);
     setMSG(message);
     emit focusRequested(field);
 }
@@ -204,7 +204,7 @@ void LoginScreen::UP_LOGON_FAILED()
     NICKNAME_DATA = QString(QLatin1String(""));
     // The remembered login stays: a start without network must not lose it.
     // (The busy mask is already down.)
-    SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+    showPage(Page::Login, kLogonTitle);
 }
 
 void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
@@ -215,7 +215,7 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
         NICKNAME_DATA = QString(QLatin1String(""));
         AppState::USER_DAO()->reset();
         setMSG(QStringLiteral("登入失敗"));
-        SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), kLogonTitle);
+        showPage(Page::Login, kLogonTitle);
         return;
     }
 
@@ -258,7 +258,7 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
     AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
     NEXT_PAGE();
     if (_root)
-        _root->FMS_S_CONNECT(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
+        _root->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
 }
 
 // A conversation record: unread count, relation, last line.
@@ -318,14 +318,16 @@ void LoginScreen::routeU(const QJsonObject &record)
 void LoginScreen::toRoomDirectory()
 {
     setMSG(QStringLiteral("進入閒聊列表"));
-    SET_CURRENTSTATE(QStringLiteral("A_LIST"), kLogonTitle);
+    showPage(Page::RoomDirectory, kLogonTitle);
 }
 
-// The page that asked for the login.
+// The page that asked for the login. The registry keeps it as its system
+// name; the tab bar's member menu asks with "SETUP", which is no page.
 void LoginScreen::NEXT_PAGE()
 {
-    const QString action = PersonLists::LOGON_ACTION();
-    if (action == QLatin1String("UP_CHAT")) {
+    const std::optional<Page> action = pageFromName(PersonLists::LOGON_ACTION());
+    switch (action.value_or(Page::MemberMenu)) {
+    case Page::Conversation: {
         auto *person = qobject_cast<UserModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
         // Nobody to talk to: the room directory instead of an empty conversation.
         if (!person) {
@@ -334,27 +336,35 @@ void LoginScreen::NEXT_PAGE()
         }
         setMSG(QStringLiteral("進入閒聊"));
         if (_root)
-            _root->U_LIST_CHAT_GO(person, BACK_PAGE, BACK_PAGE_DATA.get());
-    } else if (action == QLatin1String("A_CHAT")) {
-        auto *room = qobject_cast<RoomModel *>(BACK_PAGE_DATA.get().value<QObject *>());
+            _root->openConversation(person, backPage, backPageData.get());
+        return;
+    }
+    case Page::Room: {
+        auto *room = qobject_cast<RoomModel *>(backPageData.get().value<QObject *>());
         if (!room) {
             toRoomDirectory();
             return;
         }
-        SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString(QLatin1String("")));
+        showPage(Page::Room, QString(QLatin1String("")));
         if (_root)
-            _root->MAIN1_CHAT_GO(room);
-    } else if (action == QLatin1String("U3_LIST")) {
+            _root->enterRoom(room);
+        return;
+    }
+    case Page::Conversations:
         setMSG(QStringLiteral("進入好友"));
-        SET_CURRENTSTATE(QStringLiteral("U3_LIST"), kLogonTitle);
-    } else if (action == QLatin1String("U4_LIST")) {
+        showPage(Page::Conversations, kLogonTitle);
+        return;
+    case Page::Friends:
         setMSG(QStringLiteral("進入閒聊列表"));
-        SET_CURRENTSTATE(QStringLiteral("U4_LIST"), kLogonTitle);
-    } else if (action == QLatin1String("A_LIST")) {
+        showPage(Page::Friends, kLogonTitle);
+        return;
+    case Page::RoomDirectory:
         toRoomDirectory();
-    } else {
+        return;
+    default:
         setMSG(QStringLiteral("進入設定選單"));
-        SET_CURRENTSTATE(QStringLiteral("UP_MENU"), kLogonTitle);
+        showPage(Page::MemberMenu, kLogonTitle);
+        return;
     }
 }
 

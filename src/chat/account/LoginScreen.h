@@ -34,7 +34,7 @@ private:
 // login button, and the ways to registration and password reset. Besides the
 // visitor's own login it serves the automatic login at start (the root view
 // fills NICKNAME_DATA and PASSWORD_DATA and calls UP_LOGON_SUBMIT) and the
-// login gates of other screens, which fill BACK_PAGE, BACK_PAGE_DATA and
+// login gates of other screens, which fill backPage, backPageData and
 // PersonLists.LOGON_ACTION(_DATA) before they open this page.
 //
 // A successful reply signs the member in: AppState.USER, the remembered login,
@@ -58,9 +58,9 @@ public:
     QString NICKNAME_DATA;
     QString PASSWORD_DATA; // never logged or shown
     // The page that sent the visitor here and its data (the room for
-    // "A_CHAT"); written by the login gates, never reset here.
-    QString BACK_PAGE;
-    HeldVariant BACK_PAGE_DATA;
+    // Page::Room); written by the login gates, never reset here.
+    Page backPage = Page::RoomDirectory;
+    HeldVariant backPageData;
 
     LoginRootPort *_root = nullptr;
     void set_root(LoginRootPort *root);

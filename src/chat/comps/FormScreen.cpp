@@ -67,10 +67,10 @@ QList<QJsonValue> FormScreen::replyRecords(const QJsonValue &set)
     return out;
 }
 
-void FormScreen::SET_CURRENTSTATE(const QString &page, const QString &title)
+void FormScreen::showPage(Page page, const QString &title)
 {
     if (m_navigator)
-        m_navigator->SET_CURRENTSTATE(page, title);
+        m_navigator->showPage(page, title);
 }
 
 WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, FormHandlers handlers)

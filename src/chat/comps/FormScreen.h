@@ -91,7 +91,7 @@ protected:
 
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
     // Asks the router for a page; nothing when no router is set.
-    void SET_CURRENTSTATE(const QString &page, const QString &title);
+    void showPage(Page page, const QString &title);
 
 private:
     QString m_msg;

@@ -69,7 +69,7 @@ void RoomDirectoryScreen::A_CHANGING(int newIndex)
     if (host->roomViewCount() == 0) {
         // First entry of the run: the page switches now, the view comes a
         // moment later.
-        _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+        _root->showPage(Page::Room, QString());
         QTimer::singleShot(delay, this, [this, room] {
             setSelectedIndex(-1);
             RoomHostPort *h = _root ? _root->roomHost() : nullptr;
@@ -79,7 +79,7 @@ void RoomDirectoryScreen::A_CHANGING(int newIndex)
         return;
     }
     host->ENTER_LAST(room);
-    _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+    _root->showPage(Page::Room, QString());
 }
 
 } // namespace zavri

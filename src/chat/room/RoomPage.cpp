@@ -111,7 +111,7 @@ void RoomPage::CHAT_GO(RoomModel *room)
         return;
     if (m_views.isEmpty()) {
         if (_root)
-            _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+            _root->showPage(Page::Room, QString());
         QPointer<RoomModel> r(room);
         QTimer::singleShot(AppState::DELAY_TIME(), this, [this, r] {
             if (r)
@@ -129,7 +129,7 @@ void RoomPage::CHAT_GO(RoomModel *room)
     v->SORT = 0;
     v->setVisible(true);
     if (_root)
-        _root->SET_CURRENTSTATE(QStringLiteral("A_CHAT"), QString());
+        _root->showPage(Page::Room, QString());
 }
 
 } // namespace zavri

@@ -285,7 +285,7 @@ void RoomScreen::EXIT()
         RESET_ROOM();
     }
     if (RoomRootPort *root = rootView())
-        root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("返回列表"));
+        root->showPage(Page::RoomDirectory, QStringLiteral("返回列表"));
 }
 
 quint32 RoomScreen::CHECK_LEVEL()
@@ -297,11 +297,11 @@ quint32 RoomScreen::CHECK_LEVEL()
     const QVariant room = QVariant::fromValue<QObject *>(m_room);
     RoomRootPort *root = rootView();
     if (root)
-        root->setLogonBackPage(QStringLiteral("A_CHAT"), room);
+        root->setLogonBackPage(Page::Room, room);
     PersonLists::setLOGON_ACTION(QStringLiteral("A_CHAT"));
     PersonLists::setLOGON_ACTION_DATA(room);
     if (root)
-        root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
+        root->showPage(Page::Login, QStringLiteral("會員登入"));
     return 0;
 }
 
@@ -553,7 +553,7 @@ void RoomScreen::U3_LIST_CHANGING(int newIndex)
         return;
     if (CHECK_LEVEL() == 1) {
         if (RoomRootPort *root = rootView())
-            root->U_LIST_CHAT_GO(person, QStringLiteral("A_CHAT"), QVariant(QStringLiteral("")));
+            root->openConversation(person, Page::Room, QVariant(QStringLiteral("")));
     }
 }
 
@@ -575,7 +575,7 @@ void RoomScreen::U_MENU_SHOW(bool show, UserModel *person)
     later(AppState::DELAY_TIME(), [this, who] {
         RoomRootPort *r = rootView();
         if (r && who)
-            r->roomMemberPanelSetData(who, QStringLiteral("A_CHAT"), QVariant::fromValue<QObject *>(m_room));
+            r->roomMemberPanelSetData(who, Page::Room, QVariant::fromValue<QObject *>(m_room));
     });
 }
 

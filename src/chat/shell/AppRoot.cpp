@@ -29,26 +29,35 @@ using C = AppRoot;
 const Attachment kTabBar{C::TabBarChild, Slot::AfterRoomDirectory};
 
 // What each view state attaches, in order. States not listed attach nothing.
-const QHash<QString, QList<Attachment>> &stateAttachments()
+QList<Attachment> stateAttachments(Page state)
 {
-    static const QHash<QString, QList<Attachment>> table = {
-        {QStringLiteral("VER"), {kTabBar}},
-        {QStringLiteral("UP_LOGON"), {kTabBar}},
-        {QStringLiteral("UP_MENU"), {kTabBar, {C::UpMenu, Slot::First}}},
-        {QStringLiteral("UP_REG"), {kTabBar, {C::UpReg, Slot::First}}},
-        {QStringLiteral("UP_PASSWORD"), {{C::UpPassword, Slot::AfterRoomDirectory}}},
-        {QStringLiteral("UP_PHOTO"), {{C::UpPhoto, Slot::AfterRoomDirectory}}},
-        {QStringLiteral("UP_UPDATE"), {{C::UpUpdate, Slot::AfterRoomDirectory}}},
-        {QStringLiteral("UP_MPASSWORD"), {{C::UpMpassword, Slot::AfterRoomDirectory}}},
-        {QStringLiteral("UP_EMAIL"), {{C::UpEmail, Slot::First}}},
-        {QStringLiteral("UP_CHAT"), {kTabBar}},
-        {QStringLiteral("A_LIST"), {kTabBar}},
-        {QStringLiteral("U_LIST"), {kTabBar}},
-        {QStringLiteral("U1_LIST"), {kTabBar}},
-        {QStringLiteral("U2_LIST"), {kTabBar}},
-        {QStringLiteral("U3_LIST"), {kTabBar}},
-    };
-    return table;
+    switch (state) {
+    case Page::VersionCheck:
+    case Page::Login:
+    case Page::Conversation:
+    case Page::RoomDirectory:
+    case Page::PersonLists:
+    case Page::PersonListsU1:
+    case Page::PersonListsU2:
+    case Page::Conversations:
+        return {kTabBar};
+    case Page::MemberMenu:
+        return {kTabBar, {C::UpMenu, Slot::First}};
+    case Page::Registration:
+        return {kTabBar, {C::UpReg, Slot::First}};
+    case Page::PasswordReset:
+        return {{C::UpPassword, Slot::AfterRoomDirectory}};
+    case Page::SecondPassword:
+        return {{C::UpPhoto, Slot::AfterRoomDirectory}};
+    case Page::Profile:
+        return {{C::UpUpdate, Slot::AfterRoomDirectory}};
+    case Page::PasswordChange:
+        return {{C::UpMpassword, Slot::AfterRoomDirectory}};
+    case Page::Verification:
+        return {{C::UpEmail, Slot::First}};
+    default:
+        return {};
+    }
 }
 
 // Emoticon titles, entry 1 to 32.
@@ -100,21 +109,6 @@ AppRoot::~AppRoot()
         delete item.data();
 }
 
-const QStringList &AppRoot::viewStates()
-{
-    static const QStringList states = {
-        QStringLiteral("VER"),         QStringLiteral("UP_LOGON"),       QStringLiteral("UP_MENU"),
-        QStringLiteral("UP_REG"),      QStringLiteral("UP_PASSWORD"),    QStringLiteral("UP_PHOTO"),
-        QStringLiteral("UP_UPDATE"),   QStringLiteral("UP_MPASSWORD"),   QStringLiteral("UP_EMAIL"),
-        QStringLiteral("UP_TEL"),      QStringLiteral("UP_CHAT"),        QStringLiteral("A_CHAT"),
-        QStringLiteral("A_LIST"),      QStringLiteral("U_LIST"),         QStringLiteral("U1_LIST"),
-        QStringLiteral("U2_LIST"),     QStringLiteral("U3_LIST"),        QStringLiteral("CHAT_ROOM_LIST"),
-        QStringLiteral("INIT"),        QStringLiteral("DEFAULT"),        QStringLiteral("EXIT"),
-        QStringLiteral("CLOSE"),
-    };
-    return states;
-}
-
 AppState *AppRoot::model() const
 {
     return AppState::getModel();
@@ -124,7 +118,7 @@ void AppRoot::componentComplete()
 {
     QQuickItem::componentComplete();
     findChildren();
-    setViewState(QStringLiteral("VER"));
+    setViewState(Page::VersionCheck);
 }
 
 void AppRoot::findChildren()
@@ -195,24 +189,24 @@ ContactListPort *AppRoot::contactList() const
     return m_uList;
 }
 
-void AppRoot::U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData)
+void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
 {
     if (m_uList)
         m_uList->CHAT_GO(person, backPage, backPageData);
 }
 
-void AppRoot::MAIN1_CHAT_GO(RoomModel *room)
+void AppRoot::enterRoom(RoomModel *room)
 {
     if (m_main1)
         m_main1->CHAT_GO(room);
 }
 
-void AppRoot::setLogonBackPage(const QString &page, const QVariant &data)
+void AppRoot::setLogonBackPage(Page page, const QVariant &data)
 {
     if (!m_logon)
         return;
-    m_logon->BACK_PAGE = page;
-    m_logon->BACK_PAGE_DATA = data;
+    m_logon->backPage = page;
+    m_logon->backPageData = data;
 }
 
 void AppRoot::setRoomMemberPanelVisible(bool visible)
@@ -221,7 +215,7 @@ void AppRoot::setRoomMemberPanelVisible(bool visible)
         m_u1ListMenu->setVisible(visible);
 }
 
-void AppRoot::roomMemberPanelSetData(UserModel *person, const QString &backPage, const QVariant &backData)
+void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
 {
     if (m_u1ListMenu)
         m_u1ListMenu->SET_DATA(person, backPage, backData);
@@ -238,7 +232,7 @@ RoomHostPort *AppRoot::roomHost() const
     return m_main1;
 }
 
-void AppRoot::FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+void AppRoot::connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                      const QString &mid)
 {
     if (m_fmsS)
@@ -277,19 +271,17 @@ QQuickItem *AppRoot::ensureStateChild(StateChild which)
     return item;
 }
 
-bool AppRoot::setViewState(const QString &state)
+void AppRoot::setViewState(Page state)
 {
-    if (!viewStates().contains(state))
-        return false;
-    if (state == m_state)
-        return true;
+    if (m_stateApplied && state == m_state)
+        return;
 
     // Leaving a state detaches its children; none is destroyed.
     for (auto &item : m_stateItems) {
         if (item && item->parentItem())
             item->setParentItem(nullptr);
     }
-    const QList<Attachment> attachments = stateAttachments().value(state);
+    const QList<Attachment> attachments = stateAttachments(state);
     for (const Attachment &attachment : attachments) {
         QQuickItem *item = ensureStateChild(attachment.child);
         if (!item)
@@ -304,11 +296,11 @@ bool AppRoot::setViewState(const QString &state)
         }
     }
     m_state = state;
+    m_stateApplied = true;
     emit currentStateChanged();
-    return true;
 }
 
-void AppRoot::showPage(QQuickItem *screen, bool inFront, bool raise)
+void AppRoot::placePage(QQuickItem *screen, bool inFront, bool raise)
 {
     if (!screen)
         return;
@@ -317,62 +309,71 @@ void AppRoot::showPage(QQuickItem *screen, bool inFront, bool raise)
     screen->setVisible(inFront);
 }
 
-void AppRoot::SET_CURRENTSTATE(const QString &page, const QString &title)
+void AppRoot::showPage(Page page, const QString &title)
 {
     Q_UNUSED(title);
-    DEV(QStringLiteral("SET_CURRENTSTATE ") + page);
+    DEV(QStringLiteral("showPage ") + pageName(page));
 
     // Step 1: the view state and the entry calls made before the switch.
-    QString effective = page;
-    if (page == QLatin1String("U3_LIST") || page == QLatin1String("U4_LIST")) {
-        setViewState(QStringLiteral("U_LIST"));
-        effective = QStringLiteral("U_LIST");
+    Page front = page;
+    switch (page) {
+    case Page::Conversations:
+    case Page::Friends:
+        // Tabs of the contact lists.
+        setViewState(Page::PersonLists);
+        front = Page::PersonLists;
         if (m_uList)
             m_uList->SHOW(page);
-    } else if (page == QLatin1String("U6_LIST")) {
+        break;
+    case Page::BlockList:
         // The block list is a plain child; the view state stays.
-    } else if (page == QLatin1String("UP_CHAT")) {
+        break;
+    case Page::Conversation:
         if (m_main2)
             m_main2->setVisible(true);
-    } else if (page == QLatin1String("A_CHAT")) {
+        break;
+    case Page::Room:
         if (m_main1)
             m_main1->setVisible(true);
-    } else if (page == QLatin1String("A_LIST")) {
+        break;
+    case Page::RoomDirectory:
         setViewState(page);
         if (auto *bar = tabBar())
             bar->SET_A_LIST();
-    } else if (page == QLatin1String("UP_MENU")) {
+        break;
+    case Page::MemberMenu:
         setViewState(page);
         if (auto *menu = memberMenuScreen())
             menu->ENTER();
-    } else if (!setViewState(page)) {
-        // Not a page: nothing changes.
-        qCDebug(lcShell) << "unknown page" << page << "ignored";
-        return;
+        break;
+    default:
+        setViewState(page);
+        break;
     }
 
-    // Step 2: one page screen in front, the others behind and hidden.
-    const bool list = effective == QLatin1String("U_LIST");
-    const bool rooms = effective == QLatin1String("A_LIST");
-    showPage(m_logon, effective == QLatin1String("UP_LOGON"), true);
-    showPage(m_uList, list, true);
-    if (list) {
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
+    // Step 2: one page screen in front, the others behind and hidden. The
+    // contact lists' registry keeps the page in front by its system name.
+    const bool lists = front == Page::PersonLists;
+    const bool rooms = front == Page::RoomDirectory;
+    placePage(m_logon, front == Page::Login, true);
+    placePage(m_uList, lists, true);
+    if (lists) {
+        PersonLists::setVIEW_PAGE(pageName(Page::PersonLists));
         PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
     }
-    showPage(m_u6List, effective == QLatin1String("U6_LIST"), true);
-    if (effective == QLatin1String("U6_LIST") && m_u6List)
+    placePage(m_u6List, front == Page::BlockList, true);
+    if (front == Page::BlockList && m_u6List)
         m_u6List->ENTER();
-    showPage(m_aList, rooms, true);
+    placePage(m_aList, rooms, true);
     if (rooms) {
-        PersonLists::setVIEW_PAGE(QStringLiteral("A_LIST"));
+        PersonLists::setVIEW_PAGE(pageName(Page::RoomDirectory));
         PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
     }
     // A client that must be updated keeps the version screen in front.
     const bool mustUpdate = m_ver && m_ver->mustUpdate();
-    showPage(m_ver, effective == QLatin1String("VER") || mustUpdate, false);
-    showPage(m_main2, effective == QLatin1String("UP_CHAT"), false);
-    showPage(m_main1, effective == QLatin1String("A_CHAT"), false);
+    placePage(m_ver, front == Page::VersionCheck || mustUpdate, false);
+    placePage(m_main2, front == Page::Conversation, false);
+    placePage(m_main1, front == Page::Room, false);
 }
 
 void AppRoot::fillEmoticons()
@@ -403,12 +404,12 @@ void AppRoot::init()
     if (stored && m_logon) {
         m_logon->NICKNAME_DATA = stored->NICKNAME;
         m_logon->PASSWORD_DATA = stored->PASSWORD;
-        PersonLists::setLOGON_ACTION(QStringLiteral("A_LIST"));
-        m_logon->BACK_PAGE = QStringLiteral("A_LIST");
-        m_logon->BACK_PAGE_DATA = QVariant();
+        PersonLists::setLOGON_ACTION(pageName(Page::RoomDirectory));
+        m_logon->backPage = Page::RoomDirectory;
+        m_logon->backPageData = QVariant();
         m_logon->UP_LOGON_SUBMIT();
     } else {
-        SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("版本確認"));
+        showPage(Page::RoomDirectory, QStringLiteral("版本確認"));
     }
 
     if (m_ver)
@@ -441,7 +442,7 @@ void AppRoot::CONNECT()
 {
     AppState::PAY_AUTO = QStringLiteral("0");
     AppState::PUT = QStringLiteral("CHAT_ROOM_FRAM");
-    SET_CURRENTSTATE(QStringLiteral("INIT"), QStringLiteral("取得包廂資訊請稍後.."));
+    showPage(Page::Starting, QStringLiteral("取得包廂資訊請稍後.."));
 }
 
 void AppRoot::DEV(const QString &text)

@@ -37,7 +37,7 @@ class MemberMenuScreen;
 class PrivateConnection;
 
 // The root view: hosts every screen, keeps the view state and routes page
-// requests (SET_CURRENTSTATE), and runs the start-up sequence (init).
+// requests (showPage), and runs the start-up sequence (init).
 //
 // AppRootView.qml declares the twelve permanent children in their
 // child order, each with objectName = its field name, and lays them out; it
@@ -58,7 +58,6 @@ class AppRoot : public QQuickItem,
                          public DirectoryRootPort {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
     // The application registry, for sizes bound to its W and H.
     Q_PROPERTY(zavri::AppState *model READ model CONSTANT)
     Q_PROPERTY(QQmlComponent *tabBarComponent MEMBER m_tabBarComponent)
@@ -77,9 +76,6 @@ public:
     explicit AppRoot(QQuickItem *parent = nullptr);
     ~AppRoot() override;
 
-    // The 22 view states, in declaration order; "VER" is the initial one.
-    static const QStringList &viewStates();
-
     // Dependencies of init(), set before it runs (tests hand in fakes).
     void setConnections(ShellConnections *connections) { m_connections = connections; }
     // Interval of the reachability probe.
@@ -91,8 +87,8 @@ public:
     // Puts the 32 emoticons into the emoticon list (same ID replaces).
     static void fillEmoticons();
 
-    // Navigator: shows the page. An unknown page changes nothing.
-    Q_INVOKABLE void SET_CURRENTSTATE(const QString &page, const QString &title) override;
+    // Navigator: shows the page.
+    void showPage(Page page, const QString &title) override;
     // The reachability monitor reported: show or hide the network notice.
     void NET_STATUS();
     Q_INVOKABLE void CONNECT();
@@ -100,25 +96,27 @@ public:
     Q_INVOKABLE void DISCONNECT() {}
     void DEV(const QString &text);
 
-    QString currentState() const { return m_state; }
+    // The view state: the last page shown that is one (Page::VersionCheck
+    // until then).
+    Page currentState() const { return m_state; }
     AppState *model() const;
 
     // RootViewPort; contactList() serves LoginRootPort as well.
     ConversationHostPort *privateHost() const override;
     ContactListPort *contactList() const override;
 
-    // LoginRootPort: where a member login goes on. U_LIST_CHAT_GO serves
+    // LoginRootPort: where a member login goes on. openConversation serves
     // RoomRootPort as well.
-    void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) override;
-    void MAIN1_CHAT_GO(RoomModel *room) override;
-    void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
-                       const QString &mid) override;
+    void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override;
+    void enterRoom(RoomModel *room) override;
+    void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
+                                const QString &mid) override;
 
     // RoomRootPort: the login's return page, the room's person panel and the
     // conversation's partner menu.
-    void setLogonBackPage(const QString &page, const QVariant &data) override;
+    void setLogonBackPage(Page page, const QVariant &data) override;
     void setRoomMemberPanelVisible(bool visible) override;
-    void roomMemberPanelSetData(UserModel *person, const QString &backPage, const QVariant &backData) override;
+    void roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData) override;
     void setPartnerMenuVisible(bool visible) override;
 
     // DirectoryRootPort
@@ -158,13 +156,13 @@ protected:
 private:
     void findChildren();
     // Applies a view state: detaches the state children of the old state,
-    // attaches (creating on first use) those of the new one. False for a name
-    // that is no view state.
-    bool setViewState(const QString &state);
+    // attaches (creating on first use) those of the new one.
+    void setViewState(Page state);
     QQuickItem *ensureStateChild(StateChild which);
-    void showPage(QQuickItem *screen, bool inFront, bool raise);
+    void placePage(QQuickItem *screen, bool inFront, bool raise);
 
-    QString m_state;
+    Page m_state = Page::VersionCheck;
+    bool m_stateApplied = false;
     bool m_initDone = false;
     ShellConnections *m_connections;
     int m_monitorInterval = 10000;

@@ -78,41 +78,42 @@ void TabBar::select(Button button)
         emit selectionChanged();
 }
 
-void TabBar::memberPage(Button button, const QString &page, const QString &title, const QString &action)
+void TabBar::memberPage(Button button, Page page, const QString &title, const QString &action)
 {
     DEV(action);
     select(button);
     if (isMember()) {
         if (_root)
-            _root->SET_CURRENTSTATE(page, title);
+            _root->showPage(page, title);
         return;
     }
     PersonLists::setLOGON_ACTION(action);
     PersonLists::setLOGON_ACTION_DATA(QVariant());
     if (_root)
-        _root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
+        _root->showPage(Page::Login, QStringLiteral("會員登入"));
 }
 
 void TabBar::U3_LIST()
 {
-    memberPage(U3, QStringLiteral("U3_LIST"), QStringLiteral("閒聊列表"), QStringLiteral("U3_LIST"));
+    memberPage(U3, Page::Conversations, QStringLiteral("閒聊列表"), pageName(Page::Conversations));
 }
 
 void TabBar::U4_LIST()
 {
-    memberPage(U4, QStringLiteral("U4_LIST"), QStringLiteral("好友列表"), QStringLiteral("U4_LIST"));
+    memberPage(U4, Page::Friends, QStringLiteral("好友列表"), pageName(Page::Friends));
 }
 
 void TabBar::SETUP()
 {
-    memberPage(Setup, QStringLiteral("UP_MENU"), QStringLiteral("會員功能選單"), QStringLiteral("SETUP"));
+    // The login goes on to the member menu for any action that names no page.
+    memberPage(Setup, Page::MemberMenu, QStringLiteral("會員功能選單"), QStringLiteral("SETUP"));
 }
 
 void TabBar::A_LIST()
 {
     DEV(QStringLiteral("A_LIST"));
     if (_root)
-        _root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("生活圈列表"));
+        _root->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
 }
 

@@ -19,6 +19,8 @@
 //  * Tests drive the C++ class directly; QML tests load the View and check
 //    that what is drawn follows the properties.
 
+#include "chat/comps/Page.h"
+
 #include <QColor>
 #include <QQuickItem>
 #include <QString>
@@ -96,7 +98,7 @@ private:
     static bool isMember();
     void select(Button button);
     // Opens the page for a member, else the login page with the page kept.
-    void memberPage(Button button, const QString &page, const QString &title, const QString &action);
+    void memberPage(Button button, Page page, const QString &title, const QString &action);
 
     QString m_u4Text = QStringLiteral("好友");
     QString m_u3Text = QStringLiteral("閒聊");

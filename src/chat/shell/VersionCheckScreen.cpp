@@ -263,7 +263,7 @@ void VersionCheckScreen::CANCEL_CLICK()
 {
     if (AppState::APP()->DEFAULT_VER >= MIN_VER) {
         if (_root)
-            _root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QStringLiteral("會員登入"));
+            _root->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
     setViewState(QStringLiteral("ERROR"));

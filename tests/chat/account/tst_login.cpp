@@ -45,20 +45,20 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     {
         return hasContactList ? const_cast<FakeRoot *>(this) : nullptr;
     }
-    void SET_CURRENTSTATE(const QString &page, const QString &title) override
+    void showPage(Page page, const QString &title) override
     {
-        calls << QStringLiteral("PAGE %1|%2").arg(page, title);
+        calls << QStringLiteral("PAGE %1|%2").arg(pageName(page), title);
     }
-    void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) override
+    void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override
     {
-        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->U_ID : QStringLiteral("null"), backPage);
+        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->U_ID : QStringLiteral("null"), pageName(backPage));
         lastBackPageData = backPageData;
     }
-    void MAIN1_CHAT_GO(RoomModel *room) override
+    void enterRoom(RoomModel *room) override
     {
         calls << QStringLiteral("ROOM_GO %1").arg(room ? room->MID : QStringLiteral("null"));
     }
-    void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
+    void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
     {
         calls << QStringLiteral("CONNECT %1|%2|%3|%4").arg(uid, uidType, password, mid);
@@ -302,7 +302,7 @@ private slots:
     void memberLoginSignsIn()
     {
         PersonLists::setLOGON_ACTION("A_LIST");
-        screen->BACK_PAGE = "A_LIST";
+        screen->backPage = Page::RoomDirectory;
         submit("amy", "amy123");
 
         UserModel *user = AppState::USER();
@@ -381,16 +381,16 @@ private slots:
         PersonLists::setLOGON_ACTION(action);
         if (data == "person") {
             PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(partner));
-            screen->BACK_PAGE = "A_CHAT";
-            screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
+            screen->backPage = Page::Room;
+            screen->backPageData = QVariant::fromValue<QObject *>(room);
         } else if (data == "room") {
             PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(room));
-            screen->BACK_PAGE = "A_CHAT";
-            screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
+            screen->backPage = Page::Room;
+            screen->backPageData = QVariant::fromValue<QObject *>(room);
         } else {
             PersonLists::setLOGON_ACTION_DATA(QVariant());
-            screen->BACK_PAGE = action;
-            screen->BACK_PAGE_DATA = QVariant();
+            screen->backPage = pageFromName(action).value_or(Page::RoomDirectory);
+            screen->backPageData = QVariant();
         }
 
         submit("bob", "bob123");
@@ -802,8 +802,8 @@ private slots:
         screen->NICKNAME_DATA = row->NICKNAME;
         screen->PASSWORD_DATA = row->PASSWORD;
         PersonLists::setLOGON_ACTION("A_LIST");
-        screen->BACK_PAGE = "A_LIST";
-        screen->BACK_PAGE_DATA = QVariant();
+        screen->backPage = Page::RoomDirectory;
+        screen->backPageData = QVariant();
         submitNow();
 
         if (signedIn) {
@@ -822,12 +822,12 @@ private slots:
     void exitReturnsWhereTheVisitorCameFrom()
     {
         screen->setMSG("登入失敗");
-        screen->BACK_PAGE = "A_CHAT";
+        screen->backPage = Page::Room;
         screen->EXIT();
         QCOMPARE(root.take(), QStringList{"PAGE A_CHAT|"});
         QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
 
-        screen->BACK_PAGE = "U3_LIST";
+        screen->backPage = Page::Conversations;
         screen->EXIT();
         QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
@@ -847,10 +847,10 @@ private slots:
     void backPageDataReadsNullOnceTheRecordIsGone()
     {
         auto *room = new RoomModel;
-        screen->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(room);
-        QCOMPARE(screen->BACK_PAGE_DATA.get().value<QObject *>(), room);
+        screen->backPageData = QVariant::fromValue<QObject *>(room);
+        QCOMPARE(screen->backPageData.get().value<QObject *>(), room);
         delete room;
-        QVERIFY(!screen->BACK_PAGE_DATA.get().value<QObject *>());
+        QVERIFY(!screen->backPageData.get().value<QObject *>());
     }
 };
 

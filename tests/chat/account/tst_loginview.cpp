@@ -22,10 +22,10 @@ namespace {
 struct PageLog : LoginRootPort {
     QStringList pages;
     ContactListPort *contactList() const override { return nullptr; }
-    void SET_CURRENTSTATE(const QString &page, const QString &) override { pages << page; }
-    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
-    void MAIN1_CHAT_GO(RoomModel *) override {}
-    void FMS_S_CONNECT(const QString &, const QString &, const QString &, const QString &) override {}
+    void showPage(Page page, const QString &) override { pages << pageName(page); }
+    void openConversation(UserModel *, Page, const QVariant &) override {}
+    void enterRoom(RoomModel *) override {}
+    void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
 };
 
 // Colours compare with a little room for antialiasing.
@@ -184,7 +184,7 @@ private slots:
 
     void buttonsReachTheRouter()
     {
-        screen->BACK_PAGE = "A_LIST";
+        screen->backPage = Page::RoomDirectory;
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("REG_BTN")));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("FORGET_BTN")));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));

@@ -35,10 +35,10 @@ public:
     QStringList pages;
     // Host calls and page requests in one sequence.
     QStringList all() const { return host.calls; }
-    void SET_CURRENTSTATE(const QString &page, const QString &) override
+    void showPage(Page page, const QString &) override
     {
-        pages << page;
-        host.calls << QStringLiteral("PAGE ") + page;
+        pages << pageName(page);
+        host.calls << QStringLiteral("PAGE ") + pageName(page);
     }
     RoomHostPort *roomHost() const override { return const_cast<FakeHost *>(&host); }
 };

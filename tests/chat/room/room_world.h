@@ -51,25 +51,25 @@ public:
     QList<QPointer<UserModel>> chatGoPeople;
     QStringList chatGoPages;
 
-    void SET_CURRENTSTATE(const QString &page, const QString &) override { pages << page; }
+    void showPage(Page page, const QString &) override { pages << pageName(page); }
     RoomHostPort *roomHost() const override { return host; }
-    void setLogonBackPage(const QString &page, const QVariant &data) override
+    void setLogonBackPage(Page page, const QVariant &data) override
     {
-        backPage = page;
+        backPage = pageName(page);
         backData = data;
     }
     void setRoomMemberPanelVisible(bool visible) override { panelVisible = visible; }
-    void roomMemberPanelSetData(UserModel *person, const QString &page, const QVariant &data) override
+    void roomMemberPanelSetData(UserModel *person, Page page, const QVariant &data) override
     {
         panelPeople << person;
-        panelBackPages << page;
+        panelBackPages << pageName(page);
         panelBackData << data;
     }
     void setPartnerMenuVisible(bool visible) override { partnerMenuVisible = visible; }
-    void U_LIST_CHAT_GO(UserModel *person, const QString &page, const QVariant &) override
+    void openConversation(UserModel *person, Page page, const QVariant &) override
     {
         chatGoPeople << person;
-        chatGoPages << page;
+        chatGoPages << pageName(page);
     }
 };
 

@@ -92,7 +92,7 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        QCOMPARE(stage.root->currentState(), QStringLiteral("VER"));
+        QCOMPARE(stage.root->currentState(), Page::VersionCheck);
         const QStringList expected = {
             "PersonListScreen", "BlockListScreen", "UnblockPanel", "PersonPanel",
             "RoomDirectoryScreen", "TabBar", "ConversationPage", "PartnerMenu", "RoomPage",
@@ -112,32 +112,36 @@ private slots:
 
     void router_data()
     {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("state");    // view state afterwards
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<Page>("state");       // view state afterwards
         QTest::addColumn<QString>("front");    // the page screen shown ("" none)
         QTest::addColumn<QString>("entry");    // "screen: call" recorded ("" none)
         QTest::addColumn<QString>("viewPage"); // VIEW_PAGE afterwards ("-" untouched)
 
-        // Every row starts from the login page in "UP_LOGON".
-        QTest::newRow("UP_LOGON again") << "UP_LOGON" << "UP_LOGON" << "LoginScreen" << "" << "-";
-        QTest::newRow("U_LIST") << "U_LIST" << "U_LIST" << "PersonListScreen" << "" << "U_LIST";
-        QTest::newRow("U3_LIST") << "U3_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U3_LIST" << "U_LIST";
-        QTest::newRow("U4_LIST") << "U4_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U4_LIST" << "U_LIST";
-        QTest::newRow("U6_LIST") << "U6_LIST" << "UP_LOGON" << "BlockListScreen" << "U6_LIST: ENTER" << "-";
-        QTest::newRow("A_LIST") << "A_LIST" << "A_LIST" << "RoomDirectoryScreen" << "tab bar: rooms" << "A_LIST";
-        QTest::newRow("UP_CHAT") << "UP_CHAT" << "UP_LOGON" << "ConversationPage" << "" << "-";
-        QTest::newRow("A_CHAT") << "A_CHAT" << "UP_LOGON" << "RoomPage" << "" << "-";
-        QTest::newRow("UP_MENU") << "UP_MENU" << "UP_MENU" << "" << "UP_MENU: ENTER" << "-";
-        QTest::newRow("VER") << "VER" << "VER" << "VersionCheckScreen" << "" << "-";
-        for (const char *page : {"UP_REG", "UP_PASSWORD", "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "INIT",
-                                 "CLOSE"})
-            QTest::newRow(page) << page << page << "" << "" << "-";
-        QTest::newRow("unknown page changes nothing") << "NO_SUCH_PAGE" << "UP_LOGON" << "LoginScreen" << "" << "-";
+        // Every row starts from the login page in its own view state.
+        QTest::newRow("login again") << Page::Login << Page::Login << "LoginScreen" << "" << "-";
+        QTest::newRow("contact lists") << Page::PersonLists << Page::PersonLists << "PersonListScreen" << ""
+                                       << "U_LIST";
+        QTest::newRow("conversations") << Page::Conversations << Page::PersonLists << "PersonListScreen"
+                                       << "U_LIST: SHOW U3_LIST" << "U_LIST";
+        QTest::newRow("friends") << Page::Friends << Page::PersonLists << "PersonListScreen"
+                                 << "U_LIST: SHOW U4_LIST" << "U_LIST";
+        QTest::newRow("block list") << Page::BlockList << Page::Login << "BlockListScreen" << "U6_LIST: ENTER" << "-";
+        QTest::newRow("room directory") << Page::RoomDirectory << Page::RoomDirectory << "RoomDirectoryScreen"
+                                        << "tab bar: rooms" << "A_LIST";
+        QTest::newRow("conversation") << Page::Conversation << Page::Login << "ConversationPage" << "" << "-";
+        QTest::newRow("room") << Page::Room << Page::Login << "RoomPage" << "" << "-";
+        QTest::newRow("member menu") << Page::MemberMenu << Page::MemberMenu << "" << "UP_MENU: ENTER" << "-";
+        QTest::newRow("version check") << Page::VersionCheck << Page::VersionCheck << "VersionCheckScreen" << ""
+                                       << "-";
+        for (Page page : {Page::Registration, Page::PasswordReset, Page::Profile, Page::PasswordChange,
+                          Page::Verification, Page::Telephone, Page::Starting, Page::Closed})
+            QTest::addRow("%s", qPrintable(pageName(page))) << page << page << "" << "" << "-";
     }
     void router()
     {
-        QFETCH(QString, page);
-        QFETCH(QString, state);
+        QFETCH(Page, page);
+        QFETCH(Page, state);
         QFETCH(QString, front);
         QFETCH(QString, entry);
         QFETCH(QString, viewPage);
@@ -147,14 +151,14 @@ private slots:
         AppRoot *root = stage.root;
         // Every row starts from the login page: tab bar attached, nothing
         // selected on it, VIEW_PAGE marked.
-        root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QString());
+        root->showPage(Page::Login, QString());
         PersonLists::setVIEW_PAGE(QStringLiteral("-"));
         // Panels and the notice keep whatever visibility they have.
         root->personPanel()->setVisible(true);
         root->partnerMenu()->setVisible(true);
         root->networkLostNotice()->setVisible(true);
 
-        root->SET_CURRENTSTATE(page, QStringLiteral("any title"));
+        root->showPage(page, QStringLiteral("any title"));
 
         QCOMPARE(root->currentState(), state);
         for (const QString &name : kPageScreens) {
@@ -174,7 +178,7 @@ private slots:
         if (auto *menu = root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
-        if (page == QLatin1String("A_LIST") && root->tabBar()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
+        if (page == Page::RoomDirectory && root->tabBar()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         QCOMPARE(PersonLists::VIEW_PAGE(), viewPage);
@@ -188,43 +192,65 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        stage.root->SET_CURRENTSTATE(QStringLiteral("U3_LIST"), QStringLiteral("閒聊列表"));
+        stage.root->showPage(Page::Conversations, QStringLiteral("閒聊列表"));
         const QStringList order = stage.childOrder();
-        stage.root->SET_CURRENTSTATE(QStringLiteral("U3_LIST"), QStringLiteral("other"));
+        stage.root->showPage(Page::Conversations, QStringLiteral("other"));
         QCOMPARE(stage.childOrder(), order);
         QCOMPARE(stage.root->personListScreen()->calls(), (QStringList{"SHOW U3_LIST", "SHOW U3_LIST"}));
     }
 
+    // Pages are asked for by type; only the system names of the table map
+    // to one (the --page option and the stored login action go through it).
+    void pageNamesMapBothWays()
+    {
+        const QStringList names = {"VER",     "UP_LOGON", "UP_MENU", "UP_REG",  "UP_PASSWORD",    "UP_PHOTO",
+                                   "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "UP_CHAT", "A_CHAT",
+                                   "A_LIST",  "U_LIST",   "U1_LIST", "U2_LIST", "U3_LIST",        "U4_LIST",
+                                   "U6_LIST", "CHAT_ROOM_LIST", "INIT", "DEFAULT", "EXIT", "CLOSE"};
+        QSet<int> seen;
+        for (const QString &name : names) {
+            const std::optional<Page> page = pageFromName(name);
+            QVERIFY2(page, qPrintable(name));
+            QCOMPARE(pageName(*page), name);
+            seen.insert(static_cast<int>(*page));
+        }
+        QCOMPARE(seen.size(), names.size());
+        for (const char *unknown : {"NO_SUCH_PAGE", "", "a_list", "U5_LIST", "SETUP", "U_CHAT"})
+            QVERIFY2(!pageFromName(QString::fromLatin1(unknown)), unknown);
+    }
+
     void statesAttachAndDetachTheTabBar_data()
     {
-        QTest::addColumn<QString>("page");
+        QTest::addColumn<Page>("page");
         QTest::addColumn<bool>("tabBar");
-        for (const char *page : {"UP_PASSWORD", "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "INIT"})
-            QTest::newRow(page) << page << false;
-        for (const char *page : {"UP_LOGON", "UP_MENU", "UP_REG", "A_LIST", "U_LIST", "U3_LIST", "VER"})
-            QTest::newRow(page) << page << true;
+        for (Page page : {Page::PasswordReset, Page::Profile, Page::PasswordChange, Page::Verification,
+                          Page::Telephone, Page::Starting})
+            QTest::addRow("%s", qPrintable(pageName(page))) << page << false;
+        for (Page page : {Page::Login, Page::MemberMenu, Page::Registration, Page::RoomDirectory, Page::PersonLists,
+                          Page::Conversations, Page::VersionCheck})
+            QTest::addRow("%s", qPrintable(pageName(page))) << page << true;
     }
     void statesAttachAndDetachTheTabBar()
     {
-        QFETCH(QString, page);
+        QFETCH(Page, page);
         QFETCH(bool, tabBar);
         RootStage stage;
         QVERIFY(stage.load());
         QPointer<QQuickItem> bar = stage.root->tabBar();
         QVERIFY(bar);
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QString()); // detached
+        stage.root->showPage(Page::PasswordReset, QString()); // detached
         QVERIFY(!bar->parentItem());
         QVERIFY(!stage.childOrder().contains("TabBar"));
 
-        stage.root->SET_CURRENTSTATE(page, QString());
+        stage.root->showPage(page, QString());
         QCOMPARE(bar->parentItem() == stage.root, tabBar);
         QCOMPARE(stage.root->tabBar(), bar.data()); // same instance
         const QStringList order = stage.childOrder();
         if (tabBar)
             QCOMPARE(order.indexOf("TabBar"), order.indexOf("RoomDirectoryScreen") + 1);
         // The block list and conversations keep the state: the bar stays.
-        stage.root->SET_CURRENTSTATE(QStringLiteral("U6_LIST"), QString());
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_CHAT"), QString());
+        stage.root->showPage(Page::BlockList, QString());
+        stage.root->showPage(Page::Conversation, QString());
         QCOMPARE(bar->parentItem() == stage.root, tabBar);
     }
 
@@ -233,23 +259,23 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         QVERIFY(!stage.root->stateChild(AppRoot::UpMenu));
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_MENU"), QString());
+        stage.root->showPage(Page::MemberMenu, QString());
         QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::UpMenu);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
         QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"ENTER"});
 
-        stage.root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
+        stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_MENU"), QString());
+        stage.root->showPage(Page::MemberMenu, QString());
         QCOMPARE(stage.root->stateChild(AppRoot::UpMenu), menu.data());
         QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"ENTER", "ENTER"}));
 
-        for (const auto &[page, screen] : {std::pair{"UP_REG", "RegistrationScreen"}, std::pair{"UP_EMAIL", "VerificationScreen"}}) {
-            stage.root->SET_CURRENTSTATE(QString::fromLatin1(page), QString());
+        for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
+            stage.root->showPage(page, QString());
             QCOMPARE(stage.childOrder().first(), QString::fromLatin1(screen));
         }
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_PASSWORD"), QString());
+        stage.root->showPage(Page::PasswordReset, QString());
         QStringList order = stage.childOrder();
         QCOMPARE(order.indexOf("PasswordResetScreen"), order.indexOf("RoomDirectoryScreen") + 1);
     }
@@ -285,7 +311,7 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         stage.root->init();
-        QCOMPARE(stage.root->currentState(), QStringLiteral("A_LIST"));
+        QCOMPARE(stage.root->currentState(), Page::RoomDirectory);
         QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
         QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
         QVERIFY(!stage.root->conversationPage()->isVisible());
@@ -372,12 +398,12 @@ private slots:
         LoginScreen *logon = stage.root->loginScreen();
         QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("amy"));
         QCOMPARE(logon->PASSWORD_DATA, password);
-        QCOMPARE(logon->BACK_PAGE, QStringLiteral("A_LIST"));
-        QVERIFY(logon->BACK_PAGE_DATA.isNull());
+        QCOMPARE(logon->backPage, Page::RoomDirectory);
+        QVERIFY(logon->backPageData.isNull());
         QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_LIST"));
         // While the login is out no page is chosen: its reply does that.
         QVERIFY(logon->LOADING_MASK());
-        QCOMPARE(stage.root->currentState(), QStringLiteral("VER"));
+        QCOMPARE(stage.root->currentState(), Page::VersionCheck);
         QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("-"));
         QVERIFY(stage.root->conversationPage()->isVisible());
         QVERIFY(!logon->isVisible());
@@ -392,7 +418,7 @@ private slots:
         QCOMPARE(sent.first().fields, fields);
 
         if (accepted) {
-            QCOMPARE(stage.root->currentState(), QStringLiteral("A_LIST"));
+            QCOMPARE(stage.root->currentState(), Page::RoomDirectory);
             QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
             QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
             QVERIFY(!logon->isVisible());
@@ -408,7 +434,7 @@ private slots:
         } else if (unreadable) {
             // Handled like a start without network: the login page, the
             // remembered login kept for the next start.
-            QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
+            QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("會員登入"));
             QVERIFY(AppState::USER()->U_ID.isEmpty());
@@ -418,7 +444,7 @@ private slots:
             QCOMPARE(stage.connections.calls.size(), 3);
         } else {
             // The login page with the refusal; the remembered login is gone.
-            QCOMPARE(stage.root->currentState(), QStringLiteral("UP_LOGON"));
+            QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
             QVERIFY(logon->NICKNAME_DATA.isEmpty());
@@ -434,22 +460,22 @@ private slots:
     void loginGoesOnThroughTheRootView_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("state"); // view state afterwards
+        QTest::addColumn<Page>("state"); // view state afterwards
         QTest::addColumn<QString>("front"); // page screen shown
         QTest::addColumn<QString>("entry"); // "screen: call" recorded
 
-        QTest::newRow("conversation") << "UP_CHAT" << "UP_LOGON" << "LoginScreen"
+        QTest::newRow("conversation") << "UP_CHAT" << Page::Login << "LoginScreen"
                                       << "U_LIST: CHAT_GO 10002 A_CHAT";
         // The room host switches to the room page and makes its first room
         // view a moment later (below).
-        QTest::newRow("room") << "A_CHAT" << "UP_LOGON" << "RoomPage" << "";
-        QTest::newRow("friends") << "U3_LIST" << "U_LIST" << "PersonListScreen" << "U_LIST: SHOW U3_LIST";
-        QTest::newRow("tab bar setup") << "SETUP" << "UP_MENU" << "" << "UP_MENU: ENTER";
+        QTest::newRow("room") << "A_CHAT" << Page::Login << "RoomPage" << "";
+        QTest::newRow("friends") << "U3_LIST" << Page::PersonLists << "PersonListScreen" << "U_LIST: SHOW U3_LIST";
+        QTest::newRow("tab bar setup") << "SETUP" << Page::MemberMenu << "" << "UP_MENU: ENTER";
     }
     void loginGoesOnThroughTheRootView()
     {
         QFETCH(QString, action);
-        QFETCH(QString, state);
+        QFETCH(Page, state);
         QFETCH(QString, front);
         QFETCH(QString, entry);
 
@@ -462,11 +488,11 @@ private slots:
         stage.root->init();
         LoginScreen *logon = stage.root->loginScreen();
         // A room sent the visitor to the login page.
-        logon->BACK_PAGE = QStringLiteral("A_CHAT");
-        logon->BACK_PAGE_DATA = QVariant::fromValue<QObject *>(&room);
+        logon->backPage = Page::Room;
+        logon->backPageData = QVariant::fromValue<QObject *>(&room);
         PersonLists::setLOGON_ACTION(action);
         PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(&partner));
-        stage.root->SET_CURRENTSTATE(QStringLiteral("UP_LOGON"), QStringLiteral("會員登入"));
+        stage.root->showPage(Page::Login, QStringLiteral("會員登入"));
         stage.root->personListScreen()->clearCalls();
 
         logon->setNICKNAME(QStringLiteral("amy"));
@@ -516,7 +542,7 @@ private slots:
         room->MID = QStringLiteral("r-1");
         room->setTITLE(QStringLiteral("大廳"));
         DirectoryRooms::SET_A_LIST_DATA(room);
-        root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
+        root->showPage(Page::RoomDirectory, QString());
         root->roomDirectoryScreen()->A_CHANGING(0);
 
         QVERIFY(root->roomPage()->isVisible());
@@ -530,7 +556,7 @@ private slots:
         other->MID = QStringLiteral("r-2");
         other->setTITLE(QStringLiteral("二樓"));
         DirectoryRooms::SET_A_LIST_DATA(other);
-        root->SET_CURRENTSTATE(QStringLiteral("A_LIST"), QString());
+        root->showPage(Page::RoomDirectory, QString());
         const int index = DirectoryRooms::A_LIST_DATA()->indexOf(other);
         QVERIFY(index >= 0);
         root->roomDirectoryScreen()->A_CHANGING(index);
@@ -552,13 +578,13 @@ private slots:
         UserModel person;
         person.U_ID = QStringLiteral("10003");
 
-        port->setLogonBackPage(QStringLiteral("A_CHAT"), QVariant::fromValue<QObject *>(&room));
-        QCOMPARE(root->loginScreen()->BACK_PAGE, QStringLiteral("A_CHAT"));
-        QCOMPARE(root->loginScreen()->BACK_PAGE_DATA.get().value<QObject *>(), &room);
+        port->setLogonBackPage(Page::Room, QVariant::fromValue<QObject *>(&room));
+        QCOMPARE(root->loginScreen()->backPage, Page::Room);
+        QCOMPARE(root->loginScreen()->backPageData.get().value<QObject *>(), &room);
 
         port->setRoomMemberPanelVisible(true);
         QVERIFY(root->roomMemberPanel()->isVisible());
-        port->roomMemberPanelSetData(&person, QStringLiteral("A_CHAT"), QVariant());
+        port->roomMemberPanelSetData(&person, Page::Room, QVariant());
         QCOMPARE(root->roomMemberPanel()->calls(), QStringList{"SET_DATA 10003 A_CHAT"});
         port->setRoomMemberPanelVisible(false);
         QVERIFY(!root->roomMemberPanel()->isVisible());
@@ -568,7 +594,7 @@ private slots:
         port->setPartnerMenuVisible(false);
         QVERIFY(!root->partnerMenu()->isVisible());
 
-        port->U_LIST_CHAT_GO(&person, QStringLiteral("A_CHAT"), QVariant());
+        port->openConversation(&person, Page::Room, QVariant());
         QCOMPARE(root->personListScreen()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
     }
 
@@ -580,7 +606,7 @@ private slots:
         stage.root->init();
         QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), QStringLiteral("ERROR"), 10000);
         QVERIFY(stage.root->versionCheckScreen()->isVisible());
-        stage.root->SET_CURRENTSTATE(QStringLiteral("U3_LIST"), QString());
+        stage.root->showPage(Page::Conversations, QString());
         QVERIFY(stage.root->versionCheckScreen()->isVisible());
         VersionService::install(service);
     }

@@ -23,7 +23,7 @@ namespace {
 
 struct FakeNavigator : Navigator {
     QStringList pages;
-    void SET_CURRENTSTATE(const QString &page, const QString &title) override { pages << page + QLatin1Char('|') + title; }
+    void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
 };
 
 UserModel *member(const QString &id, int unread)

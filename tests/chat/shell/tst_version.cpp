@@ -29,7 +29,7 @@ namespace {
 
 struct FakeNavigator : Navigator {
     QStringList pages;
-    void SET_CURRENTSTATE(const QString &page, const QString &title) override { pages << page + QLatin1Char('|') + title; }
+    void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
 };
 
 VersionService::Entry entry(const QString &version, const QString &url = QString())

@@ -17,13 +17,14 @@ class PersonListScreen : public StandInScreen, public ContactListPort {
 public:
     explicit PersonListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊名單"), parent) {}
 
-    // Opens the tab named by the page ("U3_LIST", "U4_LIST" or "U5_LIST").
-    Q_INVOKABLE void SHOW(const QString &page) { record(QStringLiteral("SHOW ") + page); }
+    // Opens the tab of the page (conversations or friends).
+    void SHOW(Page page) { record(QStringLiteral("SHOW ") + pageName(page)); }
     // Opens the conversation with person, remembering the page to go back to.
-    void CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData)
+    void CHAT_GO(UserModel *person, Page backPage, const QVariant &backPageData)
     {
         Q_UNUSED(backPageData);
-        record(QStringLiteral("CHAT_GO ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') + backPage);
+        record(QStringLiteral("CHAT_GO ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') +
+               pageName(backPage));
     }
 
     // ContactListPort

@@ -17,10 +17,11 @@ public:
     explicit RoomMemberPanel(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral(""), parent) {}
 
     // The person the panel is about and the page its actions return to.
-    void SET_DATA(UserModel *person, const QString &backPage, const QVariant &backData)
+    void SET_DATA(UserModel *person, Page backPage, const QVariant &backData)
     {
         Q_UNUSED(backData);
-        record(QStringLiteral("SET_DATA ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') + backPage);
+        record(QStringLiteral("SET_DATA ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') +
+               pageName(backPage));
     }
 };
 
