@@ -246,7 +246,8 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(lines(), 0);
         QCOMPARE(v->SAY_text(), QStringLiteral("有人在嗎"));
-        QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
+        // The transcript adds rows on its own schedule.
+        QTRY_COMPARE(v->transcript()->rows()->rowCount(), rows + 1);
         QVERIFY2(lastRowHtml().contains(QStringLiteral("發言訊息未正常傳送")), qPrintable(lastRowHtml()));
 
         // Once the link is back the same line goes out.
