@@ -39,12 +39,19 @@ private:
             PersonLists::FACE_DATA()->addItem(e);
         }
     }
+    // True once the room link is up and the member is logged on in the room
+    // (the logon clears the member id until its answer arrives).
+    bool loggedOn() const
+    {
+        return v->roomLinkUp() && v->FMS_DATA()->LOGON_STAT == QLatin1String("1")
+               && !AppState::USER()->U_ID.isEmpty();
+    }
     // A view whose room link is up, so that lines can go out.
     void makeLinkedView()
     {
         makeView();
         QVERIFY(v);
-        QTRY_VERIFY_WITH_TIMEOUT(v->roomLinkUp(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedOn(), 15000);
     }
     qsizetype lines() const { return w->posts(QStringLiteral("/API/sent.phtml")).size(); }
     QString lastRowHtml() const
@@ -253,11 +260,11 @@ private slots:
         // Once the link is back the same line goes out.
         if (!emoticon) {
             // Re-check ticks, as the timer would give them, bring it back.
-            for (int i = 0; i < 150 && !v->roomLinkUp(); ++i) {
+            for (int i = 0; i < 150 && !loggedOn(); ++i) {
                 v->FMS_DATA()->RECONNECT();
                 QTest::qWait(100);
             }
-            QVERIFY(v->roomLinkUp());
+            QVERIFY(loggedOn());
             v->_SAY();
             QTRY_COMPARE(lines(), 1);
             QCOMPARE(w->posts(QStringLiteral("/API/sent.phtml")).first().field(QStringLiteral("SAY")),
