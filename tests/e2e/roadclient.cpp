@@ -27,6 +27,7 @@
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
+#include "model/EmoticonCatalogue.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
@@ -100,26 +101,6 @@ private:
     DirectoryConnection m_directory;
 };
 
-// The emoticon picker's entries, as the application fills them at start.
-void fillEmoticons()
-{
-    static const char *const titles[32] = {
-        "微笑", "癟嘴", "喜愛", "呆愣", "得意", "大哭", "害羞", "閉嘴", "睡覺", "感動", "尷尬",
-        "憤怒", "調皮", "開心", "驚訝", "難過", "親嘴", "白眼", "傲慢", "想睡", "陰險", "憨笑",
-        "大罵", "疑問", "噓",   "暈",   "衰",   "驚恐", "想哭", "抓狂", "揮手", "偷笑",
-    };
-    for (quint32 n = 1; n <= 32; ++n) {
-        auto *entry = new Emoticon;
-        entry->ID = n;
-        entry->SORT = n - 1;
-        entry->GID = QStringLiteral("1");
-        entry->PAGE = 1;
-        entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
-        entry->TITLE = QString::fromUtf8(titles[n - 1]);
-        PersonLists::SET_FACE_DATA(PersonLists::FACE_DATA(), entry);
-    }
-}
-
 void printState(RoadRoot &root, QTextStream &out)
 {
     out << "PAGE " << root.page() << '\n';
@@ -185,7 +166,7 @@ int main(int argc, char *argv[])
         a->PHP_URL = QStringList(10, s.webBase);
         a->FMS_URL = QStringList(10, s.directoryHost);
         a->DEFAULT_VER = 80000014;
-        fillEmoticons();
+        fillEmoticonList(); // the picker's entries, as the application fills them at start
 
         auto root = std::make_unique<RoadRoot>();
         QTextStream out(stdout);

@@ -1,28 +1,17 @@
 // The application binary itself, started offscreen against the in-process test
 // service while the service misbehaves at start: it must come up, draw its
 // window and reach the room directory all the same.
+#include "support/DeadPort.h"
 #include "support/DevService.h"
 #include "support/TestWebService.h"
 #include "support/VersionService.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zavri::test;
-
-namespace {
-
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 class TestApp : public QObject {
     Q_OBJECT

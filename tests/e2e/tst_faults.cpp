@@ -6,10 +6,10 @@
 #include "chat/connection/DirectoryConnection.h"
 #include "model/DirectoryRooms.h"
 #include "support/AccountService.h"
+#include "support/DeadPort.h"
 #include "support/DirectoryService.h"
 #include "support/RoomService.h"
 
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace zavri;
@@ -23,13 +23,6 @@ const QString kTitle = QStringLiteral("午後咖啡");
 const QString kLogin = QStringLiteral("/API/u_logon.phtml");
 const QString kSent = QStringLiteral("/API/sent.phtml");
 const QString kLineLost = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
-
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 

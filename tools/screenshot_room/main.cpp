@@ -40,6 +40,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 using namespace zavri;
 using namespace zavri::test;

@@ -6,37 +6,31 @@
 
 namespace zavri {
 
-// The application's own style rules, for every screen that draws the
-// standard controls: the action bar's chrome, the selected button of any
-// button bar (white on #00AEDC whether up, hovered, pressed or disabled), and
-// the two callout button styles. QML reads them as AppStyle.<name>.
+// The colours several screens share, so that they stay alike: QML reads them
+// as AppStyle.<name> (import Zavri.Comps), C++ as AppStyle::<name>().
 class AppStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QColor actionBarChromeColor READ actionBarChromeColor CONSTANT)
-    Q_PROPERTY(QColor selectedButtonColor READ selectedButtonColor CONSTANT)
-    Q_PROPERTY(QColor selectedButtonChromeColor READ selectedButtonChromeColor CONSTANT)
-    Q_PROPERTY(QColor calloutSexColor READ calloutSexColor CONSTANT)
-    Q_PROPERTY(QColor calloutSexChromeColor READ calloutSexChromeColor CONSTANT)
-    Q_PROPERTY(QColor calloutListColor READ calloutListColor CONSTANT)
-    Q_PROPERTY(QColor calloutListChromeColor READ calloutListChromeColor CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
+    Q_PROPERTY(QColor pageColor READ pageColor CONSTANT)
+    Q_PROPERTY(QColor rowSeparatorColor READ rowSeparatorColor CONSTANT)
+    Q_PROPERTY(QColor buttonColor READ buttonColor CONSTANT)
+    Q_PROPERTY(QColor activeButtonColor READ activeButtonColor CONSTANT)
 
 public:
     explicit AppStyle(QObject *parent = nullptr) : QObject(parent) {}
 
-    static QColor actionBarChromeColor() { return QColor(0x29, 0x30, 0x3E); }
-    static QColor selectedButtonColor() { return QColor(0xFF, 0xFF, 0xFF); }
-    static QColor selectedButtonChromeColor() { return QColor(0x00, 0xAE, 0xDC); }
-    // Style "CALLOUT_BTN_SEX": the sex choice of the registration and profile forms.
-    static QColor calloutSexColor() { return QColor(0x8F, 0x8F, 0x8F); }
-    static QColor calloutSexChromeColor() { return QColor(0xF0, 0xF0, 0xF0); }
-    // Style "CALLOUT_BTN_LIST" (declared; no screen uses it).
-    static QColor calloutListColor() { return QColor(0xFF, 0x8F, 0x8F); }
-    static QColor calloutListChromeColor() { return QColor(0x29, 0x30, 0x3E); }
-    // The application's background.
+    // Behind everything: the window, the splash screen, the network notice.
     static QColor backgroundColor() { return QColor(0x00, 0x00, 0x00); }
+    // Behind the room directory, the room and the tab bar's buttons.
+    static QColor pageColor() { return QColor(0x66, 0x66, 0x66); }
+    // The line under each row of the room, person and version lists.
+    static QColor rowSeparatorColor() { return QColor(0xAD, 0x82, 0x9E); }
+    // A button of a bar (the tab bar's other tabs, "later" and "back" of the
+    // version screen) and the one that stands out (the selected tab, "update").
+    static QColor buttonColor() { return QColor(0x39, 0x43, 0x53); }
+    static QColor activeButtonColor() { return QColor(0x70, 0x7C, 0x8D); }
 };
 
 } // namespace zavri

@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 
 // The layout the two person rows share: picture, member id, name and badge
 // on the top line, the second line below. Widths follow the application
@@ -22,7 +23,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#AD829E"
+        color: AppStyle.rowSeparatorColor
     }
     Item {
         x: 1

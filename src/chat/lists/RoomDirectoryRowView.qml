@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Lists
 
 // One room of the directory, 52 high.
@@ -25,7 +26,7 @@ RoomDirectoryRow {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#AD829E"
+        color: AppStyle.rowSeparatorColor
     }
     Row {
         objectName: "USER"

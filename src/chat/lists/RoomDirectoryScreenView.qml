@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zavri.Comps
 import Zavri.Lists
 
 // The room directory: a header with the title over the list of rooms.
@@ -8,7 +9,7 @@ RoomDirectoryScreen {
 
     Rectangle {
         anchors.fill: parent
-        color: "#666666"
+        color: AppStyle.pageColor
     }
     Item {
         id: topMenu

@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Room
 
 // The room page: a grey background under the container of the room views.
@@ -6,7 +7,7 @@ RoomPage {
     id: root
     Rectangle {
         anchors.fill: parent
-        color: "#666666"
+        color: AppStyle.pageColor
     }
     Item {
         objectName: "OBJ"

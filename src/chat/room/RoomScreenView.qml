@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zavri.Comps
 import Zavri.Room
 import Zavri.Lists
 import Zavri.Transcript
@@ -36,7 +37,7 @@ RoomScreen {
 
     Rectangle {
         anchors.fill: parent
-        color: "#666666"
+        color: AppStyle.pageColor
     }
 
     Flickable {

@@ -4,6 +4,7 @@
 #include "chat/shell/ShellConnections.h"
 #include "chat/shell/ShellScreens.h"
 #include "model/AppState.h"
+#include "model/EmoticonCatalogue.h"
 #include "model/PersonLists.h"
 #include "model/SmallRecords.h"
 #include "model/LoginStore.h"
@@ -59,13 +60,6 @@ QList<Attachment> stateAttachments(Page state)
         return {};
     }
 }
-
-// Emoticon titles, entry 1 to 32.
-const char *const kEmoticonTitles[32] = {
-    "微笑", "癟嘴", "喜愛", "呆愣", "得意", "大哭", "害羞", "閉嘴", "睡覺", "感動", "尷尬",
-    "憤怒", "調皮", "開心", "驚訝", "難過", "親嘴", "白眼", "傲慢", "想睡", "陰險", "憨笑",
-    "大罵", "疑問", "噓",   "暈",   "衰",   "驚恐", "想哭", "抓狂", "揮手", "偷笑",
-};
 
 // Depth of the pages in front and behind.
 constexpr qreal kFront = 100;
@@ -376,20 +370,6 @@ void AppRoot::showPage(Page page, const QString &title)
     placePage(m_main1, front == Page::Room, false);
 }
 
-void AppRoot::fillEmoticons()
-{
-    for (quint32 n = 1; n <= 32; ++n) {
-        auto *entry = new Emoticon;
-        entry->ID = n;
-        entry->SORT = n - 1;
-        entry->GID = QStringLiteral("1");
-        entry->PAGE = 1;
-        entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
-        entry->TITLE = QString::fromUtf8(kEmoticonTitles[n - 1]);
-        PersonLists::SET_FACE_DATA(PersonLists::FACE_DATA(), entry);
-    }
-}
-
 void AppRoot::init()
 {
     if (m_initDone)
@@ -397,7 +377,7 @@ void AppRoot::init()
     m_initDone = true;
     DEV(QStringLiteral("init"));
 
-    fillEmoticons();
+    fillEmoticonList();
 
     // The remembered login logs in by itself; its reply picks the page.
     const std::optional<LoginStore::Row> stored = AppState::USER_DAO()->getItem();

@@ -84,8 +84,6 @@ public:
     // Start-up: emoticons, remembered login, silent version check, the two
     // connections and the reachability monitor. Runs once.
     Q_INVOKABLE void init();
-    // Puts the 32 emoticons into the emoticon list (same ID replaces).
-    static void fillEmoticons();
 
     // Navigator: shows the page.
     void showPage(Page page, const QString &title) override;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Zavri.Comps
 import Zavri.Shell
 
 Window {
@@ -8,7 +9,7 @@ Window {
     height: 640
     visible: true
     title: "ZAVRI"
-    color: "#000000"
+    color: AppStyle.backgroundColor
 
     AppRootView {
         objectName: "rootView"

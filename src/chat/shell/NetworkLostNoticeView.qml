@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Shell
 
 NetworkLostNotice {
@@ -6,7 +7,7 @@ NetworkLostNotice {
 
     Rectangle {
         anchors.fill: parent
-        color: "#000000"
+        color: AppStyle.backgroundColor
         opacity: 0.8
     }
     Text {

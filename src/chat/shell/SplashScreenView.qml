@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Shell
 
 SplashScreen {
@@ -6,7 +7,7 @@ SplashScreen {
 
     Rectangle {
         anchors.fill: parent
-        color: "#000000"
+        color: AppStyle.backgroundColor
     }
     // "zoom": scaled uniformly to cover the window, centred, overflow cut.
     Image {

@@ -19,6 +19,7 @@
 //  * Tests drive the C++ class directly; QML tests load the View and check
 //    that what is drawn follows the properties.
 
+#include "chat/comps/AppStyle.h"
 #include "chat/comps/Page.h"
 
 #include <QColor>
@@ -52,8 +53,8 @@ public:
     enum Button { U4, U3, Rooms, Setup, ButtonCount };
 
     static inline const QColor kUnselected{0x00, 0x00, 0x00};
-    static inline const QColor kSelected{0x70, 0x7C, 0x8D};
-    static inline const QColor kOther{0x39, 0x43, 0x53};
+    static inline const QColor kSelected = AppStyle::activeButtonColor();
+    static inline const QColor kOther = AppStyle::buttonColor();
 
     explicit TabBar(QQuickItem *parent = nullptr);
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Shell
 
 TabBar {
@@ -27,7 +28,7 @@ TabBar {
 
     Rectangle {
         anchors.fill: parent
-        color: "#666666"
+        color: AppStyle.pageColor
     }
     Row {
         id: row

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Zavri.Comps
 import Zavri.Shell
 
 VersionCheckScreen {
@@ -142,13 +143,13 @@ VersionCheckScreen {
                         TextButton {
                             objectName: "BTN_LATER"
                             text: "稍後提醒"
-                            color: "#394353"
+                            color: AppStyle.buttonColor
                             onTapped: root.CANCEL_CLICK()
                         }
                         TextButton {
                             objectName: "BTN_UPDATE"
                             text: "立即升級"
-                            color: "#707C8D"
+                            color: AppStyle.activeButtonColor
                             onTapped: root.VER_DOWNLOAD_NEW()
                         }
                     }
@@ -181,7 +182,7 @@ VersionCheckScreen {
                         TextButton {
                             objectName: "BTN_ERROR_UPDATE"
                             text: "立即升級"
-                            color: "#707C8D"
+                            color: AppStyle.activeButtonColor
                             onTapped: root.VER_DOWNLOAD_NEW()
                         }
                     }
@@ -210,7 +211,7 @@ VersionCheckScreen {
                         TextButton {
                             objectName: "BTN_BACK"
                             text: "返回"
-                            color: "#394353"
+                            color: AppStyle.buttonColor
                             onTapped: root.CANCEL_CLICK()
                         }
                     }

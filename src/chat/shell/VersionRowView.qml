@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Shell
 
 VersionRow {
@@ -15,7 +16,7 @@ VersionRow {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#AD829E"
+        color: AppStyle.rowSeparatorColor
     }
     Item {
         x: 1

@@ -12,13 +12,13 @@
 #include "model/UserModel.h"
 #include "model/LoginStore.h"
 #include "support/AccountService.h"
+#include "support/DeadPort.h"
 #include "support/TestWebService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -640,10 +640,9 @@ private slots:
     {
         QFETCH(QString, base);
         if (base == "closed") {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-            probe.close();
+            const quint16 port = zavri::test::deadPort();
+            QVERIFY(port != 0);
+            base = QStringLiteral("http://127.0.0.1:%1").arg(port);
         }
         AppState::APP()->PHP_URL = QStringList{base};
         AppState::USER()->U_ID = "10001";

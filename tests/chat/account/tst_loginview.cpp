@@ -2,11 +2,11 @@
 // and keyboard, and compared with the intended picture.
 #include "chat/account/LoginScreen.h"
 #include "chat/account/LoginRootPort.h"
+#include "support/AppQml.h"
 
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -65,7 +65,7 @@ class TestLoginView : public QObject {
 private slots:
     void initTestCase()
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(engine);
         QQmlComponent component(&engine);
         component.setData("import Zavri.Account\nLoginScreenView {}\n", QUrl());
         view.reset(qobject_cast<QQuickItem *>(component.create()));

@@ -3,10 +3,10 @@
 #include "chat/comps/AppStyle.h"
 #include "chat/comps/GroupButton.h"
 #include "chat/comps/LabelButton.h"
+#include "support/AppQml.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -30,7 +30,7 @@ struct Stage {
 
     bool load(const QString &type, const QSize &size)
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(engine);
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import Zavri.Comps\n%1 {}\n").arg(type).toUtf8(), QUrl());
         item.reset(qobject_cast<QQuickItem *>(component.create()));
@@ -215,17 +215,33 @@ private slots:
         QCOMPARE(renderer.viewBox(), QRect(0, 0, size, size));
     }
 
-    // The style singleton as a screen's QML sees it.
+    // The style singleton as a screen's QML sees it: the colours the screens
+    // drew before they shared them.
+    void styleFromQml_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("background") << "backgroundColor" << QColor("#000000");
+        QTest::newRow("page") << "pageColor" << QColor("#666666");
+        QTest::newRow("row separator") << "rowSeparatorColor" << QColor("#AD829E");
+        QTest::newRow("button") << "buttonColor" << QColor("#394353");
+        QTest::newRow("active button") << "activeButtonColor" << QColor("#707C8D");
+    }
     void styleFromQml()
     {
+        QFETCH(QString, name);
+        QFETCH(QColor, expected);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Zavri.Comps\nQtObject { property color c: AppStyle.selectedButtonChromeColor }\n",
-                          QUrl());
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Zavri.Comps\nQtObject { property color c: AppStyle.%1 }\n")
+                .arg(name)
+                .toUtf8(),
+            QUrl());
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
-        QCOMPARE(object->property("c").value<QColor>(), QColor("#00AEDC"));
+        QCOMPARE(object->property("c").value<QColor>(), expected);
     }
 };
 

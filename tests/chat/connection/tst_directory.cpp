@@ -7,9 +7,9 @@
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
+#include "support/DeadPort.h"
 #include "support/DirectoryService.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,14 +17,6 @@ using namespace zavri;
 using namespace zavri::test;
 
 namespace {
-
-// A port with nothing listening on it: connects there fail at once.
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 amf::Values roomArgs(qint32 type, const QString &aid, const QString &title, const QString &photo = QString(),
                      int count = 14)

@@ -10,9 +10,9 @@
 #include "model/PersonLists.h"
 #include "model/ChatLine.h"
 #include "platform/core/Settings.h"
+#include "support/DeadPort.h"
 #include "support/PrivateService.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,13 +20,6 @@ using namespace zavri;
 using namespace zavri::test;
 
 namespace {
-
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 ServiceMember member(const QString &id, const QString &account, const QString &password, const QString &name,
                      const QString &sex)

@@ -5,10 +5,10 @@
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
+#include "support/DeadPort.h"
 #include "support/TestWebService.h"
 
 #include <QTemporaryDir>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace zavri;
@@ -30,13 +30,6 @@ private:
     UserModel *me = nullptr;
 
     void setBase(const QString &base) { AppState::APP()->PHP_URL[0] = base; }
-    // A free port with nothing listening: requests there fail at once.
-    static quint16 deadPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
 
 private slots:
     void init()

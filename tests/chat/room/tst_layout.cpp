@@ -5,10 +5,10 @@
 #include "room_world.h"
 
 #include "chat/lists/RoomDirectoryRow.h"
+#include "support/AppQml.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -16,6 +16,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 using namespace roomview;
 
@@ -51,7 +52,7 @@ private slots:
         w = std::make_unique<RoomViewWorld>();
         QVERIFY(w->start());
         engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(*engine);
         window = std::make_unique<QQuickWindow>();
         window->resize(320, 480);
         window->show();

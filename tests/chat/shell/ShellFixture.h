@@ -9,6 +9,7 @@
 #include "chat/shell/AppStartup.h"
 #include "model/AppState.h"
 #include "platform/core/Settings.h"
+#include "support/AppQml.h"
 #include "support/TestWebService.h"
 
 #include <QQmlComponent>
@@ -90,7 +91,7 @@ struct RootStage {
 
     bool load(int width = 360, int height = 640)
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(engine);
         QQmlComponent component(&engine);
         component.setData("import Zavri.Shell\nAppRootView {}\n", QUrl());
         item.reset(qobject_cast<QQuickItem *>(component.create()));

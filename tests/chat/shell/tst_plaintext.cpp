@@ -10,6 +10,7 @@
 #include "chat/transcript/RoomTranscript.h"
 #include "model/ObjectListModel.h"
 #include "model/SmallRecords.h"
+#include "support/AppQml.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,7 +19,6 @@
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -29,12 +29,7 @@
 #include <memory>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 using namespace zavri::transcript;
@@ -51,7 +46,7 @@ class Stage {
 public:
     Stage()
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(*engine);
         window->resize(360, 640);
         window->setColor(Qt::white);
         window->show();

@@ -10,6 +10,7 @@
 #include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellScreens.h"
 #include "model/DirectoryRooms.h"
+#include "model/EmoticonCatalogue.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
@@ -17,16 +18,11 @@
 #include "model/LoginStore.h"
 #include "platform/reach/ReachabilityMonitor.h"
 #include "support/AccountService.h"
+#include "support/AppQml.h"
 #include "support/VersionService.h"
 
-#include <QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 using zavri::test::AccountService;
@@ -340,7 +336,7 @@ private slots:
         QCOMPARE(last->ID, 32u);
         QCOMPARE(last->CODE, QStringLiteral("PHOTO_32"));
         QCOMPARE(last->TITLE, QStringLiteral("偷笑"));
-        AppRoot::fillEmoticons();
+        fillEmoticonList();
         QCOMPARE(faces->length(), 32);
 
         // A second init does nothing.

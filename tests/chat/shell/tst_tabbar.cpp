@@ -6,16 +6,11 @@
 #include "chat/shell/TabBar.h"
 #include "model/PersonLists.h"
 #include "model/UserModel.h"
+#include "support/AppQml.h"
 
-#include <QQmlExtensionPlugin>
 #include <QQmlParserStatus>
 
-Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 
@@ -168,7 +163,7 @@ private slots:
     void viewBindsTextsAndColours()
     {
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        zavri::test::addAppQmlImportPath(engine);
         QQmlComponent component(&engine);
         component.setData("import Zavri.Shell\nTabBarView { width: 360; height: 45 }\n", QUrl());
         std::unique_ptr<QObject> object(component.create());

@@ -9,16 +9,11 @@
 #include "model/PersonLists.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
+#include "support/AppQml.h"
 #include "support/VersionService.h"
 
-#include <QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 using zavri::test::TestWebService;

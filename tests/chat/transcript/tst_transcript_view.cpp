@@ -9,12 +9,12 @@
 #include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
+#include "support/AppQml.h"
 #include "support/ContentHost.h"
 #include "support/TestWebService.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -247,7 +247,7 @@ void TranscriptViewTest::emoticonPictures()
 void TranscriptViewTest::emoticonItem()
 {
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zavri::test::addAppQmlImportPath(*view.engine());
     view.setSource(QUrl(QStringLiteral("data:text/plain,") +
                         QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
                                                 "EmoticonItem { faceId: 7; dpiClass: 320; title: \"微笑微笑微笑微笑\" }")));
@@ -276,7 +276,7 @@ void TranscriptViewTest::liveView()
     t.setLoader(AnimationLoader::shared()); // the view's pictures read the shared loader
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zavri::test::addAppQmlImportPath(*view.engine());
     view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(Qt::white);
@@ -343,7 +343,7 @@ void TranscriptViewTest::livePrivateView()
     t.setLoader(AnimationLoader::shared());
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    zavri::test::addAppQmlImportPath(*view.engine());
     view.rootContext()->setContextProperty(QStringLiteral("privateTranscript"), &t);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("data:text/plain,") +

@@ -1,26 +1,14 @@
 #include "platform/reach/ReachabilityMonitor.h"
+#include "support/DeadPort.h"
 #include "support/TestWebService.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
 
 using zavri::ReachabilityMonitor;
 using zavri::test::TestWebService;
-
-namespace {
-
-// A port nothing listens on: bound once, then released.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-} // namespace
 
 class TestReachability : public QObject {
     Q_OBJECT
@@ -54,7 +42,7 @@ private slots:
 
     void nothingListeningIsUnavailable()
     {
-        ReachabilityMonitor monitor(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+        ReachabilityMonitor monitor(QStringLiteral("http://127.0.0.1:%1/").arg(zavri::test::deadPort()));
         QSignalSpy spy(&monitor, &ReachabilityMonitor::status);
         monitor.start();
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);

@@ -2,6 +2,7 @@
 #include "platform/rtmp/Command.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/RtmpTransport.h"
+#include "support/DeadPort.h"
 #include "support/TestRtmpServer.h"
 
 #include <QSignalSpy>
@@ -407,12 +408,8 @@ void NetConnectionTest::serverStatusEvents()
 
 void NetConnectionTest::refusedPortFails()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = zavri::test::deadPort();
+    QVERIFY(port != 0);
     NetConnection nc;
     StatusLog log(nc);
     nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(port));

@@ -1,4 +1,5 @@
 #include "platform/web/WebRequest.h"
+#include "support/DeadPort.h"
 #include "support/TestWebService.h"
 
 #include <QSignalSpy>
@@ -99,9 +100,8 @@ private slots:
         QTcpServer raw;
         QString url;
         if (which == "refused") {
-            QVERIFY(raw.listen(QHostAddress::LocalHost));
-            const quint16 port = raw.serverPort();
-            raw.close();
+            const quint16 port = zavri::test::deadPort();
+            QVERIFY(port != 0);
             url = QStringLiteral("http://127.0.0.1:%1/API/x.phtml").arg(port);
         } else if (which == "hang") {
             service.setHang("/API/hang.phtml");
