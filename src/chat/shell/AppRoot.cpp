@@ -71,18 +71,15 @@ const char *const kEmoticonTitles[32] = {
 constexpr qreal kFront = 100;
 constexpr qreal kBehind = 0;
 
+// The first child of type T; each screen type is there once.
 template <typename T>
-T *childNamed(const QList<QQuickItem *> &children, const char *name)
+T *childOfType(const QList<QQuickItem *> &children)
 {
     for (QQuickItem *child : children) {
-        if (child->objectName() == QLatin1String(name)) {
-            if (auto *typed = qobject_cast<T *>(child))
-                return typed;
-            qCWarning(lcShell) << "root view child" << name << "has the wrong type";
-            return nullptr;
-        }
+        if (auto *typed = qobject_cast<T *>(child))
+            return typed;
     }
-    qCWarning(lcShell) << "root view child" << name << "is missing";
+    qCWarning(lcShell) << "root view child" << T::staticMetaObject.className() << "is missing";
     return nullptr;
 }
 
@@ -124,18 +121,18 @@ void AppRoot::componentComplete()
 void AppRoot::findChildren()
 {
     const QList<QQuickItem *> children = childItems();
-    m_uList = childNamed<zavri::PersonListScreen>(children, "PersonListScreen");
-    m_u6List = childNamed<zavri::BlockListScreen>(children, "BlockListScreen");
-    m_u6ListMenu = childNamed<zavri::UnblockPanel>(children, "UnblockPanel");
-    m_uListMenu = childNamed<zavri::PersonPanel>(children, "PersonPanel");
-    m_aList = childNamed<zavri::RoomDirectoryScreen>(children, "RoomDirectoryScreen");
-    m_main2 = childNamed<zavri::ConversationPage>(children, "ConversationPage");
-    m_main2Menu = childNamed<zavri::PartnerMenu>(children, "PartnerMenu");
-    m_main1 = childNamed<zavri::RoomPage>(children, "RoomPage");
-    m_u1ListMenu = childNamed<zavri::RoomMemberPanel>(children, "RoomMemberPanel");
-    m_ver = childNamed<zavri::VersionCheckScreen>(children, "VersionCheckScreen");
-    m_logon = childNamed<zavri::LoginScreen>(children, "LoginScreen");
-    m_disconnect = childNamed<zavri::NetworkLostNotice>(children, "NetworkLostNotice");
+    m_uList = childOfType<zavri::PersonListScreen>(children);
+    m_u6List = childOfType<zavri::BlockListScreen>(children);
+    m_u6ListMenu = childOfType<zavri::UnblockPanel>(children);
+    m_uListMenu = childOfType<zavri::PersonPanel>(children);
+    m_aList = childOfType<zavri::RoomDirectoryScreen>(children);
+    m_main2 = childOfType<zavri::ConversationPage>(children);
+    m_main2Menu = childOfType<zavri::PartnerMenu>(children);
+    m_main1 = childOfType<zavri::RoomPage>(children);
+    m_u1ListMenu = childOfType<zavri::RoomMemberPanel>(children);
+    m_ver = childOfType<zavri::VersionCheckScreen>(children);
+    m_logon = childOfType<zavri::LoginScreen>(children);
+    m_disconnect = childOfType<zavri::NetworkLostNotice>(children);
 
     place(m_uList, true, 50);
     place(m_u6List, false, 50);

@@ -40,10 +40,10 @@ class PrivateConnection;
 // requests (showPage), and runs the start-up sequence (init).
 //
 // AppRootView.qml declares the twelve permanent children in their
-// child order, each with objectName = its field name, and lays them out; it
+// child order and lays them out; it
 // also hands over one Component per state child (the tab bar and the account
 // and profile screens). This class finds the children when the view is
-// complete, owns their visibility and depth (z), creates a state child the
+// complete, by type, owns their visibility and depth (z), creates a state child the
 // first time a view state needs it and attaches and detaches it (setting its
 // parent item) as the state changes.
 //

@@ -11,11 +11,9 @@ Window {
     color: "#000000"
 
     AppRootView {
-        objectName: "rootView"
         anchors.fill: parent
     }
     SplashScreenView {
-        objectName: "splash"
         anchors.fill: parent
         z: 1000
         resolution: Math.max(window.width, window.height) * window.screen.devicePixelRatio

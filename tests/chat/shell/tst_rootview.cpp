@@ -44,10 +44,11 @@ const QStringList kPageScreens = {
     QStringLiteral("RoomPage"),
 };
 
-QQuickItem *child(AppRoot *root, const QString &name)
+// The root view's child of the named C++ type.
+QQuickItem *child(AppRoot *root, const QString &type)
 {
     for (QQuickItem *item : root->childItems())
-        if (item->objectName() == name)
+        if (RootStage::typeName(item) == type)
             return item;
     return nullptr;
 }
@@ -102,7 +103,7 @@ private slots:
         QStringList visible;
         for (QQuickItem *item : stage.root->childItems())
             if (item->isVisible())
-                visible << item->objectName();
+                visible << RootStage::typeName(item);
         QCOMPARE(visible, (QStringList{"PersonListScreen", "RoomDirectoryScreen", "TabBar", "ConversationPage"}));
         QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
