@@ -163,7 +163,7 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     } else if (command == QLatin1String("login")) {
         root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
         root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
-        root.logon().UP_LOGON_SUBMIT();
+        root.logon().submit();
     } else if (command == QLatin1String("leave") && view) {
         view->EXIT();
     } else if (command == QLatin1String("state")) {

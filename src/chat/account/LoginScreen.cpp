@@ -170,15 +170,15 @@ bool LoginScreen::checkForm()
     return false;
 }
 
-void LoginScreen::UP_LOGON_SUBMIT()
+void LoginScreen::submit()
 {
-    qCDebug(lcAccount) << "UP_LOGON_SUBMIT";
+    qCDebug(lcAccount) << "submit";
     LOADING(true);
     QString account;
     QString password;
-    if (!PASSWORD_DATA.isEmpty() && !NICKNAME_DATA.isEmpty()) {
-        account = NICKNAME_DATA;
-        password = PASSWORD_DATA;
+    if (!storedPassword.isEmpty() && !storedAccount.isEmpty()) {
+        account = storedAccount;
+        password = storedPassword;
     } else {
         if (!checkForm())
             return;
@@ -200,8 +200,8 @@ void LoginScreen::UP_LOGON_SUBMIT()
 void LoginScreen::UP_LOGON_FAILED()
 {
     qCDebug(lcAccount) << "login request failed";
-    PASSWORD_DATA = QString(QLatin1String(""));
-    NICKNAME_DATA = QString(QLatin1String(""));
+    storedPassword = QString(QLatin1String(""));
+    storedAccount = QString(QLatin1String(""));
     // The remembered login stays: a start without network must not lose it.
     // (The busy mask is already down.)
     showPage(Page::Login, kLogonTitle);
@@ -211,8 +211,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 {
     if (!replyEquals(data, QStringLiteral("CHK"), kAction)) {
         qCDebug(lcAccount) << "login refused";
-        PASSWORD_DATA = QString(QLatin1String(""));
-        NICKNAME_DATA = QString(QLatin1String(""));
+        storedPassword = QString(QLatin1String(""));
+        storedAccount = QString(QLatin1String(""));
         AppState::USER_DAO()->reset();
         setMSG(QStringLiteral("登入失敗"));
         showPage(Page::Login, kLogonTitle);
@@ -221,8 +221,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 
     // The stored pair has served its login; a later press of the button
     // sends what the form holds.
-    NICKNAME_DATA.clear();
-    PASSWORD_DATA.clear();
+    storedAccount.clear();
+    storedPassword.clear();
 
     UserModel *user = AppState::USER();
     const QString member = replyText(data, QStringLiteral("U_ID"));

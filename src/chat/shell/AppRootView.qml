@@ -56,37 +56,37 @@ AppRoot {
             x: 0; y: root.height - 45; width: root.width; height: 45
         }
     }
-    upMenuComponent: Component {
+    memberMenuComponent: Component {
         MemberMenuScreenView {
             x: 0; y: 0; width: root.width; height: root.height - 45
         }
     }
-    upRegComponent: Component {
+    registrationComponent: Component {
         RegistrationScreenView {
             x: 0; y: 0; width: root.width; height: root.height - 45
         }
     }
-    upPasswordComponent: Component {
+    passwordResetComponent: Component {
         PasswordResetScreenView {
             x: 0; y: 0; width: root.width; height: root.height
         }
     }
-    upPhotoComponent: Component {
+    secondPasswordComponent: Component {
         SecondPasswordFormView {
             x: 0; y: 0; width: root.width; height: root.height
         }
     }
-    upUpdateComponent: Component {
+    profileComponent: Component {
         ProfileScreenView {
             x: 0; y: 0; width: root.width; height: root.height
         }
     }
-    upMpasswordComponent: Component {
+    passwordChangeComponent: Component {
         PasswordChangeScreenView {
             x: 0; y: 0; width: root.width; height: root.height
         }
     }
-    upEmailComponent: Component {
+    verificationComponent: Component {
         VerificationScreenView {
             width: 450
             height: implicitHeight > 0 ? implicitHeight : root.height

@@ -18,7 +18,7 @@ void TabBar::componentComplete()
 
 void TabBar::INIT()
 {
-    DEV(QStringLiteral("INIT"));
+    trace(QStringLiteral("INIT"));
     connect(AppState::getModel(), &AppState::announced, this,
             [this](const QString &key, const QVariant &) { _EVENT_U3_LIST_DATA(key); });
 }
@@ -80,7 +80,7 @@ void TabBar::select(Button button)
 
 void TabBar::memberPage(Button button, Page page, const QString &title, const QString &action)
 {
-    DEV(action);
+    trace(action);
     select(button);
     if (isMember()) {
         if (_root)
@@ -111,7 +111,7 @@ void TabBar::SETUP()
 
 void TabBar::A_LIST()
 {
-    DEV(QStringLiteral("A_LIST"));
+    trace(QStringLiteral("A_LIST"));
     if (_root)
         _root->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
@@ -119,11 +119,11 @@ void TabBar::A_LIST()
 
 void TabBar::SET_A_LIST()
 {
-    DEV(QStringLiteral("SET_A_LIST"));
+    trace(QStringLiteral("SET_A_LIST"));
     select(Rooms);
 }
 
-void TabBar::DEV(const QString &text)
+void TabBar::trace(const QString &text)
 {
     qCDebug(lcShell) << "tab bar:" << text;
 }

@@ -84,7 +84,7 @@ public:
     Q_INVOKABLE void SETUP();
     // Marks the rooms button; the router calls it when it shows the rooms.
     void SET_A_LIST();
-    void DEV(const QString &text);
+    void trace(const QString &text);
 
 signals:
     void BTN_U4_LISTChanged();

@@ -259,9 +259,9 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        QVERIFY(!stage.root->stateChild(AppRoot::UpMenu));
+        QVERIFY(!stage.root->stateChild(AppRoot::MemberMenuChild));
         stage.root->showPage(Page::MemberMenu, QString());
-        QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::UpMenu);
+        QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::MemberMenuChild);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
         QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"ENTER"});
@@ -269,7 +269,7 @@ private slots:
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
         stage.root->showPage(Page::MemberMenu, QString());
-        QCOMPARE(stage.root->stateChild(AppRoot::UpMenu), menu.data());
+        QCOMPARE(stage.root->stateChild(AppRoot::MemberMenuChild), menu.data());
         QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"ENTER", "ENTER"}));
 
         for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
@@ -397,8 +397,8 @@ private slots:
         stage.root->init();
 
         LoginScreen *logon = stage.root->loginScreen();
-        QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("amy"));
-        QCOMPARE(logon->PASSWORD_DATA, password);
+        QCOMPARE(logon->storedAccount, QStringLiteral("amy"));
+        QCOMPARE(logon->storedPassword, password);
         QCOMPARE(logon->backPage, Page::RoomDirectory);
         QVERIFY(logon->backPageData.isNull());
         QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_LIST"));
@@ -448,8 +448,8 @@ private slots:
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
-            QVERIFY(logon->NICKNAME_DATA.isEmpty());
-            QVERIFY(logon->PASSWORD_DATA.isEmpty());
+            QVERIFY(logon->storedAccount.isEmpty());
+            QVERIFY(logon->storedPassword.isEmpty());
             QVERIFY(!AppState::USER_DAO()->getItem().has_value());
             QCOMPARE(stage.connections.calls.size(), 3);
         }
@@ -498,7 +498,7 @@ private slots:
 
         logon->setNICKNAME(QStringLiteral("amy"));
         logon->setPASSWORD(QStringLiteral("amy123"));
-        logon->UP_LOGON_SUBMIT();
+        logon->submit();
         QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
 
         QCOMPARE(stage.root->currentState(), state);
