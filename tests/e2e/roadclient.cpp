@@ -47,9 +47,9 @@ class RoadRoot : public DirectoryRootPort, public RoomRootPort, public LoginRoot
 public:
     RoadRoot()
     {
-        m_list.set_root(this);
+        m_list.setRootView(this);
         m_host.set_root(this);
-        m_logon.set_root(this);
+        m_logon.setRootView(this);
         m_list.INIT();
         m_logon.INIT();
         m_directory.CONNECT();

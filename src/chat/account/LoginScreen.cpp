@@ -71,10 +71,10 @@ LoginScreen::LoginScreen(QQuickItem *parent)
 
 LoginScreen::~LoginScreen() = default;
 
-void LoginScreen::set_root(LoginRootPort *root)
+void LoginScreen::setRootView(LoginRootPort *rootView)
 {
-    _root = root;
-    setNavigator(root);
+    m_rootView = rootView;
+    setNavigator(rootView);
 }
 
 void LoginScreen::setNICKNAME(const QString &text)
@@ -257,8 +257,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 
     AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
     NEXT_PAGE();
-    if (_root)
-        _root->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
+    if (m_rootView)
+        m_rootView->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
 }
 
 // A conversation record: unread count, relation, last line.
@@ -294,7 +294,7 @@ void LoginScreen::routeU(const QJsonObject &record)
     person->ONLINE = replyInt32(record, QStringLiteral("O"));
     person->LDATE = replyNumber(record, QStringLiteral("L"));
 
-    ContactListPort *lists = _root ? _root->contactList() : nullptr;
+    ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
     const int good = person->GOOD;
     if (good == 0 || good == 1) {
         if (PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
@@ -335,8 +335,8 @@ void LoginScreen::NEXT_PAGE()
             return;
         }
         setMSG(QStringLiteral("進入閒聊"));
-        if (_root)
-            _root->openConversation(person, backPage, backPageData.get());
+        if (m_rootView)
+            m_rootView->openConversation(person, backPage, backPageData.get());
         return;
     }
     case Page::Room: {
@@ -346,8 +346,8 @@ void LoginScreen::NEXT_PAGE()
             return;
         }
         showPage(Page::Room, QString(QLatin1String("")));
-        if (_root)
-            _root->enterRoom(room);
+        if (m_rootView)
+            m_rootView->enterRoom(room);
         return;
     }
     case Page::Conversations:

@@ -62,8 +62,9 @@ public:
     Page backPage = Page::RoomDirectory;
     HeldVariant backPageData;
 
-    LoginRootPort *_root = nullptr;
-    void set_root(LoginRootPort *root);
+    // What the login reaches through the root view; set by the root view.
+    LoginRootPort *rootView() const { return m_rootView; }
+    void setRootView(LoginRootPort *rootView);
 
     QString NICKNAME() const { return m_nickname; }
     void setNICKNAME(const QString &text);
@@ -110,6 +111,7 @@ private:
     void NEXT_PAGE();
     void toRoomDirectory();
 
+    LoginRootPort *m_rootView = nullptr;
     QString m_nickname;
     QString m_password;
 };

@@ -148,17 +148,17 @@ void AppRoot::findChildren()
     place(m_networkNotice, false, 100);
 
     // Every child but the network notice reaches the root view.
-    if (m_personListScreen) m_personListScreen->set_root(this);
-    if (m_blockListScreen) m_blockListScreen->set_root(this);
-    if (m_unblockPanel) m_unblockPanel->set_root(this);
-    if (m_personPanel) m_personPanel->set_root(this);
-    if (m_roomDirectory) m_roomDirectory->set_root(this);
-    if (m_conversationPage) m_conversationPage->set_root(this);
-    if (m_partnerMenu) m_partnerMenu->set_root(this);
+    if (m_personListScreen) m_personListScreen->setNavigator(this);
+    if (m_blockListScreen) m_blockListScreen->setNavigator(this);
+    if (m_unblockPanel) m_unblockPanel->setNavigator(this);
+    if (m_personPanel) m_personPanel->setNavigator(this);
+    if (m_roomDirectory) m_roomDirectory->setRootView(this);
+    if (m_conversationPage) m_conversationPage->setNavigator(this);
+    if (m_partnerMenu) m_partnerMenu->setNavigator(this);
     if (m_roomPage) m_roomPage->set_root(this);
-    if (m_roomMemberPanel) m_roomMemberPanel->set_root(this);
-    if (m_versionCheck) m_versionCheck->set_root(this);
-    if (m_loginScreen) m_loginScreen->set_root(this);
+    if (m_roomMemberPanel) m_roomMemberPanel->setNavigator(this);
+    if (m_versionCheck) m_versionCheck->setNavigator(this);
+    if (m_loginScreen) m_loginScreen->setRootView(this);
 }
 
 zavri::TabBar *AppRoot::tabBar() const
@@ -260,9 +260,9 @@ QQuickItem *AppRoot::ensureStateChild(StateChild which)
     item->setParentItem(this);
     item->setZ(50);
     if (auto *tabBar = qobject_cast<zavri::TabBar *>(item))
-        tabBar->set_root(this);
+        tabBar->setNavigator(this);
     else if (auto *screen = qobject_cast<StandInScreen *>(item))
-        screen->set_root(this);
+        screen->setNavigator(this);
     component->completeCreate();
     m_stateItems[which] = item;
     return item;

@@ -47,8 +47,8 @@ class PrivateConnection;
 // first time a view state needs it and attaches and detaches it (setting its
 // parent item) as the state changes.
 //
-// Every child gets the root view through its set_root(); a screen declares
-// set_root with the port it needs (Navigator or a port of its own that this
+// Every child gets the root view through its setNavigator() or setRootView();
+// a screen declares the port it needs (Navigator or a port of its own that this
 // class implements).
 class AppRoot : public QQuickItem,
                          public virtual Navigator,

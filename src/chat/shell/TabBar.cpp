@@ -83,14 +83,14 @@ void TabBar::memberPage(Button button, Page page, const QString &title, const QS
     trace(action);
     select(button);
     if (isMember()) {
-        if (_root)
-            _root->showPage(page, title);
+        if (m_navigator)
+            m_navigator->showPage(page, title);
         return;
     }
     PersonLists::setLOGON_ACTION(action);
     PersonLists::setLOGON_ACTION_DATA(QVariant());
-    if (_root)
-        _root->showPage(Page::Login, QStringLiteral("會員登入"));
+    if (m_navigator)
+        m_navigator->showPage(Page::Login, QStringLiteral("會員登入"));
 }
 
 void TabBar::U3_LIST()
@@ -112,8 +112,8 @@ void TabBar::SETUP()
 void TabBar::A_LIST()
 {
     trace(QStringLiteral("A_LIST"));
-    if (_root)
-        _root->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
+    if (m_navigator)
+        m_navigator->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
 }
 

@@ -261,8 +261,8 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::CANCEL_CLICK()
 {
     if (AppState::APP()->DEFAULT_VER >= MIN_VER) {
-        if (_root)
-            _root->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
+        if (m_navigator)
+            m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
     setViewState(QStringLiteral("ERROR"));

@@ -44,8 +44,9 @@ public:
     explicit VersionCheckScreen(QQuickItem *parent = nullptr);
     ~VersionCheckScreen() override;
 
-    Navigator *_root = nullptr;
-    void set_root(Navigator *root) { _root = root; }
+    // The router this screen asks for pages; set by the root view.
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
     int MIN_VER = -1;
     QString MIN_URL = QStringLiteral("");
@@ -121,6 +122,7 @@ private:
     int m_maxRetryMs = 60000;
     int m_retryDelay = 1000;
     WebAddressOpener *m_opener;
+    Navigator *m_navigator = nullptr;
 };
 
 } // namespace zavri

@@ -163,7 +163,7 @@ private slots:
         root.calls.clear();
         root.hasContactList = true;
         screen = std::make_unique<LoginScreen>();
-        screen->set_root(&root);
+        screen->setRootView(&root);
         screen->INIT();
         connect(AppState::getModel(), &AppState::announced, this,
                 [this](const QString &key, const QVariant &) { root.calls << QStringLiteral("ANNOUNCE ") + key; });

@@ -107,8 +107,8 @@ private slots:
         QCOMPARE(visible, (QStringList{"PersonListScreen", "RoomDirectoryScreen", "TabBar", "ConversationPage"}));
         QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
-        QVERIFY(stage.root->loginScreen()->_root == stage.root);
-        QVERIFY(stage.root->tabBar()->_root == stage.root);
+        QVERIFY(stage.root->loginScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->tabBar()->navigator() == stage.root);
     }
 
     void router_data()
@@ -535,7 +535,7 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         AppRoot *root = stage.root;
-        QCOMPARE(root->roomDirectoryScreen()->_root, static_cast<DirectoryRootPort *>(root));
+        QCOMPARE(root->roomDirectoryScreen()->rootView(), static_cast<DirectoryRootPort *>(root));
         QCOMPARE(root->roomPage()->_root, static_cast<RoomRootPort *>(root));
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 

@@ -52,7 +52,7 @@ struct Screen {
     QList<QUrl> &opened = opener.opened;
     Screen()
     {
-        ver.set_root(&navigator);
+        ver.setNavigator(&navigator);
         ver.setVisible(false);
         ver.setWebAddressOpener(&opener);
     }
