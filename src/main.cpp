@@ -81,8 +81,8 @@ int main(int argc, char *argv[])
     if (engine->rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-    auto *root = window->findChild<zavri::AppRoot *>(QStringLiteral("rootView"));
-    auto *splash = window->findChild<zavri::SplashScreen *>(QStringLiteral("splash"));
+    auto *root = window->findChild<zavri::AppRoot *>();
+    auto *splash = window->findChild<zavri::SplashScreen *>();
 
     // The application object's start-up, then the root view's.
     zavri::AppStartup::Device device;

@@ -48,9 +48,9 @@ class RoadRoot : public DirectoryRootPort, public RoomRootPort, public LoginRoot
 public:
     RoadRoot()
     {
-        m_list.set_root(this);
+        m_list.setRootView(this);
         m_host.set_root(this);
-        m_logon.set_root(this);
+        m_logon.setRootView(this);
         m_list.INIT();
         m_logon.INIT();
         m_directory.CONNECT();
@@ -144,7 +144,7 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     } else if (command == QLatin1String("login")) {
         root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
         root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
-        root.logon().UP_LOGON_SUBMIT();
+        root.logon().submit();
     } else if (command == QLatin1String("leave") && view) {
         view->EXIT();
     } else if (command == QLatin1String("state")) {

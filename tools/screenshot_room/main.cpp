@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
         auto *dir = qobject_cast<RoomDirectoryScreen *>(make(engine, "qrc:/qt/qml/Zavri/Lists/RoomDirectoryScreenView.qml", window));
         if (!dir)
             return 2;
-        dir->set_root(&root);
+        dir->setRootView(&root);
         DirectoryRooms::SET_A_LIST_DATA(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
         DirectoryRooms::SET_A_LIST_DATA(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
         DirectoryRooms::SET_A_LIST_DATA(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));

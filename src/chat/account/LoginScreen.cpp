@@ -71,10 +71,10 @@ LoginScreen::LoginScreen(QQuickItem *parent)
 
 LoginScreen::~LoginScreen() = default;
 
-void LoginScreen::set_root(LoginRootPort *root)
+void LoginScreen::setRootView(LoginRootPort *rootView)
 {
-    _root = root;
-    setNavigator(root);
+    m_rootView = rootView;
+    setNavigator(rootView);
 }
 
 void LoginScreen::setNICKNAME(const QString &text)
@@ -170,15 +170,15 @@ bool LoginScreen::checkForm()
     return false;
 }
 
-void LoginScreen::UP_LOGON_SUBMIT()
+void LoginScreen::submit()
 {
-    qCDebug(lcAccount) << "UP_LOGON_SUBMIT";
+    qCDebug(lcAccount) << "submit";
     LOADING(true);
     QString account;
     QString password;
-    if (!PASSWORD_DATA.isEmpty() && !NICKNAME_DATA.isEmpty()) {
-        account = NICKNAME_DATA;
-        password = PASSWORD_DATA;
+    if (!storedPassword.isEmpty() && !storedAccount.isEmpty()) {
+        account = storedAccount;
+        password = storedPassword;
     } else {
         if (!checkForm())
             return;
@@ -200,8 +200,8 @@ void LoginScreen::UP_LOGON_SUBMIT()
 void LoginScreen::UP_LOGON_FAILED()
 {
     qCDebug(lcAccount) << "login request failed";
-    PASSWORD_DATA = QString(QLatin1String(""));
-    NICKNAME_DATA = QString(QLatin1String(""));
+    storedPassword = QString(QLatin1String(""));
+    storedAccount = QString(QLatin1String(""));
     // The remembered login stays: a start without network must not lose it.
     // (The busy mask is already down.)
     showPage(Page::Login, kLogonTitle);
@@ -211,8 +211,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 {
     if (!replyEquals(data, QStringLiteral("CHK"), kAction)) {
         qCDebug(lcAccount) << "login refused";
-        PASSWORD_DATA = QString(QLatin1String(""));
-        NICKNAME_DATA = QString(QLatin1String(""));
+        storedPassword = QString(QLatin1String(""));
+        storedAccount = QString(QLatin1String(""));
         AppState::USER_DAO()->reset();
         setMSG(QStringLiteral("登入失敗"));
         showPage(Page::Login, kLogonTitle);
@@ -221,8 +221,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 
     // The stored pair has served its login; a later press of the button
     // sends what the form holds.
-    NICKNAME_DATA.clear();
-    PASSWORD_DATA.clear();
+    storedAccount.clear();
+    storedPassword.clear();
 
     UserModel *user = AppState::USER();
     const QString member = replyText(data, QStringLiteral("U_ID"));
@@ -257,8 +257,8 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 
     AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
     NEXT_PAGE();
-    if (_root)
-        _root->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
+    if (m_rootView)
+        m_rootView->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
 }
 
 // A conversation record: unread count, relation, last line.
@@ -294,7 +294,7 @@ void LoginScreen::routeU(const QJsonObject &record)
     person->ONLINE = replyInt32(record, QStringLiteral("O"));
     person->LDATE = replyNumber(record, QStringLiteral("L"));
 
-    ContactListPort *lists = _root ? _root->contactList() : nullptr;
+    ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
     const int good = person->GOOD;
     if (good == 0 || good == 1) {
         if (PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
@@ -335,8 +335,8 @@ void LoginScreen::NEXT_PAGE()
             return;
         }
         setMSG(QStringLiteral("進入閒聊"));
-        if (_root)
-            _root->openConversation(person, backPage, backPageData.get());
+        if (m_rootView)
+            m_rootView->openConversation(person, backPage, backPageData.get());
         return;
     }
     case Page::Room: {
@@ -346,8 +346,8 @@ void LoginScreen::NEXT_PAGE()
             return;
         }
         showPage(Page::Room, QString(QLatin1String("")));
-        if (_root)
-            _root->enterRoom(room);
+        if (m_rootView)
+            m_rootView->enterRoom(room);
         return;
     }
     case Page::Conversations:

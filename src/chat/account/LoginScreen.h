@@ -33,7 +33,7 @@ private:
 // The member login screen (page "UP_LOGON"): account name and password, the
 // login button, and the ways to registration and password reset. Besides the
 // visitor's own login it serves the automatic login at start (the root view
-// fills NICKNAME_DATA and PASSWORD_DATA and calls UP_LOGON_SUBMIT) and the
+// fills storedAccount and storedPassword and calls submit) and the
 // login gates of other screens, which fill backPage, backPageData and
 // PersonLists.LOGON_ACTION(_DATA) before they open this page.
 //
@@ -55,15 +55,16 @@ public:
 
     // A login to send instead of the form's (the automatic login); both must
     // be non-empty to be used. Emptied when a login fails.
-    QString NICKNAME_DATA;
-    QString PASSWORD_DATA; // never logged or shown
+    QString storedAccount;
+    QString storedPassword; // never logged or shown
     // The page that sent the visitor here and its data (the room for
     // Page::Room); written by the login gates, never reset here.
     Page backPage = Page::RoomDirectory;
     HeldVariant backPageData;
 
-    LoginRootPort *_root = nullptr;
-    void set_root(LoginRootPort *root);
+    // What the login reaches through the root view; set by the root view.
+    LoginRootPort *rootView() const { return m_rootView; }
+    void setRootView(LoginRootPort *rootView);
 
     QString NICKNAME() const { return m_nickname; }
     void setNICKNAME(const QString &text);
@@ -76,7 +77,7 @@ public:
     Q_INVOKABLE void ENTER_LOGON();
     // The login: checks the form (unless both stored values are set) and
     // posts it to "/API/u_logon.phtml".
-    Q_INVOKABLE void UP_LOGON_SUBMIT();
+    Q_INVOKABLE void submit();
     // The close mark: back to the room page when the room sent the visitor
     // here, else to the room directory.
     Q_INVOKABLE void EXIT() override;
@@ -110,6 +111,7 @@ private:
     void NEXT_PAGE();
     void toRoomDirectory();
 
+    LoginRootPort *m_rootView = nullptr;
     QString m_nickname;
     QString m_password;
 };

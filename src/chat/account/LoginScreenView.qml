@@ -143,7 +143,7 @@ LoginScreen {
                 Layout.leftMargin: 10
                 Layout.rightMargin: 10
                 text: "登入"
-                onClicked: root.UP_LOGON_SUBMIT()
+                onClicked: root.submit()
             }
             Rectangle {
                 Layout.fillWidth: true

@@ -63,23 +63,23 @@ void RoomDirectoryScreen::A_CHANGING(int newIndex)
     // No row stays highlighted, so any room, the same one too, can be chosen again.
     QTimer::singleShot(delay, this, [this] { setSelectedIndex(-1); });
 
-    RoomHostPort *host = _root ? _root->roomHost() : nullptr;
+    RoomHostPort *host = m_rootView ? m_rootView->roomHost() : nullptr;
     if (!host)
         return;
     if (host->roomViewCount() == 0) {
         // First entry of the run: the page switches now, the view comes a
         // moment later.
-        _root->showPage(Page::Room, QString());
+        m_rootView->showPage(Page::Room, QString());
         QTimer::singleShot(delay, this, [this, room] {
             setSelectedIndex(-1);
-            RoomHostPort *h = _root ? _root->roomHost() : nullptr;
+            RoomHostPort *h = m_rootView ? m_rootView->roomHost() : nullptr;
             if (h && room)
                 h->SET_CHAT(room, 0);
         });
         return;
     }
     host->ENTER_LAST(room);
-    _root->showPage(Page::Room, QString());
+    m_rootView->showPage(Page::Room, QString());
 }
 
 } // namespace zavri

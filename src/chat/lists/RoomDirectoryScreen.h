@@ -25,8 +25,9 @@ class RoomDirectoryScreen : public QQuickItem {
 public:
     explicit RoomDirectoryScreen(QQuickItem *parent = nullptr);
 
-    DirectoryRootPort *_root = nullptr;
-    void set_root(DirectoryRootPort *root) { _root = root; }
+    // What the directory reaches through the root view; set by the root view.
+    DirectoryRootPort *rootView() const { return m_rootView; }
+    void setRootView(DirectoryRootPort *rootView) { m_rootView = rootView; }
 
     ObjectListModel *CHAT_ROOM_LIST_DATA() const;
     int selectedIndex() const { return m_selected; }
@@ -49,6 +50,7 @@ protected:
     void componentComplete() override;
 
 private:
+    DirectoryRootPort *m_rootView = nullptr;
     int m_selected = -1;
     bool m_initDone = false;
 };

@@ -43,19 +43,19 @@ QList<Attachment> stateAttachments(Page state)
     case Page::Conversations:
         return {kTabBar};
     case Page::MemberMenu:
-        return {kTabBar, {C::UpMenu, Slot::First}};
+        return {kTabBar, {C::MemberMenuChild, Slot::First}};
     case Page::Registration:
-        return {kTabBar, {C::UpReg, Slot::First}};
+        return {kTabBar, {C::RegistrationChild, Slot::First}};
     case Page::PasswordReset:
-        return {{C::UpPassword, Slot::AfterRoomDirectory}};
+        return {{C::PasswordResetChild, Slot::AfterRoomDirectory}};
     case Page::SecondPassword:
-        return {{C::UpPhoto, Slot::AfterRoomDirectory}};
+        return {{C::SecondPasswordChild, Slot::AfterRoomDirectory}};
     case Page::Profile:
-        return {{C::UpUpdate, Slot::AfterRoomDirectory}};
+        return {{C::ProfileChild, Slot::AfterRoomDirectory}};
     case Page::PasswordChange:
-        return {{C::UpMpassword, Slot::AfterRoomDirectory}};
+        return {{C::PasswordChangeChild, Slot::AfterRoomDirectory}};
     case Page::Verification:
-        return {{C::UpEmail, Slot::First}};
+        return {{C::VerificationChild, Slot::First}};
     default:
         return {};
     }
@@ -65,18 +65,15 @@ QList<Attachment> stateAttachments(Page state)
 constexpr qreal kFront = 100;
 constexpr qreal kBehind = 0;
 
+// The first child of type T; each screen type is there once.
 template <typename T>
-T *childNamed(const QList<QQuickItem *> &children, const char *name)
+T *childOfType(const QList<QQuickItem *> &children)
 {
     for (QQuickItem *child : children) {
-        if (child->objectName() == QLatin1String(name)) {
-            if (auto *typed = qobject_cast<T *>(child))
-                return typed;
-            qCWarning(lcShell) << "root view child" << name << "has the wrong type";
-            return nullptr;
-        }
+        if (auto *typed = qobject_cast<T *>(child))
+            return typed;
     }
-    qCWarning(lcShell) << "root view child" << name << "is missing";
+    qCWarning(lcShell) << "root view child" << T::staticMetaObject.className() << "is missing";
     return nullptr;
 }
 
@@ -118,44 +115,44 @@ void AppRoot::componentComplete()
 void AppRoot::findChildren()
 {
     const QList<QQuickItem *> children = childItems();
-    m_uList = childNamed<zavri::PersonListScreen>(children, "PersonListScreen");
-    m_u6List = childNamed<zavri::BlockListScreen>(children, "BlockListScreen");
-    m_u6ListMenu = childNamed<zavri::UnblockPanel>(children, "UnblockPanel");
-    m_uListMenu = childNamed<zavri::PersonPanel>(children, "PersonPanel");
-    m_aList = childNamed<zavri::RoomDirectoryScreen>(children, "RoomDirectoryScreen");
-    m_main2 = childNamed<zavri::ConversationPage>(children, "ConversationPage");
-    m_main2Menu = childNamed<zavri::PartnerMenu>(children, "PartnerMenu");
-    m_main1 = childNamed<zavri::RoomPage>(children, "RoomPage");
-    m_u1ListMenu = childNamed<zavri::RoomMemberPanel>(children, "RoomMemberPanel");
-    m_ver = childNamed<zavri::VersionCheckScreen>(children, "VersionCheckScreen");
-    m_logon = childNamed<zavri::LoginScreen>(children, "LoginScreen");
-    m_disconnect = childNamed<zavri::NetworkLostNotice>(children, "NetworkLostNotice");
+    m_personListScreen = childOfType<zavri::PersonListScreen>(children);
+    m_blockListScreen = childOfType<zavri::BlockListScreen>(children);
+    m_unblockPanel = childOfType<zavri::UnblockPanel>(children);
+    m_personPanel = childOfType<zavri::PersonPanel>(children);
+    m_roomDirectory = childOfType<zavri::RoomDirectoryScreen>(children);
+    m_conversationPage = childOfType<zavri::ConversationPage>(children);
+    m_partnerMenu = childOfType<zavri::PartnerMenu>(children);
+    m_roomPage = childOfType<zavri::RoomPage>(children);
+    m_roomMemberPanel = childOfType<zavri::RoomMemberPanel>(children);
+    m_versionCheck = childOfType<zavri::VersionCheckScreen>(children);
+    m_loginScreen = childOfType<zavri::LoginScreen>(children);
+    m_networkNotice = childOfType<zavri::NetworkLostNotice>(children);
 
-    place(m_uList, true, 50);
-    place(m_u6List, false, 50);
-    place(m_u6ListMenu, false, 100);
-    place(m_uListMenu, false, 100);
-    place(m_aList, true, 50);
-    place(m_main2, true, 50);
-    place(m_main2Menu, false, 100);
-    place(m_main1, false, 50);
-    place(m_u1ListMenu, false, 50);
-    place(m_ver, false, 150);
-    place(m_logon, false, 50);
-    place(m_disconnect, false, 100);
+    place(m_personListScreen, true, 50);
+    place(m_blockListScreen, false, 50);
+    place(m_unblockPanel, false, 100);
+    place(m_personPanel, false, 100);
+    place(m_roomDirectory, true, 50);
+    place(m_conversationPage, true, 50);
+    place(m_partnerMenu, false, 100);
+    place(m_roomPage, false, 50);
+    place(m_roomMemberPanel, false, 50);
+    place(m_versionCheck, false, 150);
+    place(m_loginScreen, false, 50);
+    place(m_networkNotice, false, 100);
 
     // Every child but the network notice reaches the root view.
-    if (m_uList) m_uList->set_root(this);
-    if (m_u6List) m_u6List->set_root(this);
-    if (m_u6ListMenu) m_u6ListMenu->set_root(this);
-    if (m_uListMenu) m_uListMenu->set_root(this);
-    if (m_aList) m_aList->set_root(this);
-    if (m_main2) m_main2->set_root(this);
-    if (m_main2Menu) m_main2Menu->set_root(this);
-    if (m_main1) m_main1->set_root(this);
-    if (m_u1ListMenu) m_u1ListMenu->set_root(this);
-    if (m_ver) m_ver->set_root(this);
-    if (m_logon) m_logon->set_root(this);
+    if (m_personListScreen) m_personListScreen->setNavigator(this);
+    if (m_blockListScreen) m_blockListScreen->setNavigator(this);
+    if (m_unblockPanel) m_unblockPanel->setNavigator(this);
+    if (m_personPanel) m_personPanel->setNavigator(this);
+    if (m_roomDirectory) m_roomDirectory->setRootView(this);
+    if (m_conversationPage) m_conversationPage->setNavigator(this);
+    if (m_partnerMenu) m_partnerMenu->setNavigator(this);
+    if (m_roomPage) m_roomPage->set_root(this);
+    if (m_roomMemberPanel) m_roomMemberPanel->setNavigator(this);
+    if (m_versionCheck) m_versionCheck->setNavigator(this);
+    if (m_loginScreen) m_loginScreen->setRootView(this);
 }
 
 zavri::TabBar *AppRoot::tabBar() const
@@ -165,72 +162,72 @@ zavri::TabBar *AppRoot::tabBar() const
 
 zavri::MemberMenuScreen *AppRoot::memberMenuScreen() const
 {
-    return qobject_cast<zavri::MemberMenuScreen *>(m_stateItems[UpMenu].data());
+    return qobject_cast<zavri::MemberMenuScreen *>(m_stateItems[MemberMenuChild].data());
 }
 
 PrivateConnection *AppRoot::privateConnection() const
 {
-    return qobject_cast<PrivateConnection *>(m_fmsS);
+    return qobject_cast<PrivateConnection *>(m_privateConnection);
 }
 
 ConversationHostPort *AppRoot::privateHost() const
 {
-    return m_main2;
+    return m_conversationPage;
 }
 
 ContactListPort *AppRoot::contactList() const
 {
-    return m_uList;
+    return m_personListScreen;
 }
 
 void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
 {
-    if (m_uList)
-        m_uList->CHAT_GO(person, backPage, backPageData);
+    if (m_personListScreen)
+        m_personListScreen->CHAT_GO(person, backPage, backPageData);
 }
 
 void AppRoot::enterRoom(RoomModel *room)
 {
-    if (m_main1)
-        m_main1->CHAT_GO(room);
+    if (m_roomPage)
+        m_roomPage->CHAT_GO(room);
 }
 
 void AppRoot::setLogonBackPage(Page page, const QVariant &data)
 {
-    if (!m_logon)
+    if (!m_loginScreen)
         return;
-    m_logon->backPage = page;
-    m_logon->backPageData = data;
+    m_loginScreen->backPage = page;
+    m_loginScreen->backPageData = data;
 }
 
 void AppRoot::setRoomMemberPanelVisible(bool visible)
 {
-    if (m_u1ListMenu)
-        m_u1ListMenu->setVisible(visible);
+    if (m_roomMemberPanel)
+        m_roomMemberPanel->setVisible(visible);
 }
 
 void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
 {
-    if (m_u1ListMenu)
-        m_u1ListMenu->SET_DATA(person, backPage, backData);
+    if (m_roomMemberPanel)
+        m_roomMemberPanel->SET_DATA(person, backPage, backData);
 }
 
 void AppRoot::setPartnerMenuVisible(bool visible)
 {
-    if (m_main2Menu)
-        m_main2Menu->setVisible(visible);
+    if (m_partnerMenu)
+        m_partnerMenu->setVisible(visible);
 }
 
 RoomHostPort *AppRoot::roomHost() const
 {
-    return m_main1;
+    return m_roomPage;
 }
 
 void AppRoot::connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                      const QString &mid)
 {
-    if (m_fmsS)
-        m_connections->connectPrivate(m_fmsS, uid, uidType, password, mid);
+    if (m_privateConnection)
+        m_connections->connectPrivate(m_privateConnection, uid, uidType, password, mid);
 }
 
 QQuickItem *AppRoot::ensureStateChild(StateChild which)
@@ -238,8 +235,8 @@ QQuickItem *AppRoot::ensureStateChild(StateChild which)
     if (m_stateItems[which])
         return m_stateItems[which];
     QQmlComponent *components[StateChildCount] = {
-        m_tabBarComponent,  m_upMenuComponent, m_upRegComponent,       m_upPasswordComponent,
-        m_upPhotoComponent, m_upUpdateComponent, m_upMpasswordComponent, m_upEmailComponent,
+        m_tabBarComponent,  m_memberMenuComponent, m_registrationComponent,       m_passwordResetComponent,
+        m_secondPasswordComponent, m_profileComponent, m_passwordChangeComponent, m_verificationComponent,
     };
     QQmlComponent *component = components[which];
     if (!component) {
@@ -257,9 +254,9 @@ QQuickItem *AppRoot::ensureStateChild(StateChild which)
     item->setParentItem(this);
     item->setZ(50);
     if (auto *tabBar = qobject_cast<zavri::TabBar *>(item))
-        tabBar->set_root(this);
+        tabBar->setNavigator(this);
     else if (auto *screen = qobject_cast<StandInScreen *>(item))
-        screen->set_root(this);
+        screen->setNavigator(this);
     component->completeCreate();
     m_stateItems[which] = item;
     return item;
@@ -281,8 +278,8 @@ void AppRoot::setViewState(Page state)
         if (!item)
             continue;
         item->setParentItem(this);
-        if (attachment.slot == Slot::AfterRoomDirectory && m_aList) {
-            item->stackAfter(m_aList);
+        if (attachment.slot == Slot::AfterRoomDirectory && m_roomDirectory) {
+            item->stackAfter(m_roomDirectory);
         } else if (attachment.slot == Slot::First) {
             const QList<QQuickItem *> children = childItems();
             if (!children.isEmpty() && children.first() != item)
@@ -306,7 +303,7 @@ void AppRoot::placePage(QQuickItem *screen, bool inFront, bool raise)
 void AppRoot::showPage(Page page, const QString &title)
 {
     Q_UNUSED(title);
-    DEV(QStringLiteral("showPage ") + pageName(page));
+    trace(QStringLiteral("showPage ") + pageName(page));
 
     // Step 1: the view state and the entry calls made before the switch.
     Page front = page;
@@ -316,19 +313,19 @@ void AppRoot::showPage(Page page, const QString &title)
         // Tabs of the contact lists.
         setViewState(Page::PersonLists);
         front = Page::PersonLists;
-        if (m_uList)
-            m_uList->SHOW(page);
+        if (m_personListScreen)
+            m_personListScreen->SHOW(page);
         break;
     case Page::BlockList:
         // The block list is a plain child; the view state stays.
         break;
     case Page::Conversation:
-        if (m_main2)
-            m_main2->setVisible(true);
+        if (m_conversationPage)
+            m_conversationPage->setVisible(true);
         break;
     case Page::Room:
-        if (m_main1)
-            m_main1->setVisible(true);
+        if (m_roomPage)
+            m_roomPage->setVisible(true);
         break;
     case Page::RoomDirectory:
         setViewState(page);
@@ -349,25 +346,25 @@ void AppRoot::showPage(Page page, const QString &title)
     // contact lists' registry keeps the page in front by its system name.
     const bool lists = front == Page::PersonLists;
     const bool rooms = front == Page::RoomDirectory;
-    placePage(m_logon, front == Page::Login, true);
-    placePage(m_uList, lists, true);
+    placePage(m_loginScreen, front == Page::Login, true);
+    placePage(m_personListScreen, lists, true);
     if (lists) {
         PersonLists::setVIEW_PAGE(pageName(Page::PersonLists));
         PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
     }
-    placePage(m_u6List, front == Page::BlockList, true);
-    if (front == Page::BlockList && m_u6List)
-        m_u6List->ENTER();
-    placePage(m_aList, rooms, true);
+    placePage(m_blockListScreen, front == Page::BlockList, true);
+    if (front == Page::BlockList && m_blockListScreen)
+        m_blockListScreen->ENTER();
+    placePage(m_roomDirectory, rooms, true);
     if (rooms) {
         PersonLists::setVIEW_PAGE(pageName(Page::RoomDirectory));
         PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
     }
     // A client that must be updated keeps the version screen in front.
-    const bool mustUpdate = m_ver && m_ver->mustUpdate();
-    placePage(m_ver, front == Page::VersionCheck || mustUpdate, false);
-    placePage(m_main2, front == Page::Conversation, false);
-    placePage(m_main1, front == Page::Room, false);
+    const bool mustUpdate = m_versionCheck && m_versionCheck->mustUpdate();
+    placePage(m_versionCheck, front == Page::VersionCheck || mustUpdate, false);
+    placePage(m_conversationPage, front == Page::Conversation, false);
+    placePage(m_roomPage, front == Page::Room, false);
 }
 
 void AppRoot::init()
@@ -375,57 +372,57 @@ void AppRoot::init()
     if (m_initDone)
         return;
     m_initDone = true;
-    DEV(QStringLiteral("init"));
+    trace(QStringLiteral("init"));
 
     fillEmoticonList();
 
     // The remembered login logs in by itself; its reply picks the page.
     const std::optional<LoginStore::Row> stored = AppState::USER_DAO()->getItem();
-    if (stored && m_logon) {
-        m_logon->NICKNAME_DATA = stored->NICKNAME;
-        m_logon->PASSWORD_DATA = stored->PASSWORD;
+    if (stored && m_loginScreen) {
+        m_loginScreen->storedAccount = stored->NICKNAME;
+        m_loginScreen->storedPassword = stored->PASSWORD;
         PersonLists::setLOGON_ACTION(pageName(Page::RoomDirectory));
-        m_logon->backPage = Page::RoomDirectory;
-        m_logon->backPageData = QVariant();
-        m_logon->UP_LOGON_SUBMIT();
+        m_loginScreen->backPage = Page::RoomDirectory;
+        m_loginScreen->backPageData = QVariant();
+        m_loginScreen->submit();
     } else {
         showPage(Page::RoomDirectory, QStringLiteral("版本確認"));
     }
 
-    if (m_ver)
-        m_ver->VER_CHECK(false);
+    if (m_versionCheck)
+        m_versionCheck->VER_CHECK(false);
 
-    if (!m_fmsA)
-        m_fmsA = m_connections->createDirectory(this);
-    if (m_fmsA)
-        m_connections->openDirectory(m_fmsA);
-    if (!m_fmsS)
-        m_fmsS = m_connections->createPrivate(this);
+    if (!m_directoryConnection)
+        m_directoryConnection = m_connections->createDirectory(this);
+    if (m_directoryConnection)
+        m_connections->openDirectory(m_directoryConnection);
+    if (!m_privateConnection)
+        m_privateConnection = m_connections->createPrivate(this);
 
     m_monitor = new ReachabilityMonitor(Settings::current().reachProbe, this);
     m_monitor->setInterval(m_monitorInterval);
-    connect(m_monitor, &ReachabilityMonitor::status, this, &AppRoot::NET_STATUS);
+    connect(m_monitor, &ReachabilityMonitor::status, this, &AppRoot::updateNetworkNotice);
     m_monitor->start();
 }
 
-void AppRoot::NET_STATUS()
+void AppRoot::updateNetworkNotice()
 {
     if (!m_monitor)
         return;
     const bool available = m_monitor->available();
     AppState::MONITOR_NET = available;
-    if (m_disconnect)
-        m_disconnect->setVisible(!available);
+    if (m_networkNotice)
+        m_networkNotice->setVisible(!available);
 }
 
-void AppRoot::CONNECT()
+void AppRoot::showConnecting()
 {
     AppState::PAY_AUTO = QStringLiteral("0");
     AppState::PUT = QStringLiteral("CHAT_ROOM_FRAM");
     showPage(Page::Starting, QStringLiteral("取得包廂資訊請稍後.."));
 }
 
-void AppRoot::DEV(const QString &text)
+void AppRoot::trace(const QString &text)
 {
     qCDebug(lcShell) << "root view:" << text;
 }

@@ -40,15 +40,15 @@ class PrivateConnection;
 // requests (showPage), and runs the start-up sequence (init).
 //
 // AppRootView.qml declares the twelve permanent children in their
-// child order, each with objectName = its field name, and lays them out; it
+// child order and lays them out; it
 // also hands over one Component per state child (the tab bar and the account
 // and profile screens). This class finds the children when the view is
-// complete, owns their visibility and depth (z), creates a state child the
+// complete, by type, owns their visibility and depth (z), creates a state child the
 // first time a view state needs it and attaches and detaches it (setting its
 // parent item) as the state changes.
 //
-// Every child gets the root view through its set_root(); a screen declares
-// set_root with the port it needs (Navigator or a port of its own that this
+// Every child gets the root view through its setNavigator() or setRootView();
+// a screen declares the port it needs (Navigator or a port of its own that this
 // class implements).
 class AppRoot : public QQuickItem,
                          public virtual Navigator,
@@ -61,17 +61,17 @@ class AppRoot : public QQuickItem,
     // The application registry, for sizes bound to its W and H.
     Q_PROPERTY(zavri::AppState *model READ model CONSTANT)
     Q_PROPERTY(QQmlComponent *tabBarComponent MEMBER m_tabBarComponent)
-    Q_PROPERTY(QQmlComponent *upMenuComponent MEMBER m_upMenuComponent)
-    Q_PROPERTY(QQmlComponent *upRegComponent MEMBER m_upRegComponent)
-    Q_PROPERTY(QQmlComponent *upPasswordComponent MEMBER m_upPasswordComponent)
-    Q_PROPERTY(QQmlComponent *upPhotoComponent MEMBER m_upPhotoComponent)
-    Q_PROPERTY(QQmlComponent *upUpdateComponent MEMBER m_upUpdateComponent)
-    Q_PROPERTY(QQmlComponent *upMpasswordComponent MEMBER m_upMpasswordComponent)
-    Q_PROPERTY(QQmlComponent *upEmailComponent MEMBER m_upEmailComponent)
+    Q_PROPERTY(QQmlComponent *memberMenuComponent MEMBER m_memberMenuComponent)
+    Q_PROPERTY(QQmlComponent *registrationComponent MEMBER m_registrationComponent)
+    Q_PROPERTY(QQmlComponent *passwordResetComponent MEMBER m_passwordResetComponent)
+    Q_PROPERTY(QQmlComponent *secondPasswordComponent MEMBER m_secondPasswordComponent)
+    Q_PROPERTY(QQmlComponent *profileComponent MEMBER m_profileComponent)
+    Q_PROPERTY(QQmlComponent *passwordChangeComponent MEMBER m_passwordChangeComponent)
+    Q_PROPERTY(QQmlComponent *verificationComponent MEMBER m_verificationComponent)
 
 public:
     // The children attached by view states.
-    enum StateChild { TabBarChild, UpMenu, UpReg, UpPassword, UpPhoto, UpUpdate, UpMpassword, UpEmail, StateChildCount };
+    enum StateChild { TabBarChild, MemberMenuChild, RegistrationChild, PasswordResetChild, SecondPasswordChild, ProfileChild, PasswordChangeChild, VerificationChild, StateChildCount };
 
     explicit AppRoot(QQuickItem *parent = nullptr);
     ~AppRoot() override;
@@ -88,11 +88,11 @@ public:
     // Navigator: shows the page.
     void showPage(Page page, const QString &title) override;
     // The reachability monitor reported: show or hide the network notice.
-    void NET_STATUS();
-    Q_INVOKABLE void CONNECT();
-    Q_INVOKABLE void EXIT() { DISCONNECT(); }
-    Q_INVOKABLE void DISCONNECT() {}
-    void DEV(const QString &text);
+    void updateNetworkNotice();
+    Q_INVOKABLE void showConnecting();
+    Q_INVOKABLE void quit() { closeConnections(); }
+    Q_INVOKABLE void closeConnections() {}
+    void trace(const QString &text);
 
     // The view state: the last page shown that is one (Page::VersionCheck
     // until then).
@@ -121,29 +121,29 @@ public:
     RoomHostPort *roomHost() const override;
 
     // The children, by their field names.
-    PersonListScreen *personListScreen() const { return m_uList; }
-    BlockListScreen *blockListScreen() const { return m_u6List; }
-    UnblockPanel *unblockPanel() const { return m_u6ListMenu; }
-    PersonPanel *personPanel() const { return m_uListMenu; }
-    zavri::RoomDirectoryScreen *roomDirectoryScreen() const { return m_aList; }
-    zavri::ConversationPage *conversationPage() const { return m_main2; }
-    PartnerMenu *partnerMenu() const { return m_main2Menu; }
-    RoomPage *roomPage() const { return m_main1; }
-    RoomMemberPanel *roomMemberPanel() const { return m_u1ListMenu; }
-    VersionCheckScreen *versionCheckScreen() const { return m_ver; }
-    LoginScreen *loginScreen() const { return m_logon; }
-    NetworkLostNotice *networkLostNotice() const { return m_disconnect; }
+    PersonListScreen *personListScreen() const { return m_personListScreen; }
+    BlockListScreen *blockListScreen() const { return m_blockListScreen; }
+    UnblockPanel *unblockPanel() const { return m_unblockPanel; }
+    PersonPanel *personPanel() const { return m_personPanel; }
+    zavri::RoomDirectoryScreen *roomDirectoryScreen() const { return m_roomDirectory; }
+    zavri::ConversationPage *conversationPage() const { return m_conversationPage; }
+    PartnerMenu *partnerMenu() const { return m_partnerMenu; }
+    RoomPage *roomPage() const { return m_roomPage; }
+    RoomMemberPanel *roomMemberPanel() const { return m_roomMemberPanel; }
+    VersionCheckScreen *versionCheckScreen() const { return m_versionCheck; }
+    LoginScreen *loginScreen() const { return m_loginScreen; }
+    NetworkLostNotice *networkLostNotice() const { return m_networkNotice; }
     // The tab bar and the member menu once a state has created them.
     zavri::TabBar *tabBar() const;
     zavri::MemberMenuScreen *memberMenuScreen() const;
     // Any state child, null until first attached.
     QQuickItem *stateChild(StateChild which) const { return m_stateItems[which]; }
 
-    QObject *directoryConnectionObject() const { return m_fmsA; }
-    QObject *privateConnectionObject() const { return m_fmsS; }
+    QObject *directoryConnectionObject() const { return m_directoryConnection; }
+    QObject *privateConnectionObject() const { return m_privateConnection; }
     // The private-message connection as the login needs it.
     PrivateConnection *privateConnection() const;
-    ReachabilityMonitor *MONITOR() const { return m_monitor; }
+    ReachabilityMonitor *reachabilityMonitor() const { return m_monitor; }
 
 signals:
     void currentStateChanged();
@@ -165,31 +165,31 @@ private:
     ShellConnections *m_connections;
     int m_monitorInterval = 10000;
 
-    PersonListScreen *m_uList = nullptr;
-    BlockListScreen *m_u6List = nullptr;
-    UnblockPanel *m_u6ListMenu = nullptr;
-    PersonPanel *m_uListMenu = nullptr;
-    zavri::RoomDirectoryScreen *m_aList = nullptr;
-    zavri::ConversationPage *m_main2 = nullptr;
-    PartnerMenu *m_main2Menu = nullptr;
-    RoomPage *m_main1 = nullptr;
-    RoomMemberPanel *m_u1ListMenu = nullptr;
-    VersionCheckScreen *m_ver = nullptr;
-    LoginScreen *m_logon = nullptr;
-    NetworkLostNotice *m_disconnect = nullptr;
+    PersonListScreen *m_personListScreen = nullptr;
+    BlockListScreen *m_blockListScreen = nullptr;
+    UnblockPanel *m_unblockPanel = nullptr;
+    PersonPanel *m_personPanel = nullptr;
+    zavri::RoomDirectoryScreen *m_roomDirectory = nullptr;
+    zavri::ConversationPage *m_conversationPage = nullptr;
+    PartnerMenu *m_partnerMenu = nullptr;
+    RoomPage *m_roomPage = nullptr;
+    RoomMemberPanel *m_roomMemberPanel = nullptr;
+    VersionCheckScreen *m_versionCheck = nullptr;
+    LoginScreen *m_loginScreen = nullptr;
+    NetworkLostNotice *m_networkNotice = nullptr;
 
     QQmlComponent *m_tabBarComponent = nullptr;
-    QQmlComponent *m_upMenuComponent = nullptr;
-    QQmlComponent *m_upRegComponent = nullptr;
-    QQmlComponent *m_upPasswordComponent = nullptr;
-    QQmlComponent *m_upPhotoComponent = nullptr;
-    QQmlComponent *m_upUpdateComponent = nullptr;
-    QQmlComponent *m_upMpasswordComponent = nullptr;
-    QQmlComponent *m_upEmailComponent = nullptr;
+    QQmlComponent *m_memberMenuComponent = nullptr;
+    QQmlComponent *m_registrationComponent = nullptr;
+    QQmlComponent *m_passwordResetComponent = nullptr;
+    QQmlComponent *m_secondPasswordComponent = nullptr;
+    QQmlComponent *m_profileComponent = nullptr;
+    QQmlComponent *m_passwordChangeComponent = nullptr;
+    QQmlComponent *m_verificationComponent = nullptr;
     QPointer<QQuickItem> m_stateItems[StateChildCount];
 
-    QObject *m_fmsA = nullptr;
-    QObject *m_fmsS = nullptr;
+    QObject *m_directoryConnection = nullptr;
+    QObject *m_privateConnection = nullptr;
     ReachabilityMonitor *m_monitor = nullptr;
 };
 

@@ -12,11 +12,9 @@ Window {
     color: AppStyle.backgroundColor
 
     AppRootView {
-        objectName: "rootView"
         anchors.fill: parent
     }
     SplashScreenView {
-        objectName: "splash"
         anchors.fill: parent
         z: 1000
         resolution: Math.max(window.width, window.height) * window.screen.devicePixelRatio

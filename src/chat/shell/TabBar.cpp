@@ -18,7 +18,7 @@ void TabBar::componentComplete()
 
 void TabBar::INIT()
 {
-    DEV(QStringLiteral("INIT"));
+    trace(QStringLiteral("INIT"));
     connect(AppState::getModel(), &AppState::announced, this,
             [this](const QString &key, const QVariant &) { _EVENT_U3_LIST_DATA(key); });
 }
@@ -80,17 +80,17 @@ void TabBar::select(Button button)
 
 void TabBar::memberPage(Button button, Page page, const QString &title, const QString &action)
 {
-    DEV(action);
+    trace(action);
     select(button);
     if (isMember()) {
-        if (_root)
-            _root->showPage(page, title);
+        if (m_navigator)
+            m_navigator->showPage(page, title);
         return;
     }
     PersonLists::setLOGON_ACTION(action);
     PersonLists::setLOGON_ACTION_DATA(QVariant());
-    if (_root)
-        _root->showPage(Page::Login, QStringLiteral("會員登入"));
+    if (m_navigator)
+        m_navigator->showPage(Page::Login, QStringLiteral("會員登入"));
 }
 
 void TabBar::U3_LIST()
@@ -111,19 +111,19 @@ void TabBar::SETUP()
 
 void TabBar::A_LIST()
 {
-    DEV(QStringLiteral("A_LIST"));
-    if (_root)
-        _root->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
+    trace(QStringLiteral("A_LIST"));
+    if (m_navigator)
+        m_navigator->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
 }
 
 void TabBar::SET_A_LIST()
 {
-    DEV(QStringLiteral("SET_A_LIST"));
+    trace(QStringLiteral("SET_A_LIST"));
     select(Rooms);
 }
 
-void TabBar::DEV(const QString &text)
+void TabBar::trace(const QString &text)
 {
     qCDebug(lcShell) << "tab bar:" << text;
 }

@@ -15,7 +15,7 @@
 //    Properties QML assigns are lower-case; the system's upper-case names are
 //    read only from QML.
 //  * Links to other screens are typed C++ pointers or small ports (the
-//    Navigator this bar calls), set by the owner through set_root().
+//    Navigator this bar calls), set by the owner through setNavigator().
 //  * Tests drive the C++ class directly; QML tests load the View and check
 //    that what is drawn follows the properties.
 
@@ -58,8 +58,9 @@ public:
 
     explicit TabBar(QQuickItem *parent = nullptr);
 
-    Navigator *_root = nullptr;
-    void set_root(Navigator *root) { _root = root; }
+    // The router this screen asks for pages; set by the root view.
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
     QString BTN_U4_LIST() const { return m_u4Text; }
     QString BTN_U3_LIST() const { return m_u3Text; }
@@ -85,7 +86,7 @@ public:
     Q_INVOKABLE void SETUP();
     // Marks the rooms button; the router calls it when it shows the rooms.
     void SET_A_LIST();
-    void DEV(const QString &text);
+    void trace(const QString &text);
 
 signals:
     void BTN_U4_LISTChanged();
@@ -101,6 +102,7 @@ private:
     // Opens the page for a member, else the login page with the page kept.
     void memberPage(Button button, Page page, const QString &title, const QString &action);
 
+    Navigator *m_navigator = nullptr;
     QString m_u4Text = QStringLiteral("好友");
     QString m_u3Text = QStringLiteral("閒聊");
     QColor m_colors[ButtonCount] = {kUnselected, kUnselected, kUnselected, kUnselected};

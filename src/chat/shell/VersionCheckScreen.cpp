@@ -9,7 +9,6 @@
 #include "platform/core/Logging.h"
 #include "platform/web/WebRequest.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +88,7 @@ QString toText(const QJsonValue &v)
 } // namespace
 
 VersionCheckScreen::VersionCheckScreen(QQuickItem *parent)
-    : QQuickItem(parent), m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QQuickItem(parent), m_opener(WebAddressOpener::system())
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { LOAD_DATA(m_M, m_R); });
@@ -262,8 +261,8 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::CANCEL_CLICK()
 {
     if (AppState::APP()->DEFAULT_VER >= MIN_VER) {
-        if (_root)
-            _root->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
+        if (m_navigator)
+            m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
     setViewState(QStringLiteral("ERROR"));
@@ -298,14 +297,8 @@ void VersionCheckScreen::VER_CHANGING(int index)
 
 void VersionCheckScreen::open(const QString &url)
 {
-    const QUrl target(url);
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        qCDebug(lcShell) << "not opening a non-web address";
-        return;
-    }
-    if (m_openUrl)
-        m_openUrl(target);
+    if (m_opener)
+        m_opener->open(url);
 }
 
 void VersionCheckScreen::setViewState(const QString &state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/comps/WebAddressOpener.h"
 #include "model/ObjectListModel.h"
 #include "platform/web/WebRequest.h"
 
@@ -9,8 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
 
 namespace zavri {
 
@@ -45,8 +44,9 @@ public:
     explicit VersionCheckScreen(QQuickItem *parent = nullptr);
     ~VersionCheckScreen() override;
 
-    Navigator *_root = nullptr;
-    void set_root(Navigator *root) { _root = root; }
+    // The router this screen asks for pages; set by the root view.
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
     int MIN_VER = -1;
     QString MIN_URL = QStringLiteral("");
@@ -74,9 +74,9 @@ public:
     // selection 100 ms later.
     Q_INVOKABLE void VER_CHANGING(int index);
 
-    // Opens a web address in the system's browser; tests record instead.
-    using UrlOpener = std::function<void(const QUrl &)>;
-    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // Opens the download addresses (the system's browser unless set; tests
+    // hand in one that records).
+    void setWebAddressOpener(WebAddressOpener *opener) { m_opener = opener; }
     // Pause before the first retry after an input-output error; it doubles
     // up to maxMs.
     void setRetryDelays(int firstMs, int maxMs);
@@ -121,7 +121,8 @@ private:
     int m_firstRetryMs = 1000;
     int m_maxRetryMs = 60000;
     int m_retryDelay = 1000;
-    UrlOpener m_openUrl;
+    WebAddressOpener *m_opener;
+    Navigator *m_navigator = nullptr;
 };
 
 } // namespace zavri

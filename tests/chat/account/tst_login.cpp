@@ -132,7 +132,7 @@ class TestLogin : public QObject {
     }
     void submitNow()
     {
-        screen->UP_LOGON_SUBMIT();
+        screen->submit();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->LOADING_MASK(), 10000);
     }
     // Serves one fixed answer to the member login.
@@ -163,7 +163,7 @@ private slots:
         root.calls.clear();
         root.hasContactList = true;
         screen = std::make_unique<LoginScreen>();
-        screen->set_root(&root);
+        screen->setRootView(&root);
         screen->INIT();
         connect(AppState::getModel(), &AppState::announced, this,
                 [this](const QString &key, const QVariant &) { root.calls << QStringLiteral("ANNOUNCE ") + key; });
@@ -247,7 +247,7 @@ private slots:
         service.setHang(kLogon);
         screen->setNICKNAME("amy");
         screen->setPASSWORD("amy123");
-        screen->UP_LOGON_SUBMIT();
+        screen->submit();
         QVERIFY(screen->LOADING_MASK());
         QTRY_COMPARE(service.requests(kLogon).size(), 1);
         QVERIFY(screen->LOADING_MASK());
@@ -261,7 +261,7 @@ private slots:
     {
         screen->setNICKNAME("amy");
         screen->setPASSWORD("amy123");
-        screen->UP_LOGON_SUBMIT();
+        screen->submit();
         screen->LOADING(false);
         QTRY_COMPARE_WITH_TIMEOUT(AppState::USER()->U_ID, QStringLiteral("10001"), 10000);
         QVERIFY(!screen->LOADING_MASK());
@@ -269,8 +269,8 @@ private slots:
 
     void storedLoginIsSentWithoutTheForm()
     {
-        screen->NICKNAME_DATA = "amy";
-        screen->PASSWORD_DATA = "amy123";
+        screen->storedAccount = "amy";
+        screen->storedPassword = "amy123";
         // Whatever the form holds, even nothing, is neither checked nor sent.
         submit("", "");
         const auto sent = service.requests(kLogon);
@@ -280,8 +280,8 @@ private slots:
         QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
         // The stored pair served that one login: a later press of the button
         // sends what was typed.
-        QVERIFY(screen->NICKNAME_DATA.isEmpty());
-        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        QVERIFY(screen->storedAccount.isEmpty());
+        QVERIFY(screen->storedPassword.isEmpty());
         submit("bob", "bob123");
         QCOMPARE(service.requests(kLogon).size(), 2);
         QCOMPARE(service.requests(kLogon).last().field("NICKNAME"), QStringLiteral("bob"));
@@ -291,8 +291,8 @@ private slots:
 
     void halfAStoredLoginChecksTheForm()
     {
-        screen->NICKNAME_DATA = "amy";
-        screen->PASSWORD_DATA = "";
+        screen->storedAccount = "amy";
+        screen->storedPassword = "";
         submit("", "");
         QCOMPARE(screen->MSG(), QStringLiteral("請輸入您的會員帳號"));
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
@@ -615,14 +615,14 @@ private slots:
         AppState::USER()->UIDPASSWORD = "old";
         AppState::USER_DAO()->create(AppState::USER());
         PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("40001"));
-        screen->NICKNAME_DATA = "amy";
-        screen->PASSWORD_DATA = "wrong1";
+        screen->storedAccount = "amy";
+        screen->storedPassword = "wrong1";
 
         submit("amy", "typed1");
         QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-        QVERIFY(screen->NICKNAME_DATA.isEmpty());
-        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        QVERIFY(screen->storedAccount.isEmpty());
+        QVERIFY(screen->storedPassword.isEmpty());
         QVERIFY(!AppState::USER_DAO()->getItem().has_value());
         QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
         QCOMPARE(ids(PersonLists::U3_LIST_DATA()), QStringList{"40001"});
@@ -649,14 +649,14 @@ private slots:
         AppState::USER()->setNICKNAME("amy");
         AppState::USER()->UIDPASSWORD = "amy123";
         AppState::USER_DAO()->create(AppState::USER());
-        screen->NICKNAME_DATA = "amy";
-        screen->PASSWORD_DATA = "amy123";
+        screen->storedAccount = "amy";
+        screen->storedPassword = "amy123";
 
         submitNow();
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
-        QVERIFY(screen->NICKNAME_DATA.isEmpty());
-        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        QVERIFY(screen->storedAccount.isEmpty());
+        QVERIFY(screen->storedPassword.isEmpty());
         // The next start can still log in by itself.
         const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
@@ -699,8 +699,8 @@ private slots:
             AppState::USER_DAO()->create(&remembered);
         }
         if (automatic) {
-            screen->NICKNAME_DATA = "amy";
-            screen->PASSWORD_DATA = "amy123";
+            screen->storedAccount = "amy";
+            screen->storedPassword = "amy123";
             PersonLists::setLOGON_ACTION("A_LIST");
             submitNow();
         } else {
@@ -709,8 +709,8 @@ private slots:
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
         QVERIFY(AppState::USER()->U_ID.isEmpty());
-        QVERIFY(screen->NICKNAME_DATA.isEmpty());
-        QVERIFY(screen->PASSWORD_DATA.isEmpty());
+        QVERIFY(screen->storedAccount.isEmpty());
+        QVERIFY(screen->storedPassword.isEmpty());
         const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
@@ -768,16 +768,16 @@ private slots:
     {
         screen->setNICKNAME("amy");
         screen->setPASSWORD("amy123");
-        screen->UP_LOGON_SUBMIT();
+        screen->submit();
         screen->setNICKNAME("bob");
         screen->setPASSWORD("bob123");
-        screen->UP_LOGON_SUBMIT();
+        screen->submit();
         QTRY_COMPARE_WITH_TIMEOUT(root.calls.filter("CONNECT").size(), 2, 10000);
         QVERIFY(!screen->LOADING_MASK());
     }
 
     // The root view's start-up with a remembered login, as it drives the
-    // screen: fields set, then UP_LOGON_SUBMIT without a page change.
+    // screen: fields set, then submit without a page change.
     void automaticLoginAtStart_data()
     {
         QTest::addColumn<QString>("password");
@@ -798,8 +798,8 @@ private slots:
         }
         const auto row = AppState::USER_DAO()->getItem();
         QVERIFY(row.has_value());
-        screen->NICKNAME_DATA = row->NICKNAME;
-        screen->PASSWORD_DATA = row->PASSWORD;
+        screen->storedAccount = row->NICKNAME;
+        screen->storedPassword = row->PASSWORD;
         PersonLists::setLOGON_ACTION("A_LIST");
         screen->backPage = Page::RoomDirectory;
         screen->backPageData = QVariant();

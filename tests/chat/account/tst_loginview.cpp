@@ -72,7 +72,7 @@ private slots:
         QVERIFY2(view, qPrintable(component.errorString()));
         screen = qobject_cast<LoginScreen *>(view.get());
         QVERIFY(screen);
-        screen->set_root(&root);
+        screen->setRootView(&root);
         // The page: full width, from the top to 45 above the bottom.
         window.resize(360, 640);
         view->setParentItem(window.contentItem());

@@ -148,7 +148,7 @@ private slots:
         ClickSound::setPlayer(std::make_unique<CountingClick>(&clicks));
         RoomDirectoryScreen screen;
         FakeRoot root;
-        screen.set_root(&root);
+        screen.setRootView(&root);
         screen.INIT();
         DirectoryRooms::SET_A_LIST_DATA(room("1001", 1, 0, 0, "A"));
         DirectoryRooms::SET_A_LIST_DATA(room("1002", 0, 0, 0, "B"));
@@ -185,7 +185,7 @@ private slots:
         RoomDirectoryScreen screen;
         FakeRoot root;
         root.host.views = 1;
-        screen.set_root(&root);
+        screen.setRootView(&root);
         DirectoryRooms::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
         QVERIFY(AppState::USER()->U_ID.isEmpty());
         screen.A_CHANGING(0);

@@ -108,7 +108,7 @@ struct RoomViewWorld {
         host->set_root(root.get());
         root->host = host.get();
         directory = std::make_unique<RoomDirectoryScreen>();
-        directory->set_root(root.get());
+        directory->setRootView(root.get());
         directory->INIT();
         addRoom(QStringLiteral("1001"), QStringLiteral("午後咖啡"), 1);
         addRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"), 0);

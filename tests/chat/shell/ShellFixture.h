@@ -108,13 +108,23 @@ struct RootStage {
         return root != nullptr;
     }
 
-    // Children of the root view in child order, by name.
+    // Children of the root view in child order, by their C++ type.
     QStringList childOrder() const
     {
         QStringList names;
         for (QQuickItem *child : root->childItems())
-            names << child->objectName();
+            names << typeName(child);
         return names;
+    }
+
+    // The name of the item's C++ class without the namespace ("TabBar"),
+    // past the types QML derives from it for a view file.
+    static QString typeName(const QObject *item)
+    {
+        const QMetaObject *meta = item->metaObject();
+        while (meta && !QByteArray(meta->className()).startsWith("zavri::"))
+            meta = meta->superClass();
+        return meta ? QString::fromLatin1(meta->className()).mid(7) : QString();
     }
 };
 

@@ -40,10 +40,11 @@ const QStringList kPageScreens = {
     QStringLiteral("RoomPage"),
 };
 
-QQuickItem *child(AppRoot *root, const QString &name)
+// The root view's child of the named C++ type.
+QQuickItem *child(AppRoot *root, const QString &type)
 {
     for (QQuickItem *item : root->childItems())
-        if (item->objectName() == name)
+        if (RootStage::typeName(item) == type)
             return item;
     return nullptr;
 }
@@ -98,12 +99,12 @@ private slots:
         QStringList visible;
         for (QQuickItem *item : stage.root->childItems())
             if (item->isVisible())
-                visible << item->objectName();
+                visible << RootStage::typeName(item);
         QCOMPARE(visible, (QStringList{"PersonListScreen", "RoomDirectoryScreen", "TabBar", "ConversationPage"}));
         QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
-        QVERIFY(stage.root->loginScreen()->_root == stage.root);
-        QVERIFY(stage.root->tabBar()->_root == stage.root);
+        QVERIFY(stage.root->loginScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->tabBar()->navigator() == stage.root);
     }
 
     void router_data()
@@ -254,9 +255,9 @@ private slots:
     {
         RootStage stage;
         QVERIFY(stage.load());
-        QVERIFY(!stage.root->stateChild(AppRoot::UpMenu));
+        QVERIFY(!stage.root->stateChild(AppRoot::MemberMenuChild));
         stage.root->showPage(Page::MemberMenu, QString());
-        QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::UpMenu);
+        QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::MemberMenuChild);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
         QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"ENTER"});
@@ -264,7 +265,7 @@ private slots:
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
         stage.root->showPage(Page::MemberMenu, QString());
-        QCOMPARE(stage.root->stateChild(AppRoot::UpMenu), menu.data());
+        QCOMPARE(stage.root->stateChild(AppRoot::MemberMenuChild), menu.data());
         QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"ENTER", "ENTER"}));
 
         for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
@@ -392,8 +393,8 @@ private slots:
         stage.root->init();
 
         LoginScreen *logon = stage.root->loginScreen();
-        QCOMPARE(logon->NICKNAME_DATA, QStringLiteral("amy"));
-        QCOMPARE(logon->PASSWORD_DATA, password);
+        QCOMPARE(logon->storedAccount, QStringLiteral("amy"));
+        QCOMPARE(logon->storedPassword, password);
         QCOMPARE(logon->backPage, Page::RoomDirectory);
         QVERIFY(logon->backPageData.isNull());
         QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_LIST"));
@@ -443,8 +444,8 @@ private slots:
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
-            QVERIFY(logon->NICKNAME_DATA.isEmpty());
-            QVERIFY(logon->PASSWORD_DATA.isEmpty());
+            QVERIFY(logon->storedAccount.isEmpty());
+            QVERIFY(logon->storedPassword.isEmpty());
             QVERIFY(!AppState::USER_DAO()->getItem().has_value());
             QCOMPARE(stage.connections.calls.size(), 3);
         }
@@ -493,7 +494,7 @@ private slots:
 
         logon->setNICKNAME(QStringLiteral("amy"));
         logon->setPASSWORD(QStringLiteral("amy123"));
-        logon->UP_LOGON_SUBMIT();
+        logon->submit();
         QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
 
         QCOMPARE(stage.root->currentState(), state);
@@ -530,7 +531,7 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         AppRoot *root = stage.root;
-        QCOMPARE(root->roomDirectoryScreen()->_root, static_cast<DirectoryRootPort *>(root));
+        QCOMPARE(root->roomDirectoryScreen()->rootView(), static_cast<DirectoryRootPort *>(root));
         QCOMPARE(root->roomPage()->_root, static_cast<RoomRootPort *>(root));
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 

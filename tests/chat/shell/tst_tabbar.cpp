@@ -88,7 +88,7 @@ private slots:
         PersonLists::setLOGON_ACTION_DATA(QStringLiteral("old"));
         FakeNavigator navigator;
         TabBar bar;
-        bar.set_root(&navigator);
+        bar.setNavigator(&navigator);
 
         QVERIFY(QMetaObject::invokeMethod(&bar, tap.toLatin1().constData()));
 
@@ -106,7 +106,7 @@ private slots:
     {
         FakeNavigator navigator;
         TabBar bar;
-        bar.set_root(&navigator);
+        bar.setNavigator(&navigator);
         bar.SET_A_LIST();
         QVERIFY(navigator.pages.isEmpty());
         QCOMPARE(bar.BTN_A_LIST_COLOR(), QColor("#707C8D"));
@@ -171,7 +171,7 @@ private slots:
         auto *bar = qobject_cast<TabBar *>(object.get());
         QVERIFY(bar);
         FakeNavigator navigator;
-        bar->set_root(&navigator);
+        bar->setNavigator(&navigator);
         auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("BTN_U3_LIST"));
         QVERIFY(u3);
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));

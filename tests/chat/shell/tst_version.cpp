@@ -33,16 +33,23 @@ VersionService::Entry entry(const QString &version, const QString &url = QString
             QStringLiteral("T") + version, QStringLiteral("M") + version, 1};
 }
 
+// Records the web addresses that pass the check.
+struct RecordingOpener : WebAddressOpener {
+    QList<QUrl> opened;
+    void openChecked(const QUrl &url) override { opened << url; }
+};
+
 // A version screen with its opened addresses recorded.
 struct Screen {
     VersionCheckScreen ver;
     FakeNavigator navigator;
-    QList<QUrl> opened;
+    RecordingOpener opener;
+    QList<QUrl> &opened = opener.opened;
     Screen()
     {
-        ver.set_root(&navigator);
+        ver.setNavigator(&navigator);
         ver.setVisible(false);
-        ver.setUrlOpener([this](const QUrl &url) { opened << url; });
+        ver.setWebAddressOpener(&opener);
     }
     bool waitForResult(int ms = 10000)
     {

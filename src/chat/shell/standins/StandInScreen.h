@@ -8,11 +8,11 @@
 namespace zavri {
 
 // Base of the screens whose real implementation comes later. A stand-in has
-// the screen's class name, a title to show, the `_root` link every screen
+// the screen's class name, a title to show, the router every screen
 // gets from the root view, and the operations the root view calls, each of
 // which only records the call ("SHOW U3_LIST", "ENTER", ...) so tests can see
 // it. A real screen replaces its stand-in by providing the same class name,
-// the same operations and a set_root() that accepts the root view.
+// the same operations and a way to reach the root view.
 class StandInScreen : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -32,8 +32,9 @@ public:
         emit callsChanged();
     }
 
-    Navigator *_root = nullptr;
-    void set_root(Navigator *root) { _root = root; }
+    // The router this screen asks for pages; set by the root view.
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
 signals:
     void callsChanged();
@@ -46,6 +47,7 @@ protected:
     }
 
 private:
+    Navigator *m_navigator = nullptr;
     QString m_title;
     QStringList m_calls;
 };
