@@ -48,7 +48,7 @@ public:
     RoadRoot()
     {
         m_list.set_root(this);
-        m_host.set_root(this);
+        m_host.setRootView(this);
         m_logon.set_root(this);
         m_list.INIT();
         m_logon.INIT();
@@ -85,10 +85,11 @@ public:
     void setRoomMemberPanelVisible(bool) override {}
     void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
     void setPartnerMenuVisible(bool) override {}
-    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+    void openConversation(UserModel *, const QString &, const QVariant &) override {}
     // LoginRootPort
+    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
     ContactListPort *contactList() const override { return nullptr; }
-    void MAIN1_CHAT_GO(RoomModel *room) override { m_host.CHAT_GO(room); }
+    void MAIN1_CHAT_GO(RoomModel *room) override { m_host.switchToRoom(room); }
     // Private messages are not on this road.
     void FMS_S_CONNECT(const QString &, const QString &, const QString &, const QString &) override {}
 
@@ -129,7 +130,7 @@ void printState(RoadRoot &root, QTextStream &out)
         rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
     if (RoomScreen *view = root.room()) {
-        out << "TAB " << view->BTN_U_LIST_text() << '\n';
+        out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->U_LIST_DATA()->length() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
         for (int i = 0; i < rows->size(); ++i) {
@@ -156,16 +157,16 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     if (command == QLatin1String("enter")) {
         root.list().A_CHANGING(DirectoryRooms::GET_A_LIST_DATA(rest));
     } else if (command == QLatin1String("say") && view) {
-        view->setSAY_text(rest);
-        view->_SAY();
+        view->inputBar()->setText(rest);
+        view->sendTypedLine();
     } else if (command == QLatin1String("face") && view) {
-        view->FACE_CHANGING(rest.toInt());
+        view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
         root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
         root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
         root.logon().UP_LOGON_SUBMIT();
     } else if (command == QLatin1String("leave") && view) {
-        view->EXIT();
+        view->leaveRoom();
     } else if (command == QLatin1String("state")) {
         printState(root, out);
     }

@@ -40,6 +40,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 using namespace zavri;
 using namespace zavri::test;
@@ -55,7 +56,7 @@ public:
     void setRoomMemberPanelVisible(bool) override {}
     void roomMemberPanelSetData(UserModel *, const QString &, const QVariant &) override {}
     void setPartnerMenuVisible(bool) override {}
-    void U_LIST_CHAT_GO(UserModel *, const QString &, const QVariant &) override {}
+    void openConversation(UserModel *, const QString &, const QVariant &) override {}
 };
 
 bool waitFor(const std::function<bool()> &done, int ms)
@@ -198,13 +199,13 @@ int main(int argc, char *argv[])
     auto *host = qobject_cast<RoomPage *>(make(engine, "qrc:/qt/qml/Zavri/Room/RoomPageView.qml", window));
     if (!host)
         return 3;
-    host->set_root(&root);
+    host->setRootView(&root);
     root.host = host;
 
     UserModel *me = AppState::USER();
     me->setNICKNAME(QStringLiteral("amy"));
     me->UIDPASSWORD = QStringLiteral("amy123");
-    host->SET_CHAT(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
+    host->openRoomInNewScreen(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
     RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
@@ -227,16 +228,16 @@ int main(int argc, char *argv[])
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));
 
-    v->_TO_NAME(v->U_LIST_DATA()->at(0));
-    v->FACE_CLICK(true);
+    v->addressTo(v->U_LIST_DATA()->at(0));
+    v->toggleEmoticonPicker();
     settle(200);
     failures += !grab(window, out + QStringLiteral("/room_picker.png"));
-    v->FACE_CLICK(true);
-    v->_TO_CLEAN();
+    v->toggleEmoticonPicker();
+    v->clearAddressee();
 
-    v->BTN_U_LIST_CLICK();
+    v->showMembersTab();
     failures += !grab(window, out + QStringLiteral("/room_members.png"));
-    v->BTN_CHAT2_CLICK();
+    v->showConversationsTab();
     failures += !grab(window, out + QStringLiteral("/room_conversations.png"));
     // The loading notice, as a lost connection shows it.
     v->DISCONNECT();

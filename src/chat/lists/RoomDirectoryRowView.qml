@@ -1,4 +1,5 @@
 import QtQuick
+import Zavri.Comps
 import Zavri.Lists
 
 // One room of the directory, 52 high.

@@ -16,19 +16,19 @@ class UserModel;
 // virtual base so the root view keeps one router for all its screens' ports.
 class RoomRootPort : public virtual Navigator {
 public:
-    // _CHAT_ROOM_UP_LOGON.BACK_PAGE and BACK_PAGE_DATA: where the login
+    // The login screen's return page and its data: where the login
     // continues after a member logs in.
     virtual void setLogonBackPage(const QString &page, const QVariant &data) = 0;
-    // _CHAT_ROOM_U1_LIST_MENU.visible: the room's person panel.
+    // Shows or hides the room's person panel.
     virtual void setRoomMemberPanelVisible(bool visible) = 0;
-    // _CHAT_ROOM_U1_LIST_MENU.SET_DATA: the person the panel is about, and the
-    // page (with its data) its actions return to.
+    // The person the room's person panel is about, and the page (with its
+    // data) its actions return to.
     virtual void roomMemberPanelSetData(UserModel *person, const QString &backPage, const QVariant &backData) = 0;
-    // _ZAVRI_MAIN2_CHAT_U_MENU.visible: the private conversation's partner menu.
+    // Shows or hides the private conversation's partner menu.
     virtual void setPartnerMenuVisible(bool visible) = 0;
-    // _CHAT_ROOM_U_LIST.CHAT_GO: opens the conversation with person,
-    // remembering the page to go back to and its data.
-    virtual void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) = 0;
+    // The contact-list screen's conversation opening: opens the conversation
+    // with person, remembering the page to go back to and its data.
+    virtual void openConversation(UserModel *person, const QString &backPage, const QVariant &backPageData) = 0;
 };
 
 } // namespace zavri

@@ -164,7 +164,7 @@ void AppRoot::findChildren()
     if (m_aList) m_aList->set_root(this);
     if (m_main2) m_main2->set_root(this);
     if (m_main2Menu) m_main2Menu->set_root(this);
-    if (m_main1) m_main1->set_root(this);
+    if (m_main1) m_main1->setRootView(this);
     if (m_u1ListMenu) m_u1ListMenu->set_root(this);
     if (m_ver) m_ver->set_root(this);
     if (m_logon) m_logon->set_root(this);
@@ -204,7 +204,7 @@ void AppRoot::U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const Q
 void AppRoot::MAIN1_CHAT_GO(RoomModel *room)
 {
     if (m_main1)
-        m_main1->CHAT_GO(room);
+        m_main1->switchToRoom(room);
 }
 
 void AppRoot::setLogonBackPage(const QString &page, const QVariant &data)

@@ -107,9 +107,13 @@ public:
     ConversationHostPort *privateHost() const override;
     ContactListPort *contactList() const override;
 
-    // LoginRootPort: where a member login goes on. U_LIST_CHAT_GO serves
-    // RoomRootPort as well.
+    // LoginRootPort: where a member login goes on.
     void U_LIST_CHAT_GO(UserModel *person, const QString &backPage, const QVariant &backPageData) override;
+    // RoomRootPort: the same conversation opening for the room view.
+    void openConversation(UserModel *person, const QString &backPage, const QVariant &backPageData) override
+    {
+        U_LIST_CHAT_GO(person, backPage, backPageData);
+    }
     void MAIN1_CHAT_GO(RoomModel *room) override;
     void FMS_S_CONNECT(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override;

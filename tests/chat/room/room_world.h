@@ -66,7 +66,7 @@ public:
         panelBackData << data;
     }
     void setPartnerMenuVisible(bool visible) override { partnerMenuVisible = visible; }
-    void U_LIST_CHAT_GO(UserModel *person, const QString &page, const QVariant &) override
+    void openConversation(UserModel *person, const QString &page, const QVariant &) override
     {
         chatGoPeople << person;
         chatGoPages << page;
@@ -105,7 +105,7 @@ struct RoomViewWorld {
         root = std::make_unique<FakeRoot>();
         host = std::make_unique<RoomPage>();
         host->setSize(QSizeF(320.6, 480));
-        host->set_root(root.get());
+        host->setRootView(root.get());
         root->host = host.get();
         directory = std::make_unique<RoomDirectoryScreen>();
         directory->set_root(root.get());

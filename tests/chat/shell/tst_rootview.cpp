@@ -509,7 +509,7 @@ private slots:
         QVERIFY(stage.load());
         AppRoot *root = stage.root;
         QCOMPARE(root->roomDirectoryScreen()->_root, static_cast<DirectoryRootPort *>(root));
-        QCOMPARE(root->roomPage()->_root, static_cast<RoomRootPort *>(root));
+        QCOMPARE(root->roomPage()->rootView(), static_cast<RoomRootPort *>(root));
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 
         auto *room = new RoomModel;
@@ -568,7 +568,7 @@ private slots:
         port->setPartnerMenuVisible(false);
         QVERIFY(!root->partnerMenu()->isVisible());
 
-        port->U_LIST_CHAT_GO(&person, QStringLiteral("A_CHAT"), QVariant());
+        port->openConversation(&person, QStringLiteral("A_CHAT"), QVariant());
         QCOMPARE(root->personListScreen()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
     }
 
