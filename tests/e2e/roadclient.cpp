@@ -49,7 +49,7 @@ public:
     RoadRoot()
     {
         m_list.setRootView(this);
-        m_host.set_root(this);
+        m_host.setRootView(this);
         m_logon.setRootView(this);
         m_list.INIT();
         m_logon.INIT();
@@ -89,7 +89,7 @@ public:
     void openConversation(UserModel *, Page, const QVariant &) override {}
     // LoginRootPort
     ContactListPort *contactList() const override { return nullptr; }
-    void enterRoom(RoomModel *room) override { m_host.CHAT_GO(room); }
+    void enterRoom(RoomModel *room) override { m_host.switchToRoom(room); }
     // Private messages are not on this road.
     void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
 
@@ -110,7 +110,7 @@ void printState(RoadRoot &root, QTextStream &out)
         rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
     if (RoomScreen *view = root.room()) {
-        out << "TAB " << view->BTN_U_LIST_text() << '\n';
+        out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->U_LIST_DATA()->length() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
         for (int i = 0; i < rows->size(); ++i) {
@@ -137,16 +137,16 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     if (command == QLatin1String("enter")) {
         root.list().A_CHANGING(DirectoryRooms::GET_A_LIST_DATA(rest));
     } else if (command == QLatin1String("say") && view) {
-        view->setSAY_text(rest);
-        view->_SAY();
+        view->inputBar()->setText(rest);
+        view->sendTypedLine();
     } else if (command == QLatin1String("face") && view) {
-        view->FACE_CHANGING(rest.toInt());
+        view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
         root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
         root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
         root.logon().submit();
     } else if (command == QLatin1String("leave") && view) {
-        view->EXIT();
+        view->leaveRoom();
     } else if (command == QLatin1String("state")) {
         printState(root, out);
     }

@@ -199,13 +199,13 @@ int main(int argc, char *argv[])
     auto *host = qobject_cast<RoomPage *>(make(engine, "qrc:/qt/qml/Zavri/Room/RoomPageView.qml", window));
     if (!host)
         return 3;
-    host->set_root(&root);
+    host->setRootView(&root);
     root.host = host;
 
     UserModel *me = AppState::USER();
     me->setNICKNAME(QStringLiteral("amy"));
     me->UIDPASSWORD = QStringLiteral("amy123");
-    host->SET_CHAT(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
+    host->openRoomInNewScreen(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
     RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
@@ -228,16 +228,16 @@ int main(int argc, char *argv[])
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));
 
-    v->_TO_NAME(v->U_LIST_DATA()->at(0));
-    v->FACE_CLICK(true);
+    v->addressTo(v->U_LIST_DATA()->at(0));
+    v->toggleEmoticonPicker();
     settle(200);
     failures += !grab(window, out + QStringLiteral("/room_picker.png"));
-    v->FACE_CLICK(true);
-    v->_TO_CLEAN();
+    v->toggleEmoticonPicker();
+    v->clearAddressee();
 
-    v->BTN_U_LIST_CLICK();
+    v->showMembersTab();
     failures += !grab(window, out + QStringLiteral("/room_members.png"));
-    v->BTN_CHAT2_CLICK();
+    v->showConversationsTab();
     failures += !grab(window, out + QStringLiteral("/room_conversations.png"));
     // The loading notice, as a lost connection shows it.
     v->DISCONNECT();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowPhoto.h"
+#include "chat/comps/RowPhoto.h"
 
 #include <QPointer>
 #include <QQuickItem>

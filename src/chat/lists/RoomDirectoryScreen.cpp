@@ -1,6 +1,6 @@
 #include "RoomDirectoryScreen.h"
 
-#include "RoomHostPort.h"
+#include "chat/comps/RoomHostPort.h"
 #include "model/ClickSound.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
@@ -74,11 +74,11 @@ void RoomDirectoryScreen::A_CHANGING(int newIndex)
             setSelectedIndex(-1);
             RoomHostPort *h = m_rootView ? m_rootView->roomHost() : nullptr;
             if (h && room)
-                h->SET_CHAT(room, 0);
+                h->openRoomInNewScreen(room);
         });
         return;
     }
-    host->ENTER_LAST(room);
+    host->openRoomInLastScreen(room);
     m_rootView->showPage(Page::Room, QString());
 }
 

@@ -18,7 +18,7 @@ namespace zavri {
 
 RoomPage::RoomPage(QQuickItem *parent) : QQuickItem(parent) {}
 
-QQuickItem *RoomPage::OBJ() const
+QQuickItem *RoomPage::container() const
 {
     if (auto *obj = findChild<QQuickItem *>(QStringLiteral("OBJ"), Qt::FindDirectChildrenOnly))
         return obj;
@@ -29,21 +29,20 @@ QQuickItem *RoomPage::OBJ() const
     return const_cast<RoomPage *>(this);
 }
 
-void RoomPage::addElement(RoomScreen *view)
+void RoomPage::bringToFront(RoomScreen *screen)
 {
-    QQuickItem *obj = OBJ();
-    if (view->parentItem() != obj) {
-        view->setParentItem(obj);
+    QQuickItem *obj = container();
+    if (screen->parentItem() != obj) {
+        screen->setParentItem(obj);
         return;
     }
     const auto children = obj->childItems();
-    if (!children.isEmpty() && children.last() != view)
-        view->stackAfter(children.last());
+    if (!children.isEmpty() && children.last() != screen)
+        screen->stackAfter(children.last());
 }
 
-void RoomPage::SET_CHAT(RoomModel *room, int n)
+void RoomPage::openRoomInNewScreen(RoomModel *room)
 {
-    Q_UNUSED(n)
     if (!room)
         return;
     RoomScreen *v = nullptr;
@@ -67,15 +66,13 @@ void RoomPage::SET_CHAT(RoomModel *room, int n)
     if (!v)
         return;
     v->setParent(this);
-    v->_root = this;
-    v->SET_SIZE(int(std::trunc(width())), int(std::trunc(height())));
-    m_views.append(v);
+    v->setPage(this);
+    v->setScreenSize(int(std::trunc(width())), int(std::trunc(height())));
+    m_screens.append(v);
     emit roomViewsChanged();
-    v->ENTER(room);
-    v->VIEW_STAT = true;
-    v->APPEND_STAT = true;
-    addElement(v);
-    // The view's creation completes once it is in place; its INIT runs then.
+    v->enterRoom(room);
+    bringToFront(v);
+    // The view's creation completes once it is in place; it initializes then.
     if (component) {
         component->completeCreate();
         component->deleteLater();
@@ -87,49 +84,43 @@ void RoomPage::SET_CHAT(RoomModel *room, int n)
     PersonLists::setVIEW_PAGE_DATA(v->ROOM() ? v->ROOM()->MID : room->MID);
 }
 
-void RoomPage::ENTER_LAST(RoomModel *room)
+void RoomPage::openRoomInLastScreen(RoomModel *room)
 {
-    if (!room || m_views.isEmpty() || !m_views.last())
+    if (!room || m_screens.isEmpty() || !m_screens.last())
         return;
-    RoomScreen *v = m_views.last();
+    RoomScreen *v = m_screens.last();
     // A view still in another room leaves it first; otherwise its connection
     // could stay with the old room.
     RoomModel *shown = v->ROOM();
     if (shown && !shown->MID.isEmpty() && shown->MID != room->MID)
-        v->RESET_ROOM();
-    v->VIEW_STAT = true;
-    v->APPEND_STAT = true;
-    v->ENTER(room);
-    addElement(v);
-    v->SORT = 0;
+        v->resetRoom();
+    v->enterRoom(room);
+    bringToFront(v);
     v->setVisible(true);
 }
 
-void RoomPage::CHAT_GO(RoomModel *room)
+void RoomPage::switchToRoom(RoomModel *room)
 {
     if (!room)
         return;
-    if (m_views.isEmpty()) {
-        if (_root)
-            _root->showPage(Page::Room, QString());
+    if (m_screens.isEmpty()) {
+        if (m_rootView)
+            m_rootView->showPage(Page::Room, QString());
         QPointer<RoomModel> r(room);
         QTimer::singleShot(AppState::DELAY_TIME(), this, [this, r] {
             if (r)
-                SET_CHAT(r, 0);
+                openRoomInNewScreen(r);
         });
         return;
     }
-    RoomScreen *v = m_views.last();
+    RoomScreen *v = m_screens.last();
     if (!v)
         return;
-    v->EXIT();
-    v->VIEW_STAT = true;
-    v->APPEND_STAT = true;
-    v->ENTER(room);
-    v->SORT = 0;
+    v->leaveRoom();
+    v->enterRoom(room);
     v->setVisible(true);
-    if (_root)
-        _root->showPage(Page::Room, QString());
+    if (m_rootView)
+        m_rootView->showPage(Page::Room, QString());
 }
 
 } // namespace zavri

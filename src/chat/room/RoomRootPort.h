@@ -16,18 +16,18 @@ class UserModel;
 // virtual base so the root view keeps one router for all its screens' ports.
 class RoomRootPort : public virtual Navigator {
 public:
-    // The login screen's backPage and backPageData: where the login
+    // The login screen's return page and its data: where the login
     // continues after a member logs in.
     virtual void setLogonBackPage(Page page, const QVariant &data) = 0;
-    // _CHAT_ROOM_U1_LIST_MENU.visible: the room's person panel.
+    // Shows or hides the room's person panel.
     virtual void setRoomMemberPanelVisible(bool visible) = 0;
-    // _CHAT_ROOM_U1_LIST_MENU.SET_DATA: the person the panel is about, and the
-    // page (with its data) its actions return to.
+    // The person the room's person panel is about, and the page (with its
+    // data) its actions return to.
     virtual void roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData) = 0;
-    // _ZAVRI_MAIN2_CHAT_U_MENU.visible: the private conversation's partner menu.
+    // Shows or hides the private conversation's partner menu.
     virtual void setPartnerMenuVisible(bool visible) = 0;
-    // _CHAT_ROOM_U_LIST.CHAT_GO: opens the conversation with person,
-    // remembering the page to go back to and its data.
+    // The contact-list screen's conversation opening: opens the conversation
+    // with person, remembering the page to go back to and its data.
     virtual void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) = 0;
 };
 

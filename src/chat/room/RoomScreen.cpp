@@ -17,11 +17,6 @@ namespace zavri {
 
 namespace {
 
-const char *const kSelected = "#394353";
-const char *const kOther = "#222222";
-const char *const kListSelected = "#707C8D";
-const char *const kListOther = "#394353";
-
 // The view's own record of the room: the directory replaces its records when
 // the directory server pushes a room again, and the room login writes the
 // room's limits here.
@@ -59,20 +54,17 @@ RoomModel *copyRoom(const RoomModel *from, QObject *parent)
 
 RoomScreen::RoomScreen(QQuickItem *parent)
     : QQuickItem(parent)
-    , CID_RECONNECT(new QTimer(this))
+    , m_screenTimer(new QTimer(this))
     , m_room(new RoomModel(this))
     , m_transcript(new transcript::RoomTranscript(this))
-    , m_uListData(new UserList(this))
-    , m_u1ListData(new UserList(this))
-    , m_faceIcon(BuiltinPictures::ICON_CHAT_EMOTICON())
+    , m_inputBar(new RoomInputBar(this))
+    , m_tabs(new RoomTabs(this))
+    , m_memberLists(new RoomMemberLists(this))
+    , m_sizes(new RoomSizes(this))
 {
-    CID_RECONNECT->setInterval(300);
-    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::ROOMChanged);
-    connect(AppState::getModel(), &AppState::WChanged, this, &RoomScreen::appWChanged);
-    connect(BuiltinPictures::getModel(), &BuiltinPictures::ICON_CHAT_EMOTICONChanged, this, [this] {
-        m_faceIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
-        emit inputChanged();
-    });
+    m_screenTimer->setInterval(300);
+    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::roomChanged);
+    connect(AppState::getModel(), &AppState::WChanged, this, &RoomScreen::appWidthChanged);
     connect(m_transcript, &transcript::TranscriptBase::memberTapped, this, &RoomScreen::memberTapped);
 }
 
@@ -87,32 +79,12 @@ RoomScreen::~RoomScreen()
 
 RoomRootPort *RoomScreen::rootView() const
 {
-    return _root ? _root->_root : nullptr;
+    return m_page ? m_page->rootView() : nullptr;
 }
 
-ObjectListModel *RoomScreen::U3_LIST_DATA() const
-{
-    return PersonLists::U3_LIST_DATA();
-}
-
-ObjectListModel *RoomScreen::FACE_DATA() const
-{
-    return PersonLists::FACE_DATA();
-}
-
-int RoomScreen::appW() const
+int RoomScreen::appWidth() const
 {
     return AppState::W();
-}
-
-int RoomScreen::toInt(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    const double t = std::trunc(x);
-    if (t > double(std::numeric_limits<int>::max()) || t < double(std::numeric_limits<int>::min()))
-        return 0;
-    return int(t);
 }
 
 void RoomScreen::later(int ms, std::function<void()> work)
@@ -134,30 +106,6 @@ void RoomScreen::clearFocus()
     emit focusClearRequested();
 }
 
-void RoomScreen::tabs(const char *chat1, const char *chat2, const char *uList)
-{
-    m_chat1Color = QLatin1String(chat1);
-    m_chat2Color = QLatin1String(chat2);
-    m_uListColor = QLatin1String(uList);
-}
-
-void RoomScreen::panes(bool list, bool main, bool transcript, bool u3, bool last)
-{
-    m_mainList = list;
-    m_main = main;
-    m_transcriptShown = transcript;
-    m_u3Pane = u3;
-    m_last = last;
-    emit panesChanged();
-}
-
-QString RoomScreen::paneSummary() const
-{
-    auto b = [](bool on) { return on ? QLatin1Char('1') : QLatin1Char('0'); };
-    return m_chat1Color + QLatin1Char('/') + m_chat2Color + QLatin1Char('/') + m_uListColor + QStringLiteral(" panes:")
-         + b(m_mainList) + b(m_main) + b(m_transcriptShown) + b(m_u3Pane) + b(m_last);
-}
-
 void RoomScreen::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -169,25 +117,24 @@ void RoomScreen::creationComplete()
     if (m_initDone)
         return;
     m_initDone = true;
-    INIT();
+    initialize();
 }
 
 void RoomScreen::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        RESIZE();
+        relayout();
 }
 
 // ---------------------------------------------------------------------------
 // State, entry and exit
 
-void RoomScreen::INIT()
+void RoomScreen::initialize()
 {
     m_initDone = true;
     setState(QStringLiteral("INIT"));
-    m_topInit = true;
-    emit panesChanged();
+    m_tabs->setLoadingVisible(true);
     // The client made by the first entry keeps its outstanding room login;
     // it stays with the view until the view goes.
     m_http = new RoomWebApi(AppState::USER(), this, this);
@@ -200,7 +147,7 @@ void RoomScreen::INIT()
 void RoomScreen::onAnnounced(const QString &key, const QVariant &)
 {
     if (key == AppState::EVENT_U3_LIST_DATA)
-        SET_BTN_CHAT2();
+        updateConversationsBadge();
 }
 
 void RoomScreen::bindPanels()
@@ -214,28 +161,25 @@ void RoomScreen::bindPanels()
         }
         panel->_root = this;
         if (auto *mine = dynamic_cast<VideoPanel *>(panel))
-            mine->INIT(n);
+            mine->prepare(n);
     }
 }
 
-void RoomScreen::ENTER(RoomModel *room)
+void RoomScreen::enterRoom(RoomModel *room)
 {
     if (!room)
         return;
     DISCONNECT();
-    if (m_lastH != 85) {
-        m_lastH = 85;
-        emit sizesChanged();
-    }
+    m_sizes->resetInputAreaHeight();
     bindPanels();
     RoomModel *old = m_room;
     m_room = copyRoom(room, this);
-    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::ROOMChanged);
+    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::roomChanged);
     if (old) {
         disconnect(old, nullptr, this, nullptr);
         old->deleteLater();
     }
-    emit ROOMChanged();
+    emit roomChanged();
     if (!m_http)
         m_http = new RoomWebApi(AppState::USER(), this, this);
     if (!m_fms)
@@ -243,56 +187,54 @@ void RoomScreen::ENTER(RoomModel *room)
     // Entering is the member's own choice: a room that sent them out earlier
     // may be tried again.
     m_fms->allowAttempts();
-    U_MENU(false);
+    closePartnerMenu();
     m_http->UID_LOGON(m_room->MID);
-    if (!CID_RECONNECT->isActive())
-        CID_RECONNECT->start();
-    _TO_CLEAN();
-    SET_BTN_CHAT2();
+    if (!m_screenTimer->isActive())
+        m_screenTimer->start();
+    clearAddressee();
+    updateConversationsBadge();
 }
 
 void RoomScreen::DISCONNECT()
 {
     ++m_disconnects;
     setState(QStringLiteral("INIT"));
-    m_topInit = true;
-    tabs(kSelected, kOther, kOther);
-    panes(false, true, true, false, true);
+    m_tabs->setLoadingVisible(true);
+    m_tabs->select(RoomTabs::ChatTab);
 }
 
-void RoomScreen::RESET_ROOM()
+void RoomScreen::resetRoom()
 {
     if (m_fms)
         m_fms->RESET();
-    m_uListData->removeAll();
-    m_u1ListData->removeAll();
-    SET_BTN_CHAT2();
-    setBTN_U_LIST_text(QStringLiteral("在線名單(") + QString::number(m_uListData->length()) + QLatin1Char(')'));
-    _TO_CLEAN();
+    m_memberLists->clear();
+    updateConversationsBadge();
+    setBTN_U_LIST_text(m_memberLists->onlineLabel());
+    clearAddressee();
     m_transcript->RESET();
 }
 
-void RoomScreen::EXIT()
+void RoomScreen::leaveRoom()
 {
-    CID_RECONNECT->stop();
+    m_screenTimer->stop();
     emit scrollTopRequested();
-    if (_root) {
-        const auto views = _root->roomScreens();
-        for (auto it = views.crbegin(); it != views.crend(); ++it)
+    if (m_page) {
+        const auto screens = m_page->roomScreens();
+        for (auto it = screens.crbegin(); it != screens.crend(); ++it)
             if (*it)
-                (*it)->RESET_ROOM();
+                (*it)->resetRoom();
     } else {
-        RESET_ROOM();
+        resetRoom();
     }
     if (RoomRootPort *root = rootView())
         root->showPage(Page::RoomDirectory, QStringLiteral("返回列表"));
 }
 
-quint32 RoomScreen::CHECK_LEVEL()
+bool RoomScreen::requireMember()
 {
     const UserModel *user = AppState::USER();
     if (!user->U_ID.isEmpty() && user->LEVEL >= 0)
-        return 1;
+        return true;
     clearFocus();
     const QVariant room = QVariant::fromValue<QObject *>(m_room);
     RoomRootPort *root = rootView();
@@ -302,7 +244,7 @@ quint32 RoomScreen::CHECK_LEVEL()
     PersonLists::setLOGON_ACTION_DATA(room);
     if (root)
         root->showPage(Page::Login, QStringLiteral("會員登入"));
-    return 0;
+    return false;
 }
 
 void RoomScreen::ALERT_R1(const QString &, const QString &, const QString &, const QString &text)
@@ -312,44 +254,22 @@ void RoomScreen::ALERT_R1(const QString &, const QString &, const QString &, con
 
 void RoomScreen::setBTN_U_LIST_text(const QString &text)
 {
-    if (text == m_uListText)
-        return;
-    m_uListText = text;
-    emit panesChanged();
+    m_tabs->setMembersTabText(text);
 }
 
 // ---------------------------------------------------------------------------
 // Input bar
 
-void RoomScreen::setSAY_text(const QString &text)
+void RoomScreen::inputPressed()
 {
-    if (text == m_say)
-        return;
-    m_say = text;
-    emit SAY_textChanged();
+    requireMember();
 }
 
-void RoomScreen::setCHAT_VIDEO_H(double h)
+bool RoomScreen::canSendTypedLine()
 {
-    if (h == m_chatVideoH)
-        return;
-    m_chatVideoH = h;
-    emit sizesChanged();
-}
-
-void RoomScreen::SAY_CLICK()
-{
-    CHECK_LEVEL();
-}
-
-quint32 RoomScreen::CHECK_SEND()
-{
-    if (CHECK_LEVEL() != 1)
-        return 0;
-    const qsizetype n = m_say.size();
-    if (n < 1)
-        return 0;
-    return n < SEND_LIMIT ? 1 : 0;
+    if (!requireMember())
+        return false;
+    return m_inputBar->textSendable();
 }
 
 bool RoomScreen::roomLinkUp() const
@@ -357,10 +277,10 @@ bool RoomScreen::roomLinkUp() const
     return m_fms && m_fms->LOAD_CHK == 1 && m_fms->CLIENT_NC;
 }
 
-void RoomScreen::_SAY()
+void RoomScreen::sendTypedLine()
 {
-    U_MENU(false);
-    if (CHECK_SEND() != 1)
+    closePartnerMenu();
+    if (!canSendTypedLine())
         return;
     // Without the room link the line could not reach the room: it stays in
     // the input for another try.
@@ -368,58 +288,46 @@ void RoomScreen::_SAY()
         m_transcript->ALERT(RoomWebApi::lineNotSentText());
         return;
     }
-    const UserModel *to = TO_USER;
+    const UserModel *to = m_inputBar->addressee();
     if (m_http)
-        m_http->FREECHAT_SENT(m_say, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+        m_http->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
-    m_say.clear();
-    emit SAY_textChanged();
+    m_inputBar->clearText();
     clearFocus();
 }
 
 void RoomScreen::closePicker()
 {
-    m_faceIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
-    FACE_STAT = false;
-    m_faceH = 0;
-    m_faceShown = false;
-    emit inputChanged();
+    m_inputBar->closePicker();
 }
 
-void RoomScreen::FACE_CLICK(bool)
+void RoomScreen::toggleEmoticonPicker()
 {
-    if (CHECK_LEVEL() != 1)
+    if (!requireMember())
         return;
-    U_MENU(false);
-    if (FACE_STAT) {
+    closePartnerMenu();
+    if (m_inputBar->pickerOpen()) {
         closePicker();
-        emit sayFocusRequested();
+        emit inputFocusRequested();
     } else {
         clearFocus();
-        m_faceIcon = BuiltinPictures::ICON_CHAT_KEYBOARD();
-        FACE_STAT = true;
-        m_faceH = ZAVRI_MAIN2_CHAT_FACE_H();
-        m_faceShown = true;
-        emit inputChanged();
+        m_inputBar->openPicker();
     }
-    later(AppState::DELAY_TIME(), [this] { RESIZE(); });
+    later(AppState::DELAY_TIME(), [this] { relayout(); });
 }
 
-void RoomScreen::FACE_CHANGING(int newIndex)
+void RoomScreen::chooseEmoticon(int index)
 {
     EList *faces = PersonLists::FACE_DATA();
-    if (newIndex < 0 || newIndex >= faces->length())
+    if (index < 0 || index >= faces->length())
         return;
-    Emoticon *e = faces->at(newIndex);
+    Emoticon *e = faces->at(index);
     // The same emoticon can be chosen again at once.
-    later(100, [this] {
-        m_faceSel = -1;
-        emit selectionChanged();
-    });
+    later(100, [this] { m_inputBar->setEmoticonSelected(-1); });
     if (!e)
         return;
     // An emoticon line is a chat line like any other: members only.
-    if (CHECK_LEVEL() != 1)
+    if (!requireMember())
         return;
     if (!roomLinkUp()) {
         m_transcript->ALERT(RoomWebApi::lineNotSentText());
@@ -427,31 +335,23 @@ void RoomScreen::FACE_CHANGING(int newIndex)
     }
     QString mood = e->CODE;
     mood.remove(QStringLiteral("PHOTO_"));
-    SAY_MSG = QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情");
-    const UserModel *to = TO_USER;
+    m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情"));
+    const UserModel *to = m_inputBar->addressee();
     if (m_http)
-        m_http->FREECHAT_SENT(SAY_MSG, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+        m_http->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), mood, 0);
 }
 
-void RoomScreen::_TO_NAME(UserModel *person)
+void RoomScreen::addressTo(UserModel *person)
 {
-    m_lastMenu = true;
-    m_lastMenuH = 40;
-    TO_USER = person;
-    m_toName = person ? person->NAME() : QString();
-    emit inputChanged();
-    RESIZE();
+    m_inputBar->setAddressee(person);
+    relayout();
 }
 
-void RoomScreen::_TO_CLEAN()
+void RoomScreen::clearAddressee()
 {
-    TO_USER = nullptr;
-    m_toName = QStringLiteral("對所有人發言");
-    m_lastMenu = false;
-    m_lastMenuH = 0;
-    emit inputChanged();
-    RESIZE();
+    m_inputBar->clearAddressee();
+    relayout();
 }
 
 // ---------------------------------------------------------------------------
@@ -459,117 +359,79 @@ void RoomScreen::_TO_CLEAN()
 
 void RoomScreen::BTN_CHAT1_CLICK()
 {
-    m_topInit = false;
+    m_tabs->setLoadingVisible(false);
     setState(QStringLiteral("CHAT1"));
-    tabs(kSelected, kOther, kOther);
-    panes(false, true, true, false, true);
+    m_tabs->select(RoomTabs::ChatTab);
     const quint64 at = m_disconnects;
     later(AppState::DELAY_TIME() * 10, [this, at] {
         // A connection lost in the meantime keeps its loading notice.
         if (at != m_disconnects)
             return;
-        m_topInit = false;
-        emit panesChanged();
+        m_tabs->setLoadingVisible(false);
         setState(QStringLiteral("CHAT1"));
     });
 }
 
-void RoomScreen::BTN_CHAT2_CLICK()
+void RoomScreen::showConversationsTab()
 {
-    if (CHECK_LEVEL() != 1)
+    if (!requireMember())
         return;
-    tabs(kOther, kSelected, kOther);
-    panes(false, true, false, true, true);
+    m_tabs->select(RoomTabs::ConversationsTab);
 }
 
-void RoomScreen::BTN_U_LIST_CLICK()
+void RoomScreen::showMembersTab()
 {
-    tabs(kOther, kOther, kSelected);
-    panes(true, false, false, false, false);
-    SHOW(QStringLiteral("U_LIST"));
+    m_tabs->select(RoomTabs::MembersTab);
+    showMemberList(RoomMemberLists::Members);
 }
 
-void RoomScreen::SHOW(const QString &list)
+void RoomScreen::showMemberList(RoomMemberLists::List list)
 {
-    if (list == QLatin1String("U_LIST")) {
-        m_menuUColor = QLatin1String(kListSelected);
-        m_uList = true;
-        m_menuU1Color = QLatin1String(kListOther);
-        m_u1List = false;
-    } else if (list == QLatin1String("U1_LIST")) {
-        m_menuU1Color = QLatin1String(kListSelected);
-        m_u1List = true;
-        m_menuUColor = QLatin1String(kListOther);
-        m_uList = false;
-    } else {
-        return;
-    }
-    emit panesChanged();
+    m_memberLists->show(list);
 }
 
-void RoomScreen::SET_BTN_CHAT2()
+void RoomScreen::updateConversationsBadge()
 {
-    const int n = PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U3_LIST_DATA());
-    QString text;
-    if (n >= 100)
-        text = QStringLiteral("閒聊(99+)");
-    else if (n >= 1)
-        text = QStringLiteral("閒聊(") + QString::number(n) + QLatin1Char(')');
-    else
-        text = QStringLiteral("閒聊");
-    if (text == m_chat2Text)
-        return;
-    m_chat2Text = text;
-    emit panesChanged();
+    m_tabs->setUnreadConversations(PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U3_LIST_DATA()));
 }
 
-void RoomScreen::U_LIST_CHANGING(MemberList list, int newIndex)
+void RoomScreen::chooseMember(RoomMemberLists::List list, int index)
 {
-    UserList *data = list == U_LIST ? m_uListData : m_u1ListData;
-    if (newIndex < 0 || newIndex >= data->length())
+    UserList *data = m_memberLists->list(list);
+    if (index < 0 || index >= data->length())
         return;
-    QPointer<UserModel> person = data->at(newIndex);
-    later(AppState::DELAY_TIME() * 10, [this, list] {
-        (list == U_LIST ? m_uSel : m_u1Sel) = -1;
-        emit selectionChanged();
-    });
+    QPointer<UserModel> person = data->at(index);
+    later(AppState::DELAY_TIME() * 10, [this, list] { m_memberLists->setSelected(list, -1); });
     if (!person)
         return;
-    if (CHECK_LEVEL() == 1)
-        U_MENU_SHOW(true, person);
+    if (requireMember())
+        openMemberPanel(person);
 }
 
-void RoomScreen::U3_LIST_CHANGING(int newIndex)
+void RoomScreen::chooseConversation(int index)
 {
     UserList *data = PersonLists::U3_LIST_DATA();
-    if (newIndex < 0 || newIndex >= data->length())
+    if (index < 0 || index >= data->length())
         return;
-    UserModel *person = data->at(newIndex);
-    later(AppState::DELAY_TIME() * 10, [this] {
-        m_u3Sel = -1;
-        emit selectionChanged();
-    });
+    UserModel *person = data->at(index);
+    later(AppState::DELAY_TIME() * 10, [this] { m_memberLists->setConversationSelected(-1); });
     if (!person)
         return;
-    if (CHECK_LEVEL() == 1) {
+    if (requireMember()) {
         if (RoomRootPort *root = rootView())
             root->openConversation(person, Page::Room, QVariant(QStringLiteral("")));
     }
 }
 
-void RoomScreen::U_MENU_SHOW(bool show, UserModel *person)
+void RoomScreen::openMemberPanel(UserModel *person)
 {
-    if (CHECK_LEVEL() != 1)
+    if (!requireMember())
         return;
     if (!person || person->U_ID == AppState::USER()->U_ID)
         return;
     RoomRootPort *root = rootView();
     if (!root)
         return;
-    if (!show) {
-        root->setRoomMemberPanelVisible(false);
-        return;
-    }
     root->setRoomMemberPanelVisible(true);
     QPointer<UserModel> who(person);
     later(AppState::DELAY_TIME(), [this, who] {
@@ -590,69 +452,58 @@ void RoomScreen::memberTapped(const QString &uid, const QString &name, const QSt
     person->U_ID = uid;
     person->setNAME(name);
     person->setSEX(sex);
-    U_MENU_SHOW(true, person);
+    openMemberPanel(person);
 }
 
-void RoomScreen::U_MENU(bool show)
+void RoomScreen::closePartnerMenu()
 {
     if (RoomRootPort *root = rootView())
-        root->setPartnerMenuVisible(show);
+        root->setPartnerMenuVisible(false);
 }
 
 // ---------------------------------------------------------------------------
 // Sizing and soft keyboard
 
-void RoomScreen::SET_SIZE(int W, int H)
+void RoomScreen::setScreenSize(int width, int height)
 {
-    m_defaultH = H;
-    m_defaultW = W;
-    emit sizesChanged();
-    setWidth(W);
-    setHeight(H);
-    RESIZE();
+    m_sizes->setScreenSize(width, height);
+    setWidth(width);
+    setHeight(height);
+    relayout();
 }
 
-void RoomScreen::RESIZE()
+void RoomScreen::relayout()
 {
-    m_topH = 45;
-    m_lastH = toInt(m_lastMenuH + 45);
-    double h = m_defaultH - m_lastH;
-    if (FACE_STAT)
-        h -= ZAVRI_MAIN2_CHAT_FACE_H();
-    m_mainH = toInt(h - m_chatVideoH - 40);
-    m_u3ListH = toInt(m_defaultH - m_chatVideoH - 40);
-    m_listH = toInt(m_defaultH - m_chatVideoH - 40 - 40);
-    emit sizesChanged();
+    m_sizes->recompute(m_inputBar->addresseeBarHeight(), m_inputBar->pickerSpace());
     setVisible(true);
 }
 
-void RoomScreen::CHAT_MAIN_CLICK()
+void RoomScreen::tapChatArea()
 {
-    if (KEYBOARD_ACTIVATE_B) {
+    if (m_keyboardOpen) {
         clearFocus();
         return;
     }
-    if (!FACE_STAT)
+    if (!m_inputBar->pickerOpen())
         return;
-    U_MENU(false);
-    if (FACE_STAT)
-        closePicker();
-    later(AppState::DELAY_TIME(), [this] { RESIZE(); });
-}
-
-void RoomScreen::KEYBOARD_ACTIVATE()
-{
-    U_MENU(false);
+    closePartnerMenu();
     closePicker();
-    KEYBOARD_ACTIVATE_B = true;
-    later(AppState::DELAY_TIME(), [this] { RESIZE(); });
+    later(AppState::DELAY_TIME(), [this] { relayout(); });
 }
 
-void RoomScreen::KEYBOARD_DEACTIVATE()
+void RoomScreen::keyboardOpened()
 {
-    U_MENU(false);
-    KEYBOARD_ACTIVATE_B = false;
-    later(AppState::DELAY_TIME(), [this] { RESIZE(); });
+    closePartnerMenu();
+    closePicker();
+    m_keyboardOpen = true;
+    later(AppState::DELAY_TIME(), [this] { relayout(); });
+}
+
+void RoomScreen::keyboardClosed()
+{
+    closePartnerMenu();
+    m_keyboardOpen = false;
+    later(AppState::DELAY_TIME(), [this] { relayout(); });
 }
 
 } // namespace zavri

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zavri.Comps
 import Zavri.Room
-import Zavri.Lists
+import Zavri.Comps
 import Zavri.Transcript
 
 // The room view: the video area with the top bar over it, the tab bar, and
@@ -32,7 +32,7 @@ RoomScreen {
         say.focus = false
         root.forceActiveFocus()
     }
-    onSayFocusRequested: say.forceActiveFocus()
+    onInputFocusRequested: say.forceActiveFocus()
     onScrollTopRequested: scroll.contentY = 0
 
     Rectangle {
@@ -59,7 +59,7 @@ RoomScreen {
                 id: chatVideo
                 objectName: "CHAT_VIDEO"
                 width: parent.width
-                height: root.CHAT_VIDEO_H
+                height: root.sizes.videoHeight
 
                 Item {
                     objectName: "CHAT_VIDEO_MASK"
@@ -68,7 +68,7 @@ RoomScreen {
                 }
                 Rectangle {
                     objectName: "CHAT_VIDEO_V"
-                    width: root.appW
+                    width: root.appWidth
                     height: parent.height
                     color: "#6633FF"
                     Row {
@@ -87,7 +87,7 @@ RoomScreen {
                 Item {
                     objectName: "TOP"
                     width: parent.width
-                    height: root.TOP_H
+                    height: root.sizes.topBarHeight
                     z: 10
                     Rectangle {
                         objectName: "TOP_MENU"
@@ -118,18 +118,18 @@ RoomScreen {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        TapHandler { onTapped: root.EXIT() }
+                        TapHandler { onTapped: root.leaveRoom() }
                     }
                     Item {
                         objectName: "TITLE_GROUP"
                         x: 50
-                        width: root.DEFAULT_W - 120
+                        width: root.sizes.screenWidth - 120
                         height: 45
                         visible: root.currentState === "CHAT1"
                         Text {
                             objectName: "CHAT_ROOM_A_TITLE"
                             anchors.fill: parent
-                            text: root.ROOM && root.ROOM.TITLE ? root.ROOM.TITLE : ""
+                            text: root.room && root.room.TITLE ? root.room.TITLE : ""
                             textFormat: Text.PlainText
                             color: "#FFFFFF"
                             font.bold: true
@@ -144,7 +144,7 @@ RoomScreen {
                         x: 60
                         width: root.width - 120
                         height: 45
-                        visible: root.TOP_INIT_visible
+                        visible: root.tabs.loadingVisible
                         BusyIndicator {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 30
@@ -178,22 +178,22 @@ RoomScreen {
                         objectName: "BTN_CHAT1"
                         width: parent.width * 0.33
                         text: "公聊"
-                        color: root.BTN_CHAT1_color
+                        color: root.tabs.chatTabColor
                         onTapped: root.BTN_CHAT1_CLICK()
                     }
                     TabLabel {
                         objectName: "BTN_CHAT2"
                         width: parent.width * 0.33
-                        text: root.BTN_CHAT2_text
-                        color: root.BTN_CHAT2_color
-                        onTapped: root.BTN_CHAT2_CLICK()
+                        text: root.tabs.conversationsTabText
+                        color: root.tabs.conversationsTabColor
+                        onTapped: root.showConversationsTab()
                     }
                     TabLabel {
                         objectName: "BTN_U_LIST"
                         width: parent.width - 2 * Math.round(parent.width * 0.33)
-                        text: root.BTN_U_LIST_text
-                        color: root.BTN_U_LIST_color
-                        onTapped: root.BTN_U_LIST_CLICK()
+                        text: root.tabs.membersTabText
+                        color: root.tabs.membersTabColor
+                        onTapped: root.showMembersTab()
                     }
                 }
 
@@ -208,29 +208,29 @@ RoomScreen {
                         id: u3Pane
                         objectName: "CHAT_U3_LIST"
                         width: parent.width
-                        height: root.U3_LIST_H
-                        visible: root.CHAT_U3_LIST_visible
+                        height: root.sizes.conversationPaneHeight
+                        visible: root.tabs.conversationPaneVisible
                         z: 100
                         Rectangle { anchors.fill: parent; color: "#FFFFFF" }
-                        TapHandler { onTapped: root.CHAT_MAIN_CLICK() }
+                        TapHandler { onTapped: root.tapChatArea() }
                         ListView {
                             objectName: "CHAT_ROOM_U3_LIST"
                             width: parent.width
-                            height: Math.max(0, root.U3_LIST_H - 1)
+                            height: Math.max(0, root.sizes.conversationPaneHeight - 1)
                             clip: true
                             spacing: 1
                             boundsBehavior: Flickable.StopAtBounds
-                            model: root.U3_LIST_DATA
+                            model: root.memberLists.conversations
                             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
                             delegate: ConversationRowView {
                                 required property var modelData
                                 required property int index
                                 width: ListView.view.width
                                 record: modelData
-                                selected: index === root.U3_LIST_selected
+                                selected: index === root.memberLists.conversationSelected
                                 onTapped: {
-                                    root.U3_LIST_selected = index
-                                    root.U3_LIST_CHANGING(index)
+                                    root.memberLists.conversationSelected = index
+                                    root.chooseConversation(index)
                                 }
                             }
                         }
@@ -240,52 +240,52 @@ RoomScreen {
                         id: listPane
                         objectName: "CHAT_MAIN_LIST"
                         width: parent.width
-                        height: root.LIST_H
-                        visible: root.CHAT_MAIN_LIST_visible
+                        height: root.sizes.memberPaneHeight
+                        visible: root.tabs.memberPaneVisible
                         z: 100
                         Rectangle { anchors.fill: parent; color: "#FFFFFF" }
-                        TapHandler { onTapped: root.CHAT_MAIN_CLICK() }
+                        TapHandler { onTapped: root.tapChatArea() }
                         ListView {
                             objectName: "U_LIST"
                             width: parent.width
-                            height: Math.max(0, root.LIST_H - 40 - 1)
-                            visible: root.U_LIST_visible
+                            height: Math.max(0, root.sizes.memberPaneHeight - 40 - 1)
+                            visible: root.memberLists.membersVisible
                             clip: true
                             spacing: 1
                             boundsBehavior: Flickable.StopAtBounds
-                            model: root.U_LIST_DATA
+                            model: root.memberLists.members
                             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
                             delegate: PersonRowView {
                                 required property var modelData
                                 required property int index
                                 width: ListView.view.width
                                 record: modelData
-                                selected: index === root.U_LIST_selected
+                                selected: index === root.memberLists.memberSelected
                                 onTapped: {
-                                    root.U_LIST_selected = index
-                                    root.U_LIST_CHANGING(RoomScreen.U_LIST, index)
+                                    root.memberLists.memberSelected = index
+                                    root.chooseMember(RoomMemberLists.Members, index)
                                 }
                             }
                         }
                         ListView {
                             objectName: "U1_LIST"
-                            width: root.appW
-                            height: Math.max(0, root.LIST_H - 40 - 1)
-                            visible: root.U1_LIST_visible
+                            width: root.appWidth
+                            height: Math.max(0, root.sizes.memberPaneHeight - 40 - 1)
+                            visible: root.memberLists.cameraMembersVisible
                             clip: true
                             spacing: 1
                             boundsBehavior: Flickable.StopAtBounds
-                            model: root.U1_LIST_DATA
+                            model: root.memberLists.cameraMembers
                             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
                             delegate: PersonRowView {
                                 required property var modelData
                                 required property int index
                                 width: ListView.view.width
                                 record: modelData
-                                selected: index === root.U1_LIST_selected
+                                selected: index === root.memberLists.cameraMemberSelected
                                 onTapped: {
-                                    root.U1_LIST_selected = index
-                                    root.U_LIST_CHANGING(RoomScreen.U1_LIST, index)
+                                    root.memberLists.cameraMemberSelected = index
+                                    root.chooseMember(RoomMemberLists.CameraMembers, index)
                                 }
                             }
                         }
@@ -299,15 +299,15 @@ RoomScreen {
                                 objectName: "BTN_MENU_U_LIST"
                                 width: (parent.width - 1) / 2
                                 text: "在線名單"
-                                color: root.BTN_MENU_U_LIST_color
-                                onTapped: root.SHOW("U_LIST")
+                                color: root.memberLists.membersButtonColor
+                                onTapped: root.showMemberList(RoomMemberLists.Members)
                             }
                             TabLabel {
                                 objectName: "BTN_MENU_U1_LIST"
                                 width: (parent.width - 1) / 2
                                 text: "公訊名單"
-                                color: root.BTN_MENU_U1_LIST_color
-                                onTapped: root.SHOW("U1_LIST")
+                                color: root.memberLists.cameraMembersButtonColor
+                                onTapped: root.showMemberList(RoomMemberLists.CameraMembers)
                             }
                         }
                     }
@@ -317,25 +317,25 @@ RoomScreen {
                         objectName: "CHAT_COLUMN"
                         width: parent.width
                         spacing: 0
-                        visible: root.CHAT_MAIN_visible || root.LAST_visible
+                        visible: root.tabs.chatAreaVisible || root.tabs.inputAreaVisible
 
                         Item {
                             objectName: "CHAT_MAIN"
                             width: parent.width
-                            height: root.MAIN_H
-                            visible: root.CHAT_MAIN_visible
+                            height: root.sizes.chatAreaHeight
+                            visible: root.tabs.chatAreaVisible
                             z: 100
                             Rectangle { anchors.fill: parent; color: "#FFFFFF" }
-                            TapHandler { onTapped: root.CHAT_MAIN_CLICK() }
+                            TapHandler { onTapped: root.tapChatArea() }
                             Item {
                                 objectName: "WEBVIEW"
                                 width: parent.width
-                                height: root.MAIN_H
+                                height: root.sizes.chatAreaHeight
                                 TranscriptView {
                                     objectName: "ZAVRI_MAIN1_CHAT_S"
                                     width: parent.width
-                                    height: root.MAIN_H
-                                    visible: root.ZAVRI_MAIN1_CHAT_S_visible
+                                    height: root.sizes.chatAreaHeight
+                                    visible: root.tabs.transcriptVisible
                                     transcript: root.transcript
                                 }
                             }
@@ -343,16 +343,16 @@ RoomScreen {
 
                         Column {
                             objectName: "LAST"
-                            width: root.appW
-                            height: root.LAST_H
-                            visible: root.LAST_visible
+                            width: root.appWidth
+                            height: root.sizes.inputAreaHeight
+                            visible: root.tabs.inputAreaVisible
                             spacing: 0
 
                             Item {
                                 objectName: "LAST_MENU"
                                 width: parent.width
-                                height: root.LAST_MENU_height
-                                visible: root.LAST_MENU_visible
+                                height: root.inputBar.addresseeBarHeight
+                                visible: root.inputBar.addresseeBarVisible
                                 Rectangle {
                                     anchors.fill: parent
                                     anchors.margins: 1
@@ -371,7 +371,7 @@ RoomScreen {
                                     y: 10
                                     x: 4
                                     width: parent.width - 34
-                                    text: root.TO_NAME_text
+                                    text: root.inputBar.addresseeName
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     horizontalAlignment: Text.AlignHCenter
@@ -385,7 +385,7 @@ RoomScreen {
                                     width: 20
                                     text: "X"
                                     font.pixelSize: 15
-                                    TapHandler { onTapped: root._TO_CLEAN() }
+                                    TapHandler { onTapped: root.clearAddressee() }
                                 }
                             }
 
@@ -420,23 +420,23 @@ RoomScreen {
                                             width: 19
                                             height: 20
                                             smooth: true
-                                            source: root.BTN_FACE_source
+                                            source: root.inputBar.emoticonButtonIcon
                                             sourceSize: Qt.size(38, 40)
                                         }
-                                        TapHandler { onTapped: root.FACE_CLICK(true) }
+                                        TapHandler { onTapped: root.toggleEmoticonPicker() }
                                     }
                                     TextField {
                                         id: say
                                         objectName: "SAY"
-                                        width: root.appW - 90
+                                        width: root.appWidth - 90
                                         height: 39
                                         maximumLength: 200
                                         font.pixelSize: 17
-                                        text: root.SAY_text
-                                        onTextEdited: root.SAY_text = text
-                                        onActiveFocusChanged: activeFocus ? root.KEYBOARD_ACTIVATE() : root.KEYBOARD_DEACTIVATE()
-                                        onPressed: root.SAY_CLICK()
-                                        onAccepted: root._SAY()
+                                        text: root.inputBar.text
+                                        onTextEdited: root.inputBar.text = text
+                                        onActiveFocusChanged: activeFocus ? root.keyboardOpened() : root.keyboardClosed()
+                                        onPressed: root.inputPressed()
+                                        onAccepted: root.sendTypedLine()
                                     }
                                     Rectangle {
                                         objectName: "SEND"
@@ -457,7 +457,7 @@ RoomScreen {
                                                 verticalAlignment: Text.AlignVCenter
                                             }
                                         }
-                                        TapHandler { onTapped: root._SAY() }
+                                        TapHandler { onTapped: root.sendTypedLine() }
                                     }
                                 }
                             }
@@ -473,14 +473,14 @@ RoomScreen {
                                 x: 5
                                 y: 5
                                 width: parent.width - 10
-                                height: root.FACE_height > 0 ? root.FACE_height - 5 : 0
-                                visible: root.FACE_visible
+                                height: root.inputBar.pickerHeight > 0 ? root.inputBar.pickerHeight - 5 : 0
+                                visible: root.inputBar.pickerVisible
                                 clip: true
                                 cellWidth: Math.floor(width / 7)
                                 cellHeight: 65
                                 boundsBehavior: Flickable.StopAtBounds
-                                model: root.FACE_DATA
-                                currentIndex: root.FACE_selected
+                                model: root.inputBar.emoticons
+                                currentIndex: root.inputBar.emoticonSelected
                                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
                                 delegate: Item {
                                     required property var modelData
@@ -494,8 +494,8 @@ RoomScreen {
                                     }
                                     TapHandler {
                                         onTapped: {
-                                            root.FACE_selected = index
-                                            root.FACE_CHANGING(index)
+                                            root.inputBar.emoticonSelected = index
+                                            root.chooseEmoticon(index)
                                         }
                                     }
                                 }

@@ -7,7 +7,7 @@ VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent)
     setVisible(false);
 }
 
-void VideoPanel::INIT(int n)
+void VideoPanel::prepare(int n)
 {
     IN_NS_SORT = 4;
     IN_NS_PLAY_STAT = -1;

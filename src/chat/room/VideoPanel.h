@@ -19,7 +19,7 @@ public:
     explicit VideoPanel(QQuickItem *parent = nullptr);
 
     // Prepares the panel as number n for a new room.
-    void INIT(int n);
+    void prepare(int n);
     int panelNumber() const { return m_n; }
 
     void IN_FMS_PLAY_PLAY(const QString &, const QString &, const QString &, const QString &) override {}

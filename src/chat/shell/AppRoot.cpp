@@ -149,7 +149,7 @@ void AppRoot::findChildren()
     if (m_roomDirectory) m_roomDirectory->setRootView(this);
     if (m_conversationPage) m_conversationPage->setNavigator(this);
     if (m_partnerMenu) m_partnerMenu->setNavigator(this);
-    if (m_roomPage) m_roomPage->set_root(this);
+    if (m_roomPage) m_roomPage->setRootView(this);
     if (m_roomMemberPanel) m_roomMemberPanel->setNavigator(this);
     if (m_versionCheck) m_versionCheck->setNavigator(this);
     if (m_loginScreen) m_loginScreen->setRootView(this);
@@ -189,7 +189,7 @@ void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant 
 void AppRoot::enterRoom(RoomModel *room)
 {
     if (m_roomPage)
-        m_roomPage->CHAT_GO(room);
+        m_roomPage->switchToRoom(room);
 }
 
 void AppRoot::setLogonBackPage(Page page, const QVariant &data)

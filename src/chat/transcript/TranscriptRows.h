@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -24,41 +25,21 @@ struct Picture {
     qint64 deadline = 0; // 0: the row started the fetch and waits for its end
 };
 
-// One row of a transcript: a chat line (another member's or the user's own),
-// a system message or a group of entry and exit notices.
-struct Row {
-    enum Kind { RoomOther, RoomOwn, PrivateOther, PrivateOwn, System, NoticeGroup };
-    quint64 serial = 0;
-    Kind kind = RoomOther;
-
-    QString time;       // time label
-    QString html;       // the paragraph, escaped rich text
-    QString fill;       // bubble fill "#rrggbb"
-    QString border;     // system rows: rim and outline
-    int fontSize = 14;
-
-    QString uid, name, sex, photoUrl;        // sender
-    QString toUid, toName, toSex;            // addressee
-    Picture photo;
-    QString giftCode, moodCode;
-    Picture gift, mood;
-    int moodHeight = 50;
-
-    QList<Notice> notices;
-
-    // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
-    QString TYPE() const
-    {
-        return kind == NoticeGroup ? QStringLiteral("INOUT_GROUP") : kind == System ? QString() : QStringLiteral("R");
-    }
-    bool isMessage() const { return kind != NoticeGroup; }
-};
+struct Row;
 
 // The row list of a transcript (its ARR), oldest first, as a list model
 // that the transcript view's ListView shows. Only the transcript changes it.
 class TranscriptRows : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the transcripts")
 public:
+    // What a row is: another member's line or the user's own, in a room or
+    // a private conversation; a system message; a group of entry and exit
+    // notices. The view picks the row's look by it.
+    enum Kind { RoomOther, RoomOwn, PrivateOther, PrivateOwn, System, NoticeGroup };
+    Q_ENUM(Kind)
+
     enum Roles {
         KindRole = Qt::UserRole + 1,
         TypeRole,
@@ -97,8 +78,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int size() const { return int(m_rows.size()); }
-    const Row &at(int i) const { return *m_rows.at(i); }
-    Row &edit(int i) { return *m_rows[i]; }
+    const Row &at(int i) const;
+    Row &edit(int i);
     void changed(int i, const QList<int> &roles = {});
 
     void append(Row row);
@@ -112,5 +93,51 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
     quint64 m_nextSerial = 1;
 };
+
+// One row of a transcript: a chat line (another member's or the user's own),
+// a system message or a group of entry and exit notices.
+struct Row {
+    using Kind = TranscriptRows::Kind;
+    static constexpr Kind RoomOther = TranscriptRows::RoomOther;
+    static constexpr Kind RoomOwn = TranscriptRows::RoomOwn;
+    static constexpr Kind PrivateOther = TranscriptRows::PrivateOther;
+    static constexpr Kind PrivateOwn = TranscriptRows::PrivateOwn;
+    static constexpr Kind System = TranscriptRows::System;
+    static constexpr Kind NoticeGroup = TranscriptRows::NoticeGroup;
+    quint64 serial = 0;
+    Kind kind = RoomOther;
+
+    QString time;       // time label
+    QString html;       // the paragraph, escaped rich text
+    QString fill;       // bubble fill "#rrggbb"
+    QString border;     // system rows: rim and outline
+    int fontSize = 14;
+
+    QString uid, name, sex, photoUrl;        // sender
+    QString toUid, toName, toSex;            // addressee
+    Picture photo;
+    QString giftCode, moodCode;
+    Picture gift, mood;
+    int moodHeight = 50;
+
+    QList<Notice> notices;
+
+    // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
+    QString TYPE() const
+    {
+        return kind == NoticeGroup ? QStringLiteral("INOUT_GROUP") : kind == System ? QString() : QStringLiteral("R");
+    }
+    bool isMessage() const { return kind != NoticeGroup; }
+};
+
+inline const Row &TranscriptRows::at(int i) const
+{
+    return *m_rows.at(i);
+}
+
+inline Row &TranscriptRows::edit(int i)
+{
+    return *m_rows[i];
+}
 
 } // namespace zavri::transcript

@@ -12,7 +12,7 @@ Item {
     readonly property int dpiClass: Emoticons.dpiClass
     // What a row shows while its delegate is being taken down after a trim.
     readonly property var emptyRow: ({
-        kind: 0, rowType: "", time: "", html: "", fill: "#FEFEFE", border: "#000000", fontSize: 14,
+        kind: TranscriptRows.RoomOther, rowType: "", time: "", html: "", fill: "#FEFEFE", border: "#000000", fontSize: 14,
         uid: "", name: "", nameColor: "#CC0099", sex: "0", toUid: "", toName: "", toNameColor: "#CC0099",
         toSex: "", photoKey: "", photoReady: false, defaultPhoto: "", giftKey: "", giftReady: false,
         giftFallback: "", moodKey: "", moodReady: false, moodFallback: "", moodHeight: 50, notices: [], serial: 0
@@ -95,11 +95,11 @@ Item {
             x: 3
             sourceComponent: {
                 switch (rowLoader.row.kind) {
-                case 0: return roomOther
-                case 1: return roomOwn
-                case 2: return privateOther
-                case 3: return privateOwn
-                case 4: return systemRow
+                case TranscriptRows.RoomOther: return roomOther
+                case TranscriptRows.RoomOwn: return roomOwn
+                case TranscriptRows.PrivateOther: return privateOther
+                case TranscriptRows.PrivateOwn: return privateOwn
+                case TranscriptRows.System: return systemRow
                 default: return noticeGroup
                 }
             }

@@ -4,7 +4,7 @@
 
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
-#include "chat/lists/RoomHostPort.h"
+#include "chat/comps/RoomHostPort.h"
 #include "model/ClickSound.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
@@ -19,14 +19,14 @@ namespace {
 class FakeHost : public RoomHostPort {
 public:
     int views = 0;
-    QStringList calls; // "SET_CHAT <mid>", "ENTER_LAST <mid>"
+    QStringList calls; // "openRoomInNewScreen <mid>", "openRoomInLastScreen <mid>"
     int roomViewCount() const override { return views; }
-    void SET_CHAT(RoomModel *room, int) override
+    void openRoomInNewScreen(RoomModel *room) override
     {
-        calls << QStringLiteral("SET_CHAT ") + room->MID;
+        calls << QStringLiteral("openRoomInNewScreen ") + room->MID;
         ++views;
     }
-    void ENTER_LAST(RoomModel *room) override { calls << QStringLiteral("ENTER_LAST ") + room->MID; }
+    void openRoomInLastScreen(RoomModel *room) override { calls << QStringLiteral("openRoomInLastScreen ") + room->MID; }
 };
 
 class FakeRoot : public DirectoryRootPort {
@@ -157,19 +157,19 @@ private slots:
         screen.CHAT_ROOM_LIST_CHANGING(1);
         QCOMPARE(clicks, 1);
         QCOMPARE(root.all(), QStringList{"PAGE A_CHAT"});
-        QTRY_COMPARE(root.all(), (QStringList{"PAGE A_CHAT", "SET_CHAT 1002"}));
+        QTRY_COMPARE(root.all(), (QStringList{"PAGE A_CHAT", "openRoomInNewScreen 1002"}));
         QCOMPARE(screen.selectedIndex(), -1);
 
         root.host.calls.clear();
         screen.setSelectedIndex(0);
         screen.CHAT_ROOM_LIST_CHANGING(0);
-        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+        QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
         QTRY_COMPARE(screen.selectedIndex(), -1);
 
         // The same room again enters it again.
         root.host.calls.clear();
         screen.CHAT_ROOM_LIST_CHANGING(0);
-        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+        QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
 
         // No choice or a stale index: nothing.
         root.host.calls.clear();
@@ -189,7 +189,7 @@ private slots:
         DirectoryRooms::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
         QVERIFY(AppState::USER()->U_ID.isEmpty());
         screen.A_CHANGING(0);
-        QCOMPARE(root.all(), (QStringList{"ENTER_LAST 1001", "PAGE A_CHAT"}));
+        QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
     }
 };
 

@@ -3,8 +3,8 @@
 // the same pixels, failures show the default picture).
 
 #include "chat/lists/RoomDirectoryRow.h"
-#include "chat/lists/PersonRow.h"
-#include "chat/lists/RowPhoto.h"
+#include "chat/comps/PersonRow.h"
+#include "chat/comps/RowPhoto.h"
 #include "model/BuiltinPictures.h"
 #include "model/AppState.h"
 #include "model/RoomModel.h"

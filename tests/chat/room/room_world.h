@@ -105,7 +105,7 @@ struct RoomViewWorld {
         root = std::make_unique<FakeRoot>();
         host = std::make_unique<RoomPage>();
         host->setSize(QSizeF(320.6, 480));
-        host->set_root(root.get());
+        host->setRootView(root.get());
         root->host = host.get();
         directory = std::make_unique<RoomDirectoryScreen>();
         directory->setRootView(root.get());

@@ -22,7 +22,7 @@ private:
     void makeView()
     {
         RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
-        w->host->SET_CHAT(room, 0);
+        w->host->openRoomInNewScreen(room);
         v = w->view();
         QVERIFY(v);
     }
@@ -90,8 +90,8 @@ private slots:
         QTest::addColumn<QString>("uid");
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("pass");
-        const QStringList actions{"SAY_CLICK", "_SAY", "FACE_CLICK", "FACE_CHANGING", "BTN_CHAT2_CLICK",
-                                  "U_MENU_SHOW"};
+        const QStringList actions{"inputPressed",   "sendTypedLine",        "toggleEmoticonPicker",
+                                  "chooseEmoticon", "showConversationsTab", "openMemberPanel"};
         for (const QString &a : actions) {
             QTest::addRow("%s member", qPrintable(a)) << a << "10001" << 0 << true;
             QTest::addRow("%s no id", qPrintable(a)) << a << "" << 0 << false;
@@ -108,23 +108,23 @@ private slots:
         AppState::USER()->U_ID = uid;
         AppState::USER()->LEVEL = level;
         makeView();
-        v->setSAY_text(QStringLiteral("你好"));
+        v->inputBar()->setText(QStringLiteral("你好"));
         w->root->pages.clear();
         const int clears = v->focusClears();
         UserModel *other = person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v);
 
-        if (action == QLatin1String("SAY_CLICK"))
-            v->SAY_CLICK();
-        else if (action == QLatin1String("_SAY"))
-            v->_SAY();
-        else if (action == QLatin1String("FACE_CLICK"))
-            v->FACE_CLICK(true);
-        else if (action == QLatin1String("FACE_CHANGING"))
-            v->FACE_CHANGING(0);
-        else if (action == QLatin1String("BTN_CHAT2_CLICK"))
-            v->BTN_CHAT2_CLICK();
+        if (action == QLatin1String("inputPressed"))
+            v->inputPressed();
+        else if (action == QLatin1String("sendTypedLine"))
+            v->sendTypedLine();
+        else if (action == QLatin1String("toggleEmoticonPicker"))
+            v->toggleEmoticonPicker();
+        else if (action == QLatin1String("chooseEmoticon"))
+            v->chooseEmoticon(0);
+        else if (action == QLatin1String("showConversationsTab"))
+            v->showConversationsTab();
         else
-            v->U_MENU_SHOW(true, other);
+            v->openMemberPanel(other);
 
         if (pass) {
             QVERIFY(!w->root->pages.contains(QStringLiteral("UP_LOGON")));
@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(PersonLists::LOGON_ACTION_DATA().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
         QCOMPARE(v->focusClears(), clears + 1);
         QVERIFY(!w->root->panelVisible);
-        QVERIFY(!v->FACE_STAT);
-        QCOMPARE(v->SAY_text(), QStringLiteral("你好"));
+        QVERIFY(!v->inputBar()->pickerOpen());
+        QCOMPARE(v->inputBar()->text(), QStringLiteral("你好"));
         QTest::qWait(200);
         QCOMPARE(lines(), 0);
     }
@@ -165,14 +165,14 @@ private slots:
         RoomViewWorld::signInAmy();
         makeLinkedView();
         if (addressee)
-            v->_TO_NAME(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
-        v->setSAY_text(QStringLiteral("大家好"));
+            v->addressTo(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
+        v->inputBar()->setText(QStringLiteral("大家好"));
         const int clears = v->focusClears();
         if (emoticon) {
-            v->FACE_CLICK(true);
-            v->FACE_CHANGING(6);
+            v->toggleEmoticonPicker();
+            v->chooseEmoticon(6);
         } else {
-            v->_SAY();
+            v->sendTypedLine();
         }
         QTRY_COMPARE(lines(), 1);
         const TestWebService::Request r = w->posts(QStringLiteral("/API/sent.phtml")).first();
@@ -182,17 +182,17 @@ private slots:
         QCOMPARE(r.field(QStringLiteral("TO_SEX")), addressee ? QStringLiteral("1") : QString());
         QCOMPARE(r.field(QStringLiteral("WORD_MOOD")), mood);
         // The addressee stays for the next line.
-        QCOMPARE(v->TO_NAME_text(), addressee ? QStringLiteral("阿明") : QStringLiteral("對所有人發言"));
+        QCOMPARE(v->inputBar()->addresseeName(), addressee ? QStringLiteral("阿明") : QStringLiteral("對所有人發言"));
         QVERIFY(!w->root->partnerMenuVisible);
         if (emoticon) {
-            QCOMPARE(v->SAY_MSG, say);
-            QCOMPARE(v->SAY_text(), QStringLiteral("大家好")); // input untouched
-            QVERIFY(v->FACE_STAT);                              // picker stays open
+            QCOMPARE(v->inputBar()->lastEmoticonLine(), say);
+            QCOMPARE(v->inputBar()->text(), QStringLiteral("大家好")); // input untouched
+            QVERIFY(v->inputBar()->pickerOpen());                  // picker stays open
             // The same emoticon can be chosen again at once.
-            v->FACE_CHANGING(6);
+            v->chooseEmoticon(6);
             QTRY_COMPARE(lines(), 2);
         } else {
-            QCOMPARE(v->SAY_text(), QString());
+            QCOMPARE(v->inputBar()->text(), QString());
             QCOMPARE(v->focusClears(), clears + 1);
         }
     }
@@ -214,15 +214,15 @@ private slots:
         QFETCH(quint32, verdict);
         RoomViewWorld::signInAmy();
         makeLinkedView();
-        v->setSAY_text(QString(length, QChar(0x5B57)));
-        QCOMPARE(v->CHECK_SEND(), verdict);
-        v->_SAY();
+        v->inputBar()->setText(QString(length, QChar(0x5B57)));
+        QCOMPARE(v->canSendTypedLine(), verdict);
+        v->sendTypedLine();
         if (verdict) {
             QTRY_COMPARE(lines(), 1);
         } else {
             QTest::qWait(200);
             QCOMPARE(lines(), 0);
-            QCOMPARE(v->SAY_text().size(), length); // the input keeps its text
+            QCOMPARE(v->inputBar()->text().size(), length); // the input keeps its text
         }
     }
 
@@ -243,16 +243,16 @@ private slots:
             s->close();
         QTRY_VERIFY(!v->roomLinkUp());
         const int rows = v->transcript()->rows()->rowCount();
-        v->setSAY_text(QStringLiteral("有人在嗎"));
+        v->inputBar()->setText(QStringLiteral("有人在嗎"));
         if (emoticon) {
-            v->FACE_CLICK(true);
-            v->FACE_CHANGING(6);
+            v->toggleEmoticonPicker();
+            v->chooseEmoticon(6);
         } else {
-            v->_SAY();
+            v->sendTypedLine();
         }
         QTest::qWait(200);
         QCOMPARE(lines(), 0);
-        QCOMPARE(v->SAY_text(), QStringLiteral("有人在嗎"));
+        QCOMPARE(v->inputBar()->text(), QStringLiteral("有人在嗎"));
         // The transcript adds rows on its own schedule.
         QTRY_COMPARE(v->transcript()->rows()->rowCount(), rows + 1);
         QVERIFY2(lastRowHtml().contains(QStringLiteral("發言訊息未正常傳送")), qPrintable(lastRowHtml()));
@@ -265,11 +265,11 @@ private slots:
                 QTest::qWait(100);
             }
             QVERIFY(loggedOn());
-            v->_SAY();
+            v->sendTypedLine();
             QTRY_COMPARE(lines(), 1);
             QCOMPARE(w->posts(QStringLiteral("/API/sent.phtml")).first().field(QStringLiteral("SAY")),
                      QStringLiteral("有人在嗎"));
-            QCOMPARE(v->SAY_text(), QString());
+            QCOMPARE(v->inputBar()->text(), QString());
         }
     }
 
@@ -278,27 +278,27 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_EMOTICON());
-        QSignalSpy sayFocus(v, &RoomScreen::sayFocusRequested);
-        v->FACE_CLICK(true);
-        QVERIFY(v->FACE_STAT);
-        QCOMPARE(v->FACE_height(), 180);
-        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_KEYBOARD());
-        QTRY_COMPARE(v->MAIN_H(), 170);
-        v->FACE_CLICK(true);
-        QVERIFY(!v->FACE_STAT);
-        QCOMPARE(v->FACE_height(), 0);
-        QCOMPARE(v->BTN_FACE_source(), BuiltinPictures::ICON_CHAT_EMOTICON());
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_EMOTICON());
+        QSignalSpy sayFocus(v, &RoomScreen::inputFocusRequested);
+        v->toggleEmoticonPicker();
+        QVERIFY(v->inputBar()->pickerOpen());
+        QCOMPARE(v->inputBar()->pickerHeight(), 180);
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_KEYBOARD());
+        QTRY_COMPARE(v->sizes()->chatAreaHeight(), 170);
+        v->toggleEmoticonPicker();
+        QVERIFY(!v->inputBar()->pickerOpen());
+        QCOMPARE(v->inputBar()->pickerHeight(), 0);
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_EMOTICON());
         QCOMPARE(sayFocus.size(), 1);
-        QTRY_COMPARE(v->MAIN_H(), 350);
+        QTRY_COMPARE(v->sizes()->chatAreaHeight(), 350);
         // The keyboard coming up closes an open picker.
-        v->FACE_CLICK(true);
-        v->KEYBOARD_ACTIVATE();
-        QVERIFY(!v->FACE_STAT);
-        QTRY_COMPARE(v->MAIN_H(), 350);
+        v->toggleEmoticonPicker();
+        v->keyboardOpened();
+        QVERIFY(!v->inputBar()->pickerOpen());
+        QTRY_COMPARE(v->sizes()->chatAreaHeight(), 350);
         // A tap on the chat while the keyboard is up only takes the focus.
         const int clears = v->focusClears();
-        v->CHAT_MAIN_CLICK();
+        v->tapChatArea();
         QCOMPARE(v->focusClears(), clears + 1);
     }
 
@@ -308,7 +308,7 @@ private slots:
         QTest::addColumn<bool>("addressee");
         QTest::addColumn<bool>("picker");
         QTest::addColumn<double>("video");
-        QTest::addColumn<QList<int>>("heights"); // TOP, LAST, MAIN, U3_LIST, LIST
+        QTest::addColumn<QList<int>>("heights"); // top bar, input area, chat area, conversations, members
         QTest::newRow("plain") << false << false << 45.0 << QList<int>{45, 45, 350, 395, 355};
         QTest::newRow("addressee") << true << false << 45.0 << QList<int>{45, 85, 310, 395, 355};
         QTest::newRow("picker") << false << true << 45.0 << QList<int>{45, 45, 170, 395, 355};
@@ -322,34 +322,39 @@ private slots:
         QFETCH(QList<int>, heights);
         RoomViewWorld::signInAmy();
         makeView();
-        v->setCHAT_VIDEO_H(video);
+        v->sizes()->setVideoHeight(video);
         if (addressee)
-            v->_TO_NAME(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
+            v->addressTo(person(QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), v));
         if (picker) {
-            v->FACE_CLICK(true);
+            v->toggleEmoticonPicker();
             QTest::qWait(100);
         }
-        v->RESIZE();
-        QCOMPARE((QList<int>{v->TOP_H(), v->LAST_H(), v->MAIN_H(), v->U3_LIST_H(), v->LIST_H()}), heights);
+        v->relayout();
+        const RoomSizes *sizes = v->sizes();
+        auto now = [sizes] {
+            return QList<int>{sizes->topBarHeight(), sizes->inputAreaHeight(), sizes->chatAreaHeight(),
+                              sizes->conversationPaneHeight(), sizes->memberPaneHeight()};
+        };
+        QCOMPARE(now(), heights);
         // A platform resize recomputes from the same basis.
         v->setHeight(300);
-        QCOMPARE((QList<int>{v->TOP_H(), v->LAST_H(), v->MAIN_H(), v->U3_LIST_H(), v->LIST_H()}), heights);
+        QCOMPARE(now(), heights);
     }
 
     // Before any size: not-a-number basis gives 0.
     void sizingWithoutSize()
     {
         RoomScreen view;
-        QCOMPARE(view.LAST_H(), 85);
-        QCOMPARE(view.TO_NAME_text(), QStringLiteral("對所有人發言"));
-        QVERIFY(view.LAST_MENU_visible());
-        QVERIFY(!view.FACE_visible());
-        QVERIFY(!view.TOP_INIT_visible());
-        QCOMPARE(view.BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
-        view.RESIZE();
-        QCOMPARE(view.MAIN_H(), 0);
-        QCOMPARE(view.U3_LIST_H(), 0);
-        QCOMPARE(view.LIST_H(), 0);
+        QCOMPARE(view.sizes()->inputAreaHeight(), 85);
+        QCOMPARE(view.inputBar()->addresseeName(), QStringLiteral("對所有人發言"));
+        QVERIFY(view.inputBar()->addresseeBarVisible());
+        QVERIFY(!view.inputBar()->pickerVisible());
+        QVERIFY(!view.tabs()->loadingVisible());
+        QCOMPARE(view.tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
+        view.relayout();
+        QCOMPARE(view.sizes()->chatAreaHeight(), 0);
+        QCOMPARE(view.sizes()->conversationPaneHeight(), 0);
+        QCOMPARE(view.sizes()->memberPaneHeight(), 0);
     }
 
     // The conversation tab's unread badge follows the announcements.
@@ -370,16 +375,16 @@ private slots:
         QFETCH(QList<int>, counts);
         QFETCH(QString, text);
         makeView();
-        QCOMPARE(v->BTN_CHAT2_text(), QStringLiteral("閒聊"));
+        QCOMPARE(v->tabs()->conversationsTabText(), QStringLiteral("閒聊"));
         for (int i = 0; i < counts.size(); ++i) {
             auto *u = new UserModel;
             u->U_ID = QString::number(20000 + i);
             u->NU = counts.at(i);
             PersonLists::U3_LIST_DATA()->addItem(u);
         }
-        QCOMPARE(v->BTN_CHAT2_text(), QStringLiteral("閒聊")); // not until announced
+        QCOMPARE(v->tabs()->conversationsTabText(), QStringLiteral("閒聊")); // not until announced
         AppState::setValue(AppState::EVENT_U3_LIST_DATA);
-        QCOMPARE(v->BTN_CHAT2_text(), text);
+        QCOMPARE(v->tabs()->conversationsTabText(), text);
     }
 
     // Tabs and the member pane's two lists.
@@ -387,22 +392,22 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        v->BTN_U_LIST_CLICK();
-        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
-        QVERIFY(v->property("U_LIST_visible").toBool());
-        QVERIFY(!v->property("U1_LIST_visible").toBool());
-        v->SHOW(QStringLiteral("U1_LIST"));
-        QCOMPARE(v->property("BTN_MENU_U1_LIST_color").toString(), QStringLiteral("#707C8D"));
-        QCOMPARE(v->property("BTN_MENU_U_LIST_color").toString(), QStringLiteral("#394353"));
-        v->SHOW(QStringLiteral("other"));
-        QVERIFY(v->property("U1_LIST_visible").toBool());
-        v->BTN_U_LIST_CLICK(); // always the present members first
-        QVERIFY(v->property("U_LIST_visible").toBool());
-        QCOMPARE(v->property("BTN_MENU_U_LIST_color").toString(), QStringLiteral("#707C8D"));
-        v->BTN_CHAT2_CLICK();
-        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#394353/#222222 panes:01011"));
+        v->showMembersTab();
+        QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
+        QVERIFY(v->memberLists()->property("membersVisible").toBool());
+        QVERIFY(!v->memberLists()->property("cameraMembersVisible").toBool());
+        v->showMemberList(RoomMemberLists::CameraMembers);
+        QCOMPARE(v->memberLists()->property("cameraMembersButtonColor").toString(), QStringLiteral("#707C8D"));
+        QCOMPARE(v->memberLists()->property("membersButtonColor").toString(), QStringLiteral("#394353"));
+        v->showMemberList(RoomMemberLists::List(7));
+        QVERIFY(v->memberLists()->property("cameraMembersVisible").toBool());
+        v->showMembersTab(); // always the present members first
+        QVERIFY(v->memberLists()->property("membersVisible").toBool());
+        QCOMPARE(v->memberLists()->property("membersButtonColor").toString(), QStringLiteral("#707C8D"));
+        v->showConversationsTab();
+        QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#222222/#394353/#222222 panes:01011"));
         v->BTN_CHAT1_CLICK();
-        QCOMPARE(v->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
+        QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
         QCOMPARE(v->currentState(), QStringLiteral("CHAT1"));
     }
 
@@ -417,26 +422,26 @@ private slots:
         const int bob = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10002"));
         const int amy = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10001"));
 
-        v->setProperty("U_LIST_selected", bob);
-        v->U_LIST_CHANGING(RoomScreen::U_LIST, bob);
+        v->memberLists()->setProperty("memberSelected", bob);
+        v->chooseMember(RoomMemberLists::Members, bob);
         QVERIFY(w->root->panelVisible);
         QVERIFY(w->root->panelPeople.isEmpty());
         QTRY_COMPARE(w->root->panelPeople.size(), 1);
         QCOMPARE(w->root->panelPeople.first()->U_ID, QStringLiteral("10002"));
         QCOMPARE(w->root->panelBackPages.first(), QStringLiteral("A_CHAT"));
         QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
-        QTRY_COMPARE(v->selected(RoomScreen::U_LIST), -1);
+        QTRY_COMPARE(v->memberLists()->selected(RoomMemberLists::Members), -1);
 
         w->root->panelVisible = false;
-        v->setProperty("U_LIST_selected", amy);
-        v->U_LIST_CHANGING(RoomScreen::U_LIST, amy);
-        QTRY_COMPARE(v->selected(RoomScreen::U_LIST), -1);
+        v->memberLists()->setProperty("memberSelected", amy);
+        v->chooseMember(RoomMemberLists::Members, amy);
+        QTRY_COMPARE(v->memberLists()->selected(RoomMemberLists::Members), -1);
         QVERIFY(!w->root->panelVisible);
         QCOMPARE(w->root->panelPeople.size(), 1);
 
         // No choice, or a stale index: nothing.
-        v->U_LIST_CHANGING(RoomScreen::U_LIST, -1);
-        v->U_LIST_CHANGING(RoomScreen::U1_LIST, 0);
+        v->chooseMember(RoomMemberLists::Members, -1);
+        v->chooseMember(RoomMemberLists::CameraMembers, 0);
         QTest::qWait(100);
         QVERIFY(!w->root->panelVisible);
 
@@ -467,10 +472,10 @@ private slots:
         auto *u = new UserModel;
         u->U_ID = QStringLiteral("10002");
         PersonLists::U3_LIST_DATA()->addItem(u);
-        v->U3_LIST_CHANGING(0);
+        v->chooseConversation(0);
         QCOMPARE(w->root->chatGoPages, QStringList{"A_CHAT"});
         QCOMPARE(w->root->chatGoPeople.first().data(), u);
-        v->U3_LIST_CHANGING(-1);
+        v->chooseConversation(-1);
         QCOMPARE(w->root->chatGoPages.size(), 1);
     }
 

@@ -70,24 +70,24 @@ private slots:
         std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Room/RoomPageView.qml"));
         auto *host = qobject_cast<RoomPage *>(item.get());
         QVERIFY(host);
-        host->set_root(w->root.get());
-        host->SET_CHAT(DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
+        host->setRootView(w->root.get());
+        host->openRoomInNewScreen(DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
         QCOMPARE(host->roomViewCount(), 1);
         RoomScreen *v = host->roomScreens().first();
         QVERIFY(v->initDone());
-        QCOMPARE(v->parentItem(), host->OBJ());
-        QVERIFY(host->OBJ() != host);
+        QCOMPARE(v->parentItem(), host->container());
+        QVERIFY(host->container() != host);
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
 
         auto *say = named<QQuickItem>(v, "SAY");
         QVERIFY(say);
         QCOMPARE(say->width(), 320.0 - 90);
-        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN")->height(), double(v->MAIN_H()));
-        QCOMPARE(v->MAIN_H(), 350);
+        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN")->height(), double(v->sizes()->chatAreaHeight()));
+        QCOMPARE(v->sizes()->chatAreaHeight(), 350);
         QCOMPARE(named<QQuickItem>(v, "LAST")->height(), 45.0);
         QVERIFY(named<QQuickItem>(v, "TITLE_GROUP")->isVisible());
         QVERIFY(!named<QQuickItem>(v, "TOP_INIT")->isVisible());
-        QCOMPARE(named<QQuickItem>(v, "BTN_U_LIST")->property("text").toString(), v->BTN_U_LIST_text());
+        QCOMPARE(named<QQuickItem>(v, "BTN_U_LIST")->property("text").toString(), v->tabs()->membersTabText());
 
         // Typing goes through the field into the view; the field stops at 200.
         say->setProperty("text", QString(250, QLatin1Char('a')));
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(say->width(), 400.0 - 90);
         AppState::setW(320);
 
-        v->BTN_U_LIST_CLICK();
+        v->showMembersTab();
         QVERIFY(named<QQuickItem>(v, "CHAT_MAIN_LIST")->isVisible());
         QVERIFY(!named<QQuickItem>(v, "LAST")->isVisible());
         QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN_LIST")->height(), 355.0);

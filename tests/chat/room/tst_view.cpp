@@ -45,8 +45,8 @@ private slots:
         connect(w->host.get(), &RoomPage::roomViewsChanged, this, [&] {
             QTimer::singleShot(0, this, [&] {
                 stateAtStart = w->view()->currentState();
-                noticeAtStart = w->view()->TOP_INIT_visible();
-                panesAtStart = w->view()->paneSummary();
+                noticeAtStart = w->view()->tabs()->loadingVisible();
+                panesAtStart = w->view()->tabs()->paneSummary();
             });
         });
         w->choose(QStringLiteral("1001"));
@@ -55,7 +55,7 @@ private slots:
         QTRY_COMPARE(w->host->roomViewCount(), 1);
         RoomScreen *v = w->view();
         QVERIFY(v->isVisible());
-        QCOMPARE(v->parentItem(), w->host->OBJ());
+        QCOMPARE(v->parentItem(), w->host->container());
         QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
         QCOMPARE(v->height(), 480.0);
         QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
@@ -69,12 +69,12 @@ private slots:
         QCOMPARE(w->directory->selectedIndex(), -1);
 
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
-        QVERIFY(!v->TOP_INIT_visible());
+        QVERIFY(!v->tabs()->loadingVisible());
         QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("午後咖啡"));
-        QVERIFY(v->CID_RECONNECT->isActive());
+        QVERIFY(v->screenTimer()->isActive());
         // The member list arrives from the server; the tab counts it.
         QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
-        QTRY_COMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(%1)").arg(v->U_LIST_DATA()->length()));
+        QTRY_COMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(%1)").arg(v->U_LIST_DATA()->length()));
     }
 
     // Later entries re-use the view, its web client and its connection at
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(v->currentState(), QStringLiteral("INIT"));
         // Left the old room: lists, tab count and transcript emptied.
         QCOMPARE(v->U_LIST_DATA()->length(), 0);
-        QCOMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
+        QCOMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
@@ -132,17 +132,17 @@ private slots:
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
-        v->BTN_U_LIST_CLICK();
-        QCOMPARE(v->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
+        v->showMembersTab();
+        QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#222222/#222222/#394353 panes:10000"));
         TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
         QVERIFY(s);
         s->close();
         QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
-        QVERIFY(v->TOP_INIT_visible());
-        QCOMPARE(v->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
+        QVERIFY(v->tabs()->loadingVisible());
+        QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
         // The chat page's delayed second step does not hide the notice again.
         QTest::qWait(600);
-        QVERIFY(v->TOP_INIT_visible());
+        QVERIFY(v->tabs()->loadingVisible());
     }
 
     // Sent out by the room server: the re-check does not log the member back
@@ -197,20 +197,20 @@ private slots:
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
         QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
-        v->_TO_NAME(v->U_LIST_DATA()->at(0));
+        v->addressTo(v->U_LIST_DATA()->at(0));
         v->transcript()->ALERT(QStringLiteral("訊息"));
         QVERIFY(v->transcript()->rows()->rowCount() > 0);
 
-        v->EXIT();
+        v->leaveRoom();
         QCOMPARE(w->root->pages.last(), QStringLiteral("A_LIST"));
         QCOMPARE(v->U_LIST_DATA()->length(), 0);
         QCOMPARE(v->U1_LIST_DATA()->length(), 0);
-        QCOMPARE(v->BTN_U_LIST_text(), QStringLiteral("在線名單(0)"));
-        QCOMPARE(v->TO_NAME_text(), QStringLiteral("對所有人發言"));
-        QVERIFY(!v->TO_USER);
-        QCOMPARE(v->LAST_MENU_height(), 0);
+        QCOMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
+        QCOMPARE(v->inputBar()->addresseeName(), QStringLiteral("對所有人發言"));
+        QVERIFY(!v->inputBar()->addressee());
+        QCOMPARE(v->inputBar()->addresseeBarHeight(), 0);
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
-        QVERIFY(!v->CID_RECONNECT->isActive());
+        QVERIFY(!v->screenTimer()->isActive());
         QCOMPARE(v->currentState(), QStringLiteral("INIT"));
         QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
@@ -223,13 +223,13 @@ private slots:
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
         AppState::USER()->U_ID.clear(); // a visitor
-        v->SAY_CLICK();
+        v->inputPressed();
         QCOMPARE(w->root->pages.last(), QStringLiteral("UP_LOGON"));
         auto *room = qobject_cast<RoomModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
         QVERIFY(room);
         w->root->pages.clear();
         RoomViewWorld::signInAmy();
-        w->host->CHAT_GO(room);
+        w->host->switchToRoom(room);
         QCOMPARE(w->root->pages, (QStringList{"A_LIST", "A_CHAT"}));
         QCOMPARE(w->view(), v);
         QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
@@ -241,7 +241,7 @@ private slots:
     void chatGoWithoutView()
     {
         RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
-        w->host->CHAT_GO(room);
+        w->host->switchToRoom(room);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);
         QTRY_COMPARE(w->host->roomViewCount(), 1);

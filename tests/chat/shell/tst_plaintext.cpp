@@ -160,7 +160,7 @@ UserModel *person(Stage &s, const QString &value)
 QQuickItem *personRow(Stage &s, const QString &value)
 {
     s.registries();
-    return s.row(QStringLiteral("Lists/PersonRowView.qml"), person(s, value));
+    return s.row(QStringLiteral("Comps/PersonRowView.qml"), person(s, value));
 }
 
 // A conversation whose last line is the member's own.
@@ -171,7 +171,7 @@ QQuickItem *conversationRowOwnLine(Stage &s, const QString &value)
     UserModel *u = person(s, value);
     u->LUID = QStringLiteral("10001");
     u->LSAY = value;
-    return s.row(QStringLiteral("Lists/ConversationRowView.qml"), u);
+    return s.row(QStringLiteral("Comps/ConversationRowView.qml"), u);
 }
 
 // A conversation whose last line is the partner's: name and line together.
@@ -182,7 +182,7 @@ QQuickItem *conversationRowPartnersLine(Stage &s, const QString &value)
     UserModel *u = person(s, value);
     u->LUID = u->U_ID;
     u->LSAY = value;
-    return s.row(QStringLiteral("Lists/ConversationRowView.qml"), u);
+    return s.row(QStringLiteral("Comps/ConversationRowView.qml"), u);
 }
 
 // The room's title from the directory, and a member chosen as addressee.
@@ -197,14 +197,14 @@ QQuickItem *roomScreen(Stage &s, const QString &value)
     auto *host = qobject_cast<RoomPage *>(item);
     if (!host)
         return nullptr;
-    host->set_root(w->root.get());
-    host->SET_CHAT(room);
+    host->setRootView(w->root.get());
+    host->openRoomInNewScreen(room);
     if (host->roomScreens().isEmpty())
         return nullptr;
     RoomScreen *view = host->roomScreens().first();
     if (!QTest::qWaitFor([view] { return view->currentState() == QLatin1String("CHAT1"); }, 15000))
         return nullptr;
-    view->_TO_NAME(person(s, value));
+    view->addressTo(person(s, value));
     return item;
 }
 

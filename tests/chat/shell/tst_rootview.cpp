@@ -532,7 +532,7 @@ private slots:
         QVERIFY(stage.load());
         AppRoot *root = stage.root;
         QCOMPARE(root->roomDirectoryScreen()->rootView(), static_cast<DirectoryRootPort *>(root));
-        QCOMPARE(root->roomPage()->_root, static_cast<RoomRootPort *>(root));
+        QCOMPARE(root->roomPage()->rootView(), static_cast<RoomRootPort *>(root));
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 
         auto *room = new RoomModel;

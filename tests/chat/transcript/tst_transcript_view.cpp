@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,6 +320,26 @@ void TranscriptViewTest::liveView()
     QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
     QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(1).photo.ready && t.rows()->at(3).gift.ready, 10000);
     QTest::qWait(300);
+
+    // Each row is drawn by the look of its kind.
+    const QHash<int, QByteArray> looks{{TranscriptRows::RoomOther, "RoomMessageRow_QMLTYPE"},
+                                       {TranscriptRows::RoomOwn, "RoomOwnRow_QMLTYPE"},
+                                       {TranscriptRows::System, "SystemRow_QMLTYPE"},
+                                       {TranscriptRows::NoticeGroup, "NoticeGroupRow_QMLTYPE"}};
+    QSet<int> kindsSeen;
+    const auto delegates = list->property("contentItem").value<QQuickItem *>()->childItems();
+    for (QQuickItem *delegate : delegates) {
+        auto *look = delegate->property("item").value<QQuickItem *>();
+        auto *row = delegate->property("row").value<QObject *>();
+        if (!look || !row)
+            continue;
+        const int kind = row->property("kind").toInt();
+        QVERIFY2(QByteArray(look->metaObject()->className()).startsWith(looks.value(kind)),
+                 look->metaObject()->className());
+        kindsSeen << kind;
+    }
+    QCOMPARE(kindsSeen, (QSet<int>{TranscriptRows::RoomOther, TranscriptRows::RoomOwn, TranscriptRows::System,
+                                   TranscriptRows::NoticeGroup}));
 
     const QImage shot = view.grabWindow();
     if (qEnvironmentVariableIsSet("ZAVRI_TRANSCRIPT_SHOT"))

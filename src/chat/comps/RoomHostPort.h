@@ -9,13 +9,13 @@ class RoomModel;
 class RoomHostPort {
 public:
     virtual ~RoomHostPort() = default;
-    // Number of room views the host has made (its _ZAVRI_MAIN1_CHAT).
+    // Number of room views the host has made.
     virtual int roomViewCount() const = 0;
     // Makes the first room view, enters the room and shows the view.
-    virtual void SET_CHAT(RoomModel *room, int n = 0) = 0;
+    virtual void openRoomInNewScreen(RoomModel *room) = 0;
     // Re-uses the last room view for the room: enters it, brings the view to
     // the front of the host and shows it.
-    virtual void ENTER_LAST(RoomModel *room) = 0;
+    virtual void openRoomInLastScreen(RoomModel *room) = 0;
 };
 
 } // namespace zavri

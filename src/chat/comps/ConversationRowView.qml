@@ -1,5 +1,5 @@
 import QtQuick
-import Zavri.Lists
+import Zavri.Comps
 
 // A conversation, 40 high: the person row with the last line below.
 ConversationRow {

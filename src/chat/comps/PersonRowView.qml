@@ -1,5 +1,5 @@
 import QtQuick
-import Zavri.Lists
+import Zavri.Comps
 
 // A person of the friend, invitation, block and room member lists, 40 high.
 PersonRow {

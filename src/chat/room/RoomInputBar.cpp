@@ -1,0 +1,74 @@
+#include "RoomInputBar.h"
+
+#include "model/BuiltinPictures.h"
+#include "model/PersonLists.h"
+
+namespace zavri {
+
+RoomInputBar::RoomInputBar(QObject *parent)
+    : QObject(parent), m_emoticonButtonIcon(BuiltinPictures::ICON_CHAT_EMOTICON())
+{
+    connect(BuiltinPictures::getModel(), &BuiltinPictures::ICON_CHAT_EMOTICONChanged, this, [this] {
+        m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
+        emit changed();
+    });
+}
+
+void RoomInputBar::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+void RoomInputBar::setAddressee(UserModel *person)
+{
+    m_addresseeBarVisible = true;
+    m_addresseeBarHeight = AddresseeBarFullHeight;
+    m_addressee = person;
+    m_addresseeName = person ? person->NAME() : QString();
+    emit changed();
+}
+
+void RoomInputBar::clearAddressee()
+{
+    m_addressee = nullptr;
+    m_addresseeName = QStringLiteral("對所有人發言");
+    m_addresseeBarVisible = false;
+    m_addresseeBarHeight = 0;
+    emit changed();
+}
+
+void RoomInputBar::openPicker()
+{
+    m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_KEYBOARD();
+    m_pickerOpen = true;
+    m_pickerHeight = PickerFullHeight;
+    m_pickerVisible = true;
+    emit changed();
+}
+
+void RoomInputBar::closePicker()
+{
+    m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
+    m_pickerOpen = false;
+    m_pickerHeight = 0;
+    m_pickerVisible = false;
+    emit changed();
+}
+
+ObjectListModel *RoomInputBar::emoticons() const
+{
+    return PersonLists::FACE_DATA();
+}
+
+void RoomInputBar::setEmoticonSelected(int index)
+{
+    if (index == m_emoticonSelected)
+        return;
+    m_emoticonSelected = index;
+    emit selectionChanged();
+}
+
+} // namespace zavri
