@@ -2,6 +2,7 @@
 
 #include "chat/connection/RoomServerCalls.h"
 #include "chat/connection/RoomWebApi.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomViewPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
@@ -653,9 +654,7 @@ void RoomConnection::RESET()
 // ---------------------------------------------------------------------------
 // Chat lines and gifts
 
-void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
-                 const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
-                 const QString &FONTCOLOR, const QString &FONTSIZE)
+void RoomConnection::sendLine(const ChatLine &line)
 {
     if (LEVEL < 0) {
         alert(QStringLiteral("訊息傳送失敗~會員才能傳送訊息") + QString::number(LEVEL));
@@ -665,11 +664,11 @@ void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QStr
         alert(QStringLiteral("訊息傳送失敗~您沒有傳送訊息的權限") + QString::number(CLEVEL));
         return;
     }
-    QString color = FONTCOLOR.isNull() ? QStringLiteral("") : FONTCOLOR;
+    QString color = line.fontColor.isNull() ? QStringLiteral("") : line.fontColor;
     color.remove(QStringLiteral("0x"));
     color.remove(QLatin1Char('#'));
     color.prepend(QStringLiteral("0x"));
-    if (SAY.isNull())
+    if (line.text.isNull())
         return;
     // The link went down after the line was accepted: say so rather than
     // losing it without a word.
@@ -689,12 +688,7 @@ void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QStr
             RoomTranscriptPort *t = self->transcript();
             if (!t)
                 return;
-            t->SAY(1, r.at(2).toInt32(), elementText(r, 3), elementText(r, 4), elementText(r, 5),
-                   elementText(r, 6), elementText(r, 7), elementText(r, 8), elementText(r, 9),
-                   elementText(r, 10), elementText(r, 11), elementText(r, 12), elementText(r, 13),
-                   elementText(r, 14), elementText(r, 15), elementText(r, 16), elementText(r, 17),
-                   elementText(r, 18), elementText(r, 19), elementText(r, 20), elementText(r, 21),
-                   elementText(r, 22));
+            t->addLine(wire::roomLineFromAnswer(r));
             return;
         }
         static const QHash<QString, QString> messages{
@@ -722,9 +716,9 @@ void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QStr
             self->alert(QStringLiteral("訊息傳送失敗~系統異常2"));
     };
     amf::Values args;
-    args << amf::Value(SAY) << amf::Value(TOUID) << amf::Value(TOUID_TYPE) << amf::Value(AUTOTO)
-         << amf::Value(WORD_MOOD) << amf::Value(DATA) << amf::Value(DATA_TYPE) << amf::Value(color)
-         << amf::Value(FONTSIZE);
+    args << amf::Value(line.text) << amf::Value(line.addresseeId) << amf::Value(line.addresseeIdType)
+         << amf::Value(line.privateMark) << amf::Value(line.mood) << amf::Value(line.data)
+         << amf::Value(line.dataType) << amf::Value(color) << amf::Value(line.fontSize);
     CLIENT_NC->call(QStringLiteral("SAY1"), responder, args);
 }
 

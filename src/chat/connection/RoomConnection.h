@@ -18,6 +18,7 @@ class NetConnection;
 class NetStream;
 } // namespace rtmp
 
+struct ChatLine;
 class RoomServerCalls;
 class RoomModel;
 class RoomTranscriptPort;
@@ -73,9 +74,10 @@ public:
     void DEV_DEBUG(const QString &text);
 
     // --- chat lines and gifts ---
-    void DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
-                const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
-                const QString &FONTCOLOR, const QString &FONTSIZE);
+    // Sends the line's text, addressee (id, id type), privateMark, mood,
+    // data, dataType, fontColor and fontSize as "SAY1"; the answer's line
+    // goes to the transcript, a refusal code becomes a system message.
+    void sendLine(const ChatLine &line);
     void GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU);
 
     // --- video, live state and ranks ---

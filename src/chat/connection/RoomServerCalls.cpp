@@ -2,6 +2,7 @@
 
 #include "chat/connection/RoomConnection.h"
 #include "chat/connection/WebApiFrame.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomViewPort.h"
 #include "model/VideoPanels.h"
@@ -19,11 +20,6 @@
 namespace zavri {
 
 using rtmp::arg;
-
-// One member record as the server sends it: 20 positional texts.
-struct RoomServerCalls::Member {
-    QString v[20];
-};
 
 RoomServerCalls::RoomServerCalls(RoomConnection *root, RoomModel *Room, UserModel *ownerUser_, QObject *parent)
     : QObject(parent), _root(root), ownerUser(ownerUser_)
@@ -55,11 +51,7 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     table.setVoid(QStringLiteral("read"), [self](const amf::Values &a) {
         if (!self || a.size() < 2)
             return;
-        self->read(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
-                   arg<QString>(a, 4), arg<QString>(a, 5), arg<QString>(a, 6), arg<QString>(a, 7),
-                   arg<QString>(a, 8), arg<QString>(a, 9), arg<QString>(a, 10), arg<QString>(a, 11),
-                   arg<QString>(a, 12), arg<QString>(a, 13), arg<QString>(a, 14), arg<QString>(a, 15),
-                   arg<QString>(a, 16), arg<QString>(a, 17), arg<QString>(a, 18), arg<QString>(a, 19));
+        self->read(a);
     });
     table.setVoid(QStringLiteral("read_array"), [self](const amf::Values &a) {
         if (!self || a.isEmpty())
@@ -69,10 +61,7 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     table.setVoid(QStringLiteral("SAY"), [self](const amf::Values &a) {
         if (!self || a.size() < 22)
             return;
-        QStringList texts;
-        for (int i = 2; i < 22; ++i)
-            texts << arg<QString>(a, i);
-        self->SAY(arg<qint32>(a, 0), arg<qint32>(a, 1), texts);
+        self->SAY(wire::roomLineFromPush(a));
     });
     table.set(QStringLiteral("CHAT_STAT"), [self](const amf::Values &a) -> amf::Value {
         if (!self)
@@ -149,22 +138,17 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
 // ---------------------------------------------------------------------------
 // Members
 
-void RoomServerCalls::read(const QString &SNAME, const QString &SSTAT, const QString &SSEX, const QString &LTIME,
-                      const QString &SAYNUMBER, const QString &SUID, const QString &IP, const QString &SLEVEL,
-                      const QString &CLEVEL, const QString &LTYPE, const QString &CAM_STAT,
-                      const QString &MIC_STAT, const QString &CAM, const QString &MIC, const QString &AC,
-                      const QString &MID, const QString &SAID, const QString &SCONNECT_ID,
-                      const QString &SPHOTO, const QString &unused)
+void RoomServerCalls::read(const amf::Values &record)
 {
     if (!_root)
         return;
-    if (SSTAT == QLatin1String("1"))
+    auto textAt = [&record](int p) { return rtmp::arg<QString>(record, p); };
+    const QString state = textAt(wire::MemberState);
+    if (state == QLatin1String("1"))
         _root->FMS_READ_LTIME = 0;
-    if (SSTAT != QLatin1String("0") && SLEVEL.isNull())
+    if (state != QLatin1String("0") && textAt(wire::MemberLevel).isNull())
         return;
-    const Member m{{SNAME, SSTAT, SSEX, LTIME, SAYNUMBER, SUID, IP, SLEVEL, CLEVEL, LTYPE, CAM_STAT, MIC_STAT,
-                    CAM, MIC, AC, MID, SAID, SCONNECT_ID, SPHOTO, unused}};
-    applyMember(m);
+    applyMember(textAt);
     refreshOnlineLabel();
 }
 
@@ -173,49 +157,25 @@ void RoomServerCalls::read_array(const amf::Values &lists)
     if (!_root)
         return;
     QList<amf::Values> columns;
-    for (int p = 0; p < 20; ++p)
+    for (int p = 0; p < wire::MemberFieldCount; ++p)
         columns << (p < lists.size() ? lists.at(p).toList() : amf::Values());
     const qsizetype count = columns.at(0).size();
     for (qsizetype i = 0; i < count; ++i) {
-        Member m;
-        for (int p = 0; p < 20; ++p)
-            m.v[p] = i < columns.at(p).size() ? columns.at(p).at(i).toText() : QString();
-        applyMember(m);
+        applyMember([&columns, i](int p) {
+            return i < columns.at(p).size() ? columns.at(p).at(i).toText() : QString();
+        });
     }
     refreshOnlineLabel();
 }
 
-void RoomServerCalls::applyMember(const Member &m)
+void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
 {
     RoomViewPort *v = view();
     if (!v)
         return;
     auto user = std::make_unique<UserModel>();
     UserModel *u = user.get();
-    u->setNAME(m.v[0]);
-    u->STAT = m.v[1];
-    u->setSEX(m.v[2]);
-    u->LTIME = m.v[3];
-    u->SAYNUMBER = m.v[4];
-    u->U_ID = m.v[5];
-    u->IP = m.v[6];
-    u->LEVEL = amf::toInt32(amf::textToNumber(m.v[7]));
-    u->CLEVEL = amf::toInt32(amf::textToNumber(m.v[8]));
-    u->LTYPE = m.v[9];
-    u->CAM_STAT = m.v[10];
-    u->MIC_STAT = m.v[11];
-    u->CAM = m.v[12];
-    u->MIC = m.v[13];
-    u->AC = m.v[14];
-    u->setMID(m.v[15]);
-    u->AID = m.v[16];
-    u->CONNECT_ID = m.v[17];
-    QString photo = m.v[18];
-    if (!photo.isNull()) {
-        static const QRegularExpression small(QStringLiteral("-35x35."));
-        photo.replace(small, QStringLiteral("-135x135."));
-    }
-    u->PHOTO = photo;
+    wire::fillRoomMember(*u, textAt);
 
     UserList *all = v->U_LIST_DATA();
     UserList *broadcasters = v->U1_LIST_DATA();
@@ -256,13 +216,10 @@ void RoomServerCalls::refreshOnlineLabel()
 // ---------------------------------------------------------------------------
 // Lines and list state
 
-void RoomServerCalls::SAY(qint32 STAT, qint32 ID, const QStringList &t)
+void RoomServerCalls::SAY(const ChatLine &line)
 {
-    RoomTranscriptPort *tr = transcript();
-    if (!tr || t.size() < 20)
-        return;
-    tr->SAY(STAT, ID, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
-            t[14], t[15], t[16], t[17], t[18], t[19]);
+    if (RoomTranscriptPort *tr = transcript())
+        tr->addLine(line);
 }
 
 QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const QString &c)

@@ -1,6 +1,7 @@
 #include "RoomWebApi.h"
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/WebApiFrame.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomViewPort.h"
@@ -220,17 +221,7 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
         const QJsonObject r = entry.toObject();
         if (isAbsentOrNull(r, QStringLiteral("SAY")))
             continue;
-        transcript->SAY(1, int32(r, QStringLiteral("ID")), text(r, QStringLiteral("MID")),
-                        text(r, QStringLiteral("ROOM")), text(r, QStringLiteral("LTIME")),
-                        text(r, QStringLiteral("UID")), text(r, QStringLiteral("UID_TYPE")),
-                        text(r, QStringLiteral("NAME")), text(r, QStringLiteral("SEX")),
-                        text(r, QStringLiteral("PHOTO")), text(r, QStringLiteral("TO_UID")),
-                        text(r, QStringLiteral("TO_UID_TYPE")), text(r, QStringLiteral("TO_NAME")),
-                        text(r, QStringLiteral("TO_SEX")), text(r, QStringLiteral("TO_PHOTO")),
-                        text(r, QStringLiteral("PM")), text(r, QStringLiteral("SAY")),
-                        text(r, QStringLiteral("WORD_MOOD")), text(r, QStringLiteral("DATA")),
-                        text(r, QStringLiteral("DATA_TYPE")), text(r, QStringLiteral("FONTCOLOR")),
-                        text(r, QStringLiteral("FONTSIZE")));
+        transcript->addLine(wire::roomLineFromHistory(r));
         // The transcript may have let the room view go on (a test fake, a
         // later change): stop when the owner is gone.
         if (!_root)
@@ -312,8 +303,17 @@ void RoomWebApi::onChatLine(const QString &text)
         return;
     }
     if (RoomConnection *fms = _root->FMS_DATA())
-        fms->DOSEND(say, toUid, toUidType, QStringLiteral("0"), wordMood, QStringLiteral(""), QStringLiteral(""),
-                    QStringLiteral("#000000"), QStringLiteral("15"));
+    {
+        ChatLine line;
+        line.text = say;
+        line.addresseeId = toUid;
+        line.addresseeIdType = toUidType;
+        line.privateMark = QStringLiteral("0");
+        line.mood = wordMood;
+        line.fontColor = QStringLiteral("#000000");
+        line.fontSize = QStringLiteral("15");
+        fms->sendLine(line);
+    }
 }
 
 void RoomWebApi::V6UP_SETUP(const QString &text)

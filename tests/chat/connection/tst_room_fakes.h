@@ -9,6 +9,7 @@
 #include "chat/connection/RoomServerCalls.h"
 #include "chat/connection/RoomTicker.h"
 #include "chat/connection/RoomWebApi.h"
+#include "model/ChatLine.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomViewPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
@@ -42,7 +43,7 @@ using namespace zavri::test;
 // id and time is shown).
 class FakeTranscript : public RoomTranscriptPort {
 public:
-    // Each SAY as its 22 values in text form.
+    // Each line as its 22 values in the wire's order, in text form.
     QList<QStringList> says;
     QList<QStringList> shown;
     QStringList alerts; // every ALERT text, "0" included
@@ -50,18 +51,12 @@ public:
     QStringList outs;
     int resets = 0;
 
-    void SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
-             const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
-             const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
-             const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM, const QString &SAY,
-             const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE, const QString &FONTCOLOR,
-             const QString &FONTSIZE) override
+    void addLine(const ChatLine &l) override
     {
-        const QStringList line{QString::number(STAT), QString::number(ID), MID, ROOM, LTIME, UID, UID_TYPE, NAME,
-                               SEX, PHOTO, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX, TO_PHOTO, PM, SAY, WORD_MOOD,
-                               DATA, DATA_TYPE, FONTCOLOR, FONTSIZE};
+        const QStringList line = QStringList{QString::number(l.status), QString::number(l.id)}
+                                 + l.roomTexts();
         says << line;
-        if (ID != 0) {
+        if (l.id != 0) {
             for (const QStringList &row : shown)
                 if (row[1] == line[1] && row[2] == line[2] && row[4] == line[4])
                     return;
