@@ -1,10 +1,11 @@
 #include "RoomConnection.h"
 
 #include "chat/connection/RoomServerCalls.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
 #include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
@@ -95,10 +96,9 @@ bool looseEquals(const amf::Value &v, const QString &code)
 
 } // namespace
 
-RoomConnection::RoomConnection(UserModel *ownerUser_, RoomModel *Room, quint32 FMS_NU_, RoomViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_), FMS_NU(FMS_NU_)
+RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), FMS_NU(0), m_session(session)
 {
-    Q_UNUSED(Room)
     const Settings &settings = Settings::current();
     PORT_LIST = settings.rtmpPorts;
     FCS_IP = settings.roomHost;
@@ -131,12 +131,17 @@ bool RoomConnection::isRoomHost() const
 
 RoomTranscriptPort *RoomConnection::transcript() const
 {
-    return _root ? _root->ZAVRI_MAIN1_CHAT_S() : nullptr;
+    return m_session ? m_session->transcript() : nullptr;
+}
+
+RoomScreenPort *RoomConnection::screen() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 QString RoomConnection::roomTitle() const
 {
-    RoomModel *room = _root ? _root->ROOM() : nullptr;
+    RoomModel *room = screen() ? screen()->ROOM() : nullptr;
     return room ? room->TITLE() : QString();
 }
 
@@ -172,14 +177,14 @@ void RoomConnection::DEV_DEBUG(const QString &text)
 void RoomConnection::DOCONNECT()
 {
     if (LOAD_CHK == -999) {
-        if (_root)
-            _root->BTN_CHAT1_CLICK();
+        if (screen())
+            screen()->BTN_CHAT1_CLICK();
         return;
     }
     if (LOAD_CHK == 1) {
         if (FCS_IP == FCS_IP_RUN) {
-            if (_root)
-                _root->BTN_CHAT1_CLICK();
+            if (screen())
+                screen()->BTN_CHAT1_CLICK();
             return;
         }
         // The room login named another media server: leave the old one and
@@ -201,7 +206,7 @@ void RoomConnection::DOCONNECT()
         CLIENT_NC->setConnectTimeout(0);
         CLIENT_NC->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
         connect(CLIENT_NC, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
-        m_client = new RoomServerCalls(this, nullptr, ownerUser, this);
+        m_client = new RoomServerCalls(m_session, ownerUser, this);
         m_client->registerMethods(CLIENT_NC->client());
     }
     CLIENT_NC->setObjectEncoding(0);
@@ -319,8 +324,8 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
         restartReconnectTimer();
         SHOW_MSG_STAT = 0;
         ++PORT_NU_STAT;
-        if (_root)
-            _root->DISCONNECT();
+        if (screen())
+            screen()->DISCONNECT();
     } else if (code == CodeRejected) {
         onRejected(event);
     } else {
@@ -385,8 +390,8 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
     SHOW_MSG_STAT = 0;
     UNLOAD(reason);
     PORT_NU_STAT = 0;
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
 }
 
 void RoomConnection::CLIENT_NC_ERROR()
@@ -400,8 +405,8 @@ void RoomConnection::CLIENT_NC_ERROR()
     SERVER_STAT = 0;
     if (!isRoomHost())
         NAME = QStringLiteral("");
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
 }
 
 void RoomConnection::ASYNC_ERROR()
@@ -448,7 +453,7 @@ void RoomConnection::UID_LOGON()
             return;
         RoomConnection *fms = self;
         UserModel *u = AppState::USER();
-        RoomModel *room = fms->_root ? fms->_root->ROOM() : nullptr;
+        RoomModel *room = fms->screen() ? fms->screen()->ROOM() : nullptr;
         const QString title = fms->roomTitle();
         const QString kind = codeAt(r, 0);
         fms->LEVEL = -1;
@@ -505,36 +510,36 @@ void RoomConnection::UID_LOGON()
             fms->LOGON_STAT = QStringLiteral("1");
         } else if (kind == QLatin1String("ERR_AID")) {
             fms->alert(QStringLiteral("登入失敗!包廂編號錯誤2"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_ANAME")) {
             fms->alert(QStringLiteral("登入失敗~版主重覆登入!你已於其他分頁開啟包廂"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_NAME")) {
             fms->alert(QStringLiteral("登入失敗網名重覆"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_PASSWORD")) {
             fms->LOGON_STAT = QStringLiteral("1");
             fms->alert(QStringLiteral("登入失敗帳號密碼錯誤"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_SYS")) {
             fms->alert(QStringLiteral("登入失敗系統異常"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         }
-        if (fms->_root)
-            fms->_root->BTN_CHAT1_CLICK();
+        if (fms->screen())
+            fms->screen()->BTN_CHAT1_CLICK();
     };
     responder.status = [self](const amf::Value &) {
         if (!self)
             return;
         self->CLEVEL = -1;
         self->alert(QStringLiteral("登入[") + self->roomTitle() + QStringLiteral("]生活圈失敗系統異常ERROR"));
-        if (self->_root)
-            self->_root->DISCONNECT();
+        if (self->screen())
+            self->screen()->DISCONNECT();
     };
 
     amf::Values args;
@@ -601,8 +606,8 @@ void RoomConnection::RECONNECT()
         FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
     } else if (LOAD_CHK == -999) {
         // An attempt is under way.
-    } else if (_root) {
-        if (RoomWebApi *http = _root->ZAVRI_MAIN1_HTTP_DATA())
+    } else if (screen()) {
+        if (RoomWebApi *http = m_session->webApi())
             http->UID_LOGON(AID);
     }
     if (CID_RECONNECT)
@@ -611,8 +616,8 @@ void RoomConnection::RECONNECT()
 
 void RoomConnection::RESET()
 {
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
     for (int n = 1; n <= 4; ++n) {
         VideoPanelPort *panel = VideoPanels::_VIDEO(n);
         if (panel && !panel->IN_NS_NAME.isEmpty())
@@ -753,8 +758,8 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
     }
     // The recipient's presence in this room: the member record of that name.
     QString recipient = QStringLiteral("");
-    if (_root && _root->U_LIST_DATA()) {
-        UserList *list = _root->U_LIST_DATA();
+    if (screen() && screen()->U_LIST_DATA()) {
+        UserList *list = screen()->U_LIST_DATA();
         for (int i = 0; i < list->length(); ++i) {
             UserModel *m = list->at(i);
             if (m && m->NAME() == GIFT_AID) {
@@ -878,27 +883,27 @@ double RoomConnection::CHECK_FMS() const
 
 void RoomConnection::SET_LIVE()
 {
-    if (!_root)
+    if (!screen())
         return;
     const UserModel *user = AppState::USER();
     const QString userCam = user ? user->CAM : QString();
     const QString userMic = user ? user->MIC : QString();
     auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
-    if (isOn(_root->CAM_STAT()) && userCam == QLatin1String("1")) {
-        if (_root->CAM() == QLatin1String("0"))
-            _root->setCAM(QStringLiteral("1"));
-    } else if (_root->CAM() == QLatin1String("1")) {
-        _root->setCAM(QStringLiteral("0"));
+    if (isOn(screen()->CAM_STAT()) && userCam == QLatin1String("1")) {
+        if (screen()->CAM() == QLatin1String("0"))
+            screen()->setCAM(QStringLiteral("1"));
+    } else if (screen()->CAM() == QLatin1String("1")) {
+        screen()->setCAM(QStringLiteral("0"));
     }
-    if (isOn(_root->MIC_STAT()) && userMic == QLatin1String("1")) {
-        if (_root->MIC() == QLatin1String("0"))
-            _root->setMIC(QStringLiteral("1"));
-    } else if (_root->MIC() == QLatin1String("1")) {
-        _root->setMIC(QStringLiteral("0"));
+    if (isOn(screen()->MIC_STAT()) && userMic == QLatin1String("1")) {
+        if (screen()->MIC() == QLatin1String("0"))
+            screen()->setMIC(QStringLiteral("1"));
+    } else if (screen()->MIC() == QLatin1String("1")) {
+        screen()->setMIC(QStringLiteral("0"));
     }
     if (CHECK_FMS() == 1 && CLIENT_NC) {
         CLIENT_NC->call(QStringLiteral("SET_LIVE"),
-                        {amf::Value(_root->CAM()), amf::Value(_root->MIC()),
+                        {amf::Value(screen()->CAM()), amf::Value(screen()->MIC()),
                          amf::Value(user ? user->CAM_STAT : QString()),
                          amf::Value(user ? user->MIC_STAT : QString())});
     }
@@ -1018,12 +1023,12 @@ void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
         fms->RESET();
         fms->AID = AID_;
         fms->TITLE = TITLE_;
-        if (fms->_root) {
-            if (RoomModel *room = fms->_root->ROOM())
+        if (RoomScreenPort *screen = fms->screen()) {
+            if (RoomModel *room = screen->ROOM())
                 room->MID = AID_;
-            if (RoomWebApi *http = fms->_root->ZAVRI_MAIN1_HTTP_DATA())
-                http->UID_LOGON(fms->AID);
         }
+        if (RoomWebApi *http = fms->m_session ? fms->m_session->webApi() : nullptr)
+            http->UID_LOGON(fms->AID);
     };
     rtmp::Responder responder;
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };

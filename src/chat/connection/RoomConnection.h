@@ -20,9 +20,10 @@ class NetStream;
 
 struct ChatLine;
 class RoomServerCalls;
+class RoomSession;
 class RoomModel;
 class RoomTranscriptPort;
-class RoomViewPort;
+class RoomScreenPort;
 class UserModel;
 
 // The room's media-server connection. The room view makes one on its first
@@ -39,10 +40,9 @@ class UserModel;
 class RoomConnection : public QObject {
     Q_OBJECT
 public:
-    // ownerUser: the signed-in user; Room is accepted and not kept; FMS_NU is
-    // only a number for debug traces; _root the room view.
-    explicit RoomConnection(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr, quint32 FMS_NU = 1,
-                 RoomViewPort *_root = nullptr, QObject *parent = nullptr);
+    // ownerUser: the signed-in user; session: the room session that owns
+    // this connection (the screen, transcript and web-API client are its).
+    explicit RoomConnection(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
     ~RoomConnection() override;
 
     // Timers and the port draw can be replaced (tests); an empty function
@@ -105,7 +105,6 @@ public:
     // --- fields (read and written by the room's web-API client and the
     // client object by name) ---
     quint32 DEBUG = 0;
-    RoomViewPort *_root = nullptr;
     QString FCS;
     QStringList PORT_LIST;
     QString SERVER_PORT = QStringLiteral("1935");
@@ -189,6 +188,7 @@ private:
     void closeQuietly();
     bool isRoomHost() const;
     RoomTranscriptPort *transcript() const;
+    RoomScreenPort *screen() const;
     QString roomTitle() const;
     void alert(const QString &text) const;
 
@@ -201,6 +201,7 @@ private:
     quint64 m_quietGeneration = 0;
     bool m_quiet = false;
     quint64 m_roomGeneration = 0;
+    RoomSession *m_session;
 };
 
 } // namespace zavri

@@ -1,10 +1,11 @@
 #include "RoomServerCalls.h"
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/WebApiFrame.h"
 #include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "model/VideoPanels.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
@@ -21,21 +22,24 @@ namespace zavri {
 
 using rtmp::arg;
 
-RoomServerCalls::RoomServerCalls(RoomConnection *root, RoomModel *Room, UserModel *ownerUser_, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_)
+RoomServerCalls::RoomServerCalls(RoomSession *session, UserModel *ownerUser_, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), m_session(session)
 {
-    Q_UNUSED(Room)
 }
 
-RoomViewPort *RoomServerCalls::view() const
+RoomConnection *RoomServerCalls::connection() const
 {
-    return _root ? _root->_root : nullptr;
+    return m_session ? m_session->connection() : nullptr;
+}
+
+RoomScreenPort *RoomServerCalls::view() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 RoomTranscriptPort *RoomServerCalls::transcript() const
 {
-    RoomViewPort *v = view();
-    return v ? v->ZAVRI_MAIN1_CHAT_S() : nullptr;
+    return m_session ? m_session->transcript() : nullptr;
 }
 
 void RoomServerCalls::alert(const QString &text) const
@@ -140,12 +144,12 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
 
 void RoomServerCalls::read(const amf::Values &record)
 {
-    if (!_root)
+    if (!connection())
         return;
     auto textAt = [&record](int p) { return rtmp::arg<QString>(record, p); };
     const QString state = textAt(wire::MemberState);
     if (state == QLatin1String("1"))
-        _root->FMS_READ_LTIME = 0;
+        connection()->FMS_READ_LTIME = 0;
     if (state != QLatin1String("0") && textAt(wire::MemberLevel).isNull())
         return;
     applyMember(textAt);
@@ -154,7 +158,7 @@ void RoomServerCalls::read(const amf::Values &record)
 
 void RoomServerCalls::read_array(const amf::Values &lists)
 {
-    if (!_root)
+    if (!connection())
         return;
     QList<amf::Values> columns;
     for (int p = 0; p < wire::MemberFieldCount; ++p)
@@ -170,7 +174,7 @@ void RoomServerCalls::read_array(const amf::Values &lists)
 
 void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
 {
-    RoomViewPort *v = view();
+    RoomScreenPort *v = view();
     if (!v)
         return;
     auto user = std::make_unique<UserModel>();
@@ -186,14 +190,14 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
         else
             PersonLists::SUB_U_LIST_DATA(broadcasters, u);
         const bool added = PersonLists::SET_U_LIST_DATA(all, u);
-        if (added && _root->USER_LIST_STAT == QLatin1String("1")) {
+        if (added && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->IN(u);
         }
     } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
         PersonLists::SUB_U_LIST_DATA(broadcasters, u);
         const bool removed = PersonLists::SUB_U_LIST_DATA(all, u);
-        if (removed && _root->USER_LIST_STAT == QLatin1String("1")) {
+        if (removed && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->OUT(u);
         }
@@ -206,7 +210,7 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
 
 void RoomServerCalls::refreshOnlineLabel()
 {
-    RoomViewPort *v = view();
+    RoomScreenPort *v = view();
     if (!v)
         return;
     const int count = v->U_LIST_DATA() ? v->U_LIST_DATA()->length() : 0;
@@ -228,19 +232,19 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     Q_UNUSED(c)
     if (code.isEmpty())
         return QStringLiteral("0");
-    if (!_root)
+    if (!connection())
         return code;
-    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && _root->_root && _root->_root->ROOM()
-                               ? _root->_root->ROOM()->TITLE()
+    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && view() && view()->ROOM()
+                               ? view()->ROOM()->TITLE()
                                : CHAT_TITLE_DEFAULT1;
     bool leave = false;
     if (code == QLatin1String("999")) {
-        _root->USER_LIST_STAT = QStringLiteral("1");
+        connection()->USER_LIST_STAT = QStringLiteral("1");
         alert(QStringLiteral("連線完成"));
     } else if (code == QLatin1String("111")) {
-        _root->USER_LIST_STAT = QStringLiteral("1");
+        connection()->USER_LIST_STAT = QStringLiteral("1");
     } else if (code == QLatin1String("-111")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
     } else if (code == QLatin1String("-101")) {
         alert(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"));
     } else if (code == QLatin1String("-406")) {
@@ -260,15 +264,15 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     } else if (code == QLatin1String("-666")) {
         alert(QStringLiteral("您的對象不在線上"));
     } else if (code == QLatin1String("-777")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("發言不當被請出") + title3);
         leave = true;
     } else if (code == QLatin1String("-880")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("您的網名和版主的網名相同~請更改網名再重新登入"));
         leave = true;
     } else if (code == QLatin1String("-888")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("名字重覆~請更改名字重新登入"));
         leave = true;
     }
@@ -276,7 +280,7 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     // further attempt logs the member back in until they enter again;
     // closing the link is left to the server.
     if (leave) {
-        _root->stopAttempts();
+        connection()->stopAttempts();
         if (view())
             view()->DISCONNECT();
     }
@@ -285,14 +289,14 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
 
 void RoomServerCalls::READ_STAT(const QString &stat)
 {
-    if (_root && stat == QLatin1String("1"))
-        _root->FMS_READ_LTIME = 0;
+    if (connection() && stat == QLatin1String("1"))
+        connection()->FMS_READ_LTIME = 0;
 }
 
 double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const amf::Value &list)
 {
     Q_UNUSED(text)
-    if (!_root)
+    if (!connection())
         return 1;
     const bool hasList = !(list.isNull() || list.isUndefined());
     amf::Values values = hasList ? list.toList() : amf::Values();
@@ -303,7 +307,7 @@ double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const
         if (!t.isEmpty())
             value = amf::Value(webjson::unescape(t));
     }
-    RoomConnection *fms = _root;
+    RoomConnection *fms = connection();
     if (code == QLatin1String("0")) {
         fms->ALERT_STAT = QStringLiteral("0");
         return 100;
@@ -339,9 +343,9 @@ void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut
                             const QString &unused)
 {
     Q_UNUSED(unused)
-    if (!_root)
+    if (!connection())
         return;
-    RoomConnection *fms = _root;
+    RoomConnection *fms = connection();
     if (!clock.isEmpty()) {
         if (clock == QLatin1String("00:00")) {
             fms->TIME_SHOW = 0;
@@ -365,31 +369,31 @@ void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut
 void RoomServerCalls::U_PLAY(quint32 n, const QString &name, const QString &stream, const QString &unused,
                         const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
-    if (_root)
-        _root->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
+    if (connection())
+        connection()->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
 }
 
 void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString &b, const QString &c)
 {
     Q_UNUSED(b)
     Q_UNUSED(c)
-    if (!_root || n >= quint32(VideoPanels::PANEL_COUNT))
+    if (!connection() || n >= quint32(VideoPanels::PANEL_COUNT))
         return;
     VideoPanelPort *panel = VideoPanels::_VIDEO(int(n));
     if (panel && panel->IN_NS_NAME == name)
-        _root->STOP_SHOW(qint32(n));
+        connection()->STOP_SHOW(qint32(n));
 }
 
 void RoomServerCalls::U_PUBLISH(const QString &stat, const QString &name)
 {
-    if (!_root)
+    if (!connection())
         return;
     if (stat == QLatin1String("0")) {
-        _root->AVSHOW1 = QStringLiteral("");
-        _root->STOP_PUBLISH();
+        connection()->AVSHOW1 = QStringLiteral("");
+        connection()->STOP_PUBLISH();
     } else {
-        _root->AVSHOW1 = name;
-        _root->AV_PUBLISH();
+        connection()->AVSHOW1 = name;
+        connection()->AV_PUBLISH();
     }
 }
 
@@ -397,10 +401,10 @@ void RoomServerCalls::U_PUBLISH_STOP(const QString &stat, const QString &name)
 {
     Q_UNUSED(stat)
     Q_UNUSED(name)
-    if (!_root)
+    if (!connection())
         return;
-    _root->AVSHOW1 = QStringLiteral("");
-    _root->STOP_PUBLISH();
+    connection()->AVSHOW1 = QStringLiteral("");
+    connection()->STOP_PUBLISH();
 }
 
 void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
@@ -412,13 +416,13 @@ void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
 
 void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
 {
-    if (!_root)
+    if (!connection())
         return;
     if (stat == 99) {
         alert(QStringLiteral("狀態改為上公訊~(版主/副版主/守麥員)同意上公訊~開始上公訊"));
-        _root->CAM_STAT = 99;
+        connection()->CAM_STAT = 99;
     } else {
-        _root->CAM_STAT = 0;
+        connection()->CAM_STAT = 0;
         alert(QStringLiteral("(版主/副版主/守麥員)不同意上公訊~"));
     }
 }
@@ -426,9 +430,9 @@ void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
 void RoomServerCalls::SET_CLEVEL(const QString &A_NAME, qint32 A_CLEVEL, const QString &NAME, qint32 CLEVEL, qint32 NU)
 {
     Q_UNUSED(NU)
-    if (!_root)
+    if (!connection())
         return;
-    _root->CLEVEL = CLEVEL;
+    connection()->CLEVEL = CLEVEL;
     alert(RoomConnection::rankTitle(A_CLEVEL) + QStringLiteral(" [ ") + A_NAME + QStringLiteral(" ] ~把 [ ") + NAME
           + QStringLiteral(" ] 等級調為~") + RoomConnection::rankTitle(CLEVEL));
 }
@@ -454,7 +458,7 @@ void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 
     }
     const QString giftText = gift.isEmpty() ? QString() : QStringLiteral("送 ") + QString::number(NU) + gift;
     if (STAT == QLatin1String("1")) {
-        if (RoomViewPort *v = view())
+        if (RoomScreenPort *v = view())
             v->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                         QStringLiteral("送禮完成 : ") + giftText + QStringLiteral(" 給 ") + QStringLiteral("[ ")
                             + AID + QStringLiteral(" ]"));
@@ -480,8 +484,8 @@ void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)
 
 void RoomServerCalls::close()
 {
-    if (_root)
-        _root->UNLOAD(QStringLiteral("系統登出!"));
+    if (connection())
+        connection()->UNLOAD(QStringLiteral("系統登出!"));
 }
 
 void RoomServerCalls::DEV_DEBUG(const QString &text)

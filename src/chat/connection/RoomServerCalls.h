@@ -16,9 +16,10 @@ class ClientMethodTable;
 
 struct ChatLine;
 class RoomConnection;
+class RoomSession;
 class RoomModel;
 class RoomTranscriptPort;
-class RoomViewPort;
+class RoomScreenPort;
 class UserModel;
 
 // The room connection's client object: the methods the room's media server
@@ -28,8 +29,8 @@ class UserModel;
 class RoomServerCalls : public QObject {
     Q_OBJECT
 public:
-    // _root: the owning room connection; Room is accepted and not kept.
-    RoomServerCalls(RoomConnection *_root, RoomModel *Room, UserModel *ownerUser, QObject *parent = nullptr);
+    // session: the room session whose connection takes these calls.
+    RoomServerCalls(RoomSession *session, UserModel *ownerUser, QObject *parent = nullptr);
 
     // Puts every server-invoked method into the table, with the argument
     // conversions and defaults of each.
@@ -76,12 +77,14 @@ public:
 private:
     void applyMember(const std::function<QString(int)> &textAt);
     void refreshOnlineLabel();
-    RoomViewPort *view() const;
+    RoomScreenPort *view() const;
     RoomTranscriptPort *transcript() const;
     void alert(const QString &text) const;
 
-    QPointer<RoomConnection> _root;
+    RoomConnection *connection() const;
+
     QPointer<UserModel> ownerUser;
+    RoomSession *m_session;
 };
 
 } // namespace zavri

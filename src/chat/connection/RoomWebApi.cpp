@@ -1,10 +1,11 @@
 #include "RoomWebApi.h"
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/WireRecords.h"
 #include "chat/connection/WebApiFrame.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Logging.h"
@@ -24,9 +25,14 @@ QString orEmpty(const QString &text)
 
 } // namespace
 
-RoomWebApi::RoomWebApi(UserModel *ownerUser_, RoomViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_)
+RoomWebApi::RoomWebApi(UserModel *ownerUser_, RoomSession *session, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), m_session(session)
 {
+}
+
+RoomScreenPort *RoomWebApi::screen() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 QString RoomWebApi::JSON_DECODE(const QString &text)
@@ -46,7 +52,7 @@ void RoomWebApi::DEV_DEBUG(const QString &text)
 
 QString RoomWebApi::roomId() const
 {
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     return fms ? fms->AID : QStringLiteral("");
 }
 
@@ -55,7 +61,7 @@ QString RoomWebApi::roomId() const
 
 void RoomWebApi::UID_LOGON(const QString &AID)
 {
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const quint64 generation = fms ? fms->roomGeneration() : 0;
     // One room login at a time; but one sent for a room the user has left
     // since cannot hold up the login of the room in front.
@@ -94,10 +100,10 @@ void RoomWebApi::UID_LOGON(const QString &AID)
 
 void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body)
 {
-    if (body.isEmpty() || !_root)
+    if (body.isEmpty() || !screen())
         return;
-    RoomConnection *fms = _root->FMS_DATA();
-    RoomModel *room = _root->ROOM();
+    RoomConnection *fms = m_session->connection();
+    RoomModel *room = screen()->ROOM();
     // A reply for a room the user has left, or for another room than the one
     // in front, must not touch the room in front.
     if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != AID)) {
@@ -213,7 +219,7 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
         fms->AID = AID;
         fms->DOCONNECT();
     }
-    RoomTranscriptPort *transcript = _root->ZAVRI_MAIN1_CHAT_S();
+    RoomTranscriptPort *transcript = m_session->transcript();
     const QJsonArray history = reply.value(QStringLiteral("SAY")).toArray();
     for (const QJsonValue &entry : history) {
         if (!transcript)
@@ -224,7 +230,7 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
         transcript->addLine(wire::roomLineFromHistory(r));
         // The transcript may have let the room view go on (a test fake, a
         // later change): stop when the owner is gone.
-        if (!_root)
+        if (!screen())
             break;
     }
 }
@@ -242,7 +248,7 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
 {
     Q_UNUSED(FMS_NU)
     UserModel *user = ownerUser;
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const QString aid = roomId();
     FormFields fields;
     fields << qMakePair(QStringLiteral("MID"), aid)
@@ -272,13 +278,13 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
             self->onChatLine(text);
     };
     handlers.ioError = [self](const QString &) {
-        if (self && self->_root)
-            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+        if (self && self->screen())
+            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!3"));
     };
     handlers.securityError = [self](const QString &) {
-        if (self && self->_root)
-            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+        if (self && self->screen())
+            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!2"));
     };
     WebApiFrame::post(QStringLiteral("/API/sent.phtml"), fields, this, std::move(handlers));
@@ -286,7 +292,7 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
 
 void RoomWebApi::onChatLine(const QString &text)
 {
-    if (text.isEmpty() || !_root)
+    if (text.isEmpty() || !screen())
         return;
     const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(text);
     if (!parsed)
@@ -299,10 +305,10 @@ void RoomWebApi::onChatLine(const QString &text)
     // The line's text is the member's own: not logged.
     qCDebug(lcConnection) << "chat line accepted:" << !say.isEmpty();
     if (say.isEmpty()) {
-        _root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
+        screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
         return;
     }
-    if (RoomConnection *fms = _root->FMS_DATA())
+    if (RoomConnection *fms = m_session->connection())
     {
         ChatLine line;
         line.text = say;

@@ -4,6 +4,7 @@
 #include "RoomPage.h"
 #include "VideoPanel.h"
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
 #include "model/BuiltinPictures.h"
 #include "model/AppState.h"
@@ -79,10 +80,8 @@ RoomScreen::RoomScreen(QQuickItem *parent)
 RoomScreen::~RoomScreen()
 {
     // The connection calls back into the view while it closes.
-    delete m_fms;
-    m_fms = nullptr;
-    delete m_http;
-    m_http = nullptr;
+    delete m_session;
+    m_session = nullptr;
 }
 
 RoomRootPort *RoomScreen::rootView() const
@@ -190,7 +189,8 @@ void RoomScreen::INIT()
     emit panesChanged();
     // The client made by the first entry keeps its outstanding room login;
     // it stays with the view until the view goes.
-    m_http = new RoomWebApi(AppState::USER(), this, this);
+    if (!m_session)
+        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
     bindPanels();
     // The screen timer's ticks belong to the video area, which is not built
     // yet; nothing listens to them. The conversation tab's badge follows every change of the unread counts.
@@ -236,15 +236,13 @@ void RoomScreen::ENTER(RoomModel *room)
         old->deleteLater();
     }
     emit ROOMChanged();
-    if (!m_http)
-        m_http = new RoomWebApi(AppState::USER(), this, this);
-    if (!m_fms)
-        m_fms = new RoomConnection(AppState::USER(), m_room, 0, this, this);
+    if (!m_session)
+        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
     // Entering is the member's own choice: a room that sent them out earlier
     // may be tried again.
-    m_fms->allowAttempts();
+    m_session->openConnection()->allowAttempts();
     U_MENU(false);
-    m_http->UID_LOGON(m_room->MID);
+    m_session->webApi()->UID_LOGON(m_room->MID);
     if (!CID_RECONNECT->isActive())
         CID_RECONNECT->start();
     _TO_CLEAN();
@@ -262,8 +260,8 @@ void RoomScreen::DISCONNECT()
 
 void RoomScreen::RESET_ROOM()
 {
-    if (m_fms)
-        m_fms->RESET();
+    if (RoomConnection *connection = m_session ? m_session->connection() : nullptr)
+        connection->RESET();
     m_uListData->removeAll();
     m_u1ListData->removeAll();
     SET_BTN_CHAT2();
@@ -354,7 +352,8 @@ quint32 RoomScreen::CHECK_SEND()
 
 bool RoomScreen::roomLinkUp() const
 {
-    return m_fms && m_fms->LOAD_CHK == 1 && m_fms->CLIENT_NC;
+    const RoomConnection *connection = m_session ? m_session->connection() : nullptr;
+    return connection && connection->LOAD_CHK == 1 && connection->CLIENT_NC;
 }
 
 void RoomScreen::_SAY()
@@ -369,8 +368,8 @@ void RoomScreen::_SAY()
         return;
     }
     const UserModel *to = TO_USER;
-    if (m_http)
-        m_http->FREECHAT_SENT(m_say, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+    if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
+        web->FREECHAT_SENT(m_say, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
     m_say.clear();
     emit SAY_textChanged();
@@ -429,8 +428,8 @@ void RoomScreen::FACE_CHANGING(int newIndex)
     mood.remove(QStringLiteral("PHOTO_"));
     SAY_MSG = QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情");
     const UserModel *to = TO_USER;
-    if (m_http)
-        m_http->FREECHAT_SENT(SAY_MSG, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+    if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
+        web->FREECHAT_SENT(SAY_MSG, to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), mood, 0);
 }
 

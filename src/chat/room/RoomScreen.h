@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
@@ -18,6 +18,8 @@
 
 namespace zavri {
 
+class RoomSession;
+
 class RoomConnection;
 class RoomRootPort;
 class RoomPage;
@@ -27,13 +29,13 @@ class RoomWebApi;
 // member's conversations, the room's member lists), the transcript, the
 // addressee bar, the input bar and the emoticon picker. It logs in to a room
 // through its web client and room connection (made once and kept for every
-// later room) and is driven by them through RoomViewPort. The view owns
+// later room) and is driven by them through RoomScreenPort. The view owns
 // every text, colour, visibility and height its operations change;
 // RoomScreenView.qml lays them out and forwards taps.
 //
 // Its owner is the room page host; the root view is reached through the
 // host. Every action that needs a member passes the login gate CHECK_LEVEL.
-class RoomScreen : public QQuickItem, public RoomViewPort {
+class RoomScreen : public QQuickItem, public RoomScreenPort {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
@@ -115,12 +117,11 @@ public:
     // The screen timer: runs while a room is entered.
     QTimer *CID_RECONNECT;
 
-    // --- RoomViewPort ---
+    // --- RoomScreenPort ---
     RoomModel *ROOM() override { return m_room; }
     RoomModel *ROOM() const { return m_room; }
-    RoomConnection *FMS_DATA() override { return m_fms; }
-    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return m_http; }
-    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return m_transcript; }
+    // The room session (made by INIT or the first room entry).
+    RoomSession *session() const { return m_session; }
     UserList *U_LIST_DATA() override { return m_uListData; }
     UserList *U1_LIST_DATA() override { return m_u1ListData; }
     void setBTN_U_LIST_text(const QString &text) override;
@@ -256,9 +257,8 @@ private:
     QString m_state = QStringLiteral("INIT");
     bool m_initDone = false;
     RoomModel *m_room;
-    RoomConnection *m_fms = nullptr;
+    RoomSession *m_session = nullptr;
     UserModel *m_tappedMember = nullptr;
-    RoomWebApi *m_http = nullptr;
     transcript::RoomTranscript *m_transcript;
     UserList *m_uListData;
     UserList *m_u1ListData;

@@ -331,7 +331,8 @@ private slots:
     {
         QFETCH(double, rtime);
         AppState::USER()->RTIME = rtime;
-        RoomConnection fms(AppState::USER(), nullptr, 0, w->view.get());
+        RoomSession session(AppState::USER(), w->view.get(), &w->view->transcript);
+        RoomConnection &fms = *session.openConnection();
         QTEST(fms.CID_RECONNECT->interval(), "period");
         QVERIFY(!fms.CID_RECONNECT->isActive());
         AppState::USER()->RTIME = 5;

@@ -7,11 +7,12 @@
 
 #include "chat/connection/RoomConnection.h"
 #include "chat/connection/RoomServerCalls.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomTicker.h"
 #include "chat/connection/RoomWebApi.h"
 #include "model/ChatLine.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
@@ -86,14 +87,12 @@ public:
     void IN_FMS_PLAY_STOP_PLAY() override { ++stops; }
 };
 
-class FakeView : public RoomViewPort {
+class FakeView : public RoomScreenPort {
 public:
     RoomModel room;
     UserList users;
     UserList broadcasters;
     FakeTranscript transcript;
-    RoomConnection *fms = nullptr;
-    RoomWebApi *http = nullptr;
     QString label;
     QStringList calls; // "BTN_CHAT1_CLICK", "DISCONNECT"
     QList<QStringList> alertR1;
@@ -105,9 +104,6 @@ public:
     int count(const QString &call) const { return int(calls.count(call)); }
 
     RoomModel *ROOM() override { return &room; }
-    RoomConnection *FMS_DATA() override { return fms; }
-    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return http; }
-    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &transcript; }
     UserList *U_LIST_DATA() override { return &users; }
     UserList *U1_LIST_DATA() override { return &broadcasters; }
     void setBTN_U_LIST_text(const QString &text) override { label = text; }
@@ -162,6 +158,7 @@ struct RoomWorld {
     TestWebService web;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<FakeView> view;
+    std::unique_ptr<RoomSession> session;
     QList<std::shared_ptr<FakePanel>> panels;
 
     static ServiceData seed()
@@ -203,19 +200,14 @@ struct RoomWorld {
         view = std::make_unique<FakeView>();
         view->room.MID = QStringLiteral("1001");
         view->room.setTITLE(QStringLiteral("午後咖啡"));
-        view->fms = new RoomConnection(AppState::USER(), &view->room, 0, view.get());
-        view->http = new RoomWebApi(AppState::USER(), view.get());
+        session = std::make_unique<RoomSession>(AppState::USER(), view.get(), &view->transcript);
+        session->openConnection();
         return true;
     }
 
     ~RoomWorld()
     {
-        if (view) {
-            delete view->fms;
-            delete view->http;
-            view->fms = nullptr;
-            view->http = nullptr;
-        }
+        session.reset();
         view.reset();
         panels.clear();
         RoomConnection::setTickerFactory({});
@@ -224,12 +216,12 @@ struct RoomWorld {
         ObjectListModel::flushOrphans();
     }
 
-    RoomConnection *fms() const { return view->fms; }
-    RoomWebApi *http() const { return view->http; }
+    RoomConnection *fms() const { return session->connection(); }
+    RoomWebApi *http() const { return session->webApi(); }
     FakeTranscript &transcript() const { return view->transcript; }
     TestRtmpServer *media() const { return rooms->server(); }
-    ManualTicker *recheck() const { return manual(view->fms->CID_RECONNECT); }
-    ManualTicker *attempt() const { return manual(view->fms->attemptTimer()); }
+    ManualTicker *recheck() const { return manual(fms()->CID_RECONNECT); }
+    ManualTicker *attempt() const { return manual(fms()->attemptTimer()); }
 
     // Signs the user in as a member (the room login sends these).
     static void signIn(const QString &account, const QString &password)
@@ -242,7 +234,7 @@ struct RoomWorld {
     void enter(const QString &mid = QStringLiteral("1001"))
     {
         view->room.MID = mid;
-        view->http->UID_LOGON(mid);
+        http()->UID_LOGON(mid);
     }
 
     // Waits until the room connection is up and the logon result is in.
