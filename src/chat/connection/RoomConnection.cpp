@@ -96,6 +96,19 @@ bool looseEquals(const amf::Value &v, const QString &code)
 
 } // namespace
 
+void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
+                                  const QString &name) const
+{
+    for (const CodedAnswer &a : answers) {
+        if (code == QLatin1String(a.code)) {
+            const QString message = QString::fromUtf16(a.message);
+            alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
+            return;
+        }
+    }
+    // A code the table does not list shows nothing.
+}
+
 RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
     : QObject(parent), ownerUser(ownerUser_), FMS_NU(0), m_session(session)
 {
@@ -153,7 +166,8 @@ void RoomConnection::alert(const QString &text) const
 
 void RoomConnection::UNLOAD(const QString &reason)
 {
-    Q_UNUSED(reason)
+    // Does nothing by design: the link is closed by the server or by reset().
+    qCDebug(lcConnection) << "room connection unload:" << reason;
 }
 
 void RoomConnection::READ(UserModel *user)
@@ -583,10 +597,8 @@ void RoomConnection::RECONNECT()
             const QString kind = codeAt(r, 0);
             if (kind == QLatin1String("OK"))
                 self->TOTAL_USER = elementNumber(r, 1);
-            else if (kind == QLatin1String("ERR_AID"))
-                self->alert(QStringLiteral("包廂編號錯誤3"));
-            else if (kind == QLatin1String("ERR_SYS"))
-                self->alert(QStringLiteral("系統異常1"));
+            else
+                self->alertForCode({{"ERR_AID", u"包廂編號錯誤3"}, {"ERR_SYS", u"系統異常1"}}, kind, QString());
         };
         responder.status = [self](const amf::Value &) {
             if (self)
@@ -696,25 +708,21 @@ void RoomConnection::sendLine(const ChatLine &line)
             t->addLine(wire::roomLineFromAnswer(r));
             return;
         }
-        static const QHash<QString, QString> messages{
-            {QStringLiteral("ERR_CONNECT_ID"), QStringLiteral("訊息傳送失敗~連線失敗")},
-            {QStringLiteral("ERR_NAME"), QStringLiteral("訊息傳送失敗~網名錯誤")},
-            {QStringLiteral("ERR_KNAME"), QStringLiteral("訊息傳送失敗~您使用的網名被禁止傳送訊息")},
-            {QStringLiteral("ERR_KUID"), QStringLiteral("訊息傳送失敗~您使用的會員帳號被禁止傳送訊息")},
-            {QStringLiteral("ERR_KIP"), QStringLiteral("訊息傳送失敗~您使用的IP被禁止傳送訊息")},
-            {QStringLiteral("ERR_LEVEL"), QStringLiteral("訊息傳送失敗~會員才能傳送訊息")},
-            {QStringLiteral("ERR_RE"), QStringLiteral("訊息傳送失敗~訊息重覆")},
-            {QStringLiteral("ERR_S1"), QStringLiteral("訊息傳送失敗~每1秒不可超過1則訊息")},
-            {QStringLiteral("ERR_S3"), QStringLiteral("訊息傳送失敗~每3秒不可超過3則訊息")},
-            {QStringLiteral("ERR_S10"), QStringLiteral("訊息傳送失敗~每10秒不可超5過則訊息")},
-            {QStringLiteral("ERR_S30"), QStringLiteral("訊息傳送失敗~每30秒不可超10過則訊息")},
-            {QStringLiteral("ERR_S60"), QStringLiteral("訊息傳送失敗~每60秒不可超過15則訊息")},
-            {QStringLiteral("ERR_SYS"), QStringLiteral("訊息傳送失敗~系統異常1")},
-        };
-        if (code == QLatin1String("ERR_TONAME"))
-            self->alert(QStringLiteral("訊息傳送失敗~[") + name + QStringLiteral("]離線"));
-        else if (messages.contains(code))
-            self->alert(messages.value(code));
+        self->alertForCode({{"ERR_TONAME", u"訊息傳送失敗~[%1]離線"},
+                            {"ERR_CONNECT_ID", u"訊息傳送失敗~連線失敗"},
+                            {"ERR_NAME", u"訊息傳送失敗~網名錯誤"},
+                            {"ERR_KNAME", u"訊息傳送失敗~您使用的網名被禁止傳送訊息"},
+                            {"ERR_KUID", u"訊息傳送失敗~您使用的會員帳號被禁止傳送訊息"},
+                            {"ERR_KIP", u"訊息傳送失敗~您使用的IP被禁止傳送訊息"},
+                            {"ERR_LEVEL", u"訊息傳送失敗~會員才能傳送訊息"},
+                            {"ERR_RE", u"訊息傳送失敗~訊息重覆"},
+                            {"ERR_S1", u"訊息傳送失敗~每1秒不可超過1則訊息"},
+                            {"ERR_S3", u"訊息傳送失敗~每3秒不可超過3則訊息"},
+                            {"ERR_S10", u"訊息傳送失敗~每10秒不可超5過則訊息"},
+                            {"ERR_S30", u"訊息傳送失敗~每30秒不可超10過則訊息"},
+                            {"ERR_S60", u"訊息傳送失敗~每60秒不可超過15則訊息"},
+                            {"ERR_SYS", u"訊息傳送失敗~系統異常1"}},
+                           code, name);
     };
     responder.status = [self](const amf::Value &) {
         if (self)
@@ -785,12 +793,11 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
                 u->UP2_AC = r.at(3).toDouble();
                 u->UP2_AC_R = r.at(4).toDouble();
             }
-        } else if (code == QLatin1String("ERR_MID")) {
-            self->alert(QStringLiteral("禮物傳送失敗~包廂編號錯誤1"));
-        } else if (code == QLatin1String("ERR_AC")) {
-            self->alert(QStringLiteral("禮物傳送失敗~點數不足"));
-        } else if (code == QLatin1String("ERR")) {
-            self->alert(QStringLiteral("禮物傳送失敗~系統異常"));
+        } else {
+            self->alertForCode({{"ERR_MID", u"禮物傳送失敗~包廂編號錯誤1"},
+                                {"ERR_AC", u"禮物傳送失敗~點數不足"},
+                                {"ERR", u"禮物傳送失敗~系統異常"}},
+                               code, QString());
         }
     };
     responder.status = [self](const amf::Value &) {
@@ -921,20 +928,14 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
             return;
         const QString code = codeAt(r, 0);
         const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK"))
-            self->alert(QStringLiteral("狀態改為上公訊~等待版主同意上公訊"));
-        else if (code == QLatin1String("OK_AUTO"))
-            self->alert(QStringLiteral("開始上公訊"));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("狀態改為不上公訊~"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("上公訊失敗~連線失敗"));
-        else if (code == QLatin1String("ERR_NAME"))
-            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("離線"));
-        else if (code == QLatin1String("ERR_MAX"))
-            self->alert(QStringLiteral("上公訊失敗~最多只能3位來賓上公訊"));
-        else if (code == QLatin1String("ERR_CAM_STAT"))
-            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("不上公訊"));
+        self->alertForCode({{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
+                            {"OK_AUTO", u"開始上公訊"},
+                            {"NO", u"狀態改為不上公訊~"},
+                            {"ERR_CONNECT_ID", u"上公訊失敗~連線失敗"},
+                            {"ERR_NAME", u"上公訊失敗~對象%1離線"},
+                            {"ERR_MAX", u"上公訊失敗~最多只能3位來賓上公訊"},
+                            {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}},
+                           code, name);
     };
     CLIENT_NC->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
@@ -957,18 +958,13 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
             return;
         const QString code = codeAt(r, 0);
         const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK"))
-            self->alert(QStringLiteral("同意") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("同意開訊失敗~連線失敗"));
-        else if (code == QLatin1String("ERR_NAME"))
-            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("離線"));
-        else if (code == QLatin1String("ERR_MAX"))
-            self->alert(QStringLiteral("同意開訊失敗~最多只能3位來賓上公訊"));
-        else if (code == QLatin1String("ERR_CAM_STAT"))
-            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("不願意開訊"));
+        self->alertForCode({{"OK", u"同意%1上公訊"},
+                            {"NO", u"拒絕%1上公訊"},
+                            {"ERR_CONNECT_ID", u"同意開訊失敗~連線失敗"},
+                            {"ERR_NAME", u"同意開訊失敗~對象%1離線"},
+                            {"ERR_MAX", u"同意開訊失敗~最多只能3位來賓上公訊"},
+                            {"ERR_CAM_STAT", u"同意開訊失敗~對象%1不願意開訊"}},
+                           code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
     CLIENT_NC->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
@@ -992,12 +988,11 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
         const QString name = codeAt(r, 1);
         if (code == QLatin1String("OK"))
             self->alert(QStringLiteral("你已經把 [ ") + NAME_ + QStringLiteral(" ] 等級調為~") + rankTitle(CLEVEL_));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("權限設定失敗~連線失敗"));
-        else if (code == QLatin1String("CLEVEL_ERROR"))
-            self->alert(QStringLiteral("權限設定失敗~你沒有權限"));
+        else
+            self->alertForCode({{"NO", u"拒絕%1上公訊"},
+                                {"ERR_CONNECT_ID", u"權限設定失敗~連線失敗"},
+                                {"CLEVEL_ERROR", u"權限設定失敗~你沒有權限"}},
+                               code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
     CLIENT_NC->call(QStringLiteral("SET_CLEVEL"), responder,

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 namespace zavri {
 
@@ -191,6 +192,16 @@ private:
     RoomScreenPort *screen() const;
     QString roomTitle() const;
     void alert(const QString &text) const;
+    // One coded answer of a room-server call: the code the answer carries
+    // and the system message it gives; "%1" in a message stands for the
+    // name the answer carries after the code.
+    struct CodedAnswer {
+        const char *code;
+        const char16_t *message;
+    };
+    // Shows the system message the table gives for an answer's code.
+    void alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
+                      const QString &name) const;
 
     qint32 TIME_OUT = 20;
     RoomTicker *TIMER_CLIENT_NC = nullptr;
