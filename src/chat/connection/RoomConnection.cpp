@@ -121,7 +121,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
     RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
     LOAD_CHK = 0;
     CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
-    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::RECONNECT);
+    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
 
 RoomConnection::~RoomConnection() = default;
@@ -164,7 +164,7 @@ void RoomConnection::alert(const QString &text) const
         t->ALERT(text);
 }
 
-void RoomConnection::UNLOAD(const QString &reason)
+void RoomConnection::unload(const QString &reason)
 {
     // Does nothing by design: the link is closed by the server or by reset().
     qCDebug(lcConnection) << "room connection unload:" << reason;
@@ -188,7 +188,7 @@ void RoomConnection::DEV_DEBUG(const QString &text)
 // ---------------------------------------------------------------------------
 // Connect, logon, re-check, reset
 
-void RoomConnection::DOCONNECT()
+void RoomConnection::connectToRoom()
 {
     if (LOAD_CHK == -999) {
         if (screen())
@@ -402,7 +402,7 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
     if (!isRoomHost())
         NAME = QStringLiteral("");
     SHOW_MSG_STAT = 0;
-    UNLOAD(reason);
+    unload(reason);
     PORT_NU_STAT = 0;
     if (screen())
         screen()->DISCONNECT();
@@ -449,14 +449,14 @@ void RoomConnection::UID_LOGON()
     if (!isRoomHost())
         user->LTYPE = QStringLiteral("U");
     if (LOAD_CHK != 1) {
-        UNLOAD(QStringLiteral("連線失敗!!(-987)"));
+        unload(QStringLiteral("連線失敗!!(-987)"));
         return;
     }
     LOGON_STAT = QStringLiteral("-999");
     if (!CLIENT_NC)
         return;
     if (isRoomHost() && (user->NICKNAME().isEmpty() || user->UIDPASSWORD.isEmpty())) {
-        UNLOAD(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
+        unload(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
         return;
     }
 
@@ -574,7 +574,7 @@ void RoomConnection::allowAttempts()
     RE_CONNECT_RUN = QStringLiteral("START");
 }
 
-void RoomConnection::RECONNECT()
+void RoomConnection::recheckLink()
 {
     // Outside a room there is nothing to check and no room to log into.
     if (AID.isEmpty())

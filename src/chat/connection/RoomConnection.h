@@ -29,7 +29,7 @@ class UserModel;
 
 // The room's media-server connection. The room view makes one on its first
 // room entry and reuses it for every later room. The room login reply points
-// it at the room's media server (FCS_IP, AID) and calls DOCONNECT; on success
+// it at the room's media server (FCS_IP, AID) and calls connectToRoom; on success
 // it logs the user into the room ("UID_LOGON"), then re-checks the link every
 // RTIME_TMP ms: "CHECK_ONLINE" while connected, a new room login over HTTP
 // while down. RESET closes it when the user leaves the room.
@@ -58,10 +58,10 @@ public:
     static constexpr int ATTEMPT_TICK_LIMIT = 25;
 
     // --- connect, logon, re-check, reset ---
-    void DOCONNECT();
+    void connectToRoom();
     void netStatusHandler(const rtmp::NetStatusEvent &event);
     void UID_LOGON();
-    void RECONNECT();
+    void recheckLink();
     void RESET();
     // A member sent out of the room (kicked, or a name the room refuses) is
     // not logged back in by the re-check: attempts stop until the member
@@ -69,7 +69,7 @@ public:
     void stopAttempts();
     void allowAttempts();
     bool attemptsStopped() const { return RE_CONNECT_RUN == QLatin1String("STOP"); }
-    void UNLOAD(const QString &reason);
+    void unload(const QString &reason);
     void READ(UserModel *user);
     void FILTER(const QString &text);
     void DEV_DEBUG(const QString &text);

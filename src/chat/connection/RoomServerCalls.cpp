@@ -485,7 +485,7 @@ void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)
 void RoomServerCalls::close()
 {
     if (connection())
-        connection()->UNLOAD(QStringLiteral("系統登出!"));
+        connection()->unload(QStringLiteral("系統登出!"));
 }
 
 void RoomServerCalls::DEV_DEBUG(const QString &text)

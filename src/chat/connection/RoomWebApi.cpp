@@ -217,7 +217,7 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
     if (fms) {
         fms->FCS_IP = text(reply, QStringLiteral("FMS_FCS"));
         fms->AID = AID;
-        fms->DOCONNECT();
+        fms->connectToRoom();
     }
     RoomTranscriptPort *transcript = m_session->transcript();
     const QJsonArray history = reply.value(QStringLiteral("SAY")).toArray();

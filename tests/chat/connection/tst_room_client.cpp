@@ -70,7 +70,7 @@ private slots:
         RoomConnection &fms2 = *session2.openConnection();
         fms2.AID = QStringLiteral("1001");
         fms2.FCS_IP = QStringLiteral("127.0.0.1");
-        fms2.DOCONNECT();
+        fms2.connectToRoom();
         QTRY_COMPARE(w->transcript().ins, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(2)"));
         QTRY_COMPARE(ids(&view2.users).size(), 2);

@@ -46,7 +46,7 @@ private:
         w->view->room.MID = aid;
         w->fms()->AID = aid;
         w->fms()->FCS_IP = QStringLiteral("127.0.0.1");
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
     }
 
 private slots:
@@ -439,13 +439,13 @@ private slots:
         w->enter();
         QVERIFY(w->waitLoggedOn());
         const int clicks = w->view->count(QStringLiteral("BTN_CHAT1_CLICK"));
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
         QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), clicks + 1);
         QCOMPARE(connects(), 1);
 
         // Another name for this machine's address stands for another server.
         w->fms()->FCS_IP = QStringLiteral("127.1");
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
         QCOMPARE(w->fms()->LOAD_CHK, -999.0);
         QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
         QCOMPARE(connects(), 2);

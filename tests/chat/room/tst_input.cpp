@@ -253,7 +253,7 @@ private slots:
         if (!emoticon) {
             // Re-check ticks, as the timer would give them, bring it back.
             for (int i = 0; i < 150 && !v->roomLinkUp(); ++i) {
-                v->session()->connection()->RECONNECT();
+                v->session()->connection()->recheckLink();
                 QTest::qWait(100);
             }
             QVERIFY(v->roomLinkUp());

@@ -178,7 +178,7 @@ private slots:
         QTRY_COMPARE(v->session()->connection()->LOAD_CHK, 0.0);
         // Re-check ticks, as the timer would give them.
         for (int i = 0; i < 3; ++i)
-            v->session()->connection()->RECONNECT();
+            v->session()->connection()->recheckLink();
         QTest::qWait(300);
         QCOMPARE(roomLogins(), loginsBefore);
         QCOMPARE(w->rooms->server()->sessions().size(), sessionsBefore);
