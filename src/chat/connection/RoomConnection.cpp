@@ -566,12 +566,12 @@ void RoomConnection::UID_LOGON()
 
 void RoomConnection::stopAttempts()
 {
-    RE_CONNECT_RUN = QStringLiteral("STOP");
+    m_attemptsStopped = true;
 }
 
 void RoomConnection::allowAttempts()
 {
-    RE_CONNECT_RUN = QStringLiteral("START");
+    m_attemptsStopped = false;
 }
 
 void RoomConnection::recheckLink()

@@ -68,7 +68,7 @@ public:
     // chooses to enter a room again, which calls allowAttempts().
     void stopAttempts();
     void allowAttempts();
-    bool attemptsStopped() const { return RE_CONNECT_RUN == QLatin1String("STOP"); }
+    bool attemptsStopped() const { return m_attemptsStopped; }
     void unload(const QString &reason);
     void READ(UserModel *user);
     void FILTER(const QString &text);
@@ -158,7 +158,6 @@ public:
     quint32 FMS_READ_LTIME = 0;
     quint32 FMS_CHECK_ONLINE_LTIME = 0;
     quint32 FMS_CONNECT_LTIME = 0;
-    QString RE_CONNECT_RUN = QStringLiteral("START");
     qint32 CAM_STAT = 0;
     qint32 MIC_STAT = 0;
     qint32 CLEVEL = -1;
@@ -212,6 +211,7 @@ private:
     quint64 m_quietGeneration = 0;
     bool m_quiet = false;
     quint64 m_roomGeneration = 0;
+    bool m_attemptsStopped = false;
     RoomSession *m_session;
 };
 

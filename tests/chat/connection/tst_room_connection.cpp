@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
         QVERIFY(!w->recheck()->isActive()); // a rejection leaves the re-check as it was
         QVERIFY(w->transcript().alerts.isEmpty()); // the reason is not shown
-        QCOMPARE(w->fms()->RE_CONNECT_RUN, stops ? QStringLiteral("STOP") : QStringLiteral("START"));
+        QCOMPARE(w->fms()->attemptsStopped(), stops);
 
         // Try again, after leaving the room, and for another room.
         w->rooms->clearRejection(QStringLiteral("1001"));
