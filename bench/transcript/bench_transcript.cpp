@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen bench/bench_transcript [lines]
 
 #include "chat/transcript/RoomTranscript.h"
+#include "model/ChatLine.h"
 #include "model/AppState.h"
 
 #include <QElapsedTimer>
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= lines; ++i) {
         const QString uid = QString::number(2000 + i % 5);
         const bool mood = i % 17 == 0;
-        transcript.SAY(1, i, QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
+        transcript.addLine(ChatLine::fromRoomTexts(1, i, {QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
                        i % 9 == 0 ? QStringLiteral("1000") : uid, QStringLiteral("U"), names[i % 5],
                        QString::number(i % 2), QString(), QString(), QString(), i % 7 == 0 ? names[(i + 1) % 5] : QString(),
                        QStringLiteral("1"), QString(), QStringLiteral("0"),
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
                            .arg(i)
                            .arg(i % 32 + 1),
                        mood ? QString::number(i % 32 + 1) : QString(), i % 101 == 0 ? QStringLiteral("GIFT_100") : QString(),
-                       QString(), QStringLiteral("0x333333"), QStringLiteral("12"));
+                       QString(), QStringLiteral("0x333333"), QStringLiteral("12")}));
         if (i % 50 == 0)
             transcript.ALERT(QStringLiteral("system %1").arg(i));
         app.processEvents();

@@ -1,71 +1,93 @@
 #pragma once
 
-// One chat line of a room or private transcript. A plain value record: the
-// transcripts and connections fill its public fields directly.
+// One chat line of a room or private transcript: the room server's "SAY"
+// pushes and "SAY1" answers, the room's web history, the private server's
+// "S" pushes and the private web history all become this one record. A plain
+// value: the connections decode it once (see chat/connection/WireRecords)
+// and hand it on by reference; the private-message list keeps copies.
 
-#include <QObject>
+#include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace zavri {
 
-class ChatLine : public QObject
+struct ChatLine
 {
-    Q_OBJECT
-    Q_PROPERTY(int ID MEMBER ID CONSTANT)
-    Q_PROPERTY(QString LTIME MEMBER LTIME CONSTANT)
-    Q_PROPERTY(QString SEX MEMBER SEX CONSTANT)
-    Q_PROPERTY(QString NAME MEMBER NAME CONSTANT)
-    Q_PROPERTY(QString UID MEMBER UID CONSTANT)
-    Q_PROPERTY(QString UID_TYPE MEMBER UID_TYPE CONSTANT)
-    Q_PROPERTY(QString PHOTO MEMBER PHOTO CONSTANT)
-    Q_PROPERTY(QString SAY MEMBER SAY CONSTANT)
-    Q_PROPERTY(QString TONAME MEMBER TONAME CONSTANT)
-    Q_PROPERTY(QString TOUID MEMBER TOUID CONSTANT)
-    Q_PROPERTY(QString TOSEX MEMBER TOSEX CONSTANT)
-    Q_PROPERTY(QString TOUID_TYPE MEMBER TOUID_TYPE CONSTANT)
-    Q_PROPERTY(QString TOPHOTO MEMBER TOPHOTO CONSTANT)
-    Q_PROPERTY(QString AUTOTO MEMBER AUTOTO CONSTANT)
-    Q_PROPERTY(QString IP MEMBER IP CONSTANT)
-    Q_PROPERTY(QString WORD_MOOD MEMBER WORD_MOOD CONSTANT)
-    Q_PROPERTY(QString ROOM MEMBER ROOM CONSTANT)
-    Q_PROPERTY(QString AID MEMBER AID CONSTANT)
-    Q_PROPERTY(QString MID MEMBER MID CONSTANT)
-    Q_PROPERTY(QString DATA MEMBER DATA CONSTANT)
-    Q_PROPERTY(QString DATA_TYPE MEMBER DATA_TYPE CONSTANT)
-    Q_PROPERTY(QString FONTCOLOR MEMBER FONTCOLOR CONSTANT)
-    Q_PROPERTY(QString FONTSIZE MEMBER FONTSIZE CONSTANT)
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id CONSTANT)
+    Q_PROPERTY(QString time MEMBER time CONSTANT)
+    Q_PROPERTY(QString senderSex MEMBER senderSex CONSTANT)
+    Q_PROPERTY(QString senderName MEMBER senderName CONSTANT)
+    Q_PROPERTY(QString senderId MEMBER senderId CONSTANT)
+    Q_PROPERTY(QString senderIdType MEMBER senderIdType CONSTANT)
+    Q_PROPERTY(QString senderPhoto MEMBER senderPhoto CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(QString addresseeName MEMBER addresseeName CONSTANT)
+    Q_PROPERTY(QString addresseeId MEMBER addresseeId CONSTANT)
+    Q_PROPERTY(QString addresseeSex MEMBER addresseeSex CONSTANT)
+    Q_PROPERTY(QString addresseeIdType MEMBER addresseeIdType CONSTANT)
+    Q_PROPERTY(QString addresseePhoto MEMBER addresseePhoto CONSTANT)
+    Q_PROPERTY(QString privateMark MEMBER privateMark CONSTANT)
+    Q_PROPERTY(QString senderIp MEMBER senderIp CONSTANT)
+    Q_PROPERTY(QString mood MEMBER mood CONSTANT)
+    Q_PROPERTY(QString roomId MEMBER roomId CONSTANT)
+    Q_PROPERTY(QString roomAppId MEMBER roomAppId CONSTANT)
+    Q_PROPERTY(QString roomKey MEMBER roomKey CONSTANT)
+    Q_PROPERTY(QString data MEMBER data CONSTANT)
+    Q_PROPERTY(QString dataType MEMBER dataType CONSTANT)
+    Q_PROPERTY(QString fontColor MEMBER fontColor CONSTANT)
+    Q_PROPERTY(QString fontSize MEMBER fontSize CONSTANT)
 
 public:
-    explicit ChatLine(QObject *parent = nullptr);
-    // Copies LTIME, SEX, NAME, SAY, TONAME, AUTOTO, IP, WORD_MOOD, ROOM, AID,
-    // MID, DATA, DATA_TYPE, FONTCOLOR and FONTSIZE from a loosely typed source
-    // (a missing or null one becomes a null text); the rest keep defaults.
-    explicit ChatLine(const QVariantMap &source, QObject *parent = nullptr);
+    // Copies time, senderSex, senderName, text, addresseeName, privateMark,
+    // senderIp, mood, roomId, roomAppId, roomKey, data, dataType, fontColor
+    // and fontSize from a loosely typed source under their wire keys (a
+    // missing or null one becomes a null text); the rest keep defaults.
+    static ChatLine fromMap(const QVariantMap &source);
 
-    int ID = 0; // message number; 0 takes part in no duplicate check
-    QString LTIME = QStringLiteral("");
-    QString SEX = QStringLiteral("");
-    QString NAME = QStringLiteral("");
-    QString UID = QStringLiteral("");
-    QString UID_TYPE = QStringLiteral("");
-    QString PHOTO = QStringLiteral("");
-    QString SAY = QStringLiteral("");
-    QString TONAME = QStringLiteral("");
-    QString TOUID = QStringLiteral("");
-    QString TOSEX = QStringLiteral("");
-    QString TOUID_TYPE = QStringLiteral("");
-    QString TOPHOTO = QStringLiteral("");
-    QString AUTOTO = QStringLiteral("");
-    QString IP = QStringLiteral("");
-    QString WORD_MOOD = QStringLiteral("");
-    QString ROOM = QStringLiteral("");
-    QString AID = QStringLiteral("");
-    QString MID = QStringLiteral("");
-    QString DATA = QStringLiteral("");
-    QString DATA_TYPE = QStringLiteral("");
-    QString FONTCOLOR = QStringLiteral("");
-    QString FONTSIZE = QStringLiteral("");
+    // A text field and its key on the wire.
+    struct WireField {
+        const char *key;
+        QString ChatLine::*member;
+    };
+    // The room line's texts in the order the room server sends them (after
+    // its status and number); the room's web history uses the same keys.
+    static const QList<WireField> &roomWireFields();
+    // A room line from its texts in that order, and back; missing texts
+    // stay null.
+    static ChatLine fromRoomTexts(qint32 status, qint32 id, const QStringList &texts);
+    QStringList roomTexts() const;
+
+    // The wire's key of each field is in the comment.
+    int id = 0;         // ID: message number; 0 takes part in no duplicate check
+    qint32 status = 0;  // STAT of a room line; the transcript does not use it
+    QString time = QStringLiteral("");            // LTIME
+    QString senderSex = QStringLiteral("");       // SEX
+    QString senderName = QStringLiteral("");      // NAME
+    QString senderId = QStringLiteral("");        // UID
+    QString senderIdType = QStringLiteral("");    // UID_TYPE
+    QString senderPhoto = QStringLiteral("");     // PHOTO
+    QString text = QStringLiteral("");            // SAY
+    QString addresseeName = QStringLiteral("");   // TO_NAME / TONAME
+    QString addresseeId = QStringLiteral("");     // TO_UID / TOUID
+    QString addresseeSex = QStringLiteral("");    // TO_SEX / TOSEX
+    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE / TOUID_TYPE
+    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO / TOPHOTO
+    QString privateMark = QStringLiteral("");     // PM / AUTOTO: a private line's mark
+    QString senderIp = QStringLiteral("");        // IP
+    QString mood = QStringLiteral("");            // WORD_MOOD: the emoticon code
+    QString roomId = QStringLiteral("");          // ROOM
+    QString roomAppId = QStringLiteral("");       // AID
+    QString roomKey = QStringLiteral("");         // MID: the site key the line belongs to
+    QString data = QStringLiteral("");            // DATA: a gift's animation code
+    QString dataType = QStringLiteral("");        // DATA_TYPE
+    QString fontColor = QStringLiteral("");       // FONTCOLOR / COLOR
+    QString fontSize = QStringLiteral("");        // FONTSIZE
 };
 
 } // namespace zavri
+
+Q_DECLARE_METATYPE(zavri::ChatLine)

@@ -15,7 +15,7 @@ constexpr int kSayKeep = 20;
 
 struct FmsUState
 {
-    PersonLists *instance = nullptr; // parent of the lists and kept messages
+    PersonLists *instance = nullptr; // parent of the lists
     UserList *U2 = nullptr;
     UserList *U3 = nullptr;
     UserList *U4 = nullptr;
@@ -66,8 +66,10 @@ void PersonLists::create()
 void PersonLists::destroy()
 {
     std::unique_ptr<FmsUState> old = std::move(s_state);
-    if (old)
+    if (old) {
+        qDeleteAll(old->S_DATA); // the kept messages are owned here
         delete old->instance;
+    }
 }
 
 PersonLists *PersonLists::getModel() { return state().instance; }
@@ -96,7 +98,6 @@ void PersonLists::ADD_S_DATA(ChatLine *say)
     if (!say)
         return;
     FmsUState &st = state();
-    say->setParent(st.instance);
     st.S_DATA.append(say);
     while (st.S_DATA.size() > kSayKeep)
         delete st.S_DATA.takeFirst();

@@ -7,9 +7,10 @@
 // DevService. Registries are process-wide, so one process holds one client.
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomTicker.h"
 #include "chat/connection/RoomWebApi.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptRows.h"
 #include "model/AppConfig.h"
@@ -33,14 +34,15 @@ using namespace zavri;
 // 9 s re-check takes 450 ms, the 20 one-second attempt ticks take 1 s.
 constexpr int kTimeScale = 20;
 
-class RoomClient : public RoomViewPort {
+class RoomClient : public RoomScreenPort {
 public:
     RoomModel room;
     UserList users;
     UserList broadcasters;
     transcript::RoomTranscript chat;
-    std::unique_ptr<RoomConnection> fms;
-    std::unique_ptr<RoomWebApi> http;
+    std::unique_ptr<RoomSession> session;
+    RoomConnection *fms = nullptr; // the session's
+    RoomWebApi *http = nullptr;    // the session's
     QString tabLabel;
 
     // Points the process at the service and makes the room's connection and
@@ -62,14 +64,16 @@ public:
         RoomConnection::setTickerFactory(
             [](int ms, QObject *parent) -> RoomTicker * { return new QtRoomTicker(qMax(1, ms / kTimeScale), parent); });
         RoomConnection::setRandomSource([] { return 0.0; });
-        fms = std::make_unique<RoomConnection>(AppState::USER(), &room, 0, this);
-        http = std::make_unique<RoomWebApi>(AppState::USER(), this);
+        session = std::make_unique<RoomSession>(AppState::USER(), this, &chat);
+        fms = session->openConnection();
+        http = session->webApi();
     }
 
     ~RoomClient() override
     {
-        fms.reset();
-        http.reset();
+        fms = nullptr;
+        http = nullptr;
+        session.reset();
         RoomConnection::setTickerFactory({});
         RoomConnection::setRandomSource({});
         AppState::destroy();
@@ -140,11 +144,8 @@ public:
         return n;
     }
 
-    // RoomViewPort
+    // RoomScreenPort
     RoomModel *ROOM() override { return &room; }
-    RoomConnection *FMS_DATA() override { return fms.get(); }
-    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return http.get(); }
-    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &chat; }
     UserList *U_LIST_DATA() override { return &users; }
     UserList *U1_LIST_DATA() override { return &broadcasters; }
     void setBTN_U_LIST_text(const QString &text) override { tabLabel = text; }

@@ -374,17 +374,19 @@ private slots:
 
     void recentMessagesKeepTwenty()
     {
-        QPointer<ChatLine> first;
+        // The first line's text is shared with this probe until the line is
+        // deleted, which leaves the probe the text's only holder.
+        QString firstText = QStringLiteral("first line %1").arg(0);
         for (int i = 0; i < 25; ++i) {
             auto *s = new ChatLine;
-            s->ID = i;
+            s->id = i;
             if (i == 0)
-                first = s;
+                s->text = firstText;
             PersonLists::ADD_S_DATA(s);
         }
         QCOMPARE(PersonLists::S_DATA().size(), 20);
-        QCOMPARE(PersonLists::S_DATA().first()->ID, 5);
-        QVERIFY(!first);
+        QCOMPARE(PersonLists::S_DATA().first()->id, 5);
+        QVERIFY(firstText.isDetached());
     }
 
     void directoryByMid()

@@ -151,11 +151,11 @@ private slots:
     void sayModel()
     {
         const ChatLine s;
-        QCOMPARE(s.ID, 0);
-        const QMetaObject *mo = s.metaObject();
+        QCOMPARE(s.id, 0);
+        const QMetaObject *mo = &ChatLine::staticMetaObject;
         int texts = 0;
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-            const QVariant v = mo->property(i).read(&s);
+            const QVariant v = mo->property(i).readOnGadget(&s);
             if (v.metaType().id() == QMetaType::QString) {
                 ++texts;
                 QVERIFY2(!v.toString().isNull() && v.toString().isEmpty(), mo->property(i).name());
@@ -163,11 +163,12 @@ private slots:
         }
         QCOMPARE(texts, 22);
 
-        const ChatLine c(QVariantMap{{QStringLiteral("SAY"), QStringLiteral("hi")}, {QStringLiteral("UID"), QStringLiteral("9")}});
-        QCOMPARE(c.SAY, QStringLiteral("hi"));
-        QVERIFY(c.NAME.isNull() && c.LTIME.isNull() && c.FONTSIZE.isNull());
-        QVERIFY(!c.UID.isNull() && c.UID.isEmpty()); // not a copied field
-        QVERIFY(!c.PHOTO.isNull());
+        const ChatLine c = ChatLine::fromMap(
+            QVariantMap{{QStringLiteral("SAY"), QStringLiteral("hi")}, {QStringLiteral("UID"), QStringLiteral("9")}});
+        QCOMPARE(c.text, QStringLiteral("hi"));
+        QVERIFY(c.senderName.isNull() && c.time.isNull() && c.fontSize.isNull());
+        QVERIFY(!c.senderId.isNull() && c.senderId.isEmpty()); // not a copied field
+        QVERIFY(!c.senderPhoto.isNull());
     }
 
     void smallRecords()

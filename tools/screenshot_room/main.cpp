@@ -6,6 +6,7 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "chat/connection/RoomConnection.h"
+#include "model/ChatLine.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
 #include "chat/room/RoomRootPort.h"
@@ -116,11 +117,11 @@ RoomModel *room(const QString &mid, const QString &title, int stat, int online, 
 void line(RoomScreen *v, int id, const QString &uid, const QString &name, const QString &sex,
           const QString &say, const QString &toName = QString(), const QString &mood = QString())
 {
-    v->transcript()->SAY(0, id, v->ROOM()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
+    v->transcript()->addLine(ChatLine::fromRoomTexts(0, id, {v->ROOM()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
                          QStringLiteral("U"), name, sex, QString(), toName.isEmpty() ? QString() : QStringLiteral("10001"),
                          QString(), toName, toName.isEmpty() ? QString() : QStringLiteral("0"), QString(),
                          QStringLiteral("0"), say, mood, QString(), QString(), QStringLiteral("#000000"),
-                         QStringLiteral("15"));
+                         QStringLiteral("15")}));
 }
 
 } // namespace

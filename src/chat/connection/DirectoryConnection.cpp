@@ -1,5 +1,7 @@
 #include "DirectoryConnection.h"
 
+#include "chat/connection/WireRecords.h"
+
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
@@ -72,9 +74,7 @@ void DirectoryConnection::CONNECT()
     m_nc = nc;
     nc->setObjectEncoding(0);
     nc->client().setVoid(QStringLiteral("A"), [this](const amf::Values &a) {
-        A(arg<qint32>(a, 0), arg<qint32>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3), arg<QString>(a, 4),
-          arg<QString>(a, 5), arg<QString>(a, 6), arg<QString>(a, 7), arg<QString>(a, 8), arg<QString>(a, 9),
-          arg<qint32>(a, 10, 0), arg<qint32>(a, 11, 0), arg<qint32>(a, 12, 0), arg<qint32>(a, 13, 0));
+        A(wire::directoryEntryFromPush(a));
     });
 
     const AppConfig *app = AppState::APP();
@@ -116,13 +116,9 @@ void DirectoryConnection::A_LOGON(const QString &a, const QString &b, const QStr
     CONNECT();
 }
 
-void DirectoryConnection::A(qint32 _TYPE, qint32 STAT, const QString &AID, const QString &unused1, const QString &NAME,
-              const QString &SEX, const QString &UPHOTO, const QString &TITLE, const QString &unused2,
-              const QString &PHOTO, qint32 ONLINE, qint32 NU, qint32 CAM, qint32 MIC)
+void DirectoryConnection::A(const wire::DirectoryEntry &e)
 {
-    Q_UNUSED(unused1);
-    Q_UNUSED(unused2);
-    if (_TYPE != 1 || TITLE.isEmpty())
+    if (e.kind != 1 || e.title.isEmpty())
         return;
     // Rooms numbered below 1000 are shown only to the configured addresses.
     // A number that does not read as one is not below 1000; an empty one
@@ -130,26 +126,26 @@ void DirectoryConnection::A(qint32 _TYPE, qint32 STAT, const QString &AID, const
     const UserModel *user = AppState::USER();
     const QString ip = user ? user->IP : QString();
     if (!m_unfiltered.contains(ip)) {
-        const double number = amf::textToNumber(AID.isNull() ? QString("") : AID);
+        const double number = amf::textToNumber(e.roomId.isNull() ? QString("") : e.roomId);
         if (number < 1000)
             return;
     }
 
     auto *room = new RoomModel();
-    room->AID = AID;
-    room->MID = AID;
-    room->NAME = NAME;
-    room->SEX = SEX;
-    room->UPHOTO = UPHOTO;
-    room->setTITLE(TITLE);
+    room->AID = e.roomId;
+    room->MID = e.roomId;
+    room->NAME = e.hostName;
+    room->SEX = e.hostSex;
+    room->UPHOTO = e.hostPhoto;
+    room->setTITLE(e.title);
     static const QRegularExpression smallPhoto(QStringLiteral("35x35."));
-    QString photo = PHOTO;
+    QString photo = e.photo;
     room->PHOTO = photo.replace(smallPhoto, QStringLiteral("135x135."));
-    room->STAT = STAT;
-    room->ONLINE = ONLINE;
-    room->NU = NU;
-    room->CAM = CAM;
-    room->MIC = MIC;
+    room->STAT = e.state;
+    room->ONLINE = e.online;
+    room->NU = e.number;
+    room->CAM = e.cameras;
+    room->MIC = e.microphones;
     DirectoryRooms::SET_A_LIST_DATA(room);
 }
 

@@ -12,6 +12,10 @@
 
 namespace zavri {
 
+namespace wire {
+struct DirectoryEntry;
+}
+
 
 // The connection to the room-directory media server ("FCS_A/"). Made once at
 // start-up by the root view, which calls CONNECT at once, for visitors and
@@ -58,11 +62,8 @@ public:
     // Calls the server's "A_LOGON" when the connection is up; otherwise marks
     // it (-1) and connects again.
     void A_LOGON(const QString &a, const QString &b, const QString &c);
-    // Invoked by the server: one room of the directory. ONLINE, NU, CAM and
-    // MIC may be left out (0).
-    void A(qint32 _TYPE, qint32 STAT, const QString &AID, const QString &unused1, const QString &NAME,
-           const QString &SEX, const QString &UPHOTO, const QString &TITLE, const QString &unused2,
-           const QString &PHOTO, qint32 ONLINE = 0, qint32 NU = 0, qint32 CAM = 0, qint32 MIC = 0);
+    // Invoked by the server: one room of the directory.
+    void A(const wire::DirectoryEntry &entry);
 
     // WatchedConnection
     bool watchdogHeld() const override;

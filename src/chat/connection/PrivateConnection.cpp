@@ -8,6 +8,7 @@
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
+#include "chat/connection/WireRecords.h"
 #include "model/ChatLine.h"
 #include "model/UserModel.h"
 #include "platform/amf/AmfValue.h"
@@ -124,17 +125,12 @@ void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, cons
     m_nc = nc;
     nc->setObjectEncoding(0);
     nc->client().setVoid(QStringLiteral("S"), [this](const amf::Values &a) {
-        S(arg<qint32>(a, 0), arg<qint32>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3), arg<QString>(a, 4),
-          arg<QString>(a, 5), arg<QString>(a, 6), arg<QString>(a, 7), arg<QString>(a, 8), arg<QString>(a, 9),
-          arg<QString>(a, 10), arg<QString>(a, 11), arg<QString>(a, 12), arg<QString>(a, 13),
-          arg<QString>(a, 14), arg<QString>(a, 15), arg<QString>(a, 16), arg<QString>(a, 17),
-          arg<QString>(a, 18), arg<QString>(a, 19), arg<QString>(a, 20), arg<QString>(a, 21),
-          arg<qint32>(a, 22), arg<qint32>(a, 23), arg<qint32>(a, 24));
+        qint32 kind = 0;
+        const ChatLine line = wire::privateLineFromPush(a, &kind);
+        S(kind, line);
     });
     nc->client().setVoid(QStringLiteral("U"), [this](const amf::Values &a) {
-        U(arg<qint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3), arg<QString>(a, 4),
-          arg<QString>(a, 5), arg<QString>(a, 6), arg<qint32>(a, 7), arg<qint32>(a, 8), arg<qint32>(a, 9),
-          arg<qint32>(a, 10));
+        U(wire::personStatusFromPush(a));
     });
 
     SERVER_IP = Settings::current().privateHost;
@@ -160,18 +156,9 @@ void PrivateConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
 
 // --- One private message -------------------------------------------------------
 
-void PrivateConnection::S(qint32 _TYPE, qint32 _ID, const QString &_MID, const QString &_UID, const QString &_UID_TYPE,
-              const QString &_NAME, const QString &_SEX, const QString &_PHOTO, const QString &_TO_UID,
-              const QString &_TO_UID_TYPE, const QString &_TO_NAME, const QString &_TO_SEX,
-              const QString &_TO_PHOTO, const QString &_FONTCOLOR, const QString &_FONTSIZE, const QString &_PM,
-              const QString &_SAY, const QString &_WORD_MOOD, const QString &_DATA, const QString &_DATA_TYPE,
-              const QString &_IP, const QString &_LTIME, qint32 _STAT, qint32 _STAT1, qint32 _STAT2)
+void PrivateConnection::S(qint32 kind, const ChatLine &line)
 {
-    Q_UNUSED(_IP);
-    Q_UNUSED(_STAT);
-    Q_UNUSED(_STAT1);
-    Q_UNUSED(_STAT2);
-    if (_TYPE != 1 || !signedIn())
+    if (kind != 1 || !signedIn())
         return;
 
     // Show it in every open conversation it belongs to.
@@ -186,64 +173,70 @@ void PrivateConnection::S(qint32 _TYPE, qint32 _ID, const QString &_MID, const Q
         PrivateTranscriptPort *transcript = view ? view->transcript() : nullptr;
         if (!p || !transcript)
             continue;
-        if (UID == _UID && p->U_ID == _TO_UID) {
-            transcript->R1_SHOW(_ID, 0, _LTIME, meSex, meName, UID, _FONTCOLOR, _SAY, p->NAME(), p->U_ID, p->SEX(),
-                                QStringLiteral("1"), empty, _PHOTO, empty, _WORD_MOOD, empty, empty, empty,
-                                _TO_SEX);
-        } else if (p->U_ID == _UID) {
-            transcript->R1_SHOW(_ID, 0, _LTIME, p->SEX(), p->NAME(), p->U_ID, _FONTCOLOR, _SAY, meName, meId, meSex,
-                                _PM, empty, p->PHOTO, empty, _WORD_MOOD, empty, empty, empty, _TO_SEX);
+        // Sender and addressee as this conversation's two people know them.
+        ChatLine shown;
+        shown.id = line.id;
+        shown.time = line.time;
+        shown.fontColor = line.fontColor;
+        shown.text = line.text;
+        shown.mood = line.mood;
+        shown.addresseeSex = line.addresseeSex;
+        shown.roomKey = empty;
+        shown.roomId = empty;
+        shown.roomAppId = empty;
+        if (UID == line.senderId && p->U_ID == line.addresseeId) {
+            shown.senderSex = meSex;
+            shown.senderName = meName;
+            shown.senderId = UID;
+            shown.senderPhoto = line.senderPhoto;
+            shown.addresseeName = p->NAME();
+            shown.addresseeId = p->U_ID;
+            shown.privateMark = QStringLiteral("1");
+            transcript->addLine(shown);
+        } else if (p->U_ID == line.senderId) {
+            shown.senderSex = p->SEX();
+            shown.senderName = p->NAME();
+            shown.senderId = p->U_ID;
+            shown.senderPhoto = p->PHOTO;
+            shown.addresseeName = meName;
+            shown.addresseeId = meId;
+            shown.privateMark = line.privateMark;
+            transcript->addLine(shown);
         }
     }
 
-    if (!SAY_ADD(_ID, _MID))
+    if (!SAY_ADD(line.id, line.roomKey))
         return;  // handled before: no list change, no second announcement
 
-    auto *say = new ChatLine();
-    say->ID = _ID;
-    say->MID = _MID;
-    say->LTIME = _LTIME;
-    say->SEX = _SEX;
-    say->NAME = _NAME;
-    say->UID = _UID;
-    say->UID_TYPE = _UID_TYPE;
-    say->FONTCOLOR = _FONTCOLOR;
-    say->FONTSIZE = _FONTSIZE;
-    say->SAY = _SAY;
-    say->TONAME = _TO_NAME;
-    say->TOUID = _TO_UID;
-    say->TOUID_TYPE = _TO_UID_TYPE;
-    say->TOSEX = _TO_SEX;
-    say->AUTOTO = _PM;
-    say->PHOTO = _PHOTO;
-    say->IP = empty;
-    say->WORD_MOOD = _WORD_MOOD;
-    say->DATA = _DATA;
-    say->DATA_TYPE = _DATA_TYPE;
-    say->ROOM = QStringLiteral("0");
-    say->AID = _MID;
+    // The kept copy: no address, no addressee picture, room "0", the
+    // site key also as the room's application id.
+    auto *say = new ChatLine(line);
+    say->senderIp = empty;
+    say->addresseePhoto = QStringLiteral("");
+    say->roomId = QStringLiteral("0");
+    say->roomAppId = line.roomKey;
     PersonLists::ADD_S_DATA(say);
 
-    const bool toMe = _TO_UID == UID && _TO_UID_TYPE == UID_TYPE;
-    const bool fromMe = _UID == UID && _UID_TYPE == UID_TYPE;
+    const bool toMe = line.addresseeId == UID && line.addresseeIdType == UID_TYPE;
+    const bool fromMe = line.senderId == UID && line.senderIdType == UID_TYPE;
     if (!(toMe && fromMe)) {
         // The other person of the conversation.
         auto *counterpart = new UserModel();
         if (toMe) {
-            counterpart->U_ID = _UID;
-            counterpart->U_ID_TYPE = _UID_TYPE;
-            counterpart->setNAME(_NAME);
-            counterpart->PHOTO = _PHOTO;
-            counterpart->setSEX(_SEX);
+            counterpart->U_ID = line.senderId;
+            counterpart->U_ID_TYPE = line.senderIdType;
+            counterpart->setNAME(line.senderName);
+            counterpart->PHOTO = line.senderPhoto;
+            counterpart->setSEX(line.senderSex);
         } else {
-            counterpart->U_ID = _TO_UID;
-            counterpart->U_ID_TYPE = _TO_UID_TYPE;
-            counterpart->setNAME(_TO_NAME);
-            counterpart->PHOTO = _TO_PHOTO;
-            counterpart->setSEX(_TO_SEX);
+            counterpart->U_ID = line.addresseeId;
+            counterpart->U_ID_TYPE = line.addresseeIdType;
+            counterpart->setNAME(line.addresseeName);
+            counterpart->PHOTO = line.addresseePhoto;
+            counterpart->setSEX(line.addresseeSex);
         }
-        counterpart->LUID = _UID;
-        counterpart->LSAY = _SAY;
+        counterpart->LUID = line.senderId;
+        counterpart->LSAY = line.text;
         counterpart->LDATE = m_clock();
 
         const bool inFront = PersonLists::VIEW_PAGE() == QLatin1String("U_CHAT")
@@ -292,24 +285,24 @@ QString PrivateConnection::largePhoto(const QString &photo, const QString &webBa
     return replaceAll(out, placeholder, webBase);
 }
 
-void PrivateConnection::U(qint32 _TYPE, const QString &U_ID, const QString &U_ID_TYPE, const QString &TYPE, const QString &NAME,
-              const QString &SEX, const QString &PHOTO, qint32 LDATE, qint32 GOOD, qint32 NU, qint32 ONLINE)
+void PrivateConnection::U(const wire::PersonStatus &status)
 {
-    if (_TYPE != 1 || U_ID.isEmpty() || NAME.isEmpty() || !signedIn())
+    if (status.kind != 1 || status.id.isEmpty() || status.name.isEmpty() || !signedIn())
         return;
+    const qint32 GOOD = status.friendState;
 
     auto user = std::make_unique<UserModel>();
-    user->U_ID = U_ID;
-    user->U_ID_TYPE = U_ID_TYPE;
-    user->TYPE = TYPE;
-    user->setNAME(NAME);
-    user->setSEX(SEX);
+    user->U_ID = status.id;
+    user->U_ID_TYPE = status.idType;
+    user->TYPE = status.type;
+    user->setNAME(status.name);
+    user->setSEX(status.sex);
     const AppConfig *app = AppState::APP();
-    user->PHOTO = largePhoto(PHOTO, app ? app->PHP_URL.value(0) : QString());
-    user->NU = NU;
+    user->PHOTO = largePhoto(status.photo, app ? app->PHP_URL.value(0) : QString());
+    user->NU = status.unread;
     user->GOOD = GOOD;
-    user->ONLINE = ONLINE;
-    user->LDATE = double(LDATE);
+    user->ONLINE = status.online;
+    user->LDATE = double(status.lastDate);
 
     UserModel *u = user.get();
     ContactListPort *lists = _root ? _root->contactList() : nullptr;

@@ -15,6 +15,11 @@
 
 namespace zavri {
 
+struct ChatLine;
+namespace wire {
+struct PersonStatus;
+}
+
 class RootViewPort;
 class UserModel;
 
@@ -64,19 +69,13 @@ public:
     void netStatusHandler(const rtmp::NetStatusEvent &event);
 
     // Invoked by the server: one private message.
-    void S(qint32 _TYPE, qint32 _ID, const QString &_MID, const QString &_UID, const QString &_UID_TYPE,
-           const QString &_NAME, const QString &_SEX, const QString &_PHOTO, const QString &_TO_UID,
-           const QString &_TO_UID_TYPE, const QString &_TO_NAME, const QString &_TO_SEX,
-           const QString &_TO_PHOTO, const QString &_FONTCOLOR, const QString &_FONTSIZE, const QString &_PM,
-           const QString &_SAY, const QString &_WORD_MOOD, const QString &_DATA, const QString &_DATA_TYPE,
-           const QString &_IP, const QString &_LTIME, qint32 _STAT = 0, qint32 _STAT1 = 0, qint32 _STAT2 = 0);
+    // kind is the push's TYPE; only 1 is a message.
+    void S(qint32 kind, const ChatLine &line);
     // Duplicate guard: true the first time an (id, MID) pair is seen among
     // the last kRecentIdLimit messages, false for a repeat.
     bool SAY_ADD(qint32 _ID, const QString &MID);
     // Invoked by the server: one person's friend status.
-    void U(qint32 _TYPE, const QString &U_ID, const QString &U_ID_TYPE, const QString &TYPE,
-           const QString &NAME, const QString &SEX, const QString &PHOTO, qint32 LDATE, qint32 GOOD, qint32 NU,
-           qint32 ONLINE);
+    void U(const wire::PersonStatus &status);
 
     // The photo address of a person update in its large size, with the
     // web-API base address in place of the service's placeholder host.

@@ -2,6 +2,7 @@
 
 #include "chat/connection/ports/ConversationPort.h"
 #include "chat/connection/ports/PrivateTranscriptPort.h"
+#include "model/ChatLine.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
@@ -58,6 +59,40 @@ QList<QJsonObject> historyRecords(const QJsonObject &reply)
             records << o.value(key).toObject();
     }
     return records;
+}
+
+// The fields a stored private message carries itself, by reply key.
+ChatLine storedLine(const QJsonObject &record)
+{
+    struct Field {
+        const char *key;
+        QString ChatLine::*member;
+    };
+    static const Field fields[] = {
+        {"LTIME", &ChatLine::time},  {"COLOR", &ChatLine::fontColor}, {"SAY", &ChatLine::text},
+        {"WORD_MOOD", &ChatLine::mood}, {"ROOM", &ChatLine::roomId},  {"AID", &ChatLine::roomAppId},
+    };
+    ChatLine line;
+    line.id = webjson::int32(record, QStringLiteral("ID"));
+    for (const Field &f : fields)
+        line.*f.member = webjson::text(record, QLatin1String(f.key));
+    return line;
+}
+
+// A history record as a line between sender and addressee.
+ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const UserModel &addressee,
+                     const QString &privateMark, const QString &senderPhoto)
+{
+    ChatLine line = storedLine(record);
+    line.senderSex = sender.SEX();
+    line.senderName = sender.NAME();
+    line.senderId = sender.U_ID;
+    line.senderPhoto = senderPhoto;
+    line.addresseeName = addressee.NAME();
+    line.addresseeId = addressee.U_ID;
+    line.addresseeSex = webjson::text(record, QStringLiteral("TO_SEX"));
+    line.privateMark = privateMark;
+    return line;
 }
 
 } // namespace
@@ -126,20 +161,13 @@ void PrivateWebApi::showHistory(const QString &text)
             continue;
         const QString uid = webjson::text(r, QStringLiteral("UID"));
         auto field = [&r](const char *key) { return webjson::text(r, QLatin1String(key)); };
-        const qint32 id = webjson::int32(r, QStringLiteral("ID"));
         if (uid == me->U_ID) {
             // The member's own message: only those to this conversation's partner.
             if (partner->U_ID != field("TO_UID"))
                 continue;
-            transcript->R1_SHOW(id, 0, field("LTIME"), me->SEX(), me->NAME(), me->U_ID, field("COLOR"),
-                                field("SAY"), partner->NAME(), partner->U_ID, partner->SEX(), QStringLiteral("1"),
-                                QString(""), field("PHOTO"), QString(""), field("WORD_MOOD"), QString(""),
-                                field("ROOM"), field("AID"), field("TO_SEX"));
+            transcript->addLine(historyLine(r, *me, *partner, QStringLiteral("1"), field("PHOTO")));
         } else if (uid == partner->U_ID) {
-            transcript->R1_SHOW(id, 0, field("LTIME"), partner->SEX(), partner->NAME(), partner->U_ID,
-                                field("COLOR"), field("SAY"), me->NAME(), me->U_ID, me->SEX(), field("PM"),
-                                QString(""), partner->PHOTO, QString(""), field("WORD_MOOD"), QString(""),
-                                field("ROOM"), field("AID"), field("TO_SEX"));
+            transcript->addLine(historyLine(r, *partner, *me, field("PM"), partner->PHOTO));
         }
         // Any other record belongs to another conversation.
     }
@@ -194,11 +222,16 @@ void PrivateWebApi::showSent(const QString &text)
         return;
     const QJsonObject &o = *reply;
     auto field = [&o](const char *key) { return webjson::text(o, QLatin1String(key)); };
-    transcript->R1_SHOW(webjson::int32(o, QStringLiteral("ID")), 0, field("LTIME"), textOf(me, &UserModel::SEX),
-                        textOf(me, &UserModel::NAME), me ? me->U_ID : QString(), field("COLOR"), field("SAY"),
-                        textOf(partner, &UserModel::NAME), partner ? partner->U_ID : QString(),
-                        textOf(partner, &UserModel::SEX), QStringLiteral("1"), QString(""), field("PHOTO"),
-                        QString(""), field("WORD_MOOD"), QString(""), field("ROOM"), field("AID"), field("SEX1"));
+    ChatLine line = storedLine(o);
+    line.senderSex = textOf(me, &UserModel::SEX);
+    line.senderName = textOf(me, &UserModel::NAME);
+    line.senderId = me ? me->U_ID : QString();
+    line.senderPhoto = field("PHOTO");
+    line.addresseeName = textOf(partner, &UserModel::NAME);
+    line.addresseeId = partner ? partner->U_ID : QString();
+    line.addresseeSex = field("SEX1");
+    line.privateMark = QStringLiteral("1");
+    transcript->addLine(line);
 }
 
 // --- Read mark and friend/block mark ---------------------------------------

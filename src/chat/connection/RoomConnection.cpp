@@ -1,9 +1,11 @@
 #include "RoomConnection.h"
 
 #include "chat/connection/RoomServerCalls.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
@@ -94,10 +96,22 @@ bool looseEquals(const amf::Value &v, const QString &code)
 
 } // namespace
 
-RoomConnection::RoomConnection(UserModel *ownerUser_, RoomModel *Room, quint32 FMS_NU_, RoomViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_), FMS_NU(FMS_NU_)
+void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
+                                  const QString &name) const
 {
-    Q_UNUSED(Room)
+    for (const CodedAnswer &a : answers) {
+        if (code == QLatin1String(a.code)) {
+            const QString message = QString::fromUtf16(a.message);
+            alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
+            return;
+        }
+    }
+    // A code the table does not list shows nothing.
+}
+
+RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), FMS_NU(0), m_session(session)
+{
     const Settings &settings = Settings::current();
     PORT_LIST = settings.rtmpPorts;
     FCS_IP = settings.roomHost;
@@ -107,7 +121,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomModel *Room, quint32 F
     RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
     LOAD_CHK = 0;
     CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
-    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::RECONNECT);
+    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
 
 RoomConnection::~RoomConnection() = default;
@@ -130,12 +144,17 @@ bool RoomConnection::isRoomHost() const
 
 RoomTranscriptPort *RoomConnection::transcript() const
 {
-    return _root ? _root->ZAVRI_MAIN1_CHAT_S() : nullptr;
+    return m_session ? m_session->transcript() : nullptr;
+}
+
+RoomScreenPort *RoomConnection::screen() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 QString RoomConnection::roomTitle() const
 {
-    RoomModel *room = _root ? _root->ROOM() : nullptr;
+    RoomModel *room = screen() ? screen()->ROOM() : nullptr;
     return room ? room->TITLE() : QString();
 }
 
@@ -145,9 +164,10 @@ void RoomConnection::alert(const QString &text) const
         t->ALERT(text);
 }
 
-void RoomConnection::UNLOAD(const QString &reason)
+void RoomConnection::unload(const QString &reason)
 {
-    Q_UNUSED(reason)
+    // Does nothing by design: the link is closed by the server or by reset().
+    qCDebug(lcConnection) << "room connection unload:" << reason;
 }
 
 void RoomConnection::READ(UserModel *user)
@@ -168,17 +188,17 @@ void RoomConnection::DEV_DEBUG(const QString &text)
 // ---------------------------------------------------------------------------
 // Connect, logon, re-check, reset
 
-void RoomConnection::DOCONNECT()
+void RoomConnection::connectToRoom()
 {
     if (LOAD_CHK == -999) {
-        if (_root)
-            _root->BTN_CHAT1_CLICK();
+        if (screen())
+            screen()->BTN_CHAT1_CLICK();
         return;
     }
     if (LOAD_CHK == 1) {
         if (FCS_IP == FCS_IP_RUN) {
-            if (_root)
-                _root->BTN_CHAT1_CLICK();
+            if (screen())
+                screen()->BTN_CHAT1_CLICK();
             return;
         }
         // The room login named another media server: leave the old one and
@@ -200,7 +220,7 @@ void RoomConnection::DOCONNECT()
         CLIENT_NC->setConnectTimeout(0);
         CLIENT_NC->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
         connect(CLIENT_NC, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
-        m_client = new RoomServerCalls(this, nullptr, ownerUser, this);
+        m_client = new RoomServerCalls(m_session, ownerUser, this);
         m_client->registerMethods(CLIENT_NC->client());
     }
     CLIENT_NC->setObjectEncoding(0);
@@ -318,8 +338,8 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
         restartReconnectTimer();
         SHOW_MSG_STAT = 0;
         ++PORT_NU_STAT;
-        if (_root)
-            _root->DISCONNECT();
+        if (screen())
+            screen()->DISCONNECT();
     } else if (code == CodeRejected) {
         onRejected(event);
     } else {
@@ -382,10 +402,10 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
     if (!isRoomHost())
         NAME = QStringLiteral("");
     SHOW_MSG_STAT = 0;
-    UNLOAD(reason);
+    unload(reason);
     PORT_NU_STAT = 0;
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
 }
 
 void RoomConnection::CLIENT_NC_ERROR()
@@ -399,8 +419,8 @@ void RoomConnection::CLIENT_NC_ERROR()
     SERVER_STAT = 0;
     if (!isRoomHost())
         NAME = QStringLiteral("");
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
 }
 
 void RoomConnection::ASYNC_ERROR()
@@ -429,14 +449,14 @@ void RoomConnection::UID_LOGON()
     if (!isRoomHost())
         user->LTYPE = QStringLiteral("U");
     if (LOAD_CHK != 1) {
-        UNLOAD(QStringLiteral("連線失敗!!(-987)"));
+        unload(QStringLiteral("連線失敗!!(-987)"));
         return;
     }
     LOGON_STAT = QStringLiteral("-999");
     if (!CLIENT_NC)
         return;
     if (isRoomHost() && (user->NICKNAME().isEmpty() || user->UIDPASSWORD.isEmpty())) {
-        UNLOAD(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
+        unload(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
         return;
     }
 
@@ -447,7 +467,7 @@ void RoomConnection::UID_LOGON()
             return;
         RoomConnection *fms = self;
         UserModel *u = AppState::USER();
-        RoomModel *room = fms->_root ? fms->_root->ROOM() : nullptr;
+        RoomModel *room = fms->screen() ? fms->screen()->ROOM() : nullptr;
         const QString title = fms->roomTitle();
         const QString kind = codeAt(r, 0);
         fms->LEVEL = -1;
@@ -504,36 +524,36 @@ void RoomConnection::UID_LOGON()
             fms->LOGON_STAT = QStringLiteral("1");
         } else if (kind == QLatin1String("ERR_AID")) {
             fms->alert(QStringLiteral("登入失敗!包廂編號錯誤2"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_ANAME")) {
             fms->alert(QStringLiteral("登入失敗~版主重覆登入!你已於其他分頁開啟包廂"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_NAME")) {
             fms->alert(QStringLiteral("登入失敗網名重覆"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_PASSWORD")) {
             fms->LOGON_STAT = QStringLiteral("1");
             fms->alert(QStringLiteral("登入失敗帳號密碼錯誤"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         } else if (kind == QLatin1String("ERR_SYS")) {
             fms->alert(QStringLiteral("登入失敗系統異常"));
-            if (fms->_root)
-                fms->_root->DISCONNECT();
+            if (fms->screen())
+                fms->screen()->DISCONNECT();
         }
-        if (fms->_root)
-            fms->_root->BTN_CHAT1_CLICK();
+        if (fms->screen())
+            fms->screen()->BTN_CHAT1_CLICK();
     };
     responder.status = [self](const amf::Value &) {
         if (!self)
             return;
         self->CLEVEL = -1;
         self->alert(QStringLiteral("登入[") + self->roomTitle() + QStringLiteral("]生活圈失敗系統異常ERROR"));
-        if (self->_root)
-            self->_root->DISCONNECT();
+        if (self->screen())
+            self->screen()->DISCONNECT();
     };
 
     amf::Values args;
@@ -546,15 +566,15 @@ void RoomConnection::UID_LOGON()
 
 void RoomConnection::stopAttempts()
 {
-    RE_CONNECT_RUN = QStringLiteral("STOP");
+    m_attemptsStopped = true;
 }
 
 void RoomConnection::allowAttempts()
 {
-    RE_CONNECT_RUN = QStringLiteral("START");
+    m_attemptsStopped = false;
 }
 
-void RoomConnection::RECONNECT()
+void RoomConnection::recheckLink()
 {
     // Outside a room there is nothing to check and no room to log into.
     if (AID.isEmpty())
@@ -577,10 +597,8 @@ void RoomConnection::RECONNECT()
             const QString kind = codeAt(r, 0);
             if (kind == QLatin1String("OK"))
                 self->TOTAL_USER = elementNumber(r, 1);
-            else if (kind == QLatin1String("ERR_AID"))
-                self->alert(QStringLiteral("包廂編號錯誤3"));
-            else if (kind == QLatin1String("ERR_SYS"))
-                self->alert(QStringLiteral("系統異常1"));
+            else
+                self->alertForCode({{"ERR_AID", u"包廂編號錯誤3"}, {"ERR_SYS", u"系統異常1"}}, kind, QString());
         };
         responder.status = [self](const amf::Value &) {
             if (self)
@@ -600,8 +618,8 @@ void RoomConnection::RECONNECT()
         FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
     } else if (LOAD_CHK == -999) {
         // An attempt is under way.
-    } else if (_root) {
-        if (RoomWebApi *http = _root->ZAVRI_MAIN1_HTTP_DATA())
+    } else if (screen()) {
+        if (RoomWebApi *http = m_session->webApi())
             http->UID_LOGON(AID);
     }
     if (CID_RECONNECT)
@@ -610,8 +628,8 @@ void RoomConnection::RECONNECT()
 
 void RoomConnection::RESET()
 {
-    if (_root)
-        _root->DISCONNECT();
+    if (screen())
+        screen()->DISCONNECT();
     for (int n = 1; n <= 4; ++n) {
         VideoPanelPort *panel = VideoPanels::_VIDEO(n);
         if (panel && !panel->IN_NS_NAME.isEmpty())
@@ -653,9 +671,7 @@ void RoomConnection::RESET()
 // ---------------------------------------------------------------------------
 // Chat lines and gifts
 
-void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
-                 const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
-                 const QString &FONTCOLOR, const QString &FONTSIZE)
+void RoomConnection::sendLine(const ChatLine &line)
 {
     if (LEVEL < 0) {
         alert(QStringLiteral("訊息傳送失敗~會員才能傳送訊息") + QString::number(LEVEL));
@@ -665,11 +681,11 @@ void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QStr
         alert(QStringLiteral("訊息傳送失敗~您沒有傳送訊息的權限") + QString::number(CLEVEL));
         return;
     }
-    QString color = FONTCOLOR.isNull() ? QStringLiteral("") : FONTCOLOR;
+    QString color = line.fontColor.isNull() ? QStringLiteral("") : line.fontColor;
     color.remove(QStringLiteral("0x"));
     color.remove(QLatin1Char('#'));
     color.prepend(QStringLiteral("0x"));
-    if (SAY.isNull())
+    if (line.text.isNull())
         return;
     // The link went down after the line was accepted: say so rather than
     // losing it without a word.
@@ -689,42 +705,33 @@ void RoomConnection::DOSEND(const QString &SAY, const QString &TOUID, const QStr
             RoomTranscriptPort *t = self->transcript();
             if (!t)
                 return;
-            t->SAY(1, r.at(2).toInt32(), elementText(r, 3), elementText(r, 4), elementText(r, 5),
-                   elementText(r, 6), elementText(r, 7), elementText(r, 8), elementText(r, 9),
-                   elementText(r, 10), elementText(r, 11), elementText(r, 12), elementText(r, 13),
-                   elementText(r, 14), elementText(r, 15), elementText(r, 16), elementText(r, 17),
-                   elementText(r, 18), elementText(r, 19), elementText(r, 20), elementText(r, 21),
-                   elementText(r, 22));
+            t->addLine(wire::roomLineFromAnswer(r));
             return;
         }
-        static const QHash<QString, QString> messages{
-            {QStringLiteral("ERR_CONNECT_ID"), QStringLiteral("訊息傳送失敗~連線失敗")},
-            {QStringLiteral("ERR_NAME"), QStringLiteral("訊息傳送失敗~網名錯誤")},
-            {QStringLiteral("ERR_KNAME"), QStringLiteral("訊息傳送失敗~您使用的網名被禁止傳送訊息")},
-            {QStringLiteral("ERR_KUID"), QStringLiteral("訊息傳送失敗~您使用的會員帳號被禁止傳送訊息")},
-            {QStringLiteral("ERR_KIP"), QStringLiteral("訊息傳送失敗~您使用的IP被禁止傳送訊息")},
-            {QStringLiteral("ERR_LEVEL"), QStringLiteral("訊息傳送失敗~會員才能傳送訊息")},
-            {QStringLiteral("ERR_RE"), QStringLiteral("訊息傳送失敗~訊息重覆")},
-            {QStringLiteral("ERR_S1"), QStringLiteral("訊息傳送失敗~每1秒不可超過1則訊息")},
-            {QStringLiteral("ERR_S3"), QStringLiteral("訊息傳送失敗~每3秒不可超過3則訊息")},
-            {QStringLiteral("ERR_S10"), QStringLiteral("訊息傳送失敗~每10秒不可超5過則訊息")},
-            {QStringLiteral("ERR_S30"), QStringLiteral("訊息傳送失敗~每30秒不可超10過則訊息")},
-            {QStringLiteral("ERR_S60"), QStringLiteral("訊息傳送失敗~每60秒不可超過15則訊息")},
-            {QStringLiteral("ERR_SYS"), QStringLiteral("訊息傳送失敗~系統異常1")},
-        };
-        if (code == QLatin1String("ERR_TONAME"))
-            self->alert(QStringLiteral("訊息傳送失敗~[") + name + QStringLiteral("]離線"));
-        else if (messages.contains(code))
-            self->alert(messages.value(code));
+        self->alertForCode({{"ERR_TONAME", u"訊息傳送失敗~[%1]離線"},
+                            {"ERR_CONNECT_ID", u"訊息傳送失敗~連線失敗"},
+                            {"ERR_NAME", u"訊息傳送失敗~網名錯誤"},
+                            {"ERR_KNAME", u"訊息傳送失敗~您使用的網名被禁止傳送訊息"},
+                            {"ERR_KUID", u"訊息傳送失敗~您使用的會員帳號被禁止傳送訊息"},
+                            {"ERR_KIP", u"訊息傳送失敗~您使用的IP被禁止傳送訊息"},
+                            {"ERR_LEVEL", u"訊息傳送失敗~會員才能傳送訊息"},
+                            {"ERR_RE", u"訊息傳送失敗~訊息重覆"},
+                            {"ERR_S1", u"訊息傳送失敗~每1秒不可超過1則訊息"},
+                            {"ERR_S3", u"訊息傳送失敗~每3秒不可超過3則訊息"},
+                            {"ERR_S10", u"訊息傳送失敗~每10秒不可超5過則訊息"},
+                            {"ERR_S30", u"訊息傳送失敗~每30秒不可超10過則訊息"},
+                            {"ERR_S60", u"訊息傳送失敗~每60秒不可超過15則訊息"},
+                            {"ERR_SYS", u"訊息傳送失敗~系統異常1"}},
+                           code, name);
     };
     responder.status = [self](const amf::Value &) {
         if (self)
             self->alert(QStringLiteral("訊息傳送失敗~系統異常2"));
     };
     amf::Values args;
-    args << amf::Value(SAY) << amf::Value(TOUID) << amf::Value(TOUID_TYPE) << amf::Value(AUTOTO)
-         << amf::Value(WORD_MOOD) << amf::Value(DATA) << amf::Value(DATA_TYPE) << amf::Value(color)
-         << amf::Value(FONTSIZE);
+    args << amf::Value(line.text) << amf::Value(line.addresseeId) << amf::Value(line.addresseeIdType)
+         << amf::Value(line.privateMark) << amf::Value(line.mood) << amf::Value(line.data)
+         << amf::Value(line.dataType) << amf::Value(color) << amf::Value(line.fontSize);
     CLIENT_NC->call(QStringLiteral("SAY1"), responder, args);
 }
 
@@ -759,8 +766,8 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
     }
     // The recipient's presence in this room: the member record of that name.
     QString recipient = QStringLiteral("");
-    if (_root && _root->U_LIST_DATA()) {
-        UserList *list = _root->U_LIST_DATA();
+    if (screen() && screen()->U_LIST_DATA()) {
+        UserList *list = screen()->U_LIST_DATA();
         for (int i = 0; i < list->length(); ++i) {
             UserModel *m = list->at(i);
             if (m && m->NAME() == GIFT_AID) {
@@ -786,12 +793,11 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
                 u->UP2_AC = r.at(3).toDouble();
                 u->UP2_AC_R = r.at(4).toDouble();
             }
-        } else if (code == QLatin1String("ERR_MID")) {
-            self->alert(QStringLiteral("禮物傳送失敗~包廂編號錯誤1"));
-        } else if (code == QLatin1String("ERR_AC")) {
-            self->alert(QStringLiteral("禮物傳送失敗~點數不足"));
-        } else if (code == QLatin1String("ERR")) {
-            self->alert(QStringLiteral("禮物傳送失敗~系統異常"));
+        } else {
+            self->alertForCode({{"ERR_MID", u"禮物傳送失敗~包廂編號錯誤1"},
+                                {"ERR_AC", u"禮物傳送失敗~點數不足"},
+                                {"ERR", u"禮物傳送失敗~系統異常"}},
+                               code, QString());
         }
     };
     responder.status = [self](const amf::Value &) {
@@ -884,27 +890,27 @@ double RoomConnection::CHECK_FMS() const
 
 void RoomConnection::SET_LIVE()
 {
-    if (!_root)
+    if (!screen())
         return;
     const UserModel *user = AppState::USER();
     const QString userCam = user ? user->CAM : QString();
     const QString userMic = user ? user->MIC : QString();
     auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
-    if (isOn(_root->CAM_STAT()) && userCam == QLatin1String("1")) {
-        if (_root->CAM() == QLatin1String("0"))
-            _root->setCAM(QStringLiteral("1"));
-    } else if (_root->CAM() == QLatin1String("1")) {
-        _root->setCAM(QStringLiteral("0"));
+    if (isOn(screen()->CAM_STAT()) && userCam == QLatin1String("1")) {
+        if (screen()->CAM() == QLatin1String("0"))
+            screen()->setCAM(QStringLiteral("1"));
+    } else if (screen()->CAM() == QLatin1String("1")) {
+        screen()->setCAM(QStringLiteral("0"));
     }
-    if (isOn(_root->MIC_STAT()) && userMic == QLatin1String("1")) {
-        if (_root->MIC() == QLatin1String("0"))
-            _root->setMIC(QStringLiteral("1"));
-    } else if (_root->MIC() == QLatin1String("1")) {
-        _root->setMIC(QStringLiteral("0"));
+    if (isOn(screen()->MIC_STAT()) && userMic == QLatin1String("1")) {
+        if (screen()->MIC() == QLatin1String("0"))
+            screen()->setMIC(QStringLiteral("1"));
+    } else if (screen()->MIC() == QLatin1String("1")) {
+        screen()->setMIC(QStringLiteral("0"));
     }
     if (CHECK_FMS() == 1 && CLIENT_NC) {
         CLIENT_NC->call(QStringLiteral("SET_LIVE"),
-                        {amf::Value(_root->CAM()), amf::Value(_root->MIC()),
+                        {amf::Value(screen()->CAM()), amf::Value(screen()->MIC()),
                          amf::Value(user ? user->CAM_STAT : QString()),
                          amf::Value(user ? user->MIC_STAT : QString())});
     }
@@ -922,20 +928,14 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
             return;
         const QString code = codeAt(r, 0);
         const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK"))
-            self->alert(QStringLiteral("狀態改為上公訊~等待版主同意上公訊"));
-        else if (code == QLatin1String("OK_AUTO"))
-            self->alert(QStringLiteral("開始上公訊"));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("狀態改為不上公訊~"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("上公訊失敗~連線失敗"));
-        else if (code == QLatin1String("ERR_NAME"))
-            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("離線"));
-        else if (code == QLatin1String("ERR_MAX"))
-            self->alert(QStringLiteral("上公訊失敗~最多只能3位來賓上公訊"));
-        else if (code == QLatin1String("ERR_CAM_STAT"))
-            self->alert(QStringLiteral("上公訊失敗~對象") + name + QStringLiteral("不上公訊"));
+        self->alertForCode({{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
+                            {"OK_AUTO", u"開始上公訊"},
+                            {"NO", u"狀態改為不上公訊~"},
+                            {"ERR_CONNECT_ID", u"上公訊失敗~連線失敗"},
+                            {"ERR_NAME", u"上公訊失敗~對象%1離線"},
+                            {"ERR_MAX", u"上公訊失敗~最多只能3位來賓上公訊"},
+                            {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}},
+                           code, name);
     };
     CLIENT_NC->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
@@ -958,18 +958,13 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
             return;
         const QString code = codeAt(r, 0);
         const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK"))
-            self->alert(QStringLiteral("同意") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("同意開訊失敗~連線失敗"));
-        else if (code == QLatin1String("ERR_NAME"))
-            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("離線"));
-        else if (code == QLatin1String("ERR_MAX"))
-            self->alert(QStringLiteral("同意開訊失敗~最多只能3位來賓上公訊"));
-        else if (code == QLatin1String("ERR_CAM_STAT"))
-            self->alert(QStringLiteral("同意開訊失敗~對象") + name + QStringLiteral("不願意開訊"));
+        self->alertForCode({{"OK", u"同意%1上公訊"},
+                            {"NO", u"拒絕%1上公訊"},
+                            {"ERR_CONNECT_ID", u"同意開訊失敗~連線失敗"},
+                            {"ERR_NAME", u"同意開訊失敗~對象%1離線"},
+                            {"ERR_MAX", u"同意開訊失敗~最多只能3位來賓上公訊"},
+                            {"ERR_CAM_STAT", u"同意開訊失敗~對象%1不願意開訊"}},
+                           code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
     CLIENT_NC->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
@@ -993,12 +988,11 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
         const QString name = codeAt(r, 1);
         if (code == QLatin1String("OK"))
             self->alert(QStringLiteral("你已經把 [ ") + NAME_ + QStringLiteral(" ] 等級調為~") + rankTitle(CLEVEL_));
-        else if (code == QLatin1String("NO"))
-            self->alert(QStringLiteral("拒絕") + name + QStringLiteral("上公訊"));
-        else if (code == QLatin1String("ERR_CONNECT_ID"))
-            self->alert(QStringLiteral("權限設定失敗~連線失敗"));
-        else if (code == QLatin1String("CLEVEL_ERROR"))
-            self->alert(QStringLiteral("權限設定失敗~你沒有權限"));
+        else
+            self->alertForCode({{"NO", u"拒絕%1上公訊"},
+                                {"ERR_CONNECT_ID", u"權限設定失敗~連線失敗"},
+                                {"CLEVEL_ERROR", u"權限設定失敗~你沒有權限"}},
+                               code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
     CLIENT_NC->call(QStringLiteral("SET_CLEVEL"), responder,
@@ -1024,12 +1018,12 @@ void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
         fms->RESET();
         fms->AID = AID_;
         fms->TITLE = TITLE_;
-        if (fms->_root) {
-            if (RoomModel *room = fms->_root->ROOM())
+        if (RoomScreenPort *screen = fms->screen()) {
+            if (RoomModel *room = screen->ROOM())
                 room->MID = AID_;
-            if (RoomWebApi *http = fms->_root->ZAVRI_MAIN1_HTTP_DATA())
-                http->UID_LOGON(fms->AID);
         }
+        if (RoomWebApi *http = fms->m_session ? fms->m_session->webApi() : nullptr)
+            http->UID_LOGON(fms->AID);
     };
     rtmp::Responder responder;
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };

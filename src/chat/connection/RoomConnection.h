@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 namespace zavri {
 
@@ -18,15 +19,17 @@ class NetConnection;
 class NetStream;
 } // namespace rtmp
 
+struct ChatLine;
 class RoomServerCalls;
+class RoomSession;
 class RoomModel;
 class RoomTranscriptPort;
-class RoomViewPort;
+class RoomScreenPort;
 class UserModel;
 
 // The room's media-server connection. The room view makes one on its first
 // room entry and reuses it for every later room. The room login reply points
-// it at the room's media server (FCS_IP, AID) and calls DOCONNECT; on success
+// it at the room's media server (FCS_IP, AID) and calls connectToRoom; on success
 // it logs the user into the room ("UID_LOGON"), then re-checks the link every
 // RTIME_TMP ms: "CHECK_ONLINE" while connected, a new room login over HTTP
 // while down. RESET closes it when the user leaves the room.
@@ -38,10 +41,9 @@ class UserModel;
 class RoomConnection : public QObject {
     Q_OBJECT
 public:
-    // ownerUser: the signed-in user; Room is accepted and not kept; FMS_NU is
-    // only a number for debug traces; _root the room view.
-    explicit RoomConnection(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr, quint32 FMS_NU = 1,
-                 RoomViewPort *_root = nullptr, QObject *parent = nullptr);
+    // ownerUser: the signed-in user; session: the room session that owns
+    // this connection (the screen, transcript and web-API client are its).
+    explicit RoomConnection(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
     ~RoomConnection() override;
 
     // Timers and the port draw can be replaced (tests); an empty function
@@ -56,26 +58,27 @@ public:
     static constexpr int ATTEMPT_TICK_LIMIT = 25;
 
     // --- connect, logon, re-check, reset ---
-    void DOCONNECT();
+    void connectToRoom();
     void netStatusHandler(const rtmp::NetStatusEvent &event);
     void UID_LOGON();
-    void RECONNECT();
+    void recheckLink();
     void RESET();
     // A member sent out of the room (kicked, or a name the room refuses) is
     // not logged back in by the re-check: attempts stop until the member
     // chooses to enter a room again, which calls allowAttempts().
     void stopAttempts();
     void allowAttempts();
-    bool attemptsStopped() const { return RE_CONNECT_RUN == QLatin1String("STOP"); }
-    void UNLOAD(const QString &reason);
+    bool attemptsStopped() const { return m_attemptsStopped; }
+    void unload(const QString &reason);
     void READ(UserModel *user);
     void FILTER(const QString &text);
     void DEV_DEBUG(const QString &text);
 
     // --- chat lines and gifts ---
-    void DOSEND(const QString &SAY, const QString &TOUID, const QString &TOUID_TYPE, const QString &AUTOTO,
-                const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE,
-                const QString &FONTCOLOR, const QString &FONTSIZE);
+    // Sends the line's text, addressee (id, id type), privateMark, mood,
+    // data, dataType, fontColor and fontSize as "SAY1"; the answer's line
+    // goes to the transcript, a refusal code becomes a system message.
+    void sendLine(const ChatLine &line);
     void GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU);
 
     // --- video, live state and ranks ---
@@ -103,7 +106,6 @@ public:
     // --- fields (read and written by the room's web-API client and the
     // client object by name) ---
     quint32 DEBUG = 0;
-    RoomViewPort *_root = nullptr;
     QString FCS;
     QStringList PORT_LIST;
     QString SERVER_PORT = QStringLiteral("1935");
@@ -156,7 +158,6 @@ public:
     quint32 FMS_READ_LTIME = 0;
     quint32 FMS_CHECK_ONLINE_LTIME = 0;
     quint32 FMS_CONNECT_LTIME = 0;
-    QString RE_CONNECT_RUN = QStringLiteral("START");
     qint32 CAM_STAT = 0;
     qint32 MIC_STAT = 0;
     qint32 CLEVEL = -1;
@@ -187,8 +188,19 @@ private:
     void closeQuietly();
     bool isRoomHost() const;
     RoomTranscriptPort *transcript() const;
+    RoomScreenPort *screen() const;
     QString roomTitle() const;
     void alert(const QString &text) const;
+    // One coded answer of a room-server call: the code the answer carries
+    // and the system message it gives; "%1" in a message stands for the
+    // name the answer carries after the code.
+    struct CodedAnswer {
+        const char *code;
+        const char16_t *message;
+    };
+    // Shows the system message the table gives for an answer's code.
+    void alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
+                      const QString &name) const;
 
     qint32 TIME_OUT = 20;
     RoomTicker *TIMER_CLIENT_NC = nullptr;
@@ -199,6 +211,8 @@ private:
     quint64 m_quietGeneration = 0;
     bool m_quiet = false;
     quint64 m_roomGeneration = 0;
+    bool m_attemptsStopped = false;
+    RoomSession *m_session;
 };
 
 } // namespace zavri

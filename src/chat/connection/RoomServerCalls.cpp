@@ -1,9 +1,11 @@
 #include "RoomServerCalls.h"
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/WebApiFrame.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "model/VideoPanels.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
@@ -20,26 +22,24 @@ namespace zavri {
 
 using rtmp::arg;
 
-// One member record as the server sends it: 20 positional texts.
-struct RoomServerCalls::Member {
-    QString v[20];
-};
-
-RoomServerCalls::RoomServerCalls(RoomConnection *root, RoomModel *Room, UserModel *ownerUser_, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_)
+RoomServerCalls::RoomServerCalls(RoomSession *session, UserModel *ownerUser_, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), m_session(session)
 {
-    Q_UNUSED(Room)
 }
 
-RoomViewPort *RoomServerCalls::view() const
+RoomConnection *RoomServerCalls::connection() const
 {
-    return _root ? _root->_root : nullptr;
+    return m_session ? m_session->connection() : nullptr;
+}
+
+RoomScreenPort *RoomServerCalls::view() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 RoomTranscriptPort *RoomServerCalls::transcript() const
 {
-    RoomViewPort *v = view();
-    return v ? v->ZAVRI_MAIN1_CHAT_S() : nullptr;
+    return m_session ? m_session->transcript() : nullptr;
 }
 
 void RoomServerCalls::alert(const QString &text) const
@@ -55,11 +55,7 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     table.setVoid(QStringLiteral("read"), [self](const amf::Values &a) {
         if (!self || a.size() < 2)
             return;
-        self->read(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
-                   arg<QString>(a, 4), arg<QString>(a, 5), arg<QString>(a, 6), arg<QString>(a, 7),
-                   arg<QString>(a, 8), arg<QString>(a, 9), arg<QString>(a, 10), arg<QString>(a, 11),
-                   arg<QString>(a, 12), arg<QString>(a, 13), arg<QString>(a, 14), arg<QString>(a, 15),
-                   arg<QString>(a, 16), arg<QString>(a, 17), arg<QString>(a, 18), arg<QString>(a, 19));
+        self->read(a);
     });
     table.setVoid(QStringLiteral("read_array"), [self](const amf::Values &a) {
         if (!self || a.isEmpty())
@@ -69,10 +65,7 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     table.setVoid(QStringLiteral("SAY"), [self](const amf::Values &a) {
         if (!self || a.size() < 22)
             return;
-        QStringList texts;
-        for (int i = 2; i < 22; ++i)
-            texts << arg<QString>(a, i);
-        self->SAY(arg<qint32>(a, 0), arg<qint32>(a, 1), texts);
+        self->SAY(wire::roomLineFromPush(a));
     });
     table.set(QStringLiteral("CHAT_STAT"), [self](const amf::Values &a) -> amf::Value {
         if (!self)
@@ -149,73 +142,44 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
 // ---------------------------------------------------------------------------
 // Members
 
-void RoomServerCalls::read(const QString &SNAME, const QString &SSTAT, const QString &SSEX, const QString &LTIME,
-                      const QString &SAYNUMBER, const QString &SUID, const QString &IP, const QString &SLEVEL,
-                      const QString &CLEVEL, const QString &LTYPE, const QString &CAM_STAT,
-                      const QString &MIC_STAT, const QString &CAM, const QString &MIC, const QString &AC,
-                      const QString &MID, const QString &SAID, const QString &SCONNECT_ID,
-                      const QString &SPHOTO, const QString &unused)
+void RoomServerCalls::read(const amf::Values &record)
 {
-    if (!_root)
+    if (!connection())
         return;
-    if (SSTAT == QLatin1String("1"))
-        _root->FMS_READ_LTIME = 0;
-    if (SSTAT != QLatin1String("0") && SLEVEL.isNull())
+    auto textAt = [&record](int p) { return rtmp::arg<QString>(record, p); };
+    const QString state = textAt(wire::MemberState);
+    if (state == QLatin1String("1"))
+        connection()->FMS_READ_LTIME = 0;
+    if (state != QLatin1String("0") && textAt(wire::MemberLevel).isNull())
         return;
-    const Member m{{SNAME, SSTAT, SSEX, LTIME, SAYNUMBER, SUID, IP, SLEVEL, CLEVEL, LTYPE, CAM_STAT, MIC_STAT,
-                    CAM, MIC, AC, MID, SAID, SCONNECT_ID, SPHOTO, unused}};
-    applyMember(m);
+    applyMember(textAt);
     refreshOnlineLabel();
 }
 
 void RoomServerCalls::read_array(const amf::Values &lists)
 {
-    if (!_root)
+    if (!connection())
         return;
     QList<amf::Values> columns;
-    for (int p = 0; p < 20; ++p)
+    for (int p = 0; p < wire::MemberFieldCount; ++p)
         columns << (p < lists.size() ? lists.at(p).toList() : amf::Values());
     const qsizetype count = columns.at(0).size();
     for (qsizetype i = 0; i < count; ++i) {
-        Member m;
-        for (int p = 0; p < 20; ++p)
-            m.v[p] = i < columns.at(p).size() ? columns.at(p).at(i).toText() : QString();
-        applyMember(m);
+        applyMember([&columns, i](int p) {
+            return i < columns.at(p).size() ? columns.at(p).at(i).toText() : QString();
+        });
     }
     refreshOnlineLabel();
 }
 
-void RoomServerCalls::applyMember(const Member &m)
+void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
 {
-    RoomViewPort *v = view();
+    RoomScreenPort *v = view();
     if (!v)
         return;
     auto user = std::make_unique<UserModel>();
     UserModel *u = user.get();
-    u->setNAME(m.v[0]);
-    u->STAT = m.v[1];
-    u->setSEX(m.v[2]);
-    u->LTIME = m.v[3];
-    u->SAYNUMBER = m.v[4];
-    u->U_ID = m.v[5];
-    u->IP = m.v[6];
-    u->LEVEL = amf::toInt32(amf::textToNumber(m.v[7]));
-    u->CLEVEL = amf::toInt32(amf::textToNumber(m.v[8]));
-    u->LTYPE = m.v[9];
-    u->CAM_STAT = m.v[10];
-    u->MIC_STAT = m.v[11];
-    u->CAM = m.v[12];
-    u->MIC = m.v[13];
-    u->AC = m.v[14];
-    u->setMID(m.v[15]);
-    u->AID = m.v[16];
-    u->CONNECT_ID = m.v[17];
-    QString photo = m.v[18];
-    if (!photo.isNull()) {
-        static const QRegularExpression small(QStringLiteral("-35x35."));
-        photo.replace(small, QStringLiteral("-135x135."));
-    }
-    u->PHOTO = photo;
+    wire::fillRoomMember(*u, textAt);
 
     UserList *all = v->U_LIST_DATA();
     UserList *broadcasters = v->U1_LIST_DATA();
@@ -226,14 +190,14 @@ void RoomServerCalls::applyMember(const Member &m)
         else
             PersonLists::SUB_U_LIST_DATA(broadcasters, u);
         const bool added = PersonLists::SET_U_LIST_DATA(all, u);
-        if (added && _root->USER_LIST_STAT == QLatin1String("1")) {
+        if (added && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->IN(u);
         }
     } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
         PersonLists::SUB_U_LIST_DATA(broadcasters, u);
         const bool removed = PersonLists::SUB_U_LIST_DATA(all, u);
-        if (removed && _root->USER_LIST_STAT == QLatin1String("1")) {
+        if (removed && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->OUT(u);
         }
@@ -246,7 +210,7 @@ void RoomServerCalls::applyMember(const Member &m)
 
 void RoomServerCalls::refreshOnlineLabel()
 {
-    RoomViewPort *v = view();
+    RoomScreenPort *v = view();
     if (!v)
         return;
     const int count = v->U_LIST_DATA() ? v->U_LIST_DATA()->length() : 0;
@@ -256,13 +220,10 @@ void RoomServerCalls::refreshOnlineLabel()
 // ---------------------------------------------------------------------------
 // Lines and list state
 
-void RoomServerCalls::SAY(qint32 STAT, qint32 ID, const QStringList &t)
+void RoomServerCalls::SAY(const ChatLine &line)
 {
-    RoomTranscriptPort *tr = transcript();
-    if (!tr || t.size() < 20)
-        return;
-    tr->SAY(STAT, ID, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
-            t[14], t[15], t[16], t[17], t[18], t[19]);
+    if (RoomTranscriptPort *tr = transcript())
+        tr->addLine(line);
 }
 
 QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const QString &c)
@@ -271,19 +232,19 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     Q_UNUSED(c)
     if (code.isEmpty())
         return QStringLiteral("0");
-    if (!_root)
+    if (!connection())
         return code;
-    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && _root->_root && _root->_root->ROOM()
-                               ? _root->_root->ROOM()->TITLE()
+    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && view() && view()->ROOM()
+                               ? view()->ROOM()->TITLE()
                                : CHAT_TITLE_DEFAULT1;
     bool leave = false;
     if (code == QLatin1String("999")) {
-        _root->USER_LIST_STAT = QStringLiteral("1");
+        connection()->USER_LIST_STAT = QStringLiteral("1");
         alert(QStringLiteral("連線完成"));
     } else if (code == QLatin1String("111")) {
-        _root->USER_LIST_STAT = QStringLiteral("1");
+        connection()->USER_LIST_STAT = QStringLiteral("1");
     } else if (code == QLatin1String("-111")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
     } else if (code == QLatin1String("-101")) {
         alert(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"));
     } else if (code == QLatin1String("-406")) {
@@ -303,15 +264,15 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     } else if (code == QLatin1String("-666")) {
         alert(QStringLiteral("您的對象不在線上"));
     } else if (code == QLatin1String("-777")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("發言不當被請出") + title3);
         leave = true;
     } else if (code == QLatin1String("-880")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("您的網名和版主的網名相同~請更改網名再重新登入"));
         leave = true;
     } else if (code == QLatin1String("-888")) {
-        _root->USER_LIST_STAT = QStringLiteral("0");
+        connection()->USER_LIST_STAT = QStringLiteral("0");
         alert(QStringLiteral("名字重覆~請更改名字重新登入"));
         leave = true;
     }
@@ -319,7 +280,7 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     // further attempt logs the member back in until they enter again;
     // closing the link is left to the server.
     if (leave) {
-        _root->stopAttempts();
+        connection()->stopAttempts();
         if (view())
             view()->DISCONNECT();
     }
@@ -328,14 +289,14 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
 
 void RoomServerCalls::READ_STAT(const QString &stat)
 {
-    if (_root && stat == QLatin1String("1"))
-        _root->FMS_READ_LTIME = 0;
+    if (connection() && stat == QLatin1String("1"))
+        connection()->FMS_READ_LTIME = 0;
 }
 
 double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const amf::Value &list)
 {
     Q_UNUSED(text)
-    if (!_root)
+    if (!connection())
         return 1;
     const bool hasList = !(list.isNull() || list.isUndefined());
     amf::Values values = hasList ? list.toList() : amf::Values();
@@ -346,7 +307,7 @@ double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const
         if (!t.isEmpty())
             value = amf::Value(webjson::unescape(t));
     }
-    RoomConnection *fms = _root;
+    RoomConnection *fms = connection();
     if (code == QLatin1String("0")) {
         fms->ALERT_STAT = QStringLiteral("0");
         return 100;
@@ -382,9 +343,9 @@ void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut
                             const QString &unused)
 {
     Q_UNUSED(unused)
-    if (!_root)
+    if (!connection())
         return;
-    RoomConnection *fms = _root;
+    RoomConnection *fms = connection();
     if (!clock.isEmpty()) {
         if (clock == QLatin1String("00:00")) {
             fms->TIME_SHOW = 0;
@@ -408,31 +369,31 @@ void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut
 void RoomServerCalls::U_PLAY(quint32 n, const QString &name, const QString &stream, const QString &unused,
                         const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
-    if (_root)
-        _root->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
+    if (connection())
+        connection()->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
 }
 
 void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString &b, const QString &c)
 {
     Q_UNUSED(b)
     Q_UNUSED(c)
-    if (!_root || n >= quint32(VideoPanels::PANEL_COUNT))
+    if (!connection() || n >= quint32(VideoPanels::PANEL_COUNT))
         return;
     VideoPanelPort *panel = VideoPanels::_VIDEO(int(n));
     if (panel && panel->IN_NS_NAME == name)
-        _root->STOP_SHOW(qint32(n));
+        connection()->STOP_SHOW(qint32(n));
 }
 
 void RoomServerCalls::U_PUBLISH(const QString &stat, const QString &name)
 {
-    if (!_root)
+    if (!connection())
         return;
     if (stat == QLatin1String("0")) {
-        _root->AVSHOW1 = QStringLiteral("");
-        _root->STOP_PUBLISH();
+        connection()->AVSHOW1 = QStringLiteral("");
+        connection()->STOP_PUBLISH();
     } else {
-        _root->AVSHOW1 = name;
-        _root->AV_PUBLISH();
+        connection()->AVSHOW1 = name;
+        connection()->AV_PUBLISH();
     }
 }
 
@@ -440,10 +401,10 @@ void RoomServerCalls::U_PUBLISH_STOP(const QString &stat, const QString &name)
 {
     Q_UNUSED(stat)
     Q_UNUSED(name)
-    if (!_root)
+    if (!connection())
         return;
-    _root->AVSHOW1 = QStringLiteral("");
-    _root->STOP_PUBLISH();
+    connection()->AVSHOW1 = QStringLiteral("");
+    connection()->STOP_PUBLISH();
 }
 
 void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
@@ -455,13 +416,13 @@ void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
 
 void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
 {
-    if (!_root)
+    if (!connection())
         return;
     if (stat == 99) {
         alert(QStringLiteral("狀態改為上公訊~(版主/副版主/守麥員)同意上公訊~開始上公訊"));
-        _root->CAM_STAT = 99;
+        connection()->CAM_STAT = 99;
     } else {
-        _root->CAM_STAT = 0;
+        connection()->CAM_STAT = 0;
         alert(QStringLiteral("(版主/副版主/守麥員)不同意上公訊~"));
     }
 }
@@ -469,9 +430,9 @@ void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
 void RoomServerCalls::SET_CLEVEL(const QString &A_NAME, qint32 A_CLEVEL, const QString &NAME, qint32 CLEVEL, qint32 NU)
 {
     Q_UNUSED(NU)
-    if (!_root)
+    if (!connection())
         return;
-    _root->CLEVEL = CLEVEL;
+    connection()->CLEVEL = CLEVEL;
     alert(RoomConnection::rankTitle(A_CLEVEL) + QStringLiteral(" [ ") + A_NAME + QStringLiteral(" ] ~把 [ ") + NAME
           + QStringLiteral(" ] 等級調為~") + RoomConnection::rankTitle(CLEVEL));
 }
@@ -497,7 +458,7 @@ void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 
     }
     const QString giftText = gift.isEmpty() ? QString() : QStringLiteral("送 ") + QString::number(NU) + gift;
     if (STAT == QLatin1String("1")) {
-        if (RoomViewPort *v = view())
+        if (RoomScreenPort *v = view())
             v->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                         QStringLiteral("送禮完成 : ") + giftText + QStringLiteral(" 給 ") + QStringLiteral("[ ")
                             + AID + QStringLiteral(" ]"));
@@ -523,8 +484,8 @@ void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)
 
 void RoomServerCalls::close()
 {
-    if (_root)
-        _root->UNLOAD(QStringLiteral("系統登出!"));
+    if (connection())
+        connection()->unload(QStringLiteral("系統登出!"));
 }
 
 void RoomServerCalls::DEV_DEBUG(const QString &text)

@@ -6,16 +6,20 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace zavri {
 
 namespace rtmp {
 class ClientMethodTable;
 }
 
+struct ChatLine;
 class RoomConnection;
+class RoomSession;
 class RoomModel;
 class RoomTranscriptPort;
-class RoomViewPort;
+class RoomScreenPort;
 class UserModel;
 
 // The room connection's client object: the methods the room's media server
@@ -25,8 +29,8 @@ class UserModel;
 class RoomServerCalls : public QObject {
     Q_OBJECT
 public:
-    // _root: the owning room connection; Room is accepted and not kept.
-    RoomServerCalls(RoomConnection *_root, RoomModel *Room, UserModel *ownerUser, QObject *parent = nullptr);
+    // session: the room session whose connection takes these calls.
+    RoomServerCalls(RoomSession *session, UserModel *ownerUser, QObject *parent = nullptr);
 
     // Puts every server-invoked method into the table, with the argument
     // conversions and defaults of each.
@@ -34,18 +38,12 @@ public:
 
     // The operations, with arguments already converted. Absent texts are
     // null QStrings.
-    void read(const QString &SNAME, const QString &SSTAT, const QString &SSEX = QString(),
-              const QString &LTIME = QString(), const QString &SAYNUMBER = QString(),
-              const QString &SUID = QString(), const QString &IP = QString(), const QString &SLEVEL = QString(),
-              const QString &CLEVEL = QString(), const QString &LTYPE = QString(),
-              const QString &CAM_STAT = QString(), const QString &MIC_STAT = QString(),
-              const QString &CAM = QString(), const QString &MIC = QString(), const QString &AC = QString(),
-              const QString &MID = QString(), const QString &SAID = QString(),
-              const QString &SCONNECT_ID = QString(), const QString &SPHOTO = QString(),
-              const QString &unused = QString());
+    // One member record: 20 positional texts (see wire::fillRoomMember).
+    void read(const amf::Values &record);
     // 20 lists, one per position of a member record.
     void read_array(const amf::Values &lists);
-    void SAY(qint32 STAT, qint32 ID, const QStringList &texts20);
+    // One chat line pushed by the server, for the room transcript.
+    void SAY(const ChatLine &line);
     QString CHAT_STAT(const QString &code = QString(), const QString &b = QString(), const QString &c = QString());
     void READ_STAT(const QString &stat);
     double FCS_STAT(const QString &code, const QString &text, const amf::Value &list = amf::Value::null());
@@ -77,15 +75,16 @@ public:
     quint32 DEBUG = 0;
 
 private:
-    struct Member;
-    void applyMember(const Member &m);
+    void applyMember(const std::function<QString(int)> &textAt);
     void refreshOnlineLabel();
-    RoomViewPort *view() const;
+    RoomScreenPort *view() const;
     RoomTranscriptPort *transcript() const;
     void alert(const QString &text) const;
 
-    QPointer<RoomConnection> _root;
+    RoomConnection *connection() const;
+
     QPointer<UserModel> ownerUser;
+    RoomSession *m_session;
 };
 
 } // namespace zavri

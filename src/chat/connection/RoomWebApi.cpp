@@ -1,9 +1,11 @@
 #include "RoomWebApi.h"
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
+#include "chat/connection/WireRecords.h"
 #include "chat/connection/WebApiFrame.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Logging.h"
@@ -23,9 +25,14 @@ QString orEmpty(const QString &text)
 
 } // namespace
 
-RoomWebApi::RoomWebApi(UserModel *ownerUser_, RoomViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), ownerUser(ownerUser_)
+RoomWebApi::RoomWebApi(UserModel *ownerUser_, RoomSession *session, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser_), m_session(session)
 {
+}
+
+RoomScreenPort *RoomWebApi::screen() const
+{
+    return m_session ? m_session->screen() : nullptr;
 }
 
 QString RoomWebApi::JSON_DECODE(const QString &text)
@@ -45,7 +52,7 @@ void RoomWebApi::DEV_DEBUG(const QString &text)
 
 QString RoomWebApi::roomId() const
 {
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     return fms ? fms->AID : QStringLiteral("");
 }
 
@@ -54,7 +61,7 @@ QString RoomWebApi::roomId() const
 
 void RoomWebApi::UID_LOGON(const QString &AID)
 {
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const quint64 generation = fms ? fms->roomGeneration() : 0;
     // One room login at a time; but one sent for a room the user has left
     // since cannot hold up the login of the room in front.
@@ -93,10 +100,10 @@ void RoomWebApi::UID_LOGON(const QString &AID)
 
 void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body)
 {
-    if (body.isEmpty() || !_root)
+    if (body.isEmpty() || !screen())
         return;
-    RoomConnection *fms = _root->FMS_DATA();
-    RoomModel *room = _root->ROOM();
+    RoomConnection *fms = m_session->connection();
+    RoomModel *room = screen()->ROOM();
     // A reply for a room the user has left, or for another room than the one
     // in front, must not touch the room in front.
     if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != AID)) {
@@ -210,9 +217,9 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
     if (fms) {
         fms->FCS_IP = text(reply, QStringLiteral("FMS_FCS"));
         fms->AID = AID;
-        fms->DOCONNECT();
+        fms->connectToRoom();
     }
-    RoomTranscriptPort *transcript = _root->ZAVRI_MAIN1_CHAT_S();
+    RoomTranscriptPort *transcript = m_session->transcript();
     const QJsonArray history = reply.value(QStringLiteral("SAY")).toArray();
     for (const QJsonValue &entry : history) {
         if (!transcript)
@@ -220,20 +227,10 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
         const QJsonObject r = entry.toObject();
         if (isAbsentOrNull(r, QStringLiteral("SAY")))
             continue;
-        transcript->SAY(1, int32(r, QStringLiteral("ID")), text(r, QStringLiteral("MID")),
-                        text(r, QStringLiteral("ROOM")), text(r, QStringLiteral("LTIME")),
-                        text(r, QStringLiteral("UID")), text(r, QStringLiteral("UID_TYPE")),
-                        text(r, QStringLiteral("NAME")), text(r, QStringLiteral("SEX")),
-                        text(r, QStringLiteral("PHOTO")), text(r, QStringLiteral("TO_UID")),
-                        text(r, QStringLiteral("TO_UID_TYPE")), text(r, QStringLiteral("TO_NAME")),
-                        text(r, QStringLiteral("TO_SEX")), text(r, QStringLiteral("TO_PHOTO")),
-                        text(r, QStringLiteral("PM")), text(r, QStringLiteral("SAY")),
-                        text(r, QStringLiteral("WORD_MOOD")), text(r, QStringLiteral("DATA")),
-                        text(r, QStringLiteral("DATA_TYPE")), text(r, QStringLiteral("FONTCOLOR")),
-                        text(r, QStringLiteral("FONTSIZE")));
+        transcript->addLine(wire::roomLineFromHistory(r));
         // The transcript may have let the room view go on (a test fake, a
         // later change): stop when the owner is gone.
-        if (!_root)
+        if (!screen())
             break;
     }
 }
@@ -251,7 +248,7 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
 {
     Q_UNUSED(FMS_NU)
     UserModel *user = ownerUser;
-    RoomConnection *fms = _root ? _root->FMS_DATA() : nullptr;
+    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const QString aid = roomId();
     FormFields fields;
     fields << qMakePair(QStringLiteral("MID"), aid)
@@ -281,13 +278,13 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
             self->onChatLine(text);
     };
     handlers.ioError = [self](const QString &) {
-        if (self && self->_root)
-            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+        if (self && self->screen())
+            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!3"));
     };
     handlers.securityError = [self](const QString &) {
-        if (self && self->_root)
-            self->_root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+        if (self && self->screen())
+            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!2"));
     };
     WebApiFrame::post(QStringLiteral("/API/sent.phtml"), fields, this, std::move(handlers));
@@ -295,7 +292,7 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
 
 void RoomWebApi::onChatLine(const QString &text)
 {
-    if (text.isEmpty() || !_root)
+    if (text.isEmpty() || !screen())
         return;
     const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(text);
     if (!parsed)
@@ -308,12 +305,21 @@ void RoomWebApi::onChatLine(const QString &text)
     // The line's text is the member's own: not logged.
     qCDebug(lcConnection) << "chat line accepted:" << !say.isEmpty();
     if (say.isEmpty()) {
-        _root->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
+        screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
         return;
     }
-    if (RoomConnection *fms = _root->FMS_DATA())
-        fms->DOSEND(say, toUid, toUidType, QStringLiteral("0"), wordMood, QStringLiteral(""), QStringLiteral(""),
-                    QStringLiteral("#000000"), QStringLiteral("15"));
+    if (RoomConnection *fms = m_session->connection())
+    {
+        ChatLine line;
+        line.text = say;
+        line.addresseeId = toUid;
+        line.addresseeIdType = toUidType;
+        line.privateMark = QStringLiteral("0");
+        line.mood = wordMood;
+        line.fontColor = QStringLiteral("#000000");
+        line.fontSize = QStringLiteral("15");
+        fms->sendLine(line);
+    }
 }
 
 void RoomWebApi::V6UP_SETUP(const QString &text)

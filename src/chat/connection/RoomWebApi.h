@@ -8,7 +8,8 @@
 namespace zavri {
 
 class RoomModel;
-class RoomViewPort;
+class RoomScreenPort;
+class RoomSession;
 class UserModel;
 
 // The room's client of the web API: the room login (which points the room
@@ -20,7 +21,7 @@ class UserModel;
 class RoomWebApi : public QObject {
     Q_OBJECT
 public:
-    RoomWebApi(UserModel *ownerUser, RoomViewPort *_root, QObject *parent = nullptr);
+    RoomWebApi(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
 
     // Posts the room login for room AID; skipped while one is outstanding.
     void UID_LOGON(const QString &AID);
@@ -42,7 +43,6 @@ public:
 
     // 1 while a room login is outstanding.
     qint32 RELOAD_STAT = 0;
-    RoomViewPort *_root = nullptr;
     QPointer<UserModel> ownerUser;
     RoomModel *Room = nullptr;
 
@@ -64,6 +64,9 @@ private:
     void onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body);
     void onChatLine(const QString &text);
     QString roomId() const;
+    RoomScreenPort *screen() const;
+
+    RoomSession *m_session;
 
     // The room generation of the outstanding room login (see onRoomLogin).
     quint64 m_loginGeneration = 0;

@@ -4,6 +4,7 @@
 #include "RoomPage.h"
 #include "VideoPanel.h"
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
 #include "model/BuiltinPictures.h"
 #include "model/AppState.h"
@@ -71,10 +72,8 @@ RoomScreen::RoomScreen(QQuickItem *parent)
 RoomScreen::~RoomScreen()
 {
     // The connection calls back into the view while it closes.
-    delete m_fms;
-    m_fms = nullptr;
-    delete m_http;
-    m_http = nullptr;
+    delete m_session;
+    m_session = nullptr;
 }
 
 RoomRootPort *RoomScreen::rootView() const
@@ -137,7 +136,8 @@ void RoomScreen::initialize()
     m_tabs->setLoadingVisible(true);
     // The client made by the first entry keeps its outstanding room login;
     // it stays with the view until the view goes.
-    m_http = new RoomWebApi(AppState::USER(), this, this);
+    if (!m_session)
+        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
     bindPanels();
     // The screen timer's ticks belong to the video area, which is not built
     // yet; nothing listens to them. The conversation tab's badge follows every change of the unread counts.
@@ -180,15 +180,13 @@ void RoomScreen::enterRoom(RoomModel *room)
         old->deleteLater();
     }
     emit roomChanged();
-    if (!m_http)
-        m_http = new RoomWebApi(AppState::USER(), this, this);
-    if (!m_fms)
-        m_fms = new RoomConnection(AppState::USER(), m_room, 0, this, this);
+    if (!m_session)
+        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
     // Entering is the member's own choice: a room that sent them out earlier
     // may be tried again.
-    m_fms->allowAttempts();
+    m_session->openConnection()->allowAttempts();
     closePartnerMenu();
-    m_http->UID_LOGON(m_room->MID);
+    m_session->webApi()->UID_LOGON(m_room->MID);
     if (!m_screenTimer->isActive())
         m_screenTimer->start();
     clearAddressee();
@@ -205,8 +203,8 @@ void RoomScreen::DISCONNECT()
 
 void RoomScreen::resetRoom()
 {
-    if (m_fms)
-        m_fms->RESET();
+    if (RoomConnection *connection = m_session ? m_session->connection() : nullptr)
+        connection->RESET();
     m_memberLists->clear();
     updateConversationsBadge();
     setBTN_U_LIST_text(m_memberLists->onlineLabel());
@@ -274,7 +272,8 @@ bool RoomScreen::canSendTypedLine()
 
 bool RoomScreen::roomLinkUp() const
 {
-    return m_fms && m_fms->LOAD_CHK == 1 && m_fms->CLIENT_NC;
+    const RoomConnection *connection = m_session ? m_session->connection() : nullptr;
+    return connection && connection->LOAD_CHK == 1 && connection->CLIENT_NC;
 }
 
 void RoomScreen::sendTypedLine()
@@ -289,8 +288,8 @@ void RoomScreen::sendTypedLine()
         return;
     }
     const UserModel *to = m_inputBar->addressee();
-    if (m_http)
-        m_http->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+    if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
+        web->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
     m_inputBar->clearText();
     clearFocus();
@@ -337,8 +336,8 @@ void RoomScreen::chooseEmoticon(int index)
     mood.remove(QStringLiteral("PHOTO_"));
     m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情"));
     const UserModel *to = m_inputBar->addressee();
-    if (m_http)
-        m_http->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+    if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
+        web->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), mood, 0);
 }
 

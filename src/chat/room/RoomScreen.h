@@ -4,7 +4,7 @@
 #include "RoomMemberLists.h"
 #include "RoomSizes.h"
 #include "RoomTabs.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
@@ -20,6 +20,8 @@
 
 namespace zavri {
 
+class RoomSession;
+
 class RoomConnection;
 class RoomRootPort;
 class RoomPage;
@@ -29,7 +31,7 @@ class RoomWebApi;
 // member's conversations, the room's member lists), the transcript, the
 // addressee bar, the input bar and the emoticon picker. It logs in to a room
 // through its web client and room connection (made once and kept for every
-// later room) and is driven by them through RoomViewPort.
+// later room) and is driven by them through RoomScreenPort.
 //
 // The screen keeps the room, its state ("INIT" while loading, "CHAT1" on
 // the chat page) and the operations; what the parts show lives in four
@@ -38,7 +40,7 @@ class RoomWebApi;
 //
 // Its owner is the room page; the root view is reached through the page.
 // Every action that needs a member passes the login gate requireMember().
-class RoomScreen : public QQuickItem, public RoomViewPort {
+class RoomScreen : public QQuickItem, public RoomScreenPort {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
@@ -69,12 +71,11 @@ public:
     // True while the soft keyboard is up for the input field.
     bool keyboardOpen() const { return m_keyboardOpen; }
 
-    // --- RoomViewPort ---
+    // --- RoomScreenPort ---
     RoomModel *ROOM() override { return m_room; }
     RoomModel *ROOM() const { return m_room; }
-    RoomConnection *FMS_DATA() override { return m_fms; }
-    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return m_http; }
-    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return m_transcript; }
+    // The room session (made by initialize or the first room entry).
+    RoomSession *session() const { return m_session; }
     UserList *U_LIST_DATA() override { return m_memberLists->memberList(); }
     UserList *U1_LIST_DATA() override { return m_memberLists->cameraMemberList(); }
     void setBTN_U_LIST_text(const QString &text) override;
@@ -188,9 +189,8 @@ private:
     bool m_keyboardOpen = false;
     QTimer *m_screenTimer;
     RoomModel *m_room;
-    RoomConnection *m_fms = nullptr;
+    RoomSession *m_session = nullptr;
     UserModel *m_tappedMember = nullptr;
-    RoomWebApi *m_http = nullptr;
     transcript::RoomTranscript *m_transcript;
     RoomInputBar *m_inputBar;
     RoomTabs *m_tabs;

@@ -6,36 +6,22 @@ namespace zavri::transcript {
 
 PrivateTranscript::PrivateTranscript(QObject *parent) : TranscriptBase(parent) {}
 
-void PrivateTranscript::R1_SHOW(qint32 ID, qint32, const QString &LTIME, const QString &SEX, const QString &NAME,
-                                const QString &UID, const QString &COLOR, const QString &SAY, const QString &TONAME,
-                                const QString &TOUID, const QString &TOSEX, const QString &AUTOTO,
-                                const QString &MOOD, const QString &MUSIC, const QString &IP_TMP,
-                                const QString &WORD_MOOD, const QString &MID, const QString &ROOM,
-                                const QString &AID, const QString &TSEX)
+bool PrivateTranscript::showLine(const ChatLine &line)
 {
-    SAY_ADD(ID, LTIME, SEX, NAME, UID, COLOR, SAY, TONAME, TOUID, TOSEX, AUTOTO, MOOD, MUSIC, IP_TMP, WORD_MOOD,
-            MID, ROOM, AID, TSEX);
-}
-
-bool PrivateTranscript::SAY_ADD(qint32 ID, const QString &LTIME, const QString &SEX, const QString &NAME,
-                                const QString &UID, const QString &COLOR, const QString &SAY, const QString &,
-                                const QString &, const QString &, const QString &, const QString &,
-                                const QString &MUSIC, const QString &, const QString &WORD_MOOD,
-                                const QString &MID, const QString &, const QString &, const QString &)
-{
-    const QString color = stripBackslashes(COLOR);
-    if (!isMark(LTIME)) {
+    const QString color = stripBackslashes(line.fontColor);
+    if (!isMark(line.time)) {
         // Messages without a number carry nothing to tell two of them apart,
         // so they are never taken for repetitions.
-        if (ID != 0) {
-            const QString key = QString::number(ID) + QChar(0x1F) + MID;
+        if (line.id != 0) {
+            const QString key = QString::number(line.id) + QChar(0x1F) + line.roomKey;
             if (m_seen.contains(key))
                 return false;
             m_seen.insert(key);
         }
         ++m_storedCount;
     }
-    GET_W_HTML(UID, NAME, SEX, MUSIC, WORD_MOOD, SAY, color, LTIME);
+    GET_W_HTML(line.senderId, line.senderName, line.senderSex, line.senderPhoto, line.mood, line.text, color,
+               line.time);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "TranscriptBase.h"
 
 #include "chat/connection/ports/PrivateTranscriptPort.h"
+#include "model/ChatLine.h"
 
 #include <QSet>
 
@@ -20,18 +21,10 @@ public:
     explicit PrivateTranscript(QObject *parent = nullptr);
 
     // PrivateTranscriptPort
-    void R1_SHOW(qint32 ID, qint32 unused, const QString &LTIME, const QString &SEX, const QString &NAME,
-                 const QString &UID, const QString &COLOR, const QString &SAY, const QString &TONAME,
-                 const QString &TOUID, const QString &TOSEX, const QString &AUTOTO, const QString &MOOD,
-                 const QString &MUSIC, const QString &IP_TMP, const QString &WORD_MOOD, const QString &MID,
-                 const QString &ROOM, const QString &AID, const QString &TSEX) override;
+    void addLine(const ChatLine &line) override { showLine(line); }
 
     // True when the message was drawn (marks included); false for a repetition.
-    bool SAY_ADD(qint32 ID, const QString &LTIME, const QString &SEX, const QString &NAME, const QString &UID,
-                 const QString &COLOR, const QString &SAY, const QString &TONAME, const QString &TOUID,
-                 const QString &TOSEX, const QString &AUTOTO, const QString &MOOD, const QString &MUSIC,
-                 const QString &IP_TMP, const QString &WORD_MOOD, const QString &MID, const QString &ROOM,
-                 const QString &AID, const QString &TSEX);
+    bool showLine(const ChatLine &line);
 
     int storedMessages() const { return m_storedCount; }
 

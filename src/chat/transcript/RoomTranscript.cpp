@@ -17,29 +17,13 @@ QString lineKey(qint32 id, const QString &mid, const QString &ltime)
 
 RoomTranscript::RoomTranscript(QObject *parent) : TranscriptBase(parent) {}
 
-void RoomTranscript::SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
-                         const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
-                         const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE,
-                         const QString &TO_NAME, const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM,
-                         const QString &SAY, const QString &WORD_MOOD, const QString &DATA,
-                         const QString &DATA_TYPE, const QString &FONTCOLOR, const QString &FONTSIZE)
+bool RoomTranscript::showLine(const ChatLine &line)
 {
-    SAY_UPDATE(STAT, ID, MID, ROOM, LTIME, UID, UID_TYPE, NAME, SEX, PHOTO, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX,
-               TO_PHOTO, PM, SAY, WORD_MOOD, DATA, DATA_TYPE, FONTCOLOR, FONTSIZE);
-}
-
-bool RoomTranscript::SAY_UPDATE(qint32, qint32 ID, const QString &MID, const QString &, const QString &LTIME,
-                                const QString &UID, const QString &, const QString &NAME, const QString &SEX,
-                                const QString &PHOTO, const QString &TO_UID, const QString &, const QString &TO_NAME,
-                                const QString &TO_SEX, const QString &TO_PHOTO, const QString &, const QString &SAY,
-                                const QString &WORD_MOOD, const QString &DATA, const QString &,
-                                const QString &FONTCOLOR, const QString &)
-{
-    const QString color = stripBackslashes(FONTCOLOR);
-    if (isMark(LTIME))
+    const QString color = stripBackslashes(line.fontColor);
+    if (isMark(line.time))
         return true;
-    if (ID != 0) {
-        const QString key = lineKey(ID, MID, LTIME);
+    if (line.id != 0) {
+        const QString key = lineKey(line.id, line.roomKey, line.time);
         if (m_seen.contains(key))
             return false;
         m_seen.insert(key);
@@ -47,33 +31,32 @@ bool RoomTranscript::SAY_UPDATE(qint32, qint32 ID, const QString &MID, const QSt
 
     ++NUMBER;
     Row row;
-    const QString uid = UID;
+    const QString uid = line.senderId;
     const bool own = !uid.isEmpty() && uid == ownUid();
     row.kind = own ? Row::RoomOwn : Row::RoomOther;
-    row.time = timeLabel(LTIME);
+    row.time = timeLabel(line.time);
     row.fontSize = SYSTEM_FONT_SIZE;
     row.uid = uid;
-    row.name = NAME;
-    row.sex = own ? SEX : normalizeSex(SEX);
-    row.photoUrl = largePhoto(PHOTO);
-    if (!TO_NAME.isEmpty()) {
-        row.toUid = TO_UID;
-        row.toName = TO_NAME;
-        row.toSex = TO_SEX;
+    row.name = line.senderName;
+    row.sex = own ? line.senderSex : normalizeSex(line.senderSex);
+    row.photoUrl = largePhoto(line.senderPhoto);
+    if (!line.addresseeName.isEmpty()) {
+        row.toUid = line.addresseeId;
+        row.toName = line.addresseeName;
+        row.toSex = line.addresseeSex;
     }
-    Q_UNUSED(TO_PHOTO);
-    row.html = runsToHtml({Run{JS_DECODE(SAY), normalizeColor(color), SYSTEM_FONT_SIZE}}, true);
+    row.html = runsToHtml({Run{JS_DECODE(line.text), normalizeColor(color), SYSTEM_FONT_SIZE}}, true);
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);
-    if (!DATA.isEmpty()) {
-        row.giftCode = DATA;
-        prepareAnimation(row.gift, DATA);
+    if (!line.data.isEmpty()) {
+        row.giftCode = line.data;
+        prepareAnimation(row.gift, line.data);
     }
-    if (!WORD_MOOD.isEmpty()) {
-        row.moodCode = WORD_MOOD;
+    if (!line.mood.isEmpty()) {
+        row.moodCode = line.mood;
         row.moodHeight = 50;
-        prepareAnimation(row.mood, WORD_MOOD);
+        prepareAnimation(row.mood, line.mood);
     }
     m_rows.append(std::move(row));
     scheduleTrim();

@@ -3,6 +3,7 @@
 #include "TranscriptBase.h"
 
 #include "chat/connection/ports/RoomTranscriptPort.h"
+#include "model/ChatLine.h"
 
 #include <QSet>
 
@@ -19,24 +20,14 @@ public:
     explicit RoomTranscript(QObject *parent = nullptr);
 
     // RoomTranscriptPort
-    void SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
-             const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
-             const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
-             const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM, const QString &SAY,
-             const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE, const QString &FONTCOLOR,
-             const QString &FONTSIZE) override;
+    void addLine(const ChatLine &line) override { showLine(line); }
     void ALERT(const QString &text) override { TranscriptBase::ALERT(text); }
     void IN(UserModel *user) override;
     void OUT(UserModel *user) override;
     void RESET() override { clear(); }
 
     // True when the line was drawn or is a mark; false for a repetition.
-    bool SAY_UPDATE(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
-                    const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
-                    const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE,
-                    const QString &TO_NAME, const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM,
-                    const QString &SAY, const QString &WORD_MOOD, const QString &DATA,
-                    const QString &DATA_TYPE, const QString &FONTCOLOR, const QString &FONTSIZE);
+    bool showLine(const ChatLine &line);
 
     // Lines kept for the repetition test (numbered lines since the room was entered).
     int storedLines() const { return int(m_seen.size()); }

@@ -8,6 +8,7 @@
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
+#include "chat/connection/WireRecords.h"
 #include "model/ChatLine.h"
 #include "platform/core/Settings.h"
 #include "support/DeadPort.h"
@@ -120,7 +121,7 @@ private:
         static int marker = 900000;
         const int id = ++marker;
         m_service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
-        QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::S_DATA().isEmpty() && PersonLists::S_DATA().last()->ID == id, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::S_DATA().isEmpty() && PersonLists::S_DATA().last()->id == id, 10000);
         // The marker's own announcement (the last one) is not part of the test.
         m_announced->removeLast();
     }
@@ -252,9 +253,9 @@ private slots:
 
         // Pushes still in flight are ignored while nobody is signed in.
         FakeConversation *view = openView(QStringLiteral("10002"));
-        m_fms->S(1, 7, "", "10002", "U", "Bob", "1", "", "10001", "U", "Amy", "0", "", "#000000", "12", "0", "late",
-                 "", "", "", "", "21:00", 0, 0, 0);
-        m_fms->U(1, "10002", "U", "", "Bob", "1", "", 0, 1, 0, 1);
+        ChatLine late = wire::privateLineFromPush(sArgs(7, "10002", "10001", "late"), nullptr);
+        m_fms->S(1, late);
+        m_fms->U(wire::personStatusFromPush(uArgs("10002", "Bob", 1)));
         QVERIFY(view->lines.lines.isEmpty());
         QVERIFY(PersonLists::S_DATA().isEmpty());
         QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
@@ -375,7 +376,7 @@ private slots:
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(51, "10001", "10001", "note to self"));
         QCOMPARE(PersonLists::S_DATA().size(), 2);  // the message and the marker
-        QCOMPARE(PersonLists::S_DATA().first()->ID, 51);
+        QCOMPARE(PersonLists::S_DATA().first()->id, 51);
         QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
         QCOMPARE(announcements(), 1);
         QVERIFY(bob->lines.lines.isEmpty());
@@ -389,15 +390,15 @@ private slots:
         push(sArgs(21, "10002", "10001", "21"));
         // 21 messages and the marker: the latest 20 remain.
         QCOMPARE(PersonLists::S_DATA().size(), 20);
-        QCOMPARE(PersonLists::S_DATA().first()->ID, 3);
+        QCOMPARE(PersonLists::S_DATA().first()->id, 3);
         const ChatLine *say = PersonLists::S_DATA().at(18);
-        QCOMPARE(say->ID, 21);
-        QCOMPARE(say->UID, QStringLiteral("10002"));
-        QCOMPARE(say->TOUID, QStringLiteral("10001"));
-        QCOMPARE(say->SAY, QStringLiteral("21"));
-        QCOMPARE(say->ROOM, QStringLiteral("0"));
-        QCOMPARE(say->AUTOTO, QStringLiteral("0"));
-        QCOMPARE(say->IP, QStringLiteral(""));
+        QCOMPARE(say->id, 21);
+        QCOMPARE(say->senderId, QStringLiteral("10002"));
+        QCOMPARE(say->addresseeId, QStringLiteral("10001"));
+        QCOMPARE(say->text, QStringLiteral("21"));
+        QCOMPARE(say->roomId, QStringLiteral("0"));
+        QCOMPARE(say->privateMark, QStringLiteral("0"));
+        QCOMPARE(say->senderIp, QStringLiteral(""));
         QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 21);
     }
 

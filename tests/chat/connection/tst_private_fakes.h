@@ -7,6 +7,7 @@
 #include "chat/connection/ports/ContactListPort.h"
 #include "chat/connection/ports/ConversationPort.h"
 #include "chat/connection/ports/PrivateTranscriptPort.h"
+#include "model/ChatLine.h"
 #include "chat/connection/ports/RootViewPort.h"
 #include "model/UserModel.h"
 
@@ -18,18 +19,18 @@
 
 namespace zavri::test {
 
-// Every R1_SHOW call as its 20 values in text form.
+// Every line as 20 values in text form: id, 0, time, sender sex, name, id,
+// colour, text, addressee name, id, sex, private mark, "", sender photo, "",
+// mood, room key, room id, room application id, addressee sex.
 class FakeTranscript : public PrivateTranscriptPort {
 public:
     QList<QStringList> lines;
-    void R1_SHOW(qint32 ID, qint32 unused, const QString &LTIME, const QString &SEX, const QString &NAME,
-                 const QString &UID, const QString &COLOR, const QString &SAY, const QString &TONAME,
-                 const QString &TOUID, const QString &TOSEX, const QString &AUTOTO, const QString &MOOD,
-                 const QString &MUSIC, const QString &IP_TMP, const QString &WORD_MOOD, const QString &MID,
-                 const QString &ROOM, const QString &AID, const QString &TSEX) override
+    void addLine(const ChatLine &l) override
     {
-        lines << QStringList{QString::number(ID), QString::number(unused), LTIME, SEX, NAME, UID, COLOR, SAY,
-                             TONAME, TOUID, TOSEX, AUTOTO, MOOD, MUSIC, IP_TMP, WORD_MOOD, MID, ROOM, AID, TSEX};
+        lines << QStringList{QString::number(l.id), QStringLiteral("0"), l.time, l.senderSex, l.senderName,
+                             l.senderId, l.fontColor, l.text, l.addresseeName, l.addresseeId, l.addresseeSex,
+                             l.privateMark, QStringLiteral(""), l.senderPhoto, QStringLiteral(""), l.mood,
+                             l.roomKey, l.roomId, l.roomAppId, l.addresseeSex};
     }
 };
 

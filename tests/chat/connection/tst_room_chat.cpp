@@ -4,10 +4,26 @@
 // test service.
 
 #include "tst_room_fakes.h"
+#include "model/ChatLine.h"
 
 #include <QtTest>
 
 using namespace roomtest;
+
+namespace {
+// The line "hi" to everyone, as the room's web API hands an accepted line on;
+// the fields it leaves out stay null texts.
+zavri::ChatLine outgoingLine(const QString &fontColor)
+{
+    zavri::ChatLine l;
+    l.text = QStringLiteral("hi");
+    l.addresseeId = l.addresseeIdType = l.mood = l.data = l.dataType = QString();
+    l.privateMark = QStringLiteral("0");
+    l.fontColor = fontColor;
+    l.fontSize = QStringLiteral("15");
+    return l;
+}
+} // namespace
 
 class TestRoomChat : public QObject {
     Q_OBJECT
@@ -121,8 +137,7 @@ private slots:
         const int alerts = int(w->transcript().alerts.size());
         w->fms()->LEVEL = level;
         w->fms()->CLEVEL = clevel;
-        w->fms()->DOSEND(QStringLiteral("hi"), QString(), QString(), QStringLiteral("0"), QString(), QString(),
-                         QString(), QStringLiteral("#000000"), QStringLiteral("15"));
+        w->fms()->sendLine(outgoingLine(QStringLiteral("#000000")));
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts.mid(alerts), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(calls(QStringLiteral("SAY1")).isEmpty());
@@ -133,8 +148,7 @@ private slots:
     {
         w->enter();
         QVERIFY(w->waitLoggedOn());
-        w->fms()->DOSEND(QStringLiteral("hi"), QString(), QString(), QStringLiteral("0"), QString(), QString(),
-                         QString(), QStringLiteral("#000000"), QStringLiteral("15"));
+        w->fms()->sendLine(outgoingLine(QStringLiteral("#000000")));
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("訊息傳送失敗~會員才能傳送訊息-1"));
     }
 
@@ -152,8 +166,7 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         memberInRoom();
-        w->fms()->DOSEND(QStringLiteral("hi"), QString(), QString(), QStringLiteral("0"), QString(), QString(),
-                         QString(), in, QStringLiteral("15"));
+        w->fms()->sendLine(outgoingLine(in));
         QTRY_COMPARE(calls(QStringLiteral("SAY1")).size(), 1);
         QCOMPARE(calls(QStringLiteral("SAY1")).first().args.at(7).toText(), out);
     }
@@ -191,8 +204,7 @@ private slots:
                 return TestRtmpServer::CallReply::error(amf::Value::object());
             return TestRtmpServer::CallReply::result(amf::Value::strictArray({amf::Value(code)}));
         });
-        w->fms()->DOSEND(QStringLiteral("hi"), QString(), QString(), QStringLiteral("0"), QString(), QString(),
-                         QString(), QStringLiteral("#000000"), QStringLiteral("15"));
+        w->fms()->sendLine(outgoingLine(QStringLiteral("#000000")));
         QTRY_COMPARE(calls(QStringLiteral("SAY1")).size(), 1);
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts.mid(alerts), message.isEmpty() ? QStringList() : QStringList{message});

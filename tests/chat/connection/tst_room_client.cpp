@@ -66,11 +66,11 @@ private slots:
         view2.room.setTITLE(QStringLiteral("午後咖啡"));
         AppState::USER()->setNICKNAME(QStringLiteral("bob"));
         AppState::USER()->UIDPASSWORD = QStringLiteral("bob123");
-        RoomConnection fms2(AppState::USER(), nullptr, 0, &view2);
-        view2.fms = &fms2;
+        RoomSession session2(AppState::USER(), &view2, &view2.transcript);
+        RoomConnection &fms2 = *session2.openConnection();
         fms2.AID = QStringLiteral("1001");
         fms2.FCS_IP = QStringLiteral("127.0.0.1");
-        fms2.DOCONNECT();
+        fms2.connectToRoom();
         QTRY_COMPARE(w->transcript().ins, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(2)"));
         QTRY_COMPARE(ids(&view2.users).size(), 2);
@@ -79,7 +79,6 @@ private slots:
         fms2.RESET();
         QTRY_COMPARE(w->transcript().outs, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(1)"));
-        view2.fms = nullptr;
     }
 
     // `read` before the end of the initial list fills the lists silently;

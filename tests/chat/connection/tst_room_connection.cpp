@@ -46,7 +46,7 @@ private:
         w->view->room.MID = aid;
         w->fms()->AID = aid;
         w->fms()->FCS_IP = QStringLiteral("127.0.0.1");
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
     }
 
 private slots:
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
         QVERIFY(!w->recheck()->isActive()); // a rejection leaves the re-check as it was
         QVERIFY(w->transcript().alerts.isEmpty()); // the reason is not shown
-        QCOMPARE(w->fms()->RE_CONNECT_RUN, stops ? QStringLiteral("STOP") : QStringLiteral("START"));
+        QCOMPARE(w->fms()->attemptsStopped(), stops);
 
         // Try again, after leaving the room, and for another room.
         w->rooms->clearRejection(QStringLiteral("1001"));
@@ -331,7 +331,8 @@ private slots:
     {
         QFETCH(double, rtime);
         AppState::USER()->RTIME = rtime;
-        RoomConnection fms(AppState::USER(), nullptr, 0, w->view.get());
+        RoomSession session(AppState::USER(), w->view.get(), &w->view->transcript);
+        RoomConnection &fms = *session.openConnection();
         QTEST(fms.CID_RECONNECT->interval(), "period");
         QVERIFY(!fms.CID_RECONNECT->isActive());
         AppState::USER()->RTIME = 5;
@@ -438,13 +439,13 @@ private slots:
         w->enter();
         QVERIFY(w->waitLoggedOn());
         const int clicks = w->view->count(QStringLiteral("BTN_CHAT1_CLICK"));
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
         QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), clicks + 1);
         QCOMPARE(connects(), 1);
 
         // Another name for this machine's address stands for another server.
         w->fms()->FCS_IP = QStringLiteral("127.1");
-        w->fms()->DOCONNECT();
+        w->fms()->connectToRoom();
         QCOMPARE(w->fms()->LOAD_CHK, -999.0);
         QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
         QCOMPARE(connects(), 2);

@@ -7,10 +7,12 @@
 
 #include "chat/connection/RoomConnection.h"
 #include "chat/connection/RoomServerCalls.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomTicker.h"
 #include "chat/connection/RoomWebApi.h"
+#include "model/ChatLine.h"
 #include "chat/connection/ports/RoomTranscriptPort.h"
-#include "chat/connection/ports/RoomViewPort.h"
+#include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
@@ -42,7 +44,7 @@ using namespace zavri::test;
 // id and time is shown).
 class FakeTranscript : public RoomTranscriptPort {
 public:
-    // Each SAY as its 22 values in text form.
+    // Each line as its 22 values in the wire's order, in text form.
     QList<QStringList> says;
     QList<QStringList> shown;
     QStringList alerts; // every ALERT text, "0" included
@@ -50,18 +52,12 @@ public:
     QStringList outs;
     int resets = 0;
 
-    void SAY(qint32 STAT, qint32 ID, const QString &MID, const QString &ROOM, const QString &LTIME,
-             const QString &UID, const QString &UID_TYPE, const QString &NAME, const QString &SEX,
-             const QString &PHOTO, const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
-             const QString &TO_SEX, const QString &TO_PHOTO, const QString &PM, const QString &SAY,
-             const QString &WORD_MOOD, const QString &DATA, const QString &DATA_TYPE, const QString &FONTCOLOR,
-             const QString &FONTSIZE) override
+    void addLine(const ChatLine &l) override
     {
-        const QStringList line{QString::number(STAT), QString::number(ID), MID, ROOM, LTIME, UID, UID_TYPE, NAME,
-                               SEX, PHOTO, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX, TO_PHOTO, PM, SAY, WORD_MOOD,
-                               DATA, DATA_TYPE, FONTCOLOR, FONTSIZE};
+        const QStringList line = QStringList{QString::number(l.status), QString::number(l.id)}
+                                 + l.roomTexts();
         says << line;
-        if (ID != 0) {
+        if (l.id != 0) {
             for (const QStringList &row : shown)
                 if (row[1] == line[1] && row[2] == line[2] && row[4] == line[4])
                     return;
@@ -91,14 +87,12 @@ public:
     void IN_FMS_PLAY_STOP_PLAY() override { ++stops; }
 };
 
-class FakeView : public RoomViewPort {
+class FakeView : public RoomScreenPort {
 public:
     RoomModel room;
     UserList users;
     UserList broadcasters;
     FakeTranscript transcript;
-    RoomConnection *fms = nullptr;
-    RoomWebApi *http = nullptr;
     QString label;
     QStringList calls; // "BTN_CHAT1_CLICK", "DISCONNECT"
     QList<QStringList> alertR1;
@@ -110,9 +104,6 @@ public:
     int count(const QString &call) const { return int(calls.count(call)); }
 
     RoomModel *ROOM() override { return &room; }
-    RoomConnection *FMS_DATA() override { return fms; }
-    RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() override { return http; }
-    RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() override { return &transcript; }
     UserList *U_LIST_DATA() override { return &users; }
     UserList *U1_LIST_DATA() override { return &broadcasters; }
     void setBTN_U_LIST_text(const QString &text) override { label = text; }
@@ -167,6 +158,7 @@ struct RoomWorld {
     TestWebService web;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<FakeView> view;
+    std::unique_ptr<RoomSession> session;
     QList<std::shared_ptr<FakePanel>> panels;
 
     static ServiceData seed()
@@ -208,19 +200,14 @@ struct RoomWorld {
         view = std::make_unique<FakeView>();
         view->room.MID = QStringLiteral("1001");
         view->room.setTITLE(QStringLiteral("午後咖啡"));
-        view->fms = new RoomConnection(AppState::USER(), &view->room, 0, view.get());
-        view->http = new RoomWebApi(AppState::USER(), view.get());
+        session = std::make_unique<RoomSession>(AppState::USER(), view.get(), &view->transcript);
+        session->openConnection();
         return true;
     }
 
     ~RoomWorld()
     {
-        if (view) {
-            delete view->fms;
-            delete view->http;
-            view->fms = nullptr;
-            view->http = nullptr;
-        }
+        session.reset();
         view.reset();
         panels.clear();
         RoomConnection::setTickerFactory({});
@@ -229,12 +216,12 @@ struct RoomWorld {
         ObjectListModel::flushOrphans();
     }
 
-    RoomConnection *fms() const { return view->fms; }
-    RoomWebApi *http() const { return view->http; }
+    RoomConnection *fms() const { return session->connection(); }
+    RoomWebApi *http() const { return session->webApi(); }
     FakeTranscript &transcript() const { return view->transcript; }
     TestRtmpServer *media() const { return rooms->server(); }
-    ManualTicker *recheck() const { return manual(view->fms->CID_RECONNECT); }
-    ManualTicker *attempt() const { return manual(view->fms->attemptTimer()); }
+    ManualTicker *recheck() const { return manual(fms()->CID_RECONNECT); }
+    ManualTicker *attempt() const { return manual(fms()->attemptTimer()); }
 
     // Signs the user in as a member (the room login sends these).
     static void signIn(const QString &account, const QString &password)
@@ -247,7 +234,7 @@ struct RoomWorld {
     void enter(const QString &mid = QStringLiteral("1001"))
     {
         view->room.MID = mid;
-        view->http->UID_LOGON(mid);
+        http()->UID_LOGON(mid);
     }
 
     // Waits until the room connection is up and the logon result is in.

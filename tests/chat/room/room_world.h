@@ -4,6 +4,7 @@
 // to the test service's room side, with a small fake of the root view.
 
 #include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/lists/DirectoryRootPort.h"
@@ -165,8 +166,8 @@ struct RoomViewWorld {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
             RoomScreen *v = view();
-            return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->FMS_DATA()
-                && v->FMS_DATA()->USER_LIST_STAT == QLatin1String("1");
+            return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->session()->connection()
+                && v->session()->connection()->USER_LIST_STAT == QLatin1String("1");
         }, 15000);
     }
     QList<TestWebService::Request> posts(const QString &path) const { return web.requests(path); }

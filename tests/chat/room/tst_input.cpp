@@ -43,7 +43,7 @@ private:
     // (the logon clears the member id until its answer arrives).
     bool loggedOn() const
     {
-        return v->roomLinkUp() && v->FMS_DATA()->LOGON_STAT == QLatin1String("1")
+        return v->roomLinkUp() && v->session()->connection()->LOGON_STAT == QLatin1String("1")
                && !AppState::USER()->U_ID.isEmpty();
     }
     // A view whose room link is up, so that lines can go out.
@@ -261,7 +261,7 @@ private slots:
         if (!emoticon) {
             // Re-check ticks, as the timer would give them, bring it back.
             for (int i = 0; i < 150 && !loggedOn(); ++i) {
-                v->FMS_DATA()->RECONNECT();
+                v->session()->connection()->recheckLink();
                 QTest::qWait(100);
             }
             QVERIFY(loggedOn());

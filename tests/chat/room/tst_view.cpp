@@ -84,8 +84,8 @@ private slots:
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
-        RoomConnection *fms = v->FMS_DATA();
-        RoomWebApi *http = v->ZAVRI_MAIN1_HTTP_DATA();
+        RoomConnection *fms = v->session()->connection();
+        RoomWebApi *http = v->session()->webApi();
         QVERIFY(v->U_LIST_DATA()->length() >= 1);
         v->transcript()->ALERT(QStringLiteral("舊房間"));
         w->root->pages.clear();
@@ -102,8 +102,8 @@ private slots:
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
-        QCOMPARE(v->FMS_DATA(), fms);
-        QCOMPARE(v->ZAVRI_MAIN1_HTTP_DATA(), http);
+        QCOMPARE(v->session()->connection(), fms);
+        QCOMPARE(v->session()->webApi(), http);
         QTRY_VERIFY(sessionOf(QStringLiteral("1002")));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
         QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("夜貓子"));
@@ -175,10 +175,10 @@ private slots:
         s->invoke(QStringLiteral("CHAT_STAT"), {amf::Value(code)});
         QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
         s->close();
-        QTRY_COMPARE(v->FMS_DATA()->LOAD_CHK, 0.0);
+        QTRY_COMPARE(v->session()->connection()->LOAD_CHK, 0.0);
         // Re-check ticks, as the timer would give them.
         for (int i = 0; i < 3; ++i)
-            v->FMS_DATA()->RECONNECT();
+            v->session()->connection()->recheckLink();
         QTest::qWait(300);
         QCOMPARE(roomLogins(), loginsBefore);
         QCOMPARE(w->rooms->server()->sessions().size(), sessionsBefore);

@@ -7,7 +7,9 @@
 
 #include "chat/room/RoomPage.h"
 #include "chat/transcript/PrivateTranscript.h"
+#include "support/PrivateLines.h"
 #include "chat/transcript/RoomTranscript.h"
+#include "model/ChatLine.h"
 #include "model/ObjectListModel.h"
 #include "model/SmallRecords.h"
 #include "support/AppQml.h"
@@ -222,10 +224,10 @@ QQuickItem *roomMessageRow(Stage &s, const QString &value)
 {
     s.registries();
     auto *t = s.keep<RoomTranscript>();
-    t->SAY(1, 1, QStringLiteral("77"), QStringLiteral("0"), value, QStringLiteral("1001"), QStringLiteral("U"), value,
+    t->addLine(ChatLine::fromRoomTexts(1, 1, {QStringLiteral("77"), QStringLiteral("0"), value, QStringLiteral("1001"), QStringLiteral("U"), value,
            QStringLiteral("0"), QString(), QStringLiteral("3001"), QStringLiteral("U"), value, QStringLiteral("1"),
            QString(), QStringLiteral("0"), value, QString(), QString(), QString(), QStringLiteral("0"),
-           QStringLiteral("12"));
+           QStringLiteral("12")}));
     return s.transcriptView(t);
 }
 
@@ -235,10 +237,10 @@ QQuickItem *roomMessageRowEscaped(Stage &s, const QString &value)
 {
     s.registries();
     auto *t = s.keep<RoomTranscript>();
-    t->SAY(1, 1, QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:01"), QStringLiteral("1001"),
+    t->addLine(ChatLine::fromRoomTexts(1, 1, {QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:01"), QStringLiteral("1001"),
            QStringLiteral("U"), QStringLiteral("Ann"), QStringLiteral("0"), QString(), QString(), QStringLiteral("U"),
            QString(), QString(), QString(), QStringLiteral("0"), QString::fromLatin1(QUrl::toPercentEncoding(value)),
-           QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("12"));
+           QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("12")}));
     return s.transcriptView(t);
 }
 
@@ -247,9 +249,9 @@ QQuickItem *privateMessageRow(Stage &s, const QString &value)
 {
     s.registries();
     auto *t = s.keep<PrivateTranscript>();
-    t->R1_SHOW(1, 0, value, QStringLiteral("0"), value, QStringLiteral("1008"), QStringLiteral("#000000"), value,
+    t->addLine(test::privateLine(1, {value, QStringLiteral("0"), value, QStringLiteral("1008"), QStringLiteral("#000000"), value,
                QStringLiteral("Me"), QStringLiteral("1000"), QStringLiteral("1"), QStringLiteral("0"), QString(),
-               QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("1"));
+               QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("1")}));
     return s.transcriptView(t);
 }
 

@@ -18,44 +18,55 @@ using namespace zavri::transcript;
 
 namespace {
 
-struct Line {
-    qint32 id = 0;
-    QString mid = QStringLiteral("77");
-    QString ltime = QStringLiteral("12:00:01");
-    QString uid = QStringLiteral("2001");
-    QString name = QStringLiteral("Amy");
-    QString sex = QStringLiteral("0");
-    QString photo;
-    QString toUid, toName, toSex;
-    QString say = QStringLiteral("hello");
-    QString mood, data;
-    QString color = QStringLiteral("0");
+// A room line with the fields these cases vary set to ordinary values.
+struct Line : ChatLine {
+    Line()
+    {
+        roomKey = QStringLiteral("77");
+        roomId = QStringLiteral("0");
+        time = QStringLiteral("12:00:01");
+        senderId = QStringLiteral("2001");
+        senderIdType = QStringLiteral("U");
+        senderName = QStringLiteral("Amy");
+        senderSex = QStringLiteral("0");
+        senderPhoto = QString();
+        addresseeIdType = QStringLiteral("U");
+        addresseeId = addresseeName = addresseeSex = addresseePhoto = QString();
+        privateMark = QStringLiteral("0");
+        text = QStringLiteral("hello");
+        mood = data = dataType = QString();
+        fontColor = QStringLiteral("0");
+        fontSize = QStringLiteral("12");
+        status = 1;
+    }
 };
 
-bool say(RoomTranscript &t, const Line &l)
+bool say(RoomTranscript &t, const ChatLine &l)
 {
-    return t.SAY_UPDATE(1, l.id, l.mid, QStringLiteral("0"), l.ltime, l.uid, QStringLiteral("U"), l.name, l.sex,
-                        l.photo, l.toUid, QStringLiteral("U"), l.toName, l.toSex, QString(), QStringLiteral("0"),
-                        l.say, l.mood, l.data, QString(), l.color, QStringLiteral("12"));
+    return t.showLine(l);
 }
 
-struct PLine {
-    qint32 id = 0;
-    QString ltime = QStringLiteral("2026-12-16 12:00");
-    QString uid = QStringLiteral("2001");
-    QString name = QStringLiteral("Amy");
-    QString sex = QStringLiteral("0");
-    QString color = QStringLiteral("#000000");
-    QString say = QStringLiteral("hi");
-    QString mood;
-    QString mid;
+// A private line with the fields these cases vary set to ordinary values.
+struct PLine : ChatLine {
+    PLine()
+    {
+        time = QStringLiteral("2026-12-16 12:00");
+        senderId = QStringLiteral("2001");
+        senderName = QStringLiteral("Amy");
+        senderSex = QStringLiteral("0");
+        fontColor = QStringLiteral("#000000");
+        text = QStringLiteral("hi");
+        addresseeName = QStringLiteral("Me");
+        addresseeId = QStringLiteral("1000");
+        addresseeSex = QStringLiteral("1");
+        privateMark = QStringLiteral("1");
+        senderPhoto = mood = roomKey = roomId = roomAppId = QString();
+    }
 };
 
-bool padd(PrivateTranscript &t, const PLine &l)
+bool padd(PrivateTranscript &t, const ChatLine &l)
 {
-    return t.SAY_ADD(l.id, l.ltime, l.sex, l.name, l.uid, l.color, l.say, QStringLiteral("Me"),
-                     QStringLiteral("1000"), QStringLiteral("1"), QStringLiteral("1"), QString(), QString(),
-                     QString(), l.mood, l.mid, QString(), QString(), QString());
+    return t.showLine(l);
 }
 
 // A transcript on a hand-run clock, with no network: pictures are refused
@@ -314,8 +325,8 @@ void TranscriptTest::roomRepetitions()
     for (int i = 0; i < ids.size(); ++i) {
         Line l;
         l.id = ids[i];
-        l.mid = mids[i];
-        l.ltime = times[i];
+        l.roomKey = mids[i];
+        l.time = times[i];
         QCOMPARE(say(f.t, l), answers[i]);
     }
     QCOMPARE(f.t.rows()->size(), rows);
@@ -355,11 +366,11 @@ void TranscriptTest::roomRowKinds()
     Fixture<RoomTranscript> f;
     f.own = own;
     Line l;
-    l.uid = uid;
-    l.sex = sex;
-    l.ltime = ltime;
-    l.color = QStringLiteral("0xFF0000");
-    l.photo = QStringLiteral("ftp://host/p/2001-35x35.jpg"); // refused: no fetch
+    l.senderId = uid;
+    l.senderSex = sex;
+    l.time = ltime;
+    l.fontColor = QStringLiteral("0xFF0000");
+    l.senderPhoto = QStringLiteral("ftp://host/p/2001-35x35.jpg"); // refused: no fetch
     QVERIFY(say(f.t, l));
     const Row &r = f.t.rows()->at(0);
     QCOMPARE(int(r.kind), kind);
@@ -384,9 +395,9 @@ void TranscriptTest::roomPanels()
     Line l;
     l.data = QStringLiteral("GIFT_100");
     l.mood = QStringLiteral("5");
-    l.toUid = QStringLiteral("3001");
-    l.toName = QStringLiteral("Bob");
-    l.toSex = QStringLiteral("1");
+    l.addresseeId = QStringLiteral("3001");
+    l.addresseeName = QStringLiteral("Bob");
+    l.addresseeSex = QStringLiteral("1");
     QVERIFY(say(f.t, l));
     const Row &r = f.t.rows()->at(0);
     QCOMPARE(r.gift.key, QStringLiteral("GIFT_10.swf"));
@@ -433,7 +444,7 @@ void TranscriptTest::privateRepetitions()
     for (int i = 0; i < ids.size(); ++i) {
         PLine l;
         l.id = ids[i];
-        l.ltime = times[i];
+        l.time = times[i];
         QCOMPARE(padd(f.t, l), answers[i]);
     }
     QCOMPARE(f.t.rows()->size(), rows);
@@ -446,19 +457,22 @@ void TranscriptTest::privateRows()
     QCOMPARE(f.t.SYSTEM_FONT_SIZE, 14);
     PLine own;
     own.id = 1;
-    own.uid = QStringLiteral("1000");
+    own.senderId = QStringLiteral("1000");
     own.mood = QStringLiteral("5");
     QVERIFY(padd(f.t, own));
     PLine partner;
     partner.id = 2;
-    partner.sex = QStringLiteral("2");
-    partner.color = QStringLiteral("\\0xFF0000");
+    partner.senderSex = QStringLiteral("2");
+    partner.fontColor = QStringLiteral("\\0xFF0000");
     QVERIFY(padd(f.t, partner));
     // The send-failure notice: no sender, a mark as time.
-    f.t.R1_SHOW(0, 0, QStringLiteral("0"), QString(), QString(), QString(), QString(),
-                QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3"), QString(), QString(),
-                QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                QString());
+    ChatLine notice;
+    notice.time = QStringLiteral("0");
+    notice.text = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3");
+    notice.senderSex = notice.senderName = notice.senderId = notice.fontColor = QString();
+    notice.addresseeName = notice.addresseeId = notice.addresseeSex = notice.privateMark = QString();
+    notice.senderPhoto = notice.mood = notice.roomKey = notice.roomId = notice.roomAppId = QString();
+    f.t.addLine(notice);
 
     QCOMPARE(f.t.SYSTEM_FONT_SIZE, 17);
     QCOMPARE(f.kinds(), (QList<int>{Row::PrivateOwn, Row::PrivateOther, Row::PrivateOther}));

@@ -5,7 +5,9 @@
 
 #include "chat/transcript/Emoticons.h"
 #include "chat/transcript/PrivateTranscript.h"
+#include "support/PrivateLines.h"
 #include "chat/transcript/RoomTranscript.h"
+#include "model/ChatLine.h"
 #include "model/AppState.h"
 #include "model/UserModel.h"
 #include "platform/anim/AnimationLoader.h"
@@ -35,10 +37,10 @@ void say(RoomTranscript &t, qint32 id, const QString &uid, const QString &name, 
          const QString &photo, const QString &text, const QString &mood = {}, const QString &gift = {},
          const QString &toName = {}, const QString &color = QStringLiteral("0"))
 {
-    t.SAY(1, id, QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:0%1").arg(id % 10), uid,
+    t.addLine(ChatLine::fromRoomTexts(1, id, {QStringLiteral("77"), QStringLiteral("0"), QStringLiteral("21:40:0%1").arg(id % 10), uid,
           QStringLiteral("U"), name, sex, photo, toName.isEmpty() ? QString() : QStringLiteral("3001"),
           QStringLiteral("U"), toName, QStringLiteral("1"), QString(), QStringLiteral("0"), text, mood, gift,
-          QString(), color, QStringLiteral("12"));
+          QString(), color, QStringLiteral("12")}));
 }
 
 bool imageHasColor(const QImage &image, QRgb rgb)
@@ -124,8 +126,8 @@ void TranscriptViewTest::photoSharedByKey()
     // The same cache serves the private transcript.
     PrivateTranscript p;
     setUp(p);
-    p.R1_SHOW(9, 0, "2026-12-16 21:40", "0", "Ann", "1001", "#000000", "hi", "Me", "1000", "1", "0", "",
-              photo("1001").replace("-35x35.", "-135x135."), "", "", "", "", "", "1");
+    p.addLine(test::privateLine(9, {"2026-12-16 21:40", "0", "Ann", "1001", "#000000", "hi", "Me", "1000", "1", "0", "",
+              photo("1001").replace("-35x35.", "-135x135."), "", "", "", "", "", "1"}));
     QVERIFY(p.rows()->at(0).photo.ready);
     QCOMPARE(m_loader->fetchCount(), 2);
 }
@@ -376,12 +378,12 @@ void TranscriptViewTest::livePrivateView()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
     const QString partnerPhoto = photo("1008");
-    t.R1_SHOW(1, 0, "2026-12-16 21:40", "0", "小美", "1008", "#000000", "%u4F60%u597D (|3|)", "Me", "1000", "1",
-              "0", "", partnerPhoto, "", "", "", "", "", "1");
-    t.R1_SHOW(2, 0, "2026-12-16 21:41", "1", "Me", "1000", "0x0000FF", "hi&ensp;there", "小美", "1008", "0", "1",
-              "", "", "", "12", "", "", "", "0");
-    t.R1_SHOW(0, 0, "0", "", "", "", "", "發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3", "", "", "", "",
-              "", "", "", "", "", "", "", "");
+    t.addLine(test::privateLine(1, {"2026-12-16 21:40", "0", "小美", "1008", "#000000", "%u4F60%u597D (|3|)", "Me", "1000", "1",
+              "0", "", partnerPhoto, "", "", "", "", "", "1"}));
+    t.addLine(test::privateLine(2, {"2026-12-16 21:41", "1", "Me", "1000", "0x0000FF", "hi&ensp;there", "小美", "1008", "0", "1",
+              "", "", "", "12", "", "", "", "0"}));
+    t.addLine(test::privateLine(0, {"0", "", "", "", "", "發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3", "", "", "", "",
+              "", "", "", "", "", "", "", ""}));
     auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
     QVERIFY(list);
     QTRY_COMPARE(list->property("count").toInt(), 3);

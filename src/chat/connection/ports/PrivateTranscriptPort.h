@@ -5,6 +5,8 @@
 
 namespace zavri {
 
+struct ChatLine;
+
 // What the private-message connection and the private-conversation web-API
 // client write into a conversation's transcript. Each conversation view's
 // transcript implements it; callers hold a non-owning pointer.
@@ -12,21 +14,14 @@ class PrivateTranscriptPort {
 public:
     virtual ~PrivateTranscriptPort() = default;
 
-    // One private message. The second value is ignored (callers pass 0).
-    // Callers fill UID/NAME/SEX with the sender, TOUID/TONAME/TOSEX with the
-    // addressee, COLOR with the message's colour, SAY with its text, MUSIC with
-    // the sender's photo address, AUTOTO with "1" for the signed-in member's
-    // own messages and the message's PM value for the partner's, WORD_MOOD with
-    // the emoticon code, TSEX with the addressee's sex as the message carries
-    // it, and leave MOOD, IP_TMP and MID empty. The line is added unless a line
-    // with the same (non-zero) ID and MID is already there.
-    virtual void R1_SHOW(qint32 ID, qint32 unused,
-                         const QString &LTIME, const QString &SEX, const QString &NAME,
-                         const QString &UID, const QString &COLOR, const QString &SAY,
-                         const QString &TONAME, const QString &TOUID, const QString &TOSEX,
-                         const QString &AUTOTO, const QString &MOOD, const QString &MUSIC,
-                         const QString &IP_TMP, const QString &WORD_MOOD, const QString &MID,
-                         const QString &ROOM, const QString &AID, const QString &TSEX) = 0;
+    // One private message. Callers fill the sender (id, name, sex, photo)
+    // and the addressee (id, name) from the conversation's two people, the
+    // addressee's sex, time, text, fontColor, mood, roomId and roomAppId as
+    // the message carries them, and privateMark with "1" for the signed-in
+    // member's own messages and the message's PM value for the partner's.
+    // The line is added unless a line with the same (non-zero) id and
+    // roomKey is already there.
+    virtual void addLine(const ChatLine &line) = 0;
 };
 
 } // namespace zavri

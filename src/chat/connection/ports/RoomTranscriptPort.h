@@ -5,6 +5,7 @@
 
 namespace zavri {
 
+struct ChatLine;
 class UserModel;
 
 // What the room connection, its client object and the room's web-API client
@@ -14,18 +15,10 @@ class RoomTranscriptPort {
 public:
     virtual ~RoomTranscriptPort() = default;
 
-    // One chat line, the values in the order the room server sends them.
-    // STAT is not used by the transcript. The line is added unless ID is not 0
-    // and a line with the same ID, MID and LTIME is still shown.
-    virtual void SAY(qint32 STAT, qint32 ID,
-                     const QString &MID, const QString &ROOM, const QString &LTIME,
-                     const QString &UID, const QString &UID_TYPE, const QString &NAME,
-                     const QString &SEX, const QString &PHOTO,
-                     const QString &TO_UID, const QString &TO_UID_TYPE, const QString &TO_NAME,
-                     const QString &TO_SEX, const QString &TO_PHOTO,
-                     const QString &PM, const QString &SAY, const QString &WORD_MOOD,
-                     const QString &DATA, const QString &DATA_TYPE,
-                     const QString &FONTCOLOR, const QString &FONTSIZE) = 0;
+    // One chat line. Its status is not used by the transcript. The line is
+    // added unless its id is not 0 and a line with the same id, roomKey and
+    // time is still shown.
+    virtual void addLine(const ChatLine &line) = 0;
 
     // A system message; the text "0" adds nothing.
     virtual void ALERT(const QString &text) = 0;

@@ -6,29 +6,21 @@
 
 namespace zavri {
 
-class RoomConnection;
 class RoomModel;
-class RoomTranscriptPort;
-class RoomWebApi;
 
-// What the room connection, its client object and the room's web-API client
-// use of the room view that owns them. The room view implements it; the
-// connections hold a pointer to it (never owning) and tests use a fake.
-class RoomViewPort {
+// What the room session's connection, server-calls object and web-API
+// client show on the room screen: its room record, its member lists and
+// their tab label, system messages, the chat and initial pages, and the
+// camera and microphone flags. The room screen implements it; the session
+// holds a pointer to it (never owning) and tests use a fake.
+class RoomScreenPort {
 public:
-    virtual ~RoomViewPort() = default;
+    virtual ~RoomScreenPort() = default;
 
     // The room this view shows: the record passed to its room entry. The
     // room login writes its limits; the connection reads TITLE and writes
     // PHOTO.
     virtual RoomModel *ROOM() = 0;
-    // The view's single room connection (made on the first room entry).
-    virtual RoomConnection *FMS_DATA() = 0;
-    // The view's web-API client (its field _ZAVRI_MAIN1_HTTP).
-    virtual RoomWebApi *ZAVRI_MAIN1_HTTP_DATA() = 0;
-    // The view's room transcript.
-    virtual RoomTranscriptPort *ZAVRI_MAIN1_CHAT_S() = 0;
-
     // The members present, and the present members whose camera state is
     // "9" or "99"; the view's list views are bound to them.
     virtual UserList *U_LIST_DATA() = 0;
