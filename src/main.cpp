@@ -95,8 +95,8 @@ int main(int argc, char *argv[])
     if (splash)
         splash->setDpiClass(zavri::AppStartup::dpiClass(device.dpi));
     // A desktop window can be resized: the application size follows it.
-    QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::AppState::setW(w); });
-    QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::AppState::setH(h); });
+    QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::AppState::setAppWidth(w); });
+    QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::AppState::setAppHeight(h); });
 
     if (root)
         root->init();

@@ -8,33 +8,33 @@ AppConfig::AppConfig(QObject *parent)
     : QObject(parent)
 {
     const QString web = Settings::current().webBase;
-    A_PH_URL = web;
-    RULE_URL = web + QStringLiteral("/APK/rule.phtml");
-    DOC_URL = web + QStringLiteral("/APK/app.phtml");
+    photoBaseUrl = web;
+    rulesUrl = web + QStringLiteral("/APK/rule.phtml");
+    helpUrl = web + QStringLiteral("/APK/app.phtml");
     for (int i = 0; i < 10; ++i) {
-        FMS_URL.append(QString());
-        PHP_URL.append(QString());
+        mediaHosts.append(QString());
+        webApiBases.append(QString());
     }
 }
 
-void AppConfig::setMIC_NAMES(const QStringList &value)
+void AppConfig::setMicrophoneNames(const QStringList &value)
 {
-    if (m_MIC_NAMES == value)
+    if (m_microphoneNames == value)
         return;
-    const QStringList old = m_MIC_NAMES;
-    m_MIC_NAMES = value;
-    emit MIC_NAMESChanged();
-    emit propertyChange(QStringLiteral("MIC_NAMES"), old, value);
+    const QStringList old = m_microphoneNames;
+    m_microphoneNames = value;
+    emit microphoneNamesChanged();
+    emit propertyChange(QStringLiteral("microphoneNames"), old, value);
 }
 
-void AppConfig::setCAM_NAMES(const QStringList &value)
+void AppConfig::setCameraNames(const QStringList &value)
 {
-    if (m_CAM_NAMES == value)
+    if (m_cameraNames == value)
         return;
-    const QStringList old = m_CAM_NAMES;
-    m_CAM_NAMES = value;
-    emit CAM_NAMESChanged();
-    emit propertyChange(QStringLiteral("CAM_NAMES"), old, value);
+    const QStringList old = m_cameraNames;
+    m_cameraNames = value;
+    emit cameraNamesChanged();
+    emit propertyChange(QStringLiteral("cameraNames"), old, value);
 }
 
 } // namespace zavri

@@ -23,21 +23,21 @@ namespace {
 struct ModelState
 {
     AppState *instance = nullptr; // parent of the records and lists below
-    AModel *A_DATA = nullptr;
-    CHAT_ROOMModel *CHAT_ROOM_DATA = nullptr;
-    CHAT_ROOMModel *CHAT_ROOM = nullptr;
-    RoomModel *ROOM = nullptr;
-    UserModel *USER = nullptr;
-    AppConfig *APP = nullptr;
-    VersionEntry *VER = nullptr;
-    MENUList *MAIN_MENU_USER_DATA = nullptr;
-    MENUList *MAIN_MENU_MEMBER_DATA = nullptr;
-    std::unique_ptr<SecondsClock> MY;
-    std::unique_ptr<LoginStore> USER_DAO;
+    AModel *startupHost = nullptr;
+    CHAT_ROOMModel *startupRoomData = nullptr;
+    CHAT_ROOMModel *startupRoom = nullptr;
+    RoomModel *room = nullptr;
+    UserModel *user = nullptr;
+    AppConfig *config = nullptr;
+    VersionEntry *version = nullptr;
+    MENUList *visitorMenu = nullptr;
+    MENUList *memberMenu = nullptr;
+    std::unique_ptr<SecondsClock> secondsClock;
+    std::unique_ptr<LoginStore> loginStore;
     QHash<QString, QVariant> values;
-    int W = 0;
-    int H = 0;
-    QString SYS_LANG = QStringLiteral("zh-TW");
+    int appWidth = 0;
+    int appHeight = 0;
+    QString systemLanguage = QStringLiteral("zh-TW");
     double currentScalingFactor = 0;
 };
 
@@ -91,28 +91,28 @@ void AppState::create(const StoreOptions &store)
     s_state = std::make_unique<ModelState>();
     ModelState &st = *s_state;
 
-    MONITOR_NET = true;
-    PUT = QStringLiteral("");
-    PUT_DATA = QStringLiteral("");
-    PAY_AUTO = QStringLiteral("0");
-    LAST_ACTION = 0;
-    UPHOTO.clear();
-    FACE_LOADER.clear();
-    FACE_LOADER_STAT.clear();
+    monitorNetwork = true;
+    pendingPut = QStringLiteral("");
+    pendingPutData = QStringLiteral("");
+    autoPay = QStringLiteral("0");
+    lastAction = 0;
+    photoCache.clear();
+    animationLoaders.clear();
+    animationLoaded.clear();
     SecondsClock::setClock(nullptr);
 
     st.instance = new AppState();
-    st.A_DATA = new AModel(st.instance);
-    st.CHAT_ROOM_DATA = new CHAT_ROOMModel(st.instance);
-    st.CHAT_ROOM = new CHAT_ROOMModel(st.instance);
-    st.ROOM = new RoomModel(st.instance);
-    st.USER = new UserModel(st.instance);
-    st.APP = new AppConfig(st.instance);
-    st.MAIN_MENU_USER_DATA = new MENUList(st.instance);
-    st.MAIN_MENU_MEMBER_DATA = new MENUList(st.instance);
-    st.MY = std::make_unique<SecondsClock>();
-    st.VER = new VersionEntry(st.instance);
-    st.USER_DAO = std::make_unique<LoginStore>(store);
+    st.startupHost = new AModel(st.instance);
+    st.startupRoomData = new CHAT_ROOMModel(st.instance);
+    st.startupRoom = new CHAT_ROOMModel(st.instance);
+    st.room = new RoomModel(st.instance);
+    st.user = new UserModel(st.instance);
+    st.config = new AppConfig(st.instance);
+    st.visitorMenu = new MENUList(st.instance);
+    st.memberMenu = new MENUList(st.instance);
+    st.secondsClock = std::make_unique<SecondsClock>();
+    st.version = new VersionEntry(st.instance);
+    st.loginStore = std::make_unique<LoginStore>(store);
 
     PersonLists::create();
     DirectoryRooms::create();
@@ -131,8 +131,8 @@ void AppState::destroy()
     // Detach first so that nothing torn down below can reach a half-gone state.
     std::unique_ptr<ModelState> old = std::move(s_state);
     if (old) {
-        old->USER_DAO.reset();
-        old->MY.reset();
+        old->loginStore.reset();
+        old->secondsClock.reset();
         delete old->instance;
     }
     ObjectListModel::flushOrphans();
@@ -156,23 +156,23 @@ QVariant AppState::getValue(const QString &key)
     return state().values.value(key);
 }
 
-UserModel *AppState::USER() { return state().USER; }
-AppConfig *AppState::APP() { return state().APP; }
-RoomModel *AppState::ROOM() { return state().ROOM; }
-VersionEntry *AppState::VER() { return state().VER; }
-AModel *AppState::A_DATA() { return state().A_DATA; }
-CHAT_ROOMModel *AppState::CHAT_ROOM() { return state().CHAT_ROOM; }
-CHAT_ROOMModel *AppState::CHAT_ROOM_DATA() { return state().CHAT_ROOM_DATA; }
-SecondsClock *AppState::MY() { return state().MY.get(); }
-LoginStore *AppState::USER_DAO() { return state().USER_DAO.get(); }
-MENUList *AppState::MAIN_MENU_USER_DATA() { return state().MAIN_MENU_USER_DATA; }
-MENUList *AppState::MAIN_MENU_MEMBER_DATA() { return state().MAIN_MENU_MEMBER_DATA; }
+UserModel *AppState::user() { return state().user; }
+AppConfig *AppState::config() { return state().config; }
+RoomModel *AppState::room() { return state().room; }
+VersionEntry *AppState::version() { return state().version; }
+AModel *AppState::startupHost() { return state().startupHost; }
+CHAT_ROOMModel *AppState::startupRoom() { return state().startupRoom; }
+CHAT_ROOMModel *AppState::startupRoomData() { return state().startupRoomData; }
+SecondsClock *AppState::secondsClock() { return state().secondsClock.get(); }
+LoginStore *AppState::loginStore() { return state().loginStore.get(); }
+MENUList *AppState::visitorMenu() { return state().visitorMenu; }
+MENUList *AppState::memberMenu() { return state().memberMenu; }
 
-void AppState::SET_MAIN_MENU_USER_DATA(MenuEntry *item)
+void AppState::putVisitorMenuEntry(MenuEntry *item)
 {
     if (!item)
         return;
-    MENUList *list = MAIN_MENU_USER_DATA();
+    MENUList *list = visitorMenu();
     const int i = findMenu(list, item->ID);
     if (i < 0) {
         list->addItem(item);
@@ -187,11 +187,11 @@ void AppState::SET_MAIN_MENU_USER_DATA(MenuEntry *item)
         item->deleteLater();
 }
 
-void AppState::SET_MAIN_MENU_MEMBER_DATA(MenuEntry *item)
+void AppState::putMemberMenuEntry(MenuEntry *item)
 {
     if (!item)
         return;
-    MENUList *list = MAIN_MENU_MEMBER_DATA();
+    MENUList *list = memberMenu();
     const int i = findMenu(list, item->ID);
     if (i < 0)
         list->addItem(item);
@@ -199,53 +199,53 @@ void AppState::SET_MAIN_MENU_MEMBER_DATA(MenuEntry *item)
         list->setItemAt(item, i);
 }
 
-void AppState::REMOVE_MAIN_MENU_USER_DATA(int index)
+void AppState::removeVisitorMenuEntry(int index)
 {
-    MAIN_MENU_USER_DATA()->removeItemAt(index);
+    visitorMenu()->removeItemAt(index);
 }
 
-void AppState::REMOVE_MAIN_MENU_MEMBER_DATA(int index)
+void AppState::removeMemberMenuEntry(int index)
 {
-    MAIN_MENU_MEMBER_DATA()->removeItemAt(index);
+    memberMenu()->removeItemAt(index);
 }
 
-int AppState::W() { return state().W; }
-int AppState::H() { return state().H; }
-QString AppState::SYS_LANG() { return state().SYS_LANG; }
+int AppState::appWidth() { return state().appWidth; }
+int AppState::appHeight() { return state().appHeight; }
+QString AppState::systemLanguage() { return state().systemLanguage; }
 double AppState::currentScalingFactor() { return state().currentScalingFactor; }
-int AppState::DELAY_TIME() { return 50; }
+int AppState::deferralInterval() { return 50; }
 
-void AppState::setW(int value)
+void AppState::setAppWidth(int value)
 {
     ModelState &st = state();
-    if (st.W == value)
+    if (st.appWidth == value)
         return;
-    const int old = st.W;
-    st.W = value;
-    emit st.instance->WChanged();
-    emit st.instance->propertyChange(QStringLiteral("W"), old, value);
+    const int old = st.appWidth;
+    st.appWidth = value;
+    emit st.instance->appWidthChanged();
+    emit st.instance->propertyChange(QStringLiteral("appWidth"), old, value);
 }
 
-void AppState::setH(int value)
+void AppState::setAppHeight(int value)
 {
     ModelState &st = state();
-    if (st.H == value)
+    if (st.appHeight == value)
         return;
-    const int old = st.H;
-    st.H = value;
-    emit st.instance->HChanged();
-    emit st.instance->propertyChange(QStringLiteral("H"), old, value);
+    const int old = st.appHeight;
+    st.appHeight = value;
+    emit st.instance->appHeightChanged();
+    emit st.instance->propertyChange(QStringLiteral("appHeight"), old, value);
 }
 
-void AppState::setSYS_LANG(const QString &value)
+void AppState::setSystemLanguage(const QString &value)
 {
     ModelState &st = state();
-    if (sameText(st.SYS_LANG, value))
+    if (sameText(st.systemLanguage, value))
         return;
-    const QString old = st.SYS_LANG;
-    st.SYS_LANG = value;
-    emit st.instance->SYS_LANGChanged();
-    emit st.instance->propertyChange(QStringLiteral("SYS_LANG"), old, value);
+    const QString old = st.systemLanguage;
+    st.systemLanguage = value;
+    emit st.instance->systemLanguageChanged();
+    emit st.instance->propertyChange(QStringLiteral("systemLanguage"), old, value);
 }
 
 void AppState::setCurrentScalingFactor(double value)

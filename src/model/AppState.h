@@ -56,14 +56,14 @@ class AppState : public QObject
     Q_MOC_INCLUDE("model/UserModel.h")
     Q_MOC_INCLUDE("model/AppConfig.h")
     Q_MOC_INCLUDE("model/RoomModel.h")
-    Q_PROPERTY(int W READ W WRITE setW NOTIFY WChanged)
-    Q_PROPERTY(int H READ H WRITE setH NOTIFY HChanged)
-    Q_PROPERTY(QString SYS_LANG READ SYS_LANG WRITE setSYS_LANG NOTIFY SYS_LANGChanged)
+    Q_PROPERTY(int appWidth READ appWidth WRITE setAppWidth NOTIFY appWidthChanged)
+    Q_PROPERTY(int appHeight READ appHeight WRITE setAppHeight NOTIFY appHeightChanged)
+    Q_PROPERTY(QString systemLanguage READ systemLanguage WRITE setSystemLanguage NOTIFY systemLanguageChanged)
     Q_PROPERTY(double currentScalingFactor READ currentScalingFactor WRITE setCurrentScalingFactor NOTIFY currentScalingFactorChanged)
-    Q_PROPERTY(int DELAY_TIME READ DELAY_TIME CONSTANT)
-    Q_PROPERTY(zavri::UserModel *USER READ USER CONSTANT)
-    Q_PROPERTY(zavri::AppConfig *APP READ APP CONSTANT)
-    Q_PROPERTY(zavri::RoomModel *ROOM READ ROOM CONSTANT)
+    Q_PROPERTY(int deferralInterval READ deferralInterval CONSTANT)
+    Q_PROPERTY(zavri::UserModel *user READ user CONSTANT)
+    Q_PROPERTY(zavri::AppConfig *config READ config CONSTANT)
+    Q_PROPERTY(zavri::RoomModel *room READ room CONSTANT)
 
 public:
     // Makes the registry state afresh, discarding any earlier state (and the
@@ -84,70 +84,70 @@ public:
     static QVariant getValue(const QString &key);
 
     // Event names.
-    static inline const QString EVENT_U3_LIST_DATA = QStringLiteral("EVENT_U3_LIST_DATA");
-    static inline const QString MY_CONFIG_MIC_01 = QStringLiteral("MY_CONFIG_MIC_01");
-    static inline const QString MY_CONFIG_MIC_02 = QStringLiteral("MY_CONFIG_MIC_02");
-    static inline const QString MY_CONFIG_MIC_03 = QStringLiteral("MY_CONFIG_MIC_03");
-    static inline const QString MY_CONFIG_MIC_04 = QStringLiteral("MY_CONFIG_MIC_04");
-    static inline const QString MY_CONFIG_MIC_05 = QStringLiteral("MY_CONFIG_MIC_05");
-    static inline const QString MY_CONFIG_MIC_06 = QStringLiteral("MY_CONFIG_MIC_06");
-    static inline const QString MY_CONFIG_MIC_07 = QStringLiteral("MY_CONFIG_MIC_07");
-    static inline const QString MY_CONFIG_CAM_01 = QStringLiteral("MY_CONFIG_CAM_01");
-    static inline const QString MY_CONFIG_CAM_02 = QStringLiteral("MY_CONFIG_CAM_02");
-    static inline const QString MY_CONFIG_CAM_03 = QStringLiteral("MY_CONFIG_CAM_03");
-    static inline const QString MY_CONFIG_CAM_04 = QStringLiteral("MY_CONFIG_CAM_04");
-    static inline const QString MY_CONFIG_CAM_05 = QStringLiteral("MY_CONFIG_CAM_05");
+    static inline const QString ConversationsChanged = QStringLiteral("EVENT_U3_LIST_DATA");
+    static inline const QString MicSetting01 = QStringLiteral("MY_CONFIG_MIC_01");
+    static inline const QString MicSetting02 = QStringLiteral("MY_CONFIG_MIC_02");
+    static inline const QString MicSetting03 = QStringLiteral("MY_CONFIG_MIC_03");
+    static inline const QString MicSetting04 = QStringLiteral("MY_CONFIG_MIC_04");
+    static inline const QString MicSetting05 = QStringLiteral("MY_CONFIG_MIC_05");
+    static inline const QString MicSetting06 = QStringLiteral("MY_CONFIG_MIC_06");
+    static inline const QString MicSetting07 = QStringLiteral("MY_CONFIG_MIC_07");
+    static inline const QString CamSetting01 = QStringLiteral("MY_CONFIG_CAM_01");
+    static inline const QString CamSetting02 = QStringLiteral("MY_CONFIG_CAM_02");
+    static inline const QString CamSetting03 = QStringLiteral("MY_CONFIG_CAM_03");
+    static inline const QString CamSetting04 = QStringLiteral("MY_CONFIG_CAM_04");
+    static inline const QString CamSetting05 = QStringLiteral("MY_CONFIG_CAM_05");
 
     // Records made with the state; never replaced until the next create().
-    static UserModel *USER();
-    static AppConfig *APP();
-    static RoomModel *ROOM();
-    static VersionEntry *VER();
-    static AModel *A_DATA();
-    static CHAT_ROOMModel *CHAT_ROOM();
-    static CHAT_ROOMModel *CHAT_ROOM_DATA();
-    static SecondsClock *MY();
-    static LoginStore *USER_DAO();
+    static UserModel *user();
+    static AppConfig *config();
+    static RoomModel *room();
+    static VersionEntry *version();
+    static AModel *startupHost();
+    static CHAT_ROOMModel *startupRoom();
+    static CHAT_ROOMModel *startupRoomData();
+    static SecondsClock *secondsClock();
+    static LoginStore *loginStore();
 
     // Member-menu entries for visitors and for members.
-    static MENUList *MAIN_MENU_USER_DATA();
-    static MENUList *MAIN_MENU_MEMBER_DATA();
+    static MENUList *visitorMenu();
+    static MENUList *memberMenu();
     // First entry with the item's ID takes over the item's nine fields (the
     // entry object stays); none: the item itself is appended (and adopted).
-    static void SET_MAIN_MENU_USER_DATA(MenuEntry *item);
+    static void putVisitorMenuEntry(MenuEntry *item);
     // First entry with the item's ID is replaced by the item; none: appended.
-    static void SET_MAIN_MENU_MEMBER_DATA(MenuEntry *item);
-    static void REMOVE_MAIN_MENU_USER_DATA(int index);
-    static void REMOVE_MAIN_MENU_MEMBER_DATA(int index);
+    static void putMemberMenuEntry(MenuEntry *item);
+    static void removeVisitorMenuEntry(int index);
+    static void removeMemberMenuEntry(int index);
 
     // Announced fields.
-    static int W();
-    static void setW(int value);
-    static int H();
-    static void setH(int value);
-    static QString SYS_LANG();
-    static void setSYS_LANG(const QString &value);
+    static int appWidth();
+    static void setAppWidth(int value);
+    static int appHeight();
+    static void setAppHeight(int value);
+    static QString systemLanguage();
+    static void setSystemLanguage(const QString &value);
     static double currentScalingFactor();
     static void setCurrentScalingFactor(double value);
-    static int DELAY_TIME(); // 50 ms, the screens' one-shot deferral interval
+    static int deferralInterval(); // 50 ms, the screens' one-shot deferral interval
 
     // Plain class-level fields, put back to these values by create().
-    static inline bool MONITOR_NET = true;
-    static inline QString PUT = QStringLiteral("");
-    static inline QString PUT_DATA = QStringLiteral("");
-    static inline QString PAY_AUTO = QStringLiteral("0");
-    static inline qint32 LAST_ACTION = 0;
+    static inline bool monitorNetwork = true;
+    static inline QString pendingPut = QStringLiteral("");
+    static inline QString pendingPutData = QStringLiteral("");
+    static inline QString autoPay = QStringLiteral("0");
+    static inline qint32 lastAction = 0;
     // Shared caches; their keys are built by the screens that use them.
-    static inline QHash<QString, QPointer<QObject>> UPHOTO;      // photo key -> photo component
-    static inline QHash<QString, QPointer<QObject>> FACE_LOADER; // animation code -> loader
-    static inline QHash<QString, bool> FACE_LOADER_STAT;         // animation code -> finished loading
+    static inline QHash<QString, QPointer<QObject>> photoCache;      // photo key -> photo component
+    static inline QHash<QString, QPointer<QObject>> animationLoaders; // animation code -> loader
+    static inline QHash<QString, bool> animationLoaded;         // animation code -> finished loading
 
 signals:
     // A keyed announcement; the event type is the key.
     void announced(const QString &key, const QVariant &value);
-    void WChanged();
-    void HChanged();
-    void SYS_LANGChanged();
+    void appWidthChanged();
+    void appHeightChanged();
+    void systemLanguageChanged();
     void currentScalingFactorChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 

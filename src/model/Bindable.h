@@ -39,21 +39,22 @@ private:
 
 } // namespace zavri
 
-// Accessors of an announced text field of a record. The class declares the
-// Q_PROPERTY, the NAMEChanged() signal and propertyChange() itself (moc needs
-// to see them); this writes the getter, the comparing setter and the storage.
-#define ZAVRI_RECORD_TEXT(NAME)                                                                 \
+// Accessors of an announced text field of a record: ZAVRI_RECORD_TEXT(title,
+// Title) writes title(), setTitle() and the storage m_title. The class
+// declares the Q_PROPERTY, the titleChanged() signal and propertyChange()
+// itself (moc needs to see them); the setter compares and announces.
+#define ZAVRI_RECORD_TEXT(getter, Suffix)                                                       \
 public:                                                                                         \
-    QString NAME() const { return m_##NAME; }                                                   \
-    void set##NAME(const QString &value)                                                        \
+    QString getter() const { return m_##getter; }                                               \
+    void set##Suffix(const QString &value)                                                      \
     {                                                                                           \
-        if (::zavri::sameText(m_##NAME, value))                                                 \
+        if (::zavri::sameText(m_##getter, value))                                               \
             return;                                                                             \
-        const QString old = m_##NAME;                                                           \
-        m_##NAME = value;                                                                       \
-        emit NAME##Changed();                                                                   \
-        emit propertyChange(QStringLiteral(#NAME), QVariant(old), QVariant(value));             \
+        const QString old = m_##getter;                                                         \
+        m_##getter = value;                                                                     \
+        emit getter##Changed();                                                                 \
+        emit propertyChange(QStringLiteral(#getter), QVariant(old), QVariant(value));           \
     }                                                                                           \
                                                                                                 \
 private:                                                                                        \
-    QString m_##NAME = QStringLiteral("");
+    QString m_##getter = QStringLiteral("");

@@ -15,12 +15,12 @@ QUrl icon(const char *name)
 struct IconState
 {
     BuiltinPictures *instance = nullptr;
-    QUrl ICON_DIVIDE = icon("icon_divide");
-    QUrl ICON_CHAT_CONF = icon("icon_chat_conf");
-    QUrl ICON_CHAT_MORE = icon("icon_chat_more");
-    QUrl ICON_CHAT_MORE2 = icon("icon_chat_more2");
-    QUrl ICON_CHAT_EMOTICON = icon("icon_chat_emoticon");
-    QUrl ICON_CHAT_KEYBOARD = icon("icon_chat_keyboard");
+    QUrl divideIcon = icon("icon_divide");
+    QUrl settingsIcon = icon("icon_chat_conf");
+    QUrl moreIcon = icon("icon_chat_more");
+    QUrl moreIcon2 = icon("icon_chat_more2");
+    QUrl emoticonIcon = icon("icon_chat_emoticon");
+    QUrl keyboardIcon = icon("icon_chat_keyboard");
     QHash<QString, QVariant> values;
 };
 
@@ -65,86 +65,86 @@ void BuiltinPictures::setValue(const QString &key, const QVariant &value)
 
 QVariant BuiltinPictures::getValue(const QString &key) { return state().values.value(key); }
 
-QUrl BuiltinPictures::NO_PHOTO0() { return icon("no_photo0"); }
-QUrl BuiltinPictures::NO_PHOTO1() { return icon("no_photo1"); }
-QUrl BuiltinPictures::NO_PHOTO_GROUP() { return icon("no_photo_group"); }
+QUrl BuiltinPictures::noPhoto0() { return icon("no_photo0"); }
+QUrl BuiltinPictures::noPhoto1() { return icon("no_photo1"); }
+QUrl BuiltinPictures::noRoomPhoto() { return icon("no_photo_group"); }
 
-QUrl BuiltinPictures::ICON_DIVIDE() { return state().ICON_DIVIDE; }
+QUrl BuiltinPictures::divideIcon() { return state().divideIcon; }
 
-void BuiltinPictures::setICON_DIVIDE(const QUrl &value)
+void BuiltinPictures::setDivideIcon(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_DIVIDE == value)
+    if (st.divideIcon == value)
         return;
-    const QUrl old = st.ICON_DIVIDE;
-    st.ICON_DIVIDE = value;
-    emit st.instance->ICON_DIVIDEChanged();
-    emit st.instance->propertyChange(QStringLiteral("ICON_DIVIDE"), old, value);
+    const QUrl old = st.divideIcon;
+    st.divideIcon = value;
+    emit st.instance->divideIconChanged();
+    emit st.instance->propertyChange(QStringLiteral("divideIcon"), old, value);
 }
 
-QUrl BuiltinPictures::ICON_CHAT_CONF() { return state().ICON_CHAT_CONF; }
+QUrl BuiltinPictures::settingsIcon() { return state().settingsIcon; }
 
-void BuiltinPictures::setICON_CHAT_CONF(const QUrl &value)
+void BuiltinPictures::setSettingsIcon(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_CHAT_CONF == value)
+    if (st.settingsIcon == value)
         return;
-    const QUrl old = st.ICON_CHAT_CONF;
-    st.ICON_CHAT_CONF = value;
-    emit st.instance->ICON_CHAT_CONFChanged();
-    emit st.instance->propertyChange(QStringLiteral("ICON_CHAT_CONF"), old, value);
+    const QUrl old = st.settingsIcon;
+    st.settingsIcon = value;
+    emit st.instance->settingsIconChanged();
+    emit st.instance->propertyChange(QStringLiteral("settingsIcon"), old, value);
 }
 
-QUrl BuiltinPictures::ICON_CHAT_MORE() { return state().ICON_CHAT_MORE; }
+QUrl BuiltinPictures::moreIcon() { return state().moreIcon; }
 
-void BuiltinPictures::setICON_CHAT_MORE(const QUrl &value)
+void BuiltinPictures::setMoreIcon(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_CHAT_MORE == value)
+    if (st.moreIcon == value)
         return;
-    const QUrl old = st.ICON_CHAT_MORE;
-    st.ICON_CHAT_MORE = value;
-    emit st.instance->ICON_CHAT_MOREChanged();
-    emit st.instance->propertyChange(QStringLiteral("ICON_CHAT_MORE"), old, value);
+    const QUrl old = st.moreIcon;
+    st.moreIcon = value;
+    emit st.instance->moreIconChanged();
+    emit st.instance->propertyChange(QStringLiteral("moreIcon"), old, value);
 }
 
-QUrl BuiltinPictures::ICON_CHAT_MORE2() { return state().ICON_CHAT_MORE2; }
+QUrl BuiltinPictures::moreIcon2() { return state().moreIcon2; }
 
-void BuiltinPictures::setICON_CHAT_MORE2(const QUrl &value)
+void BuiltinPictures::setMoreIcon2(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_CHAT_MORE2 == value)
+    if (st.moreIcon2 == value)
         return;
-    const QUrl old = st.ICON_CHAT_MORE2;
-    st.ICON_CHAT_MORE2 = value;
-    emit st.instance->ICON_CHAT_MORE2Changed();
-    emit st.instance->propertyChange(QStringLiteral("ICON_CHAT_MORE2"), old, value);
+    const QUrl old = st.moreIcon2;
+    st.moreIcon2 = value;
+    emit st.instance->moreIcon2Changed();
+    emit st.instance->propertyChange(QStringLiteral("moreIcon2"), old, value);
 }
 
-QUrl BuiltinPictures::ICON_CHAT_EMOTICON() { return state().ICON_CHAT_EMOTICON; }
+QUrl BuiltinPictures::emoticonIcon() { return state().emoticonIcon; }
 
-void BuiltinPictures::setICON_CHAT_EMOTICON(const QUrl &value)
+void BuiltinPictures::setEmoticonIcon(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_CHAT_EMOTICON == value)
+    if (st.emoticonIcon == value)
         return;
-    const QUrl old = st.ICON_CHAT_EMOTICON;
-    st.ICON_CHAT_EMOTICON = value;
-    emit st.instance->ICON_CHAT_EMOTICONChanged();
-    emit st.instance->propertyChange(QStringLiteral("ICON_CHAT_EMOTICON"), old, value);
+    const QUrl old = st.emoticonIcon;
+    st.emoticonIcon = value;
+    emit st.instance->emoticonIconChanged();
+    emit st.instance->propertyChange(QStringLiteral("emoticonIcon"), old, value);
 }
 
-QUrl BuiltinPictures::ICON_CHAT_KEYBOARD() { return state().ICON_CHAT_KEYBOARD; }
+QUrl BuiltinPictures::keyboardIcon() { return state().keyboardIcon; }
 
-void BuiltinPictures::setICON_CHAT_KEYBOARD(const QUrl &value)
+void BuiltinPictures::setKeyboardIcon(const QUrl &value)
 {
     IconState &st = state();
-    if (st.ICON_CHAT_KEYBOARD == value)
+    if (st.keyboardIcon == value)
         return;
-    const QUrl old = st.ICON_CHAT_KEYBOARD;
-    st.ICON_CHAT_KEYBOARD = value;
-    emit st.instance->ICON_CHAT_KEYBOARDChanged();
-    emit st.instance->propertyChange(QStringLiteral("ICON_CHAT_KEYBOARD"), old, value);
+    const QUrl old = st.keyboardIcon;
+    st.keyboardIcon = value;
+    emit st.instance->keyboardIconChanged();
+    emit st.instance->propertyChange(QStringLiteral("keyboardIcon"), old, value);
 }
 
 } // namespace zavri

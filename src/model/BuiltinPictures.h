@@ -16,11 +16,11 @@ namespace zavri {
 class BuiltinPictures : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QUrl NO_PHOTO0 READ NO_PHOTO0 CONSTANT)
-    Q_PROPERTY(QUrl NO_PHOTO1 READ NO_PHOTO1 CONSTANT)
-    Q_PROPERTY(QUrl NO_PHOTO_GROUP READ NO_PHOTO_GROUP CONSTANT)
-    Q_PROPERTY(QUrl ICON_CHAT_EMOTICON READ ICON_CHAT_EMOTICON WRITE setICON_CHAT_EMOTICON NOTIFY ICON_CHAT_EMOTICONChanged)
-    Q_PROPERTY(QUrl ICON_CHAT_KEYBOARD READ ICON_CHAT_KEYBOARD WRITE setICON_CHAT_KEYBOARD NOTIFY ICON_CHAT_KEYBOARDChanged)
+    Q_PROPERTY(QUrl noPhoto0 READ noPhoto0 CONSTANT)
+    Q_PROPERTY(QUrl noPhoto1 READ noPhoto1 CONSTANT)
+    Q_PROPERTY(QUrl noRoomPhoto READ noRoomPhoto CONSTANT)
+    Q_PROPERTY(QUrl emoticonIcon READ emoticonIcon WRITE setEmoticonIcon NOTIFY emoticonIconChanged)
+    Q_PROPERTY(QUrl keyboardIcon READ keyboardIcon WRITE setKeyboardIcon NOTIFY keyboardIconChanged)
 
 public:
     static BuiltinPictures *getModel();
@@ -30,33 +30,33 @@ public:
     static void setValue(const QString &key, const QVariant &value = QVariant());
     static QVariant getValue(const QString &key);
 
-    static QUrl NO_PHOTO0();      // member without photo, SEX "0"
-    static QUrl NO_PHOTO1();      // member without photo, any other SEX
-    static QUrl NO_PHOTO_GROUP(); // room without photo
+    static QUrl noPhoto0();      // member without photo, SEX "0"
+    static QUrl noPhoto1();      // member without photo, any other SEX
+    static QUrl noRoomPhoto(); // room without photo
     // The member picture for a sex value.
-    static QUrl noPhotoFor(const QString &sex) { return sex == QLatin1String("0") ? NO_PHOTO0() : NO_PHOTO1(); }
+    static QUrl noPhotoFor(const QString &sex) { return sex == QLatin1String("0") ? noPhoto0() : noPhoto1(); }
 
-    static QUrl ICON_DIVIDE();
-    static void setICON_DIVIDE(const QUrl &value);
-    static QUrl ICON_CHAT_CONF();
-    static void setICON_CHAT_CONF(const QUrl &value);
-    static QUrl ICON_CHAT_MORE();
-    static void setICON_CHAT_MORE(const QUrl &value);
-    static QUrl ICON_CHAT_MORE2();
-    static void setICON_CHAT_MORE2(const QUrl &value);
-    static QUrl ICON_CHAT_EMOTICON(); // emoticon button, picker closed
-    static void setICON_CHAT_EMOTICON(const QUrl &value);
-    static QUrl ICON_CHAT_KEYBOARD(); // emoticon button, picker open
-    static void setICON_CHAT_KEYBOARD(const QUrl &value);
+    static QUrl divideIcon();
+    static void setDivideIcon(const QUrl &value);
+    static QUrl settingsIcon();
+    static void setSettingsIcon(const QUrl &value);
+    static QUrl moreIcon();
+    static void setMoreIcon(const QUrl &value);
+    static QUrl moreIcon2();
+    static void setMoreIcon2(const QUrl &value);
+    static QUrl emoticonIcon(); // emoticon button, picker closed
+    static void setEmoticonIcon(const QUrl &value);
+    static QUrl keyboardIcon(); // emoticon button, picker open
+    static void setKeyboardIcon(const QUrl &value);
 
 signals:
     void announced(const QString &key, const QVariant &value);
-    void ICON_DIVIDEChanged();
-    void ICON_CHAT_CONFChanged();
-    void ICON_CHAT_MOREChanged();
-    void ICON_CHAT_MORE2Changed();
-    void ICON_CHAT_EMOTICONChanged();
-    void ICON_CHAT_KEYBOARDChanged();
+    void divideIconChanged();
+    void settingsIconChanged();
+    void moreIconChanged();
+    void moreIcon2Changed();
+    void emoticonIconChanged();
+    void keyboardIconChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 private:

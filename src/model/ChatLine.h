@@ -68,24 +68,24 @@ public:
     QString senderSex = QStringLiteral("");       // SEX
     QString senderName = QStringLiteral("");      // NAME
     QString senderId = QStringLiteral("");        // UID
-    QString senderIdType = QStringLiteral("");    // UID_TYPE
+    QString senderIdType = QStringLiteral("");    // senderIdType
     QString senderPhoto = QStringLiteral("");     // PHOTO
     QString text = QStringLiteral("");            // SAY
-    QString addresseeName = QStringLiteral("");   // TO_NAME / TONAME
-    QString addresseeId = QStringLiteral("");     // TO_UID / TOUID
-    QString addresseeSex = QStringLiteral("");    // TO_SEX / TOSEX
-    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE / TOUID_TYPE
-    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO / TOPHOTO
+    QString addresseeName = QStringLiteral("");   // TO_NAME / recipientName
+    QString addresseeId = QStringLiteral("");     // TO_UID / recipientId
+    QString addresseeSex = QStringLiteral("");    // TO_SEX / recipientSex
+    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE / recipientIdType
+    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO / recipientPhoto
     QString privateMark = QStringLiteral("");     // PM / AUTOTO: a private line's mark
     QString senderIp = QStringLiteral("");        // IP
-    QString mood = QStringLiteral("");            // WORD_MOOD: the emoticon code
+    QString mood = QStringLiteral("");            // moodCode: the emoticon code
     QString roomId = QStringLiteral("");          // ROOM
     QString roomAppId = QStringLiteral("");       // AID
     QString roomKey = QStringLiteral("");         // MID: the site key the line belongs to
     QString data = QStringLiteral("");            // DATA: a gift's animation code
-    QString dataType = QStringLiteral("");        // DATA_TYPE
-    QString fontColor = QStringLiteral("");       // FONTCOLOR / COLOR
-    QString fontSize = QStringLiteral("");        // FONTSIZE
+    QString dataType = QStringLiteral("");        // dataType
+    QString fontColor = QStringLiteral("");       // fontColor / COLOR
+    QString fontSize = QStringLiteral("");        // fontSize
 };
 
 } // namespace zavri

@@ -72,15 +72,15 @@ SoundState &state()
 
 } // namespace
 
-void ClickSound::CLICK_START()
+void ClickSound::playClick()
 {
     SoundState &st = state();
     if (!st.player)
         st.player = std::make_unique<SoundEffectPlayer>();
-    st.channel = st.player->play(SYSTEM_VOL, SYSTEM_PEN);
+    st.channel = st.player->play(ClickVolume, ClickPan);
 }
 
-int ClickSound::SOUND_CHANNEL()
+int ClickSound::lastChannel()
 {
     return state().channel;
 }

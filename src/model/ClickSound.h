@@ -21,12 +21,12 @@ public:
 class ClickSound
 {
 public:
-    static void CLICK_START();
+    static void playClick();
 
     // The channel of the click most recently started (0: none / no device).
-    static int SOUND_CHANNEL();
-    static constexpr double SYSTEM_VOL = 0.2;
-    static constexpr double SYSTEM_PEN = 0;
+    static int lastChannel();
+    static constexpr double ClickVolume = 0.2;
+    static constexpr double ClickPan = 0;
 
     // Replaces the player (tests); nullptr puts back the default one, which
     // plays the built-in click where an audio output exists and is silent

@@ -12,7 +12,7 @@ namespace {
 struct FmsAState
 {
     DirectoryRooms *instance = nullptr;
-    RoomList *A_LIST_DATA = nullptr;
+    RoomList *rooms = nullptr;
     QHash<QString, QVariant> values;
 };
 
@@ -40,8 +40,8 @@ void DirectoryRooms::create()
     destroy();
     s_state = std::make_unique<FmsAState>();
     s_state->instance = new DirectoryRooms();
-    s_state->A_LIST_DATA = new RoomList(s_state->instance);
-    SYSTEM_TIME_DEF = 0;
+    s_state->rooms = new RoomList(s_state->instance);
+    serverTimeOffset = 0;
 }
 
 void DirectoryRooms::destroy()
@@ -62,11 +62,11 @@ void DirectoryRooms::setValue(const QString &key, const QVariant &value)
 
 QVariant DirectoryRooms::getValue(const QString &key) { return state().values.value(key); }
 
-RoomList *DirectoryRooms::A_LIST_DATA() { return state().A_LIST_DATA; }
+RoomList *DirectoryRooms::rooms() { return state().rooms; }
 
-int DirectoryRooms::GET_A_LIST_DATA(const QString &mid)
+int DirectoryRooms::indexOfRoom(const QString &mid)
 {
-    RoomList *list = A_LIST_DATA();
+    RoomList *list = rooms();
     for (int i = 0; i < list->length(); ++i) {
         if (list->at(i)->MID == mid)
             return i;
@@ -74,43 +74,43 @@ int DirectoryRooms::GET_A_LIST_DATA(const QString &mid)
     return -1;
 }
 
-void DirectoryRooms::SET_A_LIST_DATA(RoomModel *room)
+void DirectoryRooms::putRoom(RoomModel *room)
 {
     if (!room)
         return;
-    const int i = GET_A_LIST_DATA(room->MID);
+    const int i = indexOfRoom(room->MID);
     if (i >= 0)
-        A_LIST_DATA()->setItemAt(room, i);
+        rooms()->setItemAt(room, i);
     else
-        A_LIST_DATA()->addItem(room);
+        rooms()->addItem(room);
 }
 
-void DirectoryRooms::REMOVE_CHAT_LIST_DATA(int index)
+void DirectoryRooms::removeEntryAt(int index)
 {
-    A_LIST_DATA()->removeItemAt(index);
+    rooms()->removeItemAt(index);
 }
 
-DirectoryRooms::DateDef DirectoryRooms::RETURN_DATE_DEF(quint32 time)
+DirectoryRooms::DateDef DirectoryRooms::ageOf(quint32 time)
 {
     const qint64 now = qint32(SecondsClock::now().toMSecsSinceEpoch() / 1000);
     const qint64 elapsed = now - qint64(time); // without the offset, for the day rows
-    const qint64 age = std::max<qint64>(0, elapsed - SYSTEM_TIME_DEF);
+    const qint64 age = std::max<qint64>(0, elapsed - serverTimeOffset);
 
     DateDef r;
     if (age < 180)
-        r.UDATE_DEF = 1;
+        r.ageClass = 1;
     else if (age < 600)
-        r.UDATE_DEF = 2;
+        r.ageClass = 2;
     else if (age < 1800)
-        r.UDATE_DEF = 3;
+        r.ageClass = 3;
     else if (age < 3600)
-        r.UDATE_DEF = 4;
+        r.ageClass = 4;
     else if (age < 7200)
-        r.UDATE_DEF = 5;
+        r.ageClass = 5;
     else if (age < 14400)
-        r.UDATE_DEF = 6;
+        r.ageClass = 6;
     else
-        r.UDATE_DEF = 10;
+        r.ageClass = 10;
 
     if (age < 60) {
         r.TIME = QString::number(age) + QStringLiteral(" 秒前");

@@ -17,12 +17,12 @@ class RoomModel;
 class DirectoryRooms : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(zavri::ObjectListModel *A_LIST_DATA READ A_LIST_DATA CONSTANT)
+    Q_PROPERTY(zavri::ObjectListModel *rooms READ rooms CONSTANT)
 
 public:
     struct DateDef
     {
-        int UDATE_DEF = 0; // age class 1..6 or 10
+        int ageClass = 0; // age class 1..6 or 10
         QString TIME;      // e.g. "3 分前", "昨天", "2 週前"
     };
 
@@ -33,17 +33,17 @@ public:
     static void setValue(const QString &key, const QVariant &value = QVariant());
     static QVariant getValue(const QString &key);
 
-    static RoomList *A_LIST_DATA();
+    static RoomList *rooms();
     // Replaces the first room with the same MID by room, or appends it.
-    static void SET_A_LIST_DATA(RoomModel *room);
+    static void putRoom(RoomModel *room);
     // Position of the first room with that MID, or -1.
-    static int GET_A_LIST_DATA(const QString &mid);
-    static void REMOVE_CHAT_LIST_DATA(int index);
+    static int indexOfRoom(const QString &mid);
+    static void removeEntryAt(int index);
 
     // Age class and text of a time in whole seconds since 1970 UTC, read
     // against SecondsClock::now(). A time in the future reads as age 0.
-    static DateDef RETURN_DATE_DEF(quint32 time);
-    static inline qint32 SYSTEM_TIME_DEF = 0;
+    static DateDef ageOf(quint32 time);
+    static inline qint32 serverTimeOffset = 0;
 
 signals:
     void announced(const QString &key, const QVariant &value);

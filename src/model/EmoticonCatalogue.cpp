@@ -26,7 +26,7 @@ void fillEmoticonList()
         entry->PAGE = 1;
         entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
         entry->TITLE = QString::fromUtf8(kEmoticonTitles[n - 1]);
-        PersonLists::SET_FACE_DATA(PersonLists::FACE_DATA(), entry);
+        PersonLists::putEmoticon(PersonLists::emoticons(), entry);
     }
 }
 

@@ -110,7 +110,7 @@ std::optional<LoginStore::Row> LoginStore::getItem()
     while (q.next()) {
         Row r;
         r.UID = q.value(0).toLongLong();
-        r.NICKNAME = q.value(1).toString();
+        r.nickname = q.value(1).toString();
         rows.append(r);
         sealed.append(q.value(2).toString());
     }
@@ -136,7 +136,7 @@ void LoginStore::create(const UserModel *user)
     if (!user || !open())
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    const std::optional<QString> sealed = m_sealer->seal(user->UIDPASSWORD);
+    const std::optional<QString> sealed = m_sealer->seal(user->credential);
     if (!sealed) {
         // Without a key nothing can be kept safely; an older credential is stale.
         DEV(QStringLiteral("no key to seal the credential; nothing stored"));
@@ -149,7 +149,7 @@ void LoginStore::create(const UserModel *user)
         DEV(QStringLiteral("select failed: ") + find.lastError().text());
         return;
     }
-    find.addBindValue(user->U_ID);
+    find.addBindValue(user->memberId);
     if (!find.exec()) {
         DEV(QStringLiteral("select failed: ") + find.lastError().text());
         return;
@@ -161,21 +161,21 @@ void LoginStore::create(const UserModel *user)
         QSqlQuery update(db);
         update.prepare(QStringLiteral("UPDATE USER SET PASSWORD = ? WHERE UID = ?"));
         update.addBindValue(*sealed);
-        update.addBindValue(user->U_ID);
+        update.addBindValue(user->memberId);
         if (!update.exec())
             DEV(QStringLiteral("update failed: ") + update.lastError().text());
         return;
     }
 
     reset();
-    if (user->U_ID.isEmpty()) {
+    if (user->memberId.isEmpty()) {
         DEV(QStringLiteral("no member id; nothing stored"));
         return;
     }
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO USER (UID,NICKNAME,PASSWORD) VALUES (?,?,?)"));
-    insert.addBindValue(user->U_ID);
-    insert.addBindValue(user->NICKNAME());
+    insert.addBindValue(user->memberId);
+    insert.addBindValue(user->nickname());
     insert.addBindValue(*sealed);
     if (!insert.exec())
         DEV(QStringLiteral("insert failed: ") + insert.lastError().text());

@@ -24,7 +24,7 @@ public:
     struct Row
     {
         qint64 UID = 0;
-        QString NICKNAME;
+        QString nickname;
         QString PASSWORD; // the restored credential
     };
 
@@ -37,7 +37,7 @@ public:
     // are forgotten. A credential that cannot be restored (key lost or
     // changed) forgets the row and gives nothing.
     std::optional<Row> getItem();
-    // Remembers user's U_ID, NICKNAME and UIDPASSWORD: for the same member
+    // Remembers user's memberId, nickname and credential: for the same member
     // only the credential changes; otherwise the table is emptied first.
     void create(const UserModel *user);
     // Forgets every stored login.

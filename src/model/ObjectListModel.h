@@ -27,7 +27,7 @@ namespace zavri {
 struct SortField
 {
     enum class Compare { Auto, Number, Text };
-    QString name;            // property name of the record (e.g. "LDATE")
+    QString name;            // property name of the record (e.g. "lastMessageTime")
     bool descending = false;
     Compare compare = Compare::Auto; // Auto: numbers as numbers, texts locale-aware
 };

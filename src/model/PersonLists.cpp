@@ -23,11 +23,11 @@ struct FmsUState
     UserList *U6 = nullptr;
     EList *FACE = nullptr;
     VERList *VER = nullptr;
-    QList<ChatLine *> S_DATA;
-    QString VIEW_PAGE = QStringLiteral("");
-    HeldValue VIEW_PAGE_DATA;
-    QString LOGON_ACTION = QStringLiteral("");
-    HeldValue LOGON_ACTION_DATA;
+    QList<ChatLine *> recentMessages;
+    QString currentPage = QStringLiteral("");
+    HeldValue currentPageData;
+    QString afterLoginPage = QStringLiteral("");
+    HeldValue afterLoginData;
     QString listsOwner;
     QHash<QString, QVariant> values;
 };
@@ -67,7 +67,7 @@ void PersonLists::destroy()
 {
     std::unique_ptr<FmsUState> old = std::move(s_state);
     if (old) {
-        qDeleteAll(old->S_DATA); // the kept messages are owned here
+        qDeleteAll(old->recentMessages); // the kept messages are owned here
         delete old->instance;
     }
 }
@@ -83,51 +83,51 @@ void PersonLists::setValue(const QString &key, const QVariant &value)
 
 QVariant PersonLists::getValue(const QString &key) { return state().values.value(key); }
 
-UserList *PersonLists::U2_LIST_DATA() { return state().U2; }
-UserList *PersonLists::U3_LIST_DATA() { return state().U3; }
-UserList *PersonLists::U4_LIST_DATA() { return state().U4; }
-UserList *PersonLists::U5_LIST_DATA() { return state().U5; }
-UserList *PersonLists::U6_LIST_DATA() { return state().U6; }
-EList *PersonLists::FACE_DATA() { return state().FACE; }
-VERList *PersonLists::VER_DATA() { return state().VER; }
+UserList *PersonLists::otherPersons() { return state().U2; }
+UserList *PersonLists::conversations() { return state().U3; }
+UserList *PersonLists::friends() { return state().U4; }
+UserList *PersonLists::invitations() { return state().U5; }
+UserList *PersonLists::blockList() { return state().U6; }
+EList *PersonLists::emoticons() { return state().FACE; }
+VERList *PersonLists::versions() { return state().VER; }
 
-const QList<ChatLine *> &PersonLists::S_DATA() { return state().S_DATA; }
+const QList<ChatLine *> &PersonLists::recentMessages() { return state().recentMessages; }
 
-void PersonLists::ADD_S_DATA(ChatLine *say)
+void PersonLists::addRecentMessage(ChatLine *say)
 {
     if (!say)
         return;
     FmsUState &st = state();
-    st.S_DATA.append(say);
-    while (st.S_DATA.size() > kSayKeep)
-        delete st.S_DATA.takeFirst();
-    emit st.instance->S_DATAChanged();
+    st.recentMessages.append(say);
+    while (st.recentMessages.size() > kSayKeep)
+        delete st.recentMessages.takeFirst();
+    emit st.instance->recentMessagesChanged();
 }
 
-QString PersonLists::VIEW_PAGE() { return state().VIEW_PAGE; }
+QString PersonLists::currentPage() { return state().currentPage; }
 
-void PersonLists::setVIEW_PAGE(const QString &value)
+void PersonLists::setCurrentPage(const QString &value)
 {
     FmsUState &st = state();
-    if (sameText(st.VIEW_PAGE, value))
+    if (sameText(st.currentPage, value))
         return;
-    const QString old = st.VIEW_PAGE;
-    st.VIEW_PAGE = value;
-    emit st.instance->VIEW_PAGEChanged();
-    emit st.instance->propertyChange(QStringLiteral("VIEW_PAGE"), old, value);
+    const QString old = st.currentPage;
+    st.currentPage = value;
+    emit st.instance->currentPageChanged();
+    emit st.instance->propertyChange(QStringLiteral("currentPage"), old, value);
 }
 
-QVariant PersonLists::VIEW_PAGE_DATA() { return state().VIEW_PAGE_DATA.get(); }
+QVariant PersonLists::currentPageData() { return state().currentPageData.get(); }
 
-void PersonLists::setVIEW_PAGE_DATA(const QVariant &value)
+void PersonLists::setCurrentPageData(const QVariant &value)
 {
     FmsUState &st = state();
-    const QVariant old = st.VIEW_PAGE_DATA.get();
+    const QVariant old = st.currentPageData.get();
     if (sameValue(old, value))
         return;
-    st.VIEW_PAGE_DATA.set(value);
-    emit st.instance->VIEW_PAGE_DATAChanged();
-    emit st.instance->propertyChange(QStringLiteral("VIEW_PAGE_DATA"), old, value);
+    st.currentPageData.set(value);
+    emit st.instance->currentPageDataChanged();
+    emit st.instance->propertyChange(QStringLiteral("currentPageData"), old, value);
 }
 
 QString PersonLists::listsOwner() { return state().listsOwner; }
@@ -145,48 +145,48 @@ void PersonLists::clearPersonLists()
     st.listsOwner.clear();
 }
 
-QString PersonLists::LOGON_ACTION() { return state().LOGON_ACTION; }
+QString PersonLists::afterLoginPage() { return state().afterLoginPage; }
 
-void PersonLists::setLOGON_ACTION(const QString &value)
+void PersonLists::setAfterLoginPage(const QString &value)
 {
     FmsUState &st = state();
-    if (sameText(st.LOGON_ACTION, value))
+    if (sameText(st.afterLoginPage, value))
         return;
-    const QString old = st.LOGON_ACTION;
-    st.LOGON_ACTION = value;
-    emit st.instance->LOGON_ACTIONChanged();
-    emit st.instance->propertyChange(QStringLiteral("LOGON_ACTION"), old, value);
+    const QString old = st.afterLoginPage;
+    st.afterLoginPage = value;
+    emit st.instance->afterLoginPageChanged();
+    emit st.instance->propertyChange(QStringLiteral("afterLoginPage"), old, value);
 }
 
-QVariant PersonLists::LOGON_ACTION_DATA() { return state().LOGON_ACTION_DATA.get(); }
+QVariant PersonLists::afterLoginData() { return state().afterLoginData.get(); }
 
-void PersonLists::setLOGON_ACTION_DATA(const QVariant &value)
+void PersonLists::setAfterLoginData(const QVariant &value)
 {
     FmsUState &st = state();
-    const QVariant old = st.LOGON_ACTION_DATA.get();
+    const QVariant old = st.afterLoginData.get();
     if (sameValue(old, value))
         return;
-    st.LOGON_ACTION_DATA.set(value);
-    emit st.instance->LOGON_ACTION_DATAChanged();
-    emit st.instance->propertyChange(QStringLiteral("LOGON_ACTION_DATA"), old, value);
+    st.afterLoginData.set(value);
+    emit st.instance->afterLoginDataChanged();
+    emit st.instance->propertyChange(QStringLiteral("afterLoginData"), old, value);
 }
 
-int PersonLists::GET_U_LIST_DATA(UserList *list, const QString &id)
+int PersonLists::indexOfPerson(UserList *list, const QString &id)
 {
     if (!list)
         return -1;
     for (int i = 0; i < list->length(); ++i) {
-        if (list->at(i)->U_ID == id)
+        if (list->at(i)->memberId == id)
             return i;
     }
     return -1;
 }
 
-bool PersonLists::SET_U_LIST_DATA(UserList *list, UserModel *user)
+bool PersonLists::putPerson(UserList *list, UserModel *user)
 {
     if (!list || !user)
         return false;
-    const int i = GET_U_LIST_DATA(list, user->U_ID);
+    const int i = indexOfPerson(list, user->memberId);
     if (i >= 0) {
         list->setItemAt(user, i);
         return false;
@@ -195,39 +195,39 @@ bool PersonLists::SET_U_LIST_DATA(UserList *list, UserModel *user)
     return true;
 }
 
-bool PersonLists::SUB_U_LIST_DATA(UserList *list, UserModel *user)
+bool PersonLists::removePerson(UserList *list, UserModel *user)
 {
     if (!list || !user)
         return false;
-    const int i = GET_U_LIST_DATA(list, user->U_ID);
+    const int i = indexOfPerson(list, user->memberId);
     if (i < 0)
         return false;
     return list->removeItemAt(i);
 }
 
-int PersonLists::SET_U_LIST_NU(UserList *list, const QString &id, int count)
+int PersonLists::setUnreadCount(UserList *list, const QString &id, int count)
 {
     if (list) {
         for (int i = 0; i < list->length(); ++i) {
             UserModel *u = list->at(i);
-            if (u->U_ID == id)
+            if (u->memberId == id)
                 u->NU = count;
         }
         list->refresh();
     }
-    AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+    AppState::setValue(AppState::ConversationsChanged, QVariant());
     return 0;
 }
 
-int PersonLists::GET_U_LIST_NU(UserList *list, UserModel *user)
+int PersonLists::unreadCount(UserList *list, UserModel *user)
 {
     if (!list || !user)
         return 0;
-    const int i = GET_U_LIST_DATA(list, user->U_ID);
+    const int i = indexOfPerson(list, user->memberId);
     return i < 0 ? 0 : list->at(i)->NU;
 }
 
-int PersonLists::GET_U_LIST_TOTAL_NU(UserList *list)
+int PersonLists::totalUnreadCount(UserList *list)
 {
     if (!list)
         return 0;
@@ -240,13 +240,13 @@ int PersonLists::GET_U_LIST_TOTAL_NU(UserList *list)
     return total;
 }
 
-void PersonLists::REMOVE_CHAT_LIST_DATA(ObjectListModel *list, int index)
+void PersonLists::removeEntryAt(ObjectListModel *list, int index)
 {
     if (list)
         list->removeItemAt(index);
 }
 
-double PersonLists::GET_FACE_DATA(EList *list, quint32 id)
+double PersonLists::indexOfEmoticon(EList *list, quint32 id)
 {
     if (!list)
         return -1;
@@ -257,18 +257,18 @@ double PersonLists::GET_FACE_DATA(EList *list, quint32 id)
     return -1;
 }
 
-void PersonLists::SET_FACE_DATA(EList *list, Emoticon *entry)
+void PersonLists::putEmoticon(EList *list, Emoticon *entry)
 {
     if (!list || !entry)
         return;
-    const int i = int(GET_FACE_DATA(list, entry->ID));
+    const int i = int(indexOfEmoticon(list, entry->ID));
     if (i < 0)
         list->addItem(entry);
     else
         list->setItemAt(entry, i);
 }
 
-double PersonLists::GET_VER_DATA(VERList *list, quint32 id)
+double PersonLists::indexOfVersionEntry(VERList *list, quint32 id)
 {
     if (!list)
         return -1;
@@ -279,11 +279,11 @@ double PersonLists::GET_VER_DATA(VERList *list, quint32 id)
     return -1;
 }
 
-void PersonLists::SET_VER_DATA(VERList *list, VersionEntry *entry)
+void PersonLists::putVersionEntry(VERList *list, VersionEntry *entry)
 {
     if (!list || !entry)
         return;
-    const int i = int(GET_VER_DATA(list, quint32(entry->VER)));
+    const int i = int(indexOfVersionEntry(list, quint32(entry->VER)));
     if (i < 0)
         list->addItem(entry);
     else

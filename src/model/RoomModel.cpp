@@ -6,7 +6,7 @@ namespace zavri {
 
 RoomModel::RoomModel(QObject *parent)
     : QObject(parent)
-    , FMS_A_SERVER_IP(Settings::current().directoryHost)
+    , directoryHost(Settings::current().directoryHost)
 {
 }
 

@@ -28,7 +28,7 @@ class RoomModel : public QObject
     Q_PROPERTY(QString UPHOTO MEMBER UPHOTO CONSTANT)
     Q_PROPERTY(QString PHOTO MEMBER PHOTO CONSTANT)
 
-    ZAVRI_RECORD_TEXT(TITLE)
+    ZAVRI_RECORD_TEXT(TITLE, TITLE)
 
 public:
     explicit RoomModel(QObject *parent = nullptr);
@@ -49,15 +49,15 @@ public:
     QString MEMO = QStringLiteral("");
     QString PHOTO = QStringLiteral("");
     int MAX_NUMBER = 10000;
-    int MAX_VIDEO_NUMBER = 4;
-    int PM_LEVEL = 0;
-    int INOUT_LEVEL = -9;
-    int SENT_LEVEL = 0;
-    int CAM_LEVEL = 0;
-    int MIC_LEVEL = 0;
-    int VIDEO_LEVEL = -9;
-    int AUDIO_LEVEL = -9;
-    QString FMS_A_SERVER_IP; // the configured directory server host
+    int maxVideos = 4;
+    int privateMessageLevel = 0;
+    int entryNoticeLevel = -9;
+    int sendLevel = 0;
+    int cameraLevel = 0;
+    int microphoneLevel = 0;
+    int videoLevel = -9;
+    int audioLevel = -9;
+    QString directoryHost; // the configured directory server host
 
 signals:
     void TITLEChanged();

@@ -16,12 +16,12 @@ SecondsClock::Clock &clockFn()
 }
 
 // Puts a fresh slot record at index i of list, growing the list as needed.
-PUBLISH_MODEL &slotAt(QList<PUBLISH_MODEL> &list, qsizetype i)
+PublishSlot &slotAt(QList<PublishSlot> &list, qsizetype i)
 {
     if (list.size() <= i)
         list.resize(i + 1);
-    list[i] = PUBLISH_MODEL();
-    PUBLISH_MODEL &slot = list[i];
+    list[i] = PublishSlot();
+    PublishSlot &slot = list[i];
     slot.NAME = QStringLiteral("");
     slot.CONNECT_ID = QStringLiteral("");
     slot.STAT = QStringLiteral("-9");
@@ -36,25 +36,25 @@ SecondsClock::SecondsClock(UserModel *owner, RoomModel *room, QObject *root)
     , ownerUser(owner)
     , Room(room)
 {
-    UserModel *user = AppState::USER();
-    AppConfig *app = AppState::APP();
+    UserModel *user = AppState::user();
+    AppConfig *app = AppState::config();
     // Each limit is read afresh at every step, and is inclusive.
-    for (quint32 i = 0; i <= app->CAM_SHOW_MAX; ++i)
-        slotAt(user->CAM_SHOW, i);
-    for (quint32 i = 0; i <= app->MIC_SHOW_MAX; ++i)
-        slotAt(user->MIC_SHOW, i);
-    for (quint32 i = 0; i <= app->VIDEO_SHOW_MAX; ++i)
-        slotAt(user->VIDEO_SHOW, i).TYPE_PAY = QStringLiteral("");
-    for (quint32 i = 0; i <= app->AUDIO_SHOW_MAX; ++i)
-        slotAt(user->AUDIO_SHOW, i);
-    for (quint32 i = 0; i <= app->PAY_SHOW_MAX; ++i) {
-        PUBLISH_MODEL &slot = slotAt(user->PAY_SHOW, i);
+    for (quint32 i = 0; i <= app->cameraSlotMax; ++i)
+        slotAt(user->cameraSlots, i);
+    for (quint32 i = 0; i <= app->microphoneSlotMax; ++i)
+        slotAt(user->microphoneSlots, i);
+    for (quint32 i = 0; i <= app->videoSlotMax; ++i)
+        slotAt(user->videoSlots, i).TYPE_PAY = QStringLiteral("");
+    for (quint32 i = 0; i <= app->audioSlotMax; ++i)
+        slotAt(user->audioSlots, i);
+    for (quint32 i = 0; i <= app->paySlotMax; ++i) {
+        PublishSlot &slot = slotAt(user->paySlots, i);
         slot.TYPE_PAY = QStringLiteral("1");
         slot.NU = 0;
         slot.CLIENT_STAT = 0;
     }
-    for (quint32 i = 0; i <= app->PAY_SHOW3_MAX; ++i) {
-        PUBLISH_MODEL &slot = slotAt(user->PAY_SHOW3, i);
+    for (quint32 i = 0; i <= app->pay3SlotMax; ++i) {
+        PublishSlot &slot = slotAt(user->pay3Slots, i);
         slot.TYPE_PAY = QStringLiteral("1");
         slot.CLIENT_STAT = 0;
     }
@@ -71,7 +71,7 @@ QDateTime SecondsClock::now()
     return fn ? fn() : QDateTime::currentDateTime();
 }
 
-double SecondsClock::RETURN_SEC()
+double SecondsClock::calendarSeconds()
 {
     const QDateTime t = now().toLocalTime();
     const QDate d = t.date();

@@ -135,7 +135,7 @@ class AModel : public QObject
     Q_PROPERTY(QString NAME MEMBER NAME CONSTANT)
     Q_PROPERTY(QString AID MEMBER AID CONSTANT)
     Q_PROPERTY(QString SEX MEMBER SEX CONSTANT)
-    Q_PROPERTY(QString SEXTYPE MEMBER SEXTYPE CONSTANT)
+    Q_PROPERTY(QString sexType MEMBER sexType CONSTANT)
     Q_PROPERTY(QString AGE MEMBER AGE CONSTANT)
     Q_PROPERTY(QString R12 MEMBER R12 CONSTANT)
     Q_PROPERTY(QString H MEMBER H CONSTANT)
@@ -152,7 +152,7 @@ public:
     QString NAME = QStringLiteral("");
     QString AID = QStringLiteral("");
     QString SEX = QStringLiteral("");
-    QString SEXTYPE = QStringLiteral("");
+    QString sexType = QStringLiteral("");
     QString AGE = QStringLiteral("");
     QString R12 = QStringLiteral("");
     QString H = QStringLiteral("");

@@ -40,7 +40,7 @@ double doubleOf(const QVariantMap &src, const char *name)
 
 } // namespace
 
-PUBLISH_MODEL::PUBLISH_MODEL(const QVariantMap &data)
+PublishSlot::PublishSlot(const QVariantMap &data)
     : NAME(textOf(data, "NAME"))
     , CONNECT_ID(textOf(data, "CONNECT_ID"))
     , STAT(textOf(data, "STAT"))
@@ -64,16 +64,16 @@ UserModel::UserModel(const QVariantMap &src, QObject *parent)
     AID = textOf(src, "AID");
     setMID(textOf(src, "MID"));
     setNAME(textOf(src, "NAME"));
-    setNICKNAME(textOf(src, "NICKNAME"));
-    UIDPASSWORD = textOf(src, "UIDPASSWORD");
-    LTYPE = textOf(src, "LTYPE");
-    U_ID = textOf(src, "U_ID");
+    setNickname(textOf(src, "NICKNAME"));
+    credential = textOf(src, "UIDPASSWORD");
+    loginType = textOf(src, "LTYPE");
+    memberId = textOf(src, "U_ID");
     FID = textOf(src, "FID");
     TYPE = textOf(src, "TYPE");
     CONNECT_ID = textOf(src, "CONNECT_ID");
     SID = textOf(src, "SID");
     setSEX(textOf(src, "SEX"));
-    SEXTYPE = textOf(src, "SEXTYPE");
+    sexType = textOf(src, "SEXTYPE");
     AGE = textOf(src, "AGE");
     UP2_AC = doubleOf(src, "UP2_AC");
     UP2_AC_R = doubleOf(src, "UP2_AC_R");
@@ -83,12 +83,12 @@ UserModel::UserModel(const QVariantMap &src, QObject *parent)
     LEVEL = intOf(src, "LEVEL");
     STAT = textOf(src, "STAT");
     RTIME = doubleOf(src, "RTIME");
-    CAM_TIME = doubleOf(src, "CAM_TIME");
+    cameraTime = doubleOf(src, "CAM_TIME");
     CAM = textOf(src, "CAM");
     MIC = textOf(src, "MIC");
     AC = textOf(src, "AC");
     TOTAL_PAY = doubleOf(src, "TOTAL_PAY");
-    AV_CONNECT_STAT = quint32(intOf(src, "AV_CONNECT_STAT"));
+    avConnectState = quint32(intOf(src, "AV_CONNECT_STAT"));
     VIEW = doubleOf(src, "VIEW");
     CAM_STAT = textOf(src, "CAM_STAT");
     MIC_STAT = textOf(src, "MIC_STAT");

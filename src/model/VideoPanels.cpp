@@ -50,14 +50,14 @@ void VideoPanels::destroy()
 
 VideoPanels *VideoPanels::getModel() { return state().instance; }
 
-VideoPanelPort *VideoPanels::_VIDEO(int n)
+VideoPanelPort *VideoPanels::panel(int n)
 {
     if (n < 0 || n >= PANEL_COUNT)
         return nullptr;
     return state().panels[size_t(n)];
 }
 
-void VideoPanels::set_VIDEO(int n, VideoPanelPort *panel)
+void VideoPanels::setPanel(int n, VideoPanelPort *panel)
 {
     if (n < 0 || n >= PANEL_COUNT)
         return;

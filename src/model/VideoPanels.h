@@ -23,19 +23,19 @@ public:
     virtual ~VideoPanelPort();
 
     QObject *_root = nullptr;          // the room view owning the panel
-    VideoSubscription *IN_FMS_PLAY = nullptr;   // the panel's subscription
-    QPointer<QObject> IN_NS;           // the received stream, made and cleared by the subscription
-    QString IN_NS_STAT = QStringLiteral("0");  // "1" while playing / connected, "0" idle
-    QString IN_NS_NAME = QStringLiteral("");   // member shown, empty when none
-    QString IN_NS_ANAME = QStringLiteral("");  // stream name to play
-    QString IN_NS_CAM = QStringLiteral("0");   // "1": the publisher sends video
-    QString IN_NS_MIC = QStringLiteral("0");   // "1": the publisher sends sound
-    qint32 IN_NS_MX = 0;
-    QString IN_NS_IP = QStringLiteral("");     // media server of the publisher
-    bool IN_NS_VIDEO_STAT = true;     // the user wants this panel's video
-    bool IN_NS_AUDIO_STAT = true;     // the user wants this panel's sound
-    qint32 IN_NS_PLAY_STAT = -1;      // -1 before the first show, 1 receiving, 0 not
-    qint32 IN_NS_SORT = 4;            // 1 large, 2 thumbnail, -1 stopped, 4 not shown since entry
+    VideoSubscription *subscription = nullptr;   // the panel's subscription
+    QPointer<QObject> stream;           // the received stream, made and cleared by the subscription
+    QString streamState = QStringLiteral("0");  // "1" while playing / connected, "0" idle
+    QString shownMember = QStringLiteral("");   // member shown, empty when none
+    QString streamName = QStringLiteral("");  // stream name to play
+    QString sendsVideo = QStringLiteral("0");   // "1": the publisher sends video
+    QString sendsSound = QStringLiteral("0");   // "1": the publisher sends sound
+    qint32 streamMx = 0;
+    QString mediaServer = QStringLiteral("");     // media server of the publisher
+    bool videoWanted = true;     // the user wants this panel's video
+    bool soundWanted = true;     // the user wants this panel's sound
+    qint32 receiving = -1;      // -1 before the first show, 1 receiving, 0 not
+    qint32 displayMode = 4;            // 1 large, 2 thumbnail, -1 stopped, 4 not shown since entry
 };
 
 class VideoPanels : public QObject
@@ -49,9 +49,9 @@ public:
     static void destroy();
 
     // Panel n (0..4), or nullptr for an empty slot or a number outside 0..4.
-    static VideoPanelPort *_VIDEO(int n);
+    static VideoPanelPort *panel(int n);
     // Stores panel at slot n; a number outside 0..4 is ignored.
-    static void set_VIDEO(int n, VideoPanelPort *panel);
+    static void setPanel(int n, VideoPanelPort *panel);
     static int length() { return PANEL_COUNT; }
 
 private:

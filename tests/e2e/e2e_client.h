@@ -58,13 +58,13 @@ public:
         Settings::setCurrent(s);
 
         AppState::create();
-        AppState::APP()->PHP_URL = QStringList(10, service.web().baseUrl());
-        AppState::APP()->FMS_URL = QStringList(10, QStringLiteral("127.0.0.1"));
-        AppState::APP()->DEFAULT_VER = 80000014;
+        AppState::config()->webApiBases = QStringList(10, service.web().baseUrl());
+        AppState::config()->mediaHosts = QStringList(10, QStringLiteral("127.0.0.1"));
+        AppState::config()->versionNumber = 80000014;
         RoomConnection::setTickerFactory(
             [](int ms, QObject *parent) -> RoomTicker * { return new QtRoomTicker(qMax(1, ms / kTimeScale), parent); });
         RoomConnection::setRandomSource([] { return 0.0; });
-        session = std::make_unique<RoomSession>(AppState::USER(), this, &chat);
+        session = std::make_unique<RoomSession>(AppState::user(), this, &chat);
         fms = session->openConnection();
         http = session->webApi();
     }
@@ -82,8 +82,8 @@ public:
 
     static void signIn(const QString &account, const QString &password)
     {
-        AppState::USER()->setNICKNAME(account);
-        AppState::USER()->UIDPASSWORD = password;
+        AppState::user()->setNickname(account);
+        AppState::user()->credential = password;
     }
 
     // The room entry of the room view: the room login over the web API,

@@ -71,8 +71,8 @@ public:
     {
         m_page = pageName(page);
         if (page == Page::RoomDirectory) {
-            PersonLists::setVIEW_PAGE(m_page);
-            PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
+            PersonLists::setCurrentPage(m_page);
+            PersonLists::setCurrentPageData(QStringLiteral(""));
         }
     }
     // DirectoryRootPort
@@ -105,7 +105,7 @@ void printState(RoadRoot &root, QTextStream &out)
 {
     out << "PAGE " << root.page() << '\n';
     QStringList rooms;
-    RoomList *list = DirectoryRooms::A_LIST_DATA();
+    RoomList *list = DirectoryRooms::rooms();
     for (int i = 0; i < list->length(); ++i)
         rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
@@ -135,14 +135,14 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     const QString rest = line.section(QLatin1Char(' '), 1);
     RoomScreen *view = root.room();
     if (command == QLatin1String("enter")) {
-        root.list().A_CHANGING(DirectoryRooms::GET_A_LIST_DATA(rest));
+        root.list().A_CHANGING(DirectoryRooms::indexOfRoom(rest));
     } else if (command == QLatin1String("say") && view) {
         view->inputBar()->setText(rest);
         view->sendTypedLine();
     } else if (command == QLatin1String("face") && view) {
         view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
-        root.logon().setNICKNAME(rest.section(QLatin1Char(' '), 0, 0));
+        root.logon().setNickname(rest.section(QLatin1Char(' '), 0, 0));
         root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
         root.logon().submit();
     } else if (command == QLatin1String("leave") && view) {
@@ -162,10 +162,10 @@ int main(int argc, char *argv[])
     AppState::create();
     {
         const Settings &s = Settings::current();
-        AppConfig *a = AppState::APP();
-        a->PHP_URL = QStringList(10, s.webBase);
-        a->FMS_URL = QStringList(10, s.directoryHost);
-        a->DEFAULT_VER = 80000014;
+        AppConfig *a = AppState::config();
+        a->webApiBases = QStringList(10, s.webBase);
+        a->mediaHosts = QStringList(10, s.directoryHost);
+        a->versionNumber = 80000014;
         fillEmoticonList(); // the picker's entries, as the application fills them at start
 
         auto root = std::make_unique<RoadRoot>();

@@ -46,15 +46,15 @@ private slots:
     {
         DirectoryConnection directory;
         directory.CONNECT();
-        QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::A_LIST_DATA()->length(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::rooms()->length(), 4, 10000);
         const QStringList titles{QStringLiteral("午後咖啡"), QStringLiteral("夜貓子"), QStringLiteral("歌唱大廳"),
                                  QStringLiteral("旅行日記")};
         const QStringList ids{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
                               QStringLiteral("1004")};
         for (int i = 0; i < ids.size(); ++i) {
-            const int at = DirectoryRooms::GET_A_LIST_DATA(ids.at(i));
+            const int at = DirectoryRooms::indexOfRoom(ids.at(i));
             QVERIFY2(at >= 0, qPrintable(ids.at(i)));
-            QCOMPARE(DirectoryRooms::A_LIST_DATA()->at(at)->TITLE(), titles.at(i));
+            QCOMPARE(DirectoryRooms::rooms()->at(at)->TITLE(), titles.at(i));
         }
         directory.REMOVE();
     }
@@ -106,7 +106,7 @@ private slots:
         m_client->enter(QStringLiteral("1003"), QStringLiteral("歌唱大廳"));
         QTRY_VERIFY_WITH_TIMEOUT(m_client->loggedOn(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("會員登入[歌唱大廳]生活圈")), 1, 10000);
-        QCOMPARE(AppState::USER()->U_ID, m_service->data().memberByAccount(account)->id);
+        QCOMPARE(AppState::user()->memberId, m_service->data().memberByAccount(account)->id);
     }
 };
 

@@ -216,8 +216,8 @@ private slots:
         directory.CONNECT();
         QVERIFY(directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
         directory.watchdog().start();
-        QTRY_VERIFY_WITH_TIMEOUT(DirectoryRooms::GET_A_LIST_DATA(kRoom) >= 0, 15000);
-        QVERIFY(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1002")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(DirectoryRooms::indexOfRoom(kRoom) >= 0, 15000);
+        QVERIFY(DirectoryRooms::indexOfRoom(QStringLiteral("1002")) >= 0);
         QCOMPARE(m_service->directory()->logons().size(), 1);
         QCOMPARE(directory.CLIENT_STAT, 1.0);
         QVERIFY(!directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));

@@ -18,15 +18,15 @@ private slots:
     void picturesLoad_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("NO_PHOTO0") << BuiltinPictures::NO_PHOTO0();
-        QTest::newRow("NO_PHOTO1") << BuiltinPictures::NO_PHOTO1();
-        QTest::newRow("NO_PHOTO_GROUP") << BuiltinPictures::NO_PHOTO_GROUP();
-        QTest::newRow("ICON_DIVIDE") << BuiltinPictures::ICON_DIVIDE();
-        QTest::newRow("ICON_CHAT_CONF") << BuiltinPictures::ICON_CHAT_CONF();
-        QTest::newRow("ICON_CHAT_MORE") << BuiltinPictures::ICON_CHAT_MORE();
-        QTest::newRow("ICON_CHAT_MORE2") << BuiltinPictures::ICON_CHAT_MORE2();
-        QTest::newRow("ICON_CHAT_EMOTICON") << BuiltinPictures::ICON_CHAT_EMOTICON();
-        QTest::newRow("ICON_CHAT_KEYBOARD") << BuiltinPictures::ICON_CHAT_KEYBOARD();
+        QTest::newRow("noPhoto0") << BuiltinPictures::noPhoto0();
+        QTest::newRow("noPhoto1") << BuiltinPictures::noPhoto1();
+        QTest::newRow("noRoomPhoto") << BuiltinPictures::noRoomPhoto();
+        QTest::newRow("divideIcon") << BuiltinPictures::divideIcon();
+        QTest::newRow("settingsIcon") << BuiltinPictures::settingsIcon();
+        QTest::newRow("moreIcon") << BuiltinPictures::moreIcon();
+        QTest::newRow("moreIcon2") << BuiltinPictures::moreIcon2();
+        QTest::newRow("emoticonIcon") << BuiltinPictures::emoticonIcon();
+        QTest::newRow("keyboardIcon") << BuiltinPictures::keyboardIcon();
     }
     void picturesLoad()
     {

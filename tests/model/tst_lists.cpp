@@ -23,10 +23,10 @@ namespace {
 UserModel *person(const QString &id, const QString &name = QString(), int nu = 0, double ldate = -99)
 {
     auto *u = new UserModel;
-    u->U_ID = id;
+    u->memberId = id;
     u->setNAME(name.isNull() ? id : name);
     u->NU = nu;
-    u->LDATE = ldate;
+    u->lastMessageTime = ldate;
     return u;
 }
 
@@ -42,13 +42,13 @@ QStringList ids(UserList *list)
 {
     QStringList out;
     for (int i = 0; i < list->length(); ++i)
-        out << list->at(i)->U_ID;
+        out << list->at(i)->memberId;
     return out;
 }
 
 QList<SortField> conversationSort()
 {
-    return {{QStringLiteral("LDATE"), true}, {QStringLiteral("NU"), true}, {QStringLiteral("NAME"), true}};
+    return {{QStringLiteral("lastMessageTime"), true}, {QStringLiteral("NU"), true}, {QStringLiteral("NAME"), true}};
 }
 
 class FakeClick : public ClickPlayer
@@ -78,17 +78,17 @@ private slots:
 
     void setAppendsThenReplacesByUid()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         auto *first = person(QStringLiteral("5"));
-        QVERIFY(PersonLists::SET_U_LIST_DATA(list, first));
+        QVERIFY(PersonLists::putPerson(list, first));
         auto *again = person(QStringLiteral("5"), QStringLiteral("new"));
-        again->U_ID_TYPE = QStringLiteral("other type"); // the id type plays no part
-        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, again));
+        again->memberIdType = QStringLiteral("other type"); // the id type plays no part
+        QVERIFY(!PersonLists::putPerson(list, again));
         QCOMPARE(list->length(), 1);
         QCOMPARE(list->at(0), again);
     }
 
-    // Two records with the same U_ID (the empty one included): the first
+    // Two records with the same memberId (the empty one included): the first
     // matches for replace, remove and read; the count goes to both.
     void firstMatchRules_data()
     {
@@ -99,7 +99,7 @@ private slots:
     void firstMatchRules()
     {
         QFETCH(QString, id);
-        UserList *list = PersonLists::U4_LIST_DATA();
+        UserList *list = PersonLists::friends();
         auto *a = person(id, QStringLiteral("a"), 2);
         auto *other = person(QStringLiteral("x"));
         auto *b = person(id, QStringLiteral("b"), 5);
@@ -108,23 +108,23 @@ private slots:
         list->addItem(b);
 
         auto *probe = person(id, QStringLiteral("probe"));
-        QCOMPARE(PersonLists::GET_U_LIST_NU(list, probe), 2);
-        QCOMPARE(PersonLists::GET_U_LIST_DATA(list, id), 0);
+        QCOMPARE(PersonLists::unreadCount(list, probe), 2);
+        QCOMPARE(PersonLists::indexOfPerson(list, id), 0);
 
         QSignalSpy announce(AppState::getModel(), &AppState::announced);
-        QCOMPARE(PersonLists::SET_U_LIST_NU(list, id, 9), 0);
+        QCOMPARE(PersonLists::setUnreadCount(list, id, 9), 0);
         QCOMPARE(a->NU, 9);
         QCOMPARE(b->NU, 9);
         QCOMPARE(other->NU, 0);
         QCOMPARE(announce.size(), 1);
-        QCOMPARE(announce.at(0).at(0).toString(), AppState::EVENT_U3_LIST_DATA);
+        QCOMPARE(announce.at(0).at(0).toString(), AppState::ConversationsChanged);
 
         auto *replacement = person(id, QStringLiteral("r"));
-        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, replacement));
+        QVERIFY(!PersonLists::putPerson(list, replacement));
         QCOMPARE(list->at(0), replacement);
         QCOMPARE(list->at(2), b);
 
-        QVERIFY(PersonLists::SUB_U_LIST_DATA(list, probe));
+        QVERIFY(PersonLists::removePerson(list, probe));
         QCOMPARE(list->length(), 2);
         QCOMPARE(list->at(1), b);
         delete probe;
@@ -132,19 +132,19 @@ private slots:
 
     void missingIds()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         list->addItem(person(QStringLiteral("1"), QString(), 4));
         UserModel stranger;
-        stranger.U_ID = QStringLiteral("2");
+        stranger.memberId = QStringLiteral("2");
         QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
-        QVERIFY(!PersonLists::SUB_U_LIST_DATA(list, &stranger));
+        QVERIFY(!PersonLists::removePerson(list, &stranger));
         QCOMPARE(removed.size(), 0);
-        QCOMPARE(PersonLists::GET_U_LIST_NU(list, &stranger), 0);
-        QCOMPARE(PersonLists::GET_U_LIST_DATA(list, QStringLiteral("2")), -1);
+        QCOMPARE(PersonLists::unreadCount(list, &stranger), 0);
+        QCOMPARE(PersonLists::indexOfPerson(list, QStringLiteral("2")), -1);
 
         QSignalSpy announce(AppState::getModel(), &AppState::announced);
         QSignalSpy refreshed(list, &QAbstractItemModel::dataChanged);
-        QCOMPARE(PersonLists::SET_U_LIST_NU(list, QStringLiteral("2"), 3), 0);
+        QCOMPARE(PersonLists::setUnreadCount(list, QStringLiteral("2"), 3), 0);
         QCOMPARE(list->at(0)->NU, 4);
         QCOMPARE(announce.size(), 1);
         QVERIFY(refreshed.size() >= 1);
@@ -162,38 +162,38 @@ private slots:
     {
         QFETCH(QList<int>, counts);
         QFETCH(int, total);
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         for (int i = 0; i < counts.size(); ++i)
             list->addItem(person(QString::number(i), QString(), counts.at(i)));
-        QCOMPARE(PersonLists::GET_U_LIST_TOTAL_NU(list), total);
+        QCOMPARE(PersonLists::totalUnreadCount(list), total);
     }
 
     void sortedInsertionAndReplacement()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         list->setSort(conversationSort());
         list->addItem(person(QStringLiteral("a"), QStringLiteral("A"), 0, 100));
         list->addItem(person(QStringLiteral("b"), QStringLiteral("B"), 0, 300));
         list->addItem(person(QStringLiteral("c"), QStringLiteral("C"), 0, 200));
         QCOMPARE(ids(list), (QStringList{"b", "c", "a"}));
 
-        // Same LDATE: NU decides; same NU too: NAME (descending).
+        // Same lastMessageTime: NU decides; same NU too: NAME (descending).
         list->addItem(person(QStringLiteral("d"), QStringLiteral("D"), 5, 200));
         list->addItem(person(QStringLiteral("e"), QStringLiteral("E"), 5, 200));
         QCOMPARE(ids(list), (QStringList{"b", "e", "d", "c", "a"}));
 
         // A replacing record lands in its sorted place.
-        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, person(QStringLiteral("a"), QStringLiteral("A"), 0, 400)));
+        QVERIFY(!PersonLists::putPerson(list, person(QStringLiteral("a"), QStringLiteral("A"), 0, 400)));
         QCOMPARE(ids(list), (QStringList{"a", "b", "e", "d", "c"}));
 
-        // Counts changed in place take effect with the refresh of SET_U_LIST_NU.
-        PersonLists::SET_U_LIST_NU(list, QStringLiteral("c"), 9);
+        // Counts changed in place take effect with the refresh of setUnreadCount.
+        PersonLists::setUnreadCount(list, QStringLiteral("c"), 9);
         QCOMPARE(ids(list), (QStringList{"a", "b", "c", "e", "d"}));
 
         // A record put again in its own place stays alive and in the list.
         QPointer<UserModel> same = list->at(2);
-        same->LDATE = 50;
-        QVERIFY(!PersonLists::SET_U_LIST_DATA(list, same));
+        same->lastMessageTime = 50;
+        QVERIFY(!PersonLists::putPerson(list, same));
         QCoreApplication::processEvents();
         QVERIFY(same);
         QCOMPARE(ids(list), (QStringList{"a", "b", "e", "d", "c"}));
@@ -215,10 +215,10 @@ private slots:
         if (sorted)
             list.setSort(conversationSort());
         for (int i = 0; i < 6; ++i)
-            PersonLists::SET_U_LIST_DATA(&list, person(QString::number(i % 4), QString(), i, 10.0 * (i % 3)));
+            PersonLists::putPerson(&list, person(QString::number(i % 4), QString(), i, 10.0 * (i % 3)));
         QCOMPARE(list.length(), 4);
-        PersonLists::SET_U_LIST_NU(&list, QStringLiteral("2"), 50);
-        PersonLists::SUB_U_LIST_DATA(&list, list.at(1));
+        PersonLists::setUnreadCount(&list, QStringLiteral("2"), 50);
+        PersonLists::removePerson(&list, list.at(1));
         list.setItemAt(person(QStringLiteral("9"), QString(), 1, 99), 0);
         UserModel *doomed = list.at(1);
         delete doomed;
@@ -229,27 +229,27 @@ private slots:
 
     void recordsMovedBetweenListsSurvive()
     {
-        UserList *u3 = PersonLists::U3_LIST_DATA();
-        UserList *u6 = PersonLists::U6_LIST_DATA();
+        UserList *u3 = PersonLists::conversations();
+        UserList *u6 = PersonLists::blockList();
         QPointer<UserModel> p = person(QStringLiteral("1"));
-        PersonLists::SET_U_LIST_DATA(u3, p);
+        PersonLists::putPerson(u3, p);
         QCOMPARE(p->parent(), u3);
         // Blocking: into the block list, out of the conversation list.
-        PersonLists::SET_U_LIST_DATA(u6, p);
-        PersonLists::SUB_U_LIST_DATA(u3, p);
+        PersonLists::putPerson(u6, p);
+        PersonLists::removePerson(u3, p);
         QCoreApplication::processEvents();
         QVERIFY(p);
         QCOMPARE(p->parent(), u6);
 
         // Out of every list: freed on the next turn of the event loop.
-        PersonLists::SUB_U_LIST_DATA(u6, p);
+        PersonLists::removePerson(u6, p);
         QVERIFY(p);
         QTRY_VERIFY(!p);
     }
 
     void removedThenReaddedInSameTurnSurvives()
     {
-        UserList *list = PersonLists::U4_LIST_DATA();
+        UserList *list = PersonLists::friends();
         QPointer<UserModel> p = person(QStringLiteral("1"));
         list->addItem(p);
         list->removeAll();
@@ -262,7 +262,7 @@ private slots:
 
     void destroyedRecordLeavesLists()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         UserModel *owned = person(QStringLiteral("1"));
         QObject owner;
         owned->setParent(&owner); // owned elsewhere: the list does not adopt it
@@ -274,7 +274,7 @@ private slots:
 
     void rowsFollowAnnouncedFields()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         UserModel *u = person(QStringLiteral("1"));
         list->addItem(u);
         QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
@@ -287,10 +287,10 @@ private slots:
 
     void outOfRangeOperationsChangeNothing()
     {
-        UserList *list = PersonLists::U3_LIST_DATA();
+        UserList *list = PersonLists::conversations();
         list->addItem(person(QStringLiteral("1")));
-        PersonLists::REMOVE_CHAT_LIST_DATA(list, 3);
-        PersonLists::REMOVE_CHAT_LIST_DATA(list, -1);
+        PersonLists::removeEntryAt(list, 3);
+        PersonLists::removeEntryAt(list, -1);
         QCOMPARE(list->length(), 1);
         QVERIFY(!list->getItemAt(4));
         // A record of another kind never enters a person list.
@@ -303,71 +303,71 @@ private slots:
 
     void faceAndVersionEntries()
     {
-        EList *faces = PersonLists::FACE_DATA();
+        EList *faces = PersonLists::emoticons();
         for (quint32 id = 1; id <= 3; ++id) {
             auto *e = new Emoticon;
             e->ID = id;
-            PersonLists::SET_FACE_DATA(faces, e);
+            PersonLists::putEmoticon(faces, e);
         }
         auto *replacement = new Emoticon;
         replacement->ID = 2;
-        PersonLists::SET_FACE_DATA(faces, replacement);
+        PersonLists::putEmoticon(faces, replacement);
         QCOMPARE(faces->length(), 3);
         QCOMPARE(faces->at(1), replacement);
-        QCOMPARE(PersonLists::GET_FACE_DATA(faces, 3), 2.0);
-        QCOMPARE(PersonLists::GET_FACE_DATA(faces, 9), -1.0);
+        QCOMPARE(PersonLists::indexOfEmoticon(faces, 3), 2.0);
+        QCOMPARE(PersonLists::indexOfEmoticon(faces, 9), -1.0);
 
-        VERList *vers = PersonLists::VER_DATA();
+        VERList *vers = PersonLists::versions();
         auto *v1 = new VersionEntry;
         v1->VER = 80000014;
-        PersonLists::SET_VER_DATA(vers, v1);
+        PersonLists::putVersionEntry(vers, v1);
         auto *v2 = new VersionEntry;
         v2->VER = 80000014;
-        PersonLists::SET_VER_DATA(vers, v2);
+        PersonLists::putVersionEntry(vers, v2);
         QCOMPARE(vers->length(), 1);
         QCOMPARE(vers->at(0), v2);
-        QCOMPARE(PersonLists::GET_VER_DATA(vers, 80000014u), 0.0);
+        QCOMPARE(PersonLists::indexOfVersionEntry(vers, 80000014u), 0.0);
     }
 
     void pageFieldsAnnounceChangesOnly()
     {
         QSignalSpy spy(PersonLists::getModel(), &PersonLists::propertyChange);
-        PersonLists::setVIEW_PAGE(QStringLiteral("A_CHAT"));
-        PersonLists::setVIEW_PAGE(QStringLiteral("A_CHAT"));
+        PersonLists::setCurrentPage(QStringLiteral("A_CHAT"));
+        PersonLists::setCurrentPage(QStringLiteral("A_CHAT"));
         QCOMPARE(spy.size(), 1);
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
+        PersonLists::setCurrentPage(QStringLiteral("U_CHAT"));
         QCOMPARE(spy.size(), 2);
-        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("VIEW_PAGE"));
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("currentPage"));
         QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("A_CHAT"));
         QCOMPARE(spy.at(1).at(2).toString(), QStringLiteral("U_CHAT"));
 
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("12"));
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("12"));
+        PersonLists::setCurrentPageData(QStringLiteral("12"));
+        PersonLists::setCurrentPageData(QStringLiteral("12"));
         QCOMPARE(spy.size(), 3);
     }
 
     void logonActionDataHoldsRecordsSafely()
     {
         auto *r = new RoomModel;
-        PersonLists::setLOGON_ACTION(QStringLiteral("A_CHAT"));
-        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r));
+        PersonLists::setAfterLoginPage(QStringLiteral("A_CHAT"));
+        PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(r));
         QSignalSpy spy(PersonLists::getModel(), &PersonLists::propertyChange);
-        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(r)); // same object
+        PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(r)); // same object
         QCOMPARE(spy.size(), 0);
-        QCOMPARE(qobject_cast<RoomModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>()), r);
+        QCOMPARE(qobject_cast<RoomModel *>(PersonLists::afterLoginData().value<QObject *>()), r);
         delete r;
-        QVERIFY(PersonLists::LOGON_ACTION_DATA().isNull());
+        QVERIFY(PersonLists::afterLoginData().isNull());
 
         // A typed record pointer is the same object as its QObject form.
         auto *u = new UserModel;
-        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue(u));
+        PersonLists::setAfterLoginData(QVariant::fromValue(u));
         const qsizetype before = spy.size();
-        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(u));
+        PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(u));
         QCOMPARE(spy.size(), before);
-        QCOMPARE(qobject_cast<UserModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>()), u);
+        QCOMPARE(qobject_cast<UserModel *>(PersonLists::afterLoginData().value<QObject *>()), u);
         // Text "" and null differ; a text is not an object.
-        PersonLists::setLOGON_ACTION_DATA(QVariant(QString()));
-        PersonLists::setLOGON_ACTION_DATA(QVariant(QString("")));
+        PersonLists::setAfterLoginData(QVariant(QString()));
+        PersonLists::setAfterLoginData(QVariant(QString("")));
         QCOMPARE(spy.size(), before + 2);
         delete u;
     }
@@ -382,30 +382,30 @@ private slots:
             s->id = i;
             if (i == 0)
                 s->text = firstText;
-            PersonLists::ADD_S_DATA(s);
+            PersonLists::addRecentMessage(s);
         }
-        QCOMPARE(PersonLists::S_DATA().size(), 20);
-        QCOMPARE(PersonLists::S_DATA().first()->id, 5);
+        QCOMPARE(PersonLists::recentMessages().size(), 20);
+        QCOMPARE(PersonLists::recentMessages().first()->id, 5);
         QVERIFY(firstText.isDetached());
     }
 
     void directoryByMid()
     {
-        RoomList *dir = DirectoryRooms::A_LIST_DATA();
+        RoomList *dir = DirectoryRooms::rooms();
         auto *a = room(QStringLiteral("100"));
-        DirectoryRooms::SET_A_LIST_DATA(a);
-        DirectoryRooms::SET_A_LIST_DATA(room(QStringLiteral("200")));
+        DirectoryRooms::putRoom(a);
+        DirectoryRooms::putRoom(room(QStringLiteral("200")));
         auto *a2 = room(QStringLiteral("100"));
-        DirectoryRooms::SET_A_LIST_DATA(a2);
+        DirectoryRooms::putRoom(a2);
         QCOMPARE(dir->length(), 2);
         QCOMPARE(dir->at(0), a2);
         QCOMPARE(dir->at(1)->MID, QStringLiteral("200"));
-        QCOMPARE(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("200")), 1);
+        QCOMPARE(DirectoryRooms::indexOfRoom(QStringLiteral("200")), 1);
 
         // With the directory screen's sort an arrival lands in place.
         dir->setSort({{QStringLiteral("STAT"), true}, {QStringLiteral("ONLINE"), true}, {QStringLiteral("NU"), true},
                       {QStringLiteral("TITLE"), true}});
-        DirectoryRooms::SET_A_LIST_DATA(room(QStringLiteral("300"), 5));
+        DirectoryRooms::putRoom(room(QStringLiteral("300"), 5));
         QCOMPARE(dir->at(0)->MID, QStringLiteral("300"));
     }
 
@@ -435,59 +435,59 @@ private slots:
         QFETCH(QString, text);
         const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
         SecondsClock::setClock([now] { return now; });
-        const auto r = DirectoryRooms::RETURN_DATE_DEF(quint32(1700000000 - age));
-        QCOMPARE(r.UDATE_DEF, cls);
+        const auto r = DirectoryRooms::ageOf(quint32(1700000000 - age));
+        QCOMPARE(r.ageClass, cls);
         QCOMPARE(r.TIME, text);
     }
 
     void videoPanels()
     {
         for (int n = 0; n < VideoPanels::length(); ++n)
-            QVERIFY(!VideoPanels::_VIDEO(n));
+            QVERIFY(!VideoPanels::panel(n));
         QCOMPARE(VideoPanels::length(), 5);
         auto *p = new Panel;
-        VideoPanels::set_VIDEO(2, p);
-        VideoPanels::set_VIDEO(5, p);  // outside: ignored
-        VideoPanels::set_VIDEO(-1, p);
-        QCOMPARE(VideoPanels::_VIDEO(2), p);
-        QVERIFY(!VideoPanels::_VIDEO(5));
-        QVERIFY(!VideoPanels::_VIDEO(-1));
-        QCOMPARE(p->IN_NS_STAT, QStringLiteral("0"));
-        QCOMPARE(p->IN_NS_PLAY_STAT, -1);
+        VideoPanels::setPanel(2, p);
+        VideoPanels::setPanel(5, p);  // outside: ignored
+        VideoPanels::setPanel(-1, p);
+        QCOMPARE(VideoPanels::panel(2), p);
+        QVERIFY(!VideoPanels::panel(5));
+        QVERIFY(!VideoPanels::panel(-1));
+        QCOMPARE(p->streamState, QStringLiteral("0"));
+        QCOMPARE(p->receiving, -1);
         delete p;
-        QVERIFY(!VideoPanels::_VIDEO(2));
+        QVERIFY(!VideoPanels::panel(2));
     }
 
     void iconsAndTheirAnnouncements()
     {
         QCOMPARE(BuiltinPictures::getModel(), BuiltinPictures::getModel());
-        QVERIFY(BuiltinPictures::NO_PHOTO0() != BuiltinPictures::NO_PHOTO1());
-        QCOMPARE(BuiltinPictures::noPhotoFor(QStringLiteral("0")), BuiltinPictures::NO_PHOTO0());
-        QCOMPARE(BuiltinPictures::noPhotoFor(QString()), BuiltinPictures::NO_PHOTO1());
+        QVERIFY(BuiltinPictures::noPhoto0() != BuiltinPictures::noPhoto1());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QStringLiteral("0")), BuiltinPictures::noPhoto0());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QString()), BuiltinPictures::noPhoto1());
         QSignalSpy spy(BuiltinPictures::getModel(), &BuiltinPictures::propertyChange);
-        BuiltinPictures::setICON_CHAT_EMOTICON(BuiltinPictures::ICON_CHAT_EMOTICON());
+        BuiltinPictures::setEmoticonIcon(BuiltinPictures::emoticonIcon());
         QCOMPARE(spy.size(), 0);
-        BuiltinPictures::setICON_CHAT_EMOTICON(BuiltinPictures::ICON_CHAT_KEYBOARD());
+        BuiltinPictures::setEmoticonIcon(BuiltinPictures::keyboardIcon());
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("ICON_CHAT_EMOTICON"));
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("emoticonIcon"));
     }
 
     void defaultClickNeverFails()
     {
         // With or without an audio device the click returns at once.
-        ClickSound::CLICK_START();
-        ClickSound::CLICK_START();
-        QVERIFY(ClickSound::SOUND_CHANNEL() >= 0);
+        ClickSound::playClick();
+        ClickSound::playClick();
+        QVERIFY(ClickSound::lastChannel() >= 0);
     }
 
     void clicksOverlapAtFixedVolume()
     {
         QList<QPair<double, double>> calls;
         ClickSound::setPlayer(std::make_unique<FakeClick>(&calls));
-        ClickSound::CLICK_START();
-        ClickSound::CLICK_START();
+        ClickSound::playClick();
+        ClickSound::playClick();
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(ClickSound::SOUND_CHANNEL(), 2);
+        QCOMPARE(ClickSound::lastChannel(), 2);
         for (const auto &c : calls) {
             QCOMPARE(c.first, 0.2);
             QCOMPARE(c.second, 0.0);

@@ -4,6 +4,7 @@
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -19,16 +20,16 @@ private slots:
         UserModel u;
         QCOMPARE(u.GOOD, -99);
         QCOMPARE(u.ONLINE, -99);
-        QCOMPARE(u.LDATE, -99.0);
+        QCOMPARE(u.lastMessageTime, -99.0);
         QCOMPARE(u.RTIME, 9000.0);
-        QCOMPARE(u.CAM_TIME, -1.0);
+        QCOMPARE(u.cameraTime, -1.0);
         QCOMPARE(u.AC, QStringLiteral("0"));
         QCOMPARE(u.NU, 0);
         QCOMPARE(u.LEVEL, 0);
         // Texts start empty, not null.
-        QVERIFY(!u.U_ID.isNull() && u.U_ID.isEmpty());
+        QVERIFY(!u.memberId.isNull() && u.memberId.isEmpty());
         QVERIFY(!u.NAME().isNull() && u.NAME().isEmpty());
-        QVERIFY(u.CAM_SHOW.isEmpty() && u.PAY_SHOW3.isEmpty());
+        QVERIFY(u.cameraSlots.isEmpty() && u.pay3Slots.isEmpty());
         QCOMPARE(u.toString(), QString(""));
     }
 
@@ -38,10 +39,10 @@ private slots:
         QVERIFY(r.AID.isNull());
         QVERIFY(r.MID.isNull());
         QCOMPARE(r.MAX_NUMBER, 10000);
-        QCOMPARE(r.MAX_VIDEO_NUMBER, 4);
-        QCOMPARE(r.INOUT_LEVEL, -9);
-        QCOMPARE(r.VIDEO_LEVEL, -9);
-        QCOMPARE(r.AUDIO_LEVEL, -9);
+        QCOMPARE(r.maxVideos, 4);
+        QCOMPARE(r.entryNoticeLevel, -9);
+        QCOMPARE(r.videoLevel, -9);
+        QCOMPARE(r.audioLevel, -9);
         QCOMPARE(r.STAT, 0);
         QVERIFY(!r.TITLE().isNull() && r.TITLE().isEmpty());
     }
@@ -49,16 +50,16 @@ private slots:
     void appDefaults()
     {
         AppConfig a;
-        QCOMPARE(a.DEFAULT_VER, 10000000);
-        QVERIFY(a.DEFAULT_VER_TITLE.isEmpty() && a.OS.isEmpty() && a.OS_VER.isEmpty() && a.VERSION.isEmpty());
-        QCOMPARE(a.FMS_URL.size(), 10);
-        QCOMPARE(a.PHP_URL.size(), 10);
-        QVERIFY(a.PHP_URL.at(0).isNull());
-        QCOMPARE(a.SETUP_CAM_BANDWIDTH, 15360u);
-        QCOMPARE(a.SETUP_MIC_CODEC, QStringLiteral("SPEEX"));
-        QCOMPARE(a.SETUP_MIC_RATE, 8);
-        QCOMPARE(a.SETUP_MIC_ENCODE, 2);
-        QVERIFY(a.SETUP_MIC_ECHO);
+        QCOMPARE(a.versionNumber, 10000000);
+        QVERIFY(a.versionTitle.isEmpty() && a.platform.isEmpty() && a.platformVersion.isEmpty() && a.productWord.isEmpty());
+        QCOMPARE(a.mediaHosts.size(), 10);
+        QCOMPARE(a.webApiBases.size(), 10);
+        QVERIFY(a.webApiBases.at(0).isNull());
+        QCOMPARE(a.cameraBandwidth, 15360u);
+        QCOMPARE(a.microphoneCodec, QStringLiteral("SPEEX"));
+        QCOMPARE(a.microphoneRate, 8);
+        QCOMPARE(a.microphoneEncodeQuality, 2);
+        QVERIFY(a.microphoneEchoSuppression);
         QCOMPARE(a.SETUP_VIDEO_W, 320u);
         QCOMPARE(a.SETUP_VIDEO_H, 240u);
     }
@@ -71,7 +72,18 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("announced");
-        for (const char *f : {"NAME", "NICKNAME", "MID", "EMAIL", "TEL", "SEX"}) {
+        // The announced fields are the writable properties with a change
+        // signal; their names come from the record itself.
+        QList<QByteArray> fields;
+        const QMetaObject &meta = UserModel::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty p = meta.property(i);
+            if (p.isWritable() && p.hasNotifySignal())
+                fields << p.name();
+        }
+        QCOMPARE(fields.size(), 6);
+        for (const QByteArray &name : fields) {
+            const char *f = name.constData();
             QTest::addRow("%s same", f) << f << "abc" << "abc" << false;
             QTest::addRow("%s other", f) << f << "abc" << "abd" << true;
             QTest::addRow("%s empty->null", f) << f << "" << QString() << true;
@@ -107,7 +119,7 @@ private slots:
     {
         UserModel u;
         QSignalSpy spy(&u, &UserModel::propertyChange);
-        u.U_ID = QStringLiteral("7");
+        u.memberId = QStringLiteral("7");
         u.NU = 3;
         QCOMPARE(spy.size(), 0);
     }
@@ -124,19 +136,19 @@ private slots:
 
         AppConfig a;
         QSignalSpy appSpy(&a, &AppConfig::propertyChange);
-        a.setCAM_NAMES(a.CAM_NAMES());
+        a.setCameraNames(a.cameraNames());
         QCOMPARE(appSpy.size(), 0);
-        a.setCAM_NAMES({QStringLiteral("front")});
+        a.setCameraNames({QStringLiteral("front")});
         QCOMPARE(appSpy.size(), 1);
-        QCOMPARE(appSpy.at(0).at(0).toString(), QStringLiteral("CAM_NAMES"));
+        QCOMPARE(appSpy.at(0).at(0).toString(), QStringLiteral("cameraNames"));
     }
 
     void userFromSource()
     {
         const UserModel u(QVariantMap{{QStringLiteral("NAME"), QStringLiteral("Ann")}});
         QCOMPARE(u.NAME(), QStringLiteral("Ann"));
-        QVERIFY(u.U_ID.isNull());
-        QVERIFY(u.NICKNAME().isNull());
+        QVERIFY(u.memberId.isNull());
+        QVERIFY(u.nickname().isNull());
         QVERIFY(u.AC.isNull());
         QCOMPARE(u.LEVEL, 0);
         QVERIFY(std::isnan(u.UP2_AC));
@@ -145,7 +157,7 @@ private slots:
 
         const UserModel n(QVariantMap{{QStringLiteral("LEVEL"), 4294967297.0}, {QStringLiteral("U_ID"), 123}});
         QCOMPARE(n.LEVEL, 1); // truncated to 32 bits
-        QCOMPARE(n.U_ID, QStringLiteral("123"));
+        QCOMPARE(n.memberId, QStringLiteral("123"));
     }
 
     void sayModel()

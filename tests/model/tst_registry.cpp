@@ -41,33 +41,33 @@ private slots:
         AppState *m = AppState::getModel();
         QVERIFY(m);
         QCOMPARE(AppState::getModel(), m);
-        QVERIFY(AppState::USER() && AppState::APP() && AppState::ROOM() && AppState::VER() && AppState::USER_DAO());
-        QCOMPARE(AppState::DELAY_TIME(), 50);
-        QCOMPARE(AppState::SYS_LANG(), QStringLiteral("zh-TW"));
-        QVERIFY(AppState::USER()->U_ID.isEmpty());
-        QCOMPARE(AppState::APP()->PHP_URL.size(), 10);
+        QVERIFY(AppState::user() && AppState::config() && AppState::room() && AppState::version() && AppState::loginStore());
+        QCOMPARE(AppState::deferralInterval(), 50);
+        QCOMPARE(AppState::systemLanguage(), QStringLiteral("zh-TW"));
+        QVERIFY(AppState::user()->memberId.isEmpty());
+        QCOMPARE(AppState::config()->webApiBases.size(), 10);
     }
 
     // A fresh state per create(): nothing from an earlier test case leaks in.
     void createStartsAfresh()
     {
-        AppState::setW(320);
-        AppState::USER()->U_ID = QStringLiteral("1");
+        AppState::setAppWidth(320);
+        AppState::user()->memberId = QStringLiteral("1");
         AppState::setValue(QStringLiteral("k"), 1);
-        AppState::MONITOR_NET = false;
+        AppState::monitorNetwork = false;
         AppState::create();
-        QCOMPARE(AppState::W(), 0);
-        QVERIFY(AppState::USER()->U_ID.isEmpty());
+        QCOMPARE(AppState::appWidth(), 0);
+        QVERIFY(AppState::user()->memberId.isEmpty());
         QVERIFY(!AppState::getValue(QStringLiteral("k")).isValid());
-        QVERIFY(AppState::MONITOR_NET);
+        QVERIFY(AppState::monitorNetwork);
     }
 
     void setValueBeforeGetModel()
     {
         AppState::destroy();
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
+        AppState::setValue(AppState::ConversationsChanged);
         QVERIFY(AppState::getModel());
-        QVERIFY(AppState::getValue(AppState::EVENT_U3_LIST_DATA).isNull());
+        QVERIFY(AppState::getValue(AppState::ConversationsChanged).isNull());
     }
 
     void setValueListenersRunInOrderBeforeReturn()
@@ -75,10 +75,10 @@ private slots:
         QStringList order;
         connect(AppState::getModel(), &AppState::announced, this, [&](const QString &key) { order << QStringLiteral("a:") + key; });
         connect(AppState::getModel(), &AppState::announced, this, [&](const QString &key) { order << QStringLiteral("b:") + key; });
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+        AppState::setValue(AppState::ConversationsChanged, QVariant());
         QCOMPARE(order, (QStringList{QStringLiteral("a:EVENT_U3_LIST_DATA"), QStringLiteral("b:EVENT_U3_LIST_DATA")}));
         // Announced again even with the same value.
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+        AppState::setValue(AppState::ConversationsChanged, QVariant());
         QCOMPARE(order.size(), 4);
         disconnect(AppState::getModel(), nullptr, this, nullptr);
     }
@@ -86,46 +86,46 @@ private slots:
     void announcedStatics()
     {
         QSignalSpy spy(AppState::getModel(), &AppState::propertyChange);
-        QSignalSpy wSpy(AppState::getModel(), &AppState::WChanged);
-        AppState::setW(0);
+        QSignalSpy wSpy(AppState::getModel(), &AppState::appWidthChanged);
+        AppState::setAppWidth(0);
         QCOMPARE(spy.size(), 0);
-        AppState::setW(480);
+        AppState::setAppWidth(480);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(wSpy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("W"));
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("appWidth"));
         QCOMPARE(spy.at(0).at(1).toInt(), 0);
         QCOMPARE(spy.at(0).at(2).toInt(), 480);
-        AppState::setW(480);
+        AppState::setAppWidth(480);
         QCOMPARE(spy.size(), 1);
-        AppState::setSYS_LANG(QStringLiteral("zh-TW"));
+        AppState::setSystemLanguage(QStringLiteral("zh-TW"));
         QCOMPARE(spy.size(), 1);
-        AppState::setSYS_LANG(QStringLiteral("en"));
+        AppState::setSystemLanguage(QStringLiteral("en"));
         QCOMPARE(spy.size(), 2);
     }
 
     void slotListsFilledAtStart()
     {
-        const UserModel *u = AppState::USER();
-        QCOMPARE(u->CAM_SHOW.size(), 51);
-        QCOMPARE(u->MIC_SHOW.size(), 51);
-        QCOMPARE(u->VIDEO_SHOW.size(), 5);
-        QCOMPARE(u->AUDIO_SHOW.size(), 5);
-        QCOMPARE(u->PAY_SHOW.size(), 26);
-        QCOMPARE(u->PAY_SHOW3.size(), 4);
-        for (const auto *list : {&u->CAM_SHOW, &u->VIDEO_SHOW, &u->PAY_SHOW, &u->PAY_SHOW3}) {
-            for (const PUBLISH_MODEL &p : *list) {
+        const UserModel *u = AppState::user();
+        QCOMPARE(u->cameraSlots.size(), 51);
+        QCOMPARE(u->microphoneSlots.size(), 51);
+        QCOMPARE(u->videoSlots.size(), 5);
+        QCOMPARE(u->audioSlots.size(), 5);
+        QCOMPARE(u->paySlots.size(), 26);
+        QCOMPARE(u->pay3Slots.size(), 4);
+        for (const auto *list : {&u->cameraSlots, &u->videoSlots, &u->paySlots, &u->pay3Slots}) {
+            for (const PublishSlot &p : *list) {
                 QCOMPARE(p.STAT, QStringLiteral("-9"));
                 QCOMPARE(p.VIEW, QStringLiteral("1"));
             }
         }
-        QCOMPARE(u->PAY_SHOW.at(3).TYPE_PAY, QStringLiteral("1"));
+        QCOMPARE(u->paySlots.at(3).TYPE_PAY, QStringLiteral("1"));
         // A fresh user record (not the registry's) has empty slot lists.
-        QVERIFY(UserModel().CAM_SHOW.isEmpty());
+        QVERIFY(UserModel().cameraSlots.isEmpty());
     }
 
     void publishModelFromData()
     {
-        const PUBLISH_MODEL p(QVariantMap{{QStringLiteral("STAT"), QStringLiteral("1")}});
+        const PublishSlot p(QVariantMap{{QStringLiteral("STAT"), QStringLiteral("1")}});
         QCOMPARE(p.STAT, QStringLiteral("1"));
         QVERIFY(p.NAME.isNull()); // absent differs from the empty text
         QVERIFY(std::isnan(p.SEC1));
@@ -133,18 +133,18 @@ private slots:
 
     void userMenu()
     {
-        MENUList *list = AppState::MAIN_MENU_USER_DATA();
+        MENUList *list = AppState::visitorMenu();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("first"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
         auto *a2 = menu(QStringLiteral("A"), QStringLiteral("duplicate"));
-        AppState::SET_MAIN_MENU_USER_DATA(a);
-        AppState::SET_MAIN_MENU_USER_DATA(b);
+        AppState::putVisitorMenuEntry(a);
+        AppState::putVisitorMenuEntry(b);
         list->addItem(a2); // two entries with the same ID
         QCOMPARE(list->length(), 3);
 
         auto *update = menu(QStringLiteral("A"), QStringLiteral("updated"));
         update->EVENT = QStringLiteral("UP_PAY");
-        AppState::SET_MAIN_MENU_USER_DATA(update);
+        AppState::putVisitorMenuEntry(update);
         QCOMPARE(list->length(), 3);
         QCOMPARE(list->at(0), a); // same entry object, new fields
         QCOMPARE(a->TITLE, QStringLiteral("updated"));
@@ -154,18 +154,18 @@ private slots:
 
     void memberMenuReplaces()
     {
-        MENUList *list = AppState::MAIN_MENU_MEMBER_DATA();
+        MENUList *list = AppState::memberMenu();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("a"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
-        AppState::SET_MAIN_MENU_MEMBER_DATA(a);
-        AppState::SET_MAIN_MENU_MEMBER_DATA(b);
+        AppState::putMemberMenuEntry(a);
+        AppState::putMemberMenuEntry(b);
         auto *b2 = menu(QStringLiteral("B"), QStringLiteral("b2"));
-        AppState::SET_MAIN_MENU_MEMBER_DATA(b2);
+        AppState::putMemberMenuEntry(b2);
         QCOMPARE(list->length(), 2);
         QCOMPARE(list->at(1), b2);
-        AppState::REMOVE_MAIN_MENU_MEMBER_DATA(5); // outside: nothing
+        AppState::removeMemberMenuEntry(5); // outside: nothing
         QCOMPARE(list->length(), 2);
-        AppState::REMOVE_MAIN_MENU_MEMBER_DATA(0);
+        AppState::removeMemberMenuEntry(0);
         QCOMPARE(list->at(0), b2);
     }
 
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QDateTime, at);
         QFETCH(double, expected);
         SecondsClock::setClock([at] { return at; });
-        QCOMPARE(SecondsClock::RETURN_SEC(), expected);
+        QCOMPARE(SecondsClock::calendarSeconds(), expected);
     }
 
     void returnSecSteps_data()
@@ -202,16 +202,16 @@ private slots:
         QFETCH(QDateTime, to);
         QFETCH(double, step);
         SecondsClock::setClock([from] { return from; });
-        const double a = SecondsClock::RETURN_SEC();
+        const double a = SecondsClock::calendarSeconds();
         SecondsClock::setClock([to] { return to; });
-        QCOMPARE(SecondsClock::RETURN_SEC() - a, step);
+        QCOMPARE(SecondsClock::calendarSeconds() - a, step);
     }
 
     void clockResetByCreate()
     {
         SecondsClock::setClock([] { return local(2006, 1, 1, 0, 0, 0); });
         AppState::create();
-        QVERIFY(SecondsClock::RETURN_SEC() > 86400.0 * 365);
+        QVERIFY(SecondsClock::calendarSeconds() > 86400.0 * 365);
     }
 };
 

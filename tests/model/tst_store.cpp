@@ -71,9 +71,9 @@ private:
     UserModel *member(const QString &id, const QString &nick, const QString &password)
     {
         auto *u = new UserModel(this);
-        u->U_ID = id;
-        u->setNICKNAME(nick);
-        u->UIDPASSWORD = password;
+        u->memberId = id;
+        u->setNickname(nick);
+        u->credential = password;
         return u;
     }
     QByteArray fileBytes() const
@@ -114,13 +114,13 @@ private slots:
         auto row = m_dao->getItem();
         QVERIFY(row);
         QCOMPARE(row->UID, 123);
-        QCOMPARE(row->NICKNAME, QStringLiteral("abc"));
+        QCOMPARE(row->nickname, QStringLiteral("abc"));
         QCOMPARE(row->PASSWORD, kSecret);
 
         m_dao->create(member(QStringLiteral("123"), QStringLiteral("other"), QStringLiteral("second")));
         row = m_dao->getItem();
         QVERIFY(row);
-        QCOMPARE(row->NICKNAME, QStringLiteral("abc"));
+        QCOMPARE(row->nickname, QStringLiteral("abc"));
         QCOMPARE(row->PASSWORD, QStringLiteral("second"));
     }
 
@@ -181,7 +181,7 @@ private slots:
         m_dao->create(member(QStringLiteral("77"), text, text));
         const auto row = m_dao->getItem();
         QVERIFY(row);
-        QCOMPARE(row->NICKNAME, text);
+        QCOMPARE(row->nickname, text);
         QCOMPARE(row->PASSWORD, text);
         // Updating with the same text works too: the table is intact.
         m_dao->create(member(QStringLiteral("77"), text, text + QStringLiteral("'")));

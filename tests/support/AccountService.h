@@ -9,7 +9,7 @@
 namespace zavri::test {
 
 // The member login of the test service on "/API/u_logon.phtml": form fields
-// NICKNAME, PASSWORD and ACTION "UID_LOGON", without a room (no MID field;
+// nickname, PASSWORD and ACTION "UID_LOGON", without a room (no MID field;
 // the room login, which names its room in MID, goes elsewhere). Members,
 // passwords and contacts come from ServiceData:
 //

@@ -20,14 +20,14 @@ namespace zavri::test {
 //
 // Web API:
 // - "/API/u_logon.phtml" with TYPE "ENTER": the room login for room MID. An
-//   unknown room answers CHK "ERR_AID". LTYPE "A"/"AA" asks for the room's
+//   unknown room answers CHK "ERR_AID". loginType "A"/"AA" asks for the room's
 //   own account (CHK "AID_LOGON", A_ID empty when the account or password is
 //   wrong); otherwise a member's account and password give CHK "UID_LOGON"
-//   with the member's identity, anything else a visitor (U_ID empty). The
+//   with the member's identity, anything else a visitor (memberId empty). The
 //   answer carries the room's limits, IP, FMS_FCS (this media server's host)
 //   and the room's recent lines in SAY.
 // - "/API/sent.phtml": a line from a member (UID and PASSWORD match) comes
-//   back as accepted (SAY, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX, WORD_MOOD);
+//   back as accepted (SAY, TO_UID, TO_UID_TYPE, TO_NAME, TO_SEX, moodCode);
 //   anyone else gets an answer without a line.
 //
 // Media server, application "FCS_CHAT3/<room id>":
@@ -35,7 +35,7 @@ namespace zavri::test {
 //   rooms set with rejectConnects() reject with that object; a full room
 //   (maxNumber members) rejects with STAT "6" and DATA the limit;
 // - "UID_LOGON" (account, name, password, sex, cam, mic, room id, room id)
-//   answers AID_LOGON (the room's own account; the connect's LTYPE "A"/"AA"),
+//   answers AID_LOGON (the room's own account; the connect's loginType "A"/"AA"),
 //   UID_LOGON (a member), USER_LOGON (a guest, level -1) or ERR_PASSWORD,
 //   then pushes the members present (`read_array`) and `CHAT_STAT` "999" to
 //   the newcomer and `read` with state "1" to the others; a member leaving is

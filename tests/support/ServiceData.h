@@ -13,9 +13,9 @@ namespace zavri::test {
 
 // One registered member.
 struct ServiceMember {
-    QString id;          // member id (U_ID)
-    QString idType;      // type of the member id (U_ID_TYPE)
-    QString account;     // login account name (NICKNAME)
+    QString id;          // member id (memberId)
+    QString idType;      // type of the member id (memberIdType)
+    QString account;     // login account name (nickname)
     QString password;    // the password as the member types it
     QString name;        // display name
     QString sex;         // "1" male, "0" female

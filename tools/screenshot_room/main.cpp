@@ -148,10 +148,10 @@ int main(int argc, char *argv[])
     Settings::setCurrent(s);
 
     AppState::create();
-    AppState::setW(320);
-    AppState::setH(480);
-    AppState::APP()->PHP_URL = QStringList(10, web.baseUrl());
-    AppState::APP()->DEFAULT_VER = 80000014;
+    AppState::setAppWidth(320);
+    AppState::setAppHeight(480);
+    AppState::config()->webApiBases = QStringList(10, web.baseUrl());
+    AppState::config()->versionNumber = 80000014;
     const QStringList faces{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼", "愛心", "睡覺", "流汗", "酷", "吐舌", "親親", "再見"};
     for (int i = 0; i < faces.size(); ++i) {
         auto *e = new Emoticon;
@@ -159,17 +159,17 @@ int main(int argc, char *argv[])
         e->SORT = quint32(i);
         e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
         e->TITLE = faces.at(i);
-        PersonLists::FACE_DATA()->addItem(e);
+        PersonLists::emoticons()->addItem(e);
     }
     auto *convo = new UserModel;
-    convo->U_ID = QStringLiteral("10002");
+    convo->memberId = QStringLiteral("10002");
     convo->setNAME(QStringLiteral("阿明"));
     convo->setSEX(QStringLiteral("1"));
     convo->NU = 3;
     convo->GOOD = 1;
-    convo->LUID = QStringLiteral("10002");
-    convo->LSAY = QStringLiteral("等等見");
-    PersonLists::U3_LIST_DATA()->addItem(convo);
+    convo->lastSenderId = QStringLiteral("10002");
+    convo->lastMessage = QStringLiteral("等等見");
+    PersonLists::conversations()->addItem(convo);
 
     Root root;
     QQmlEngine engine;
@@ -185,10 +185,10 @@ int main(int argc, char *argv[])
         if (!dir)
             return 2;
         dir->setRootView(&root);
-        DirectoryRooms::SET_A_LIST_DATA(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
-        DirectoryRooms::SET_A_LIST_DATA(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
-        DirectoryRooms::SET_A_LIST_DATA(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));
-        DirectoryRooms::SET_A_LIST_DATA(room("1004", "Morning Jazz", 0, 1, 5, "DJ", "2"));
+        DirectoryRooms::putRoom(room("1001", "午後咖啡", 1, 1, 12, "咖啡版主", "0"));
+        DirectoryRooms::putRoom(room("1002", "夜貓子", 1, 1, 0, "夜貓版主", "1"));
+        DirectoryRooms::putRoom(room("1003", "週末電影院，一起來看好片吧", 0, 0, 150, "影迷", "0"));
+        DirectoryRooms::putRoom(room("1004", "Morning Jazz", 0, 1, 5, "DJ", "2"));
         failures += !grab(window, out + QStringLiteral("/directory.png"));
         delete dir;
     }
@@ -203,10 +203,10 @@ int main(int argc, char *argv[])
     host->setRootView(&root);
     root.host = host;
 
-    UserModel *me = AppState::USER();
-    me->setNICKNAME(QStringLiteral("amy"));
-    me->UIDPASSWORD = QStringLiteral("amy123");
-    host->openRoomInNewScreen(DirectoryRooms::A_LIST_DATA()->at(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("1001"))));
+    UserModel *me = AppState::user();
+    me->setNickname(QStringLiteral("amy"));
+    me->credential = QStringLiteral("amy123");
+    host->openRoomInNewScreen(DirectoryRooms::rooms()->at(DirectoryRooms::indexOfRoom(QStringLiteral("1001"))));
     RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
@@ -215,16 +215,16 @@ int main(int argc, char *argv[])
     for (const auto &[uid, name, sex] : {std::tuple{"10002", "阿明", "1"}, std::tuple{"10003", "阿華", "0"},
                                          std::tuple{"10004", "Kevin", "1"}}) {
         auto *u = new UserModel;
-        u->U_ID = QString::fromUtf8(uid);
+        u->memberId = QString::fromUtf8(uid);
         u->setNAME(QString::fromUtf8(name));
         u->setSEX(QString::fromUtf8(sex));
-        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), u);
+        PersonLists::putPerson(v->U_LIST_DATA(), u);
         v->transcript()->IN(u);
     }
     line(v, 1, QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), QStringLiteral("大家午安！今天天氣真好"));
     line(v, 2, QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("0"), QStringLiteral("午安～"),
          QStringLiteral("小美"));
-    line(v, 3, me->U_ID, me->NAME(), me->SEX(), QStringLiteral("嗨，我剛到"));
+    line(v, 3, me->memberId, me->NAME(), me->SEX(), QStringLiteral("嗨，我剛到"));
     line(v, 4, QStringLiteral("10004"), QStringLiteral("Kevin"), QStringLiteral("1"), QStringLiteral("傳微笑的表情"),
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));

@@ -44,8 +44,8 @@ bool skipRecord(const QJsonObject &record)
 UserModel *personFrom(const QJsonObject &record)
 {
     auto *user = new UserModel;
-    user->U_ID = FormScreen::replyText(record, QStringLiteral("UID"));
-    user->U_ID_TYPE = FormScreen::replyText(record, QStringLiteral("UID_TYPE"));
+    user->memberId = FormScreen::replyText(record, QStringLiteral("UID"));
+    user->memberIdType = FormScreen::replyText(record, QStringLiteral("UID_TYPE"));
     user->setNAME(FormScreen::replyText(record, QStringLiteral("NAME")));
     user->PHOTO = largePhoto(FormScreen::replyText(record, QStringLiteral("PHOTO")));
     user->setSEX(FormScreen::replyText(record, QStringLiteral("SEX")));
@@ -55,8 +55,8 @@ UserModel *personFrom(const QJsonObject &record)
 // A record that entered no list is not kept.
 void dropIfUnlisted(UserModel *user)
 {
-    for (UserList *list : {PersonLists::U3_LIST_DATA(), PersonLists::U4_LIST_DATA(), PersonLists::U5_LIST_DATA(),
-                           PersonLists::U6_LIST_DATA()})
+    for (UserList *list : {PersonLists::conversations(), PersonLists::friends(), PersonLists::invitations(),
+                           PersonLists::blockList()})
         if (list->contains(user))
             return;
     delete user;
@@ -77,12 +77,12 @@ void LoginScreen::setRootView(LoginRootPort *rootView)
     setNavigator(rootView);
 }
 
-void LoginScreen::setNICKNAME(const QString &text)
+void LoginScreen::setNickname(const QString &text)
 {
     if (m_nickname == text)
         return;
     m_nickname = text;
-    emit NICKNAMEChanged();
+    emit nicknameChanged();
 }
 
 void LoginScreen::setPASSWORD(const QString &text)
@@ -213,7 +213,7 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
         qCDebug(lcAccount) << "login refused";
         storedPassword = QString(QLatin1String(""));
         storedAccount = QString(QLatin1String(""));
-        AppState::USER_DAO()->reset();
+        AppState::loginStore()->reset();
         setMSG(QStringLiteral("登入失敗"));
         showPage(Page::Login, kLogonTitle);
         return;
@@ -224,7 +224,7 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
     storedAccount.clear();
     storedPassword.clear();
 
-    UserModel *user = AppState::USER();
+    UserModel *user = AppState::user();
     const QString member = replyText(data, QStringLiteral("U_ID"));
     // The lists held belong to another member: they are not this one's.
     const QString owner = PersonLists::listsOwner();
@@ -232,10 +232,10 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
         PersonLists::clearPersonLists();
     PersonLists::setListsOwner(member);
 
-    user->U_ID = member;
-    user->U_ID_TYPE = replyText(data, QStringLiteral("U_ID_TYPE"));
-    user->setNICKNAME(replyText(data, QStringLiteral("NICKNAME")));
-    user->UIDPASSWORD = replyText(data, QStringLiteral("PASSWORD"));
+    user->memberId = member;
+    user->memberIdType = replyText(data, QStringLiteral("U_ID_TYPE"));
+    user->setNickname(replyText(data, QStringLiteral("NICKNAME")));
+    user->credential = replyText(data, QStringLiteral("PASSWORD"));
     user->setNAME(replyText(data, QStringLiteral("NAME")));
     user->PHOTO = replyText(data, QStringLiteral("PHOTO"));
     user->LEVEL = replyInt32(data, QStringLiteral("LEVEL"));
@@ -246,7 +246,7 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
     user->UP2_AC_R = replyNumber(data, QStringLiteral("AC_R"));
 
     // The next automatic login sends the credential of this answer.
-    AppState::USER_DAO()->create(user);
+    AppState::loginStore()->create(user);
 
     for (const QJsonValue &record : replyRecords(data.value(QStringLiteral("SI"))))
         if (record.isObject())
@@ -255,10 +255,10 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
         if (record.isObject())
             routeU(record.toObject());
 
-    AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+    AppState::setValue(AppState::ConversationsChanged, QVariant());
     NEXT_PAGE();
     if (m_rootView)
-        m_rootView->connectPrivateMessages(user->U_ID, user->U_ID_TYPE, user->UIDPASSWORD, QString(QLatin1String("")));
+        m_rootView->connectPrivateMessages(user->memberId, user->memberIdType, user->credential, QString(QLatin1String("")));
 }
 
 // A conversation record: unread count, relation, last line.
@@ -270,16 +270,16 @@ void LoginScreen::routeSI(const QJsonObject &record)
     person->NU = replyInt32(record, QStringLiteral("N"));
     person->GOOD = replyInt32(record, QStringLiteral("S"));
     person->ONLINE = replyInt32(record, QStringLiteral("O"));
-    person->LUID = replyText(record, QStringLiteral("LU"));
-    person->LSAY = replyText(record, QStringLiteral("LS"));
-    person->LDATE = replyNumber(record, QStringLiteral("L"));
+    person->lastSenderId = replyText(record, QStringLiteral("LU"));
+    person->lastMessage = replyText(record, QStringLiteral("LS"));
+    person->lastMessageTime = replyNumber(record, QStringLiteral("L"));
 
     if (person->GOOD == 9)
-        PersonLists::SET_U_LIST_DATA(PersonLists::U5_LIST_DATA(), person);
+        PersonLists::putPerson(PersonLists::invitations(), person);
     else if (person->GOOD == 1)
-        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person);
+        PersonLists::putPerson(PersonLists::friends(), person);
     if (person->GOOD != -9)
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person);
+        PersonLists::putPerson(PersonLists::conversations(), person);
     dropIfUnlisted(person);
 }
 
@@ -292,25 +292,25 @@ void LoginScreen::routeU(const QJsonObject &record)
     person->NU = replyInt32(record, QStringLiteral("NU"));
     person->GOOD = replyInt32(record, QStringLiteral("S"));
     person->ONLINE = replyInt32(record, QStringLiteral("O"));
-    person->LDATE = replyNumber(record, QStringLiteral("L"));
+    person->lastMessageTime = replyNumber(record, QStringLiteral("L"));
 
     ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
     const int good = person->GOOD;
     if (good == 0 || good == 1) {
-        if (PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
+        if (PersonLists::putPerson(PersonLists::friends(), person) && lists)
             lists->SET_BTN_U4_LIST();
     } else if (good == 9) {
-        if (PersonLists::SET_U_LIST_DATA(PersonLists::U5_LIST_DATA(), person) && lists)
+        if (PersonLists::putPerson(PersonLists::invitations(), person) && lists)
             lists->SET_BTN_U5_LIST();
     }
     if (good != -9) {
-        PersonLists::SUB_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person);
+        PersonLists::removePerson(PersonLists::blockList(), person);
     } else {
-        if (PersonLists::SUB_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person) && lists)
+        if (PersonLists::removePerson(PersonLists::conversations(), person) && lists)
             lists->SET_BTN_U3_LIST();
-        if (PersonLists::SUB_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person) && lists)
+        if (PersonLists::removePerson(PersonLists::friends(), person) && lists)
             lists->SET_BTN_U4_LIST();
-        PersonLists::SET_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person);
+        PersonLists::putPerson(PersonLists::blockList(), person);
     }
     dropIfUnlisted(person);
 }
@@ -325,10 +325,10 @@ void LoginScreen::toRoomDirectory()
 // name; the tab bar's member menu asks with "SETUP", which is no page.
 void LoginScreen::NEXT_PAGE()
 {
-    const std::optional<Page> action = pageFromName(PersonLists::LOGON_ACTION());
+    const std::optional<Page> action = pageFromName(PersonLists::afterLoginPage());
     switch (action.value_or(Page::MemberMenu)) {
     case Page::Conversation: {
-        auto *person = qobject_cast<UserModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
+        auto *person = qobject_cast<UserModel *>(PersonLists::afterLoginData().value<QObject *>());
         // Nobody to talk to: the room directory instead of an empty conversation.
         if (!person) {
             toRoomDirectory();

@@ -35,16 +35,16 @@ private:
 // visitor's own login it serves the automatic login at start (the root view
 // fills storedAccount and storedPassword and calls submit) and the
 // login gates of other screens, which fill backPage, backPageData and
-// PersonLists.LOGON_ACTION(_DATA) before they open this page.
+// PersonLists.afterLoginPage(_DATA) before they open this page.
 //
-// A successful reply signs the member in: AppState.USER, the remembered login,
+// A successful reply signs the member in: AppState.user, the remembered login,
 // the person lists, the list announcement, the page that asked for the login
 // and the private-message connection.
 class LoginScreen : public FormScreen {
     Q_OBJECT
     QML_ELEMENT
     // The texts typed into the form.
-    Q_PROPERTY(QString NICKNAME READ NICKNAME WRITE setNICKNAME NOTIFY NICKNAMEChanged)
+    Q_PROPERTY(QString nickname READ nickname WRITE setNickname NOTIFY nicknameChanged)
     Q_PROPERTY(QString PASSWORD READ PASSWORD WRITE setPASSWORD NOTIFY PASSWORDChanged)
     // The screen's one view state.
     Q_PROPERTY(QString currentState READ currentState CONSTANT)
@@ -66,8 +66,8 @@ public:
     LoginRootPort *rootView() const { return m_rootView; }
     void setRootView(LoginRootPort *rootView);
 
-    QString NICKNAME() const { return m_nickname; }
-    void setNICKNAME(const QString &text);
+    QString nickname() const { return m_nickname; }
+    void setNickname(const QString &text);
     QString PASSWORD() const { return m_password; }
     void setPASSWORD(const QString &text);
     QString currentState() const { return QStringLiteral("LOGON"); }
@@ -92,7 +92,7 @@ public:
     static bool validAccount(const QString &account);
 
 signals:
-    void NICKNAMEChanged();
+    void nicknameChanged();
     void PASSWORDChanged();
     // The view moves the keyboard focus to the named field ("NICKNAME" or
     // "PASSWORD").

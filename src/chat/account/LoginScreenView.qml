@@ -109,8 +109,8 @@ LoginScreen {
                             maximumLength: 24
                             validator: RegularExpressionValidator { regularExpression: /[a-zA-Z0-9,\-_]*/ }
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                            text: root.NICKNAME
-                            onTextChanged: root.NICKNAME = text
+                            text: root.nickname
+                            onTextChanged: root.nickname = text
                             onAccepted: root.NICKNAME_ENTER()
                         }
                     }

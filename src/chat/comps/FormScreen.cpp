@@ -75,8 +75,8 @@ void FormScreen::showPage(Page page, const QString &title)
 
 WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, FormHandlers handlers)
 {
-    const AppConfig *app = AppState::APP();
-    const QString base = (app && !app->PHP_URL.isEmpty()) ? app->PHP_URL.at(0) : QString();
+    const AppConfig *app = AppState::config();
+    const QString base = (app && !app->webApiBases.isEmpty()) ? app->webApiBases.at(0) : QString();
     WebRequest *request = WebRequest::post(base + path, fields);
 
     // This request's own handlers: a second submission gets its own, and the

@@ -82,7 +82,7 @@ protected:
     };
 
     // Posts the fields, in their order, form-encoded, to entry 0 of the
-    // configured PHP_URL followed directly by path. The handlers run only
+    // configured webApiBases followed directly by path. The handlers run only
     // while this screen exists. Returns the request (for tests only).
     WebRequest *postForm(const QString &path, const FormFields &fields, FormHandlers handlers);
 

@@ -8,12 +8,12 @@ namespace zavri {
 
 PersonRowBase::PersonRowBase(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
 {
-    connect(AppState::getModel(), &AppState::WChanged, this, &PersonRowBase::appWChanged);
+    connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonRowBase::appWChanged);
 }
 
 int PersonRowBase::appW() const
 {
-    return AppState::W();
+    return AppState::appWidth();
 }
 
 QString PersonRowBase::badge(int nu)
@@ -50,27 +50,27 @@ void PersonRowBase::setDATA(QObject *record)
         m_photo->showDefault(fallback);
     else
         m_photo->show(photoKey(user->PHOTO), user->PHOTO, fallback);
-    m_uid = user->U_ID;
+    m_uid = user->memberId;
     m_name = user->NAME();
     m_nu = badge(user->NU);
     m_memo = memo(user);
     m_filter = filterColor(user->GOOD);
-    m_nameColor = nameColor(user->NAME(), user->SEX(), AppState::USER()->NAME());
+    m_nameColor = nameColor(user->NAME(), user->SEX(), AppState::user()->NAME());
     emit shown();
 }
 
 QString ConversationRow::lastLine(const UserModel *user, const QString &ownUid)
 {
-    if (user->LUID == ownUid)
-        return user->LSAY;
-    if (user->LUID == user->U_ID)
-        return user->NAME() + QStringLiteral("向您傳送") + user->LSAY;
+    if (user->lastSenderId == ownUid)
+        return user->lastMessage;
+    if (user->lastSenderId == user->memberId)
+        return user->NAME() + QStringLiteral("向您傳送") + user->lastMessage;
     return QString();
 }
 
 QString ConversationRow::memo(const UserModel *user) const
 {
-    return lastLine(user, AppState::USER()->U_ID);
+    return lastLine(user, AppState::user()->memberId);
 }
 
 } // namespace zavri

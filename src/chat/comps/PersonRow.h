@@ -14,7 +14,7 @@ class UserModel;
 // What the two person rows share: picture, member id, name and unread badge
 // on a background that tells the friend status. The list hands the row its
 // person through DATA; null (or another kind of record) leaves the row as it
-// is. Widths follow the application width appW (AppState.W).
+// is. Widths follow the application width appW (AppState.appWidth).
 class PersonRowBase : public QQuickItem {
     Q_OBJECT
     QML_ANONYMOUS

@@ -77,13 +77,13 @@ void DirectoryConnection::CONNECT()
         A(wire::directoryEntryFromPush(a));
     });
 
-    const AppConfig *app = AppState::APP();
-    SERVER_IP = app ? app->FMS_URL.value(0) : QString();
+    const AppConfig *app = AppState::config();
+    SERVER_IP = app ? app->mediaHosts.value(0) : QString();
     const QString url = m_watchdog.url(SERVER_IP, QStringLiteral("FCS_A/"));
     qCDebug(lcConnection) << "directory: connecting on port" << m_watchdog.port();
     connect(nc, &rtmp::NetConnection::netStatus, this, &DirectoryConnection::netStatusHandler);
-    nc->connect(url, amf::Values{amf::Value(QString::number(app ? app->DEFAULT_VER : 0)),
-                                 amf::Value(app ? app->VERSION : QString()), amf::Value(SID)});
+    nc->connect(url, amf::Values{amf::Value(QString::number(app ? app->versionNumber : 0)),
+                                 amf::Value(app ? app->productWord : QString()), amf::Value(SID)});
     m_watchdog.start();
     m_watchdog.advance();
 }
@@ -93,8 +93,8 @@ void DirectoryConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
     if (event.code == QLatin1String("NetConnection.Connect.Success")) {
         CLIENT_STAT = 1;
         m_watchdog.resetPorts();
-        const UserModel *user = AppState::USER();
-        const QString id = user ? user->U_ID : QString();
+        const UserModel *user = AppState::user();
+        const QString id = user ? user->memberId : QString();
         A_LOGON(id, id, QStringLiteral("0"));
         return;
     }
@@ -123,7 +123,7 @@ void DirectoryConnection::A(const wire::DirectoryEntry &e)
     // Rooms numbered below 1000 are shown only to the configured addresses.
     // A number that does not read as one is not below 1000; an empty one
     // reads as 0.
-    const UserModel *user = AppState::USER();
+    const UserModel *user = AppState::user();
     const QString ip = user ? user->IP : QString();
     if (!m_unfiltered.contains(ip)) {
         const double number = amf::textToNumber(e.roomId.isNull() ? QString("") : e.roomId);
@@ -146,7 +146,7 @@ void DirectoryConnection::A(const wire::DirectoryEntry &e)
     room->NU = e.number;
     room->CAM = e.cameras;
     room->MIC = e.microphones;
-    DirectoryRooms::SET_A_LIST_DATA(room);
+    DirectoryRooms::putRoom(room);
 }
 
 } // namespace zavri

@@ -36,7 +36,7 @@ public:
     // NaN never connected, 1 up since the last success, 0 after another
     // status or an error, -1 set by A_LOGON when the connection is not up.
     double CLIENT_STAT;
-    // Host of the current attempt (entry 0 of AppState.APP.FMS_URL).
+    // Host of the current attempt (entry 0 of AppState.config.mediaHosts).
     QString SERVER_IP;
     QObject *_root;
 
@@ -46,7 +46,7 @@ public:
     int CHECK_CONNECTED() const { return m_watchdog.missedTicks(); }
     ReconnectWatchdog &watchdog() { return m_watchdog; }
 
-    // The signed-in user's addresses (AppState.USER.IP) for which the directory
+    // The signed-in user's addresses (AppState.user.IP) for which the directory
     // shows every room, including those numbered below 1000. Empty: none.
     void setUnfilteredAddresses(const QStringList &addresses) { m_unfiltered = addresses; }
     QStringList unfilteredAddresses() const { return m_unfiltered; }

@@ -85,7 +85,7 @@ void PrivateConnection::REMOVE()
     dropConnection();
     CLIENT_STAT = 0;
     UID.clear();
-    UID_TYPE.clear();
+    senderIdType.clear();
     PASSWORD.clear();
     MID.clear();
 }
@@ -108,13 +108,13 @@ void PrivateConnection::watchdogClose()
 void PrivateConnection::watchdogReconnect()
 {
     if (signedIn())
-        CONNECT(UID, UID_TYPE, PASSWORD, MID);
+        CONNECT(UID, senderIdType, PASSWORD, MID);
 }
 
 void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, const QString &password, const QString &mid)
 {
     UID = uid;
-    UID_TYPE = uidType;
+    senderIdType = uidType;
     PASSWORD = password;
     MID = mid;
     m_watchdog.stop();
@@ -134,12 +134,12 @@ void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, cons
     });
 
     SERVER_IP = Settings::current().privateHost;
-    const AppConfig *app = AppState::APP();
+    const AppConfig *app = AppState::config();
     const QString url = m_watchdog.url(SERVER_IP, QStringLiteral("FCS_S/"));
     qCDebug(lcConnection) << "private messages: connecting on port" << m_watchdog.port();
     connect(nc, &rtmp::NetConnection::netStatus, this, &PrivateConnection::netStatusHandler);
-    nc->connect(url, amf::Values{amf::Value(UID), amf::Value(UID_TYPE), amf::Value(PASSWORD), amf::Value(MID),
-                                 amf::Value(QString::number(app ? app->DEFAULT_VER : 0))});
+    nc->connect(url, amf::Values{amf::Value(UID), amf::Value(senderIdType), amf::Value(PASSWORD), amf::Value(MID),
+                                 amf::Value(QString::number(app ? app->versionNumber : 0))});
     m_watchdog.start();
     m_watchdog.advance();
 }
@@ -162,11 +162,11 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
         return;
 
     // Show it in every open conversation it belongs to.
-    const UserModel *me = AppState::USER();
+    const UserModel *me = AppState::user();
     const QString empty(QStringLiteral(""));
     const QString meName = me ? me->NAME() : empty;
     const QString meSex = me ? me->SEX() : empty;
-    const QString meId = me ? me->U_ID : empty;
+    const QString meId = me ? me->memberId : empty;
     const QList<ConversationPort *> views = conversationViews(_root);
     for (ConversationPort *view : views) {
         const UserModel *p = view ? view->USER() : nullptr;
@@ -184,19 +184,19 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
         shown.roomKey = empty;
         shown.roomId = empty;
         shown.roomAppId = empty;
-        if (UID == line.senderId && p->U_ID == line.addresseeId) {
+        if (UID == line.senderId && p->memberId == line.addresseeId) {
             shown.senderSex = meSex;
             shown.senderName = meName;
             shown.senderId = UID;
             shown.senderPhoto = line.senderPhoto;
             shown.addresseeName = p->NAME();
-            shown.addresseeId = p->U_ID;
+            shown.addresseeId = p->memberId;
             shown.privateMark = QStringLiteral("1");
             transcript->addLine(shown);
-        } else if (p->U_ID == line.senderId) {
+        } else if (p->memberId == line.senderId) {
             shown.senderSex = p->SEX();
             shown.senderName = p->NAME();
-            shown.senderId = p->U_ID;
+            shown.senderId = p->memberId;
             shown.senderPhoto = p->PHOTO;
             shown.addresseeName = meName;
             shown.addresseeId = meId;
@@ -215,49 +215,49 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     say->addresseePhoto = QStringLiteral("");
     say->roomId = QStringLiteral("0");
     say->roomAppId = line.roomKey;
-    PersonLists::ADD_S_DATA(say);
+    PersonLists::addRecentMessage(say);
 
-    const bool toMe = line.addresseeId == UID && line.addresseeIdType == UID_TYPE;
-    const bool fromMe = line.senderId == UID && line.senderIdType == UID_TYPE;
+    const bool toMe = line.addresseeId == UID && line.addresseeIdType == senderIdType;
+    const bool fromMe = line.senderId == UID && line.senderIdType == senderIdType;
     if (!(toMe && fromMe)) {
         // The other person of the conversation.
         auto *counterpart = new UserModel();
         if (toMe) {
-            counterpart->U_ID = line.senderId;
-            counterpart->U_ID_TYPE = line.senderIdType;
+            counterpart->memberId = line.senderId;
+            counterpart->memberIdType = line.senderIdType;
             counterpart->setNAME(line.senderName);
             counterpart->PHOTO = line.senderPhoto;
             counterpart->setSEX(line.senderSex);
         } else {
-            counterpart->U_ID = line.addresseeId;
-            counterpart->U_ID_TYPE = line.addresseeIdType;
+            counterpart->memberId = line.addresseeId;
+            counterpart->memberIdType = line.addresseeIdType;
             counterpart->setNAME(line.addresseeName);
             counterpart->PHOTO = line.addresseePhoto;
             counterpart->setSEX(line.addresseeSex);
         }
-        counterpart->LUID = line.senderId;
-        counterpart->LSAY = line.text;
-        counterpart->LDATE = m_clock();
+        counterpart->lastSenderId = line.senderId;
+        counterpart->lastMessage = line.text;
+        counterpart->lastMessageTime = m_clock();
 
-        const bool inFront = PersonLists::VIEW_PAGE() == QLatin1String("U_CHAT")
-            && PersonLists::VIEW_PAGE_DATA().toString() == counterpart->U_ID;
+        const bool inFront = PersonLists::currentPage() == QLatin1String("U_CHAT")
+            && PersonLists::currentPageData().toString() == counterpart->memberId;
         if (inFront) {
             counterpart->NU = 0;
             // The read mark goes through a conversation view's client; with no
             // view there is no conversation in front to mark.
             if (!views.isEmpty() && views.first()) {
                 if (PrivateWebApi *http = views.first()->httpClient())
-                    http->RESET_VIEW(counterpart->U_ID);
+                    http->RESET_VIEW(counterpart->memberId);
             }
         } else {
-            counterpart->NU = PersonLists::GET_U_LIST_NU(PersonLists::U3_LIST_DATA(), counterpart) + 1;
+            counterpart->NU = PersonLists::unreadCount(PersonLists::conversations(), counterpart) + 1;
         }
-        const QString id = counterpart->U_ID;
+        const QString id = counterpart->memberId;
         const int nu = counterpart->NU;
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), counterpart);
-        PersonLists::SET_U_LIST_NU(PersonLists::U4_LIST_DATA(), id, nu);
+        PersonLists::putPerson(PersonLists::conversations(), counterpart);
+        PersonLists::setUnreadCount(PersonLists::friends(), id, nu);
     }
-    AppState::setValue(AppState::EVENT_U3_LIST_DATA, QVariant());
+    AppState::setValue(AppState::ConversationsChanged, QVariant());
 }
 
 bool PrivateConnection::SAY_ADD(qint32 _ID, const QString &mid)
@@ -292,39 +292,39 @@ void PrivateConnection::U(const wire::PersonStatus &status)
     const qint32 GOOD = status.friendState;
 
     auto user = std::make_unique<UserModel>();
-    user->U_ID = status.id;
-    user->U_ID_TYPE = status.idType;
+    user->memberId = status.id;
+    user->memberIdType = status.idType;
     user->TYPE = status.type;
     user->setNAME(status.name);
     user->setSEX(status.sex);
-    const AppConfig *app = AppState::APP();
-    user->PHOTO = largePhoto(status.photo, app ? app->PHP_URL.value(0) : QString());
+    const AppConfig *app = AppState::config();
+    user->PHOTO = largePhoto(status.photo, app ? app->webApiBases.value(0) : QString());
     user->NU = status.unread;
     user->GOOD = GOOD;
     user->ONLINE = status.online;
-    user->LDATE = double(status.lastDate);
+    user->lastMessageTime = double(status.lastDate);
 
     UserModel *u = user.get();
     ContactListPort *lists = _root ? _root->contactList() : nullptr;
-    UserList *conversations = PersonLists::U3_LIST_DATA();
-    UserList *friends = PersonLists::U4_LIST_DATA();
-    UserList *invitations = PersonLists::U5_LIST_DATA();
-    UserList *blocked = PersonLists::U6_LIST_DATA();
+    UserList *conversations = PersonLists::conversations();
+    UserList *friends = PersonLists::friends();
+    UserList *invitations = PersonLists::invitations();
+    UserList *blocked = PersonLists::blockList();
     if (GOOD == 0 || GOOD == 1) {
-        if (PersonLists::SET_U_LIST_DATA(friends, u) && lists)
+        if (PersonLists::putPerson(friends, u) && lists)
             lists->SET_BTN_U4_LIST();
     } else if (GOOD == 9) {
-        if (PersonLists::SET_U_LIST_DATA(invitations, u) && lists)
+        if (PersonLists::putPerson(invitations, u) && lists)
             lists->SET_BTN_U5_LIST();
     }
     if (GOOD == -9) {
-        if (PersonLists::SUB_U_LIST_DATA(conversations, u) && lists)
+        if (PersonLists::removePerson(conversations, u) && lists)
             lists->SET_BTN_U3_LIST();
-        if (PersonLists::SUB_U_LIST_DATA(friends, u) && lists)
+        if (PersonLists::removePerson(friends, u) && lists)
             lists->SET_BTN_U4_LIST();
-        PersonLists::SET_U_LIST_DATA(blocked, u);
+        PersonLists::putPerson(blocked, u);
     } else {
-        PersonLists::SUB_U_LIST_DATA(blocked, u);
+        PersonLists::removePerson(blocked, u);
     }
     // A list that took the record owns it now; otherwise it goes with us.
     if (friends->contains(u) || invitations->contains(u) || blocked->contains(u))

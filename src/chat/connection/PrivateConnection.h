@@ -46,7 +46,7 @@ public:
     RootViewPort *_root;
     // The signed-in member given to CONNECT; empty while nobody is signed in.
     QString UID;
-    QString UID_TYPE;
+    QString senderIdType;
     QString PASSWORD;   // kept only to reconnect; never logged
     QString MID;
     // Host of the private-message server (from the settings at each attempt).
@@ -64,7 +64,7 @@ public:
     void CID_RECONNECT_COMPLETE() { m_watchdog.tick(); }
     // Stores the member and opens a connection on the next port (closing a
     // held one first).
-    void CONNECT(const QString &UID, const QString &UID_TYPE, const QString &PASSWORD, const QString &MID);
+    void CONNECT(const QString &UID, const QString &senderIdType, const QString &PASSWORD, const QString &MID);
     void CLIENT_NC_ERROR() { CLIENT_STAT = 0; }
     void netStatusHandler(const rtmp::NetStatusEvent &event);
 
@@ -81,7 +81,7 @@ public:
     // web-API base address in place of the service's placeholder host.
     static QString largePhoto(const QString &photo, const QString &webBase);
 
-    // Milliseconds since 1970-01-01 for LDATE; tests fix it.
+    // Milliseconds since 1970-01-01 for lastMessageTime; tests fix it.
     using Clock = std::function<double()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }
 

@@ -86,10 +86,10 @@ ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const U
     ChatLine line = storedLine(record);
     line.senderSex = sender.SEX();
     line.senderName = sender.NAME();
-    line.senderId = sender.U_ID;
+    line.senderId = sender.memberId;
     line.senderPhoto = senderPhoto;
     line.addresseeName = addressee.NAME();
-    line.addresseeId = addressee.U_ID;
+    line.addresseeId = addressee.memberId;
     line.addresseeSex = webjson::text(record, QStringLiteral("TO_SEX"));
     line.privateMark = privateMark;
     return line;
@@ -126,9 +126,9 @@ void PrivateWebApi::GET_SAY(const QString &_UID)
     RELOAD_STAT = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
-        {QStringLiteral("UID"), me ? me->U_ID : QString()},
-        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::NICKNAME)},
-        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("UID"), me ? me->memberId : QString()},
+        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::nickname)},
+        {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
         {QStringLiteral("UID1"), _UID},
     };
     WebApiHandlers handlers;
@@ -161,12 +161,12 @@ void PrivateWebApi::showHistory(const QString &text)
             continue;
         const QString uid = webjson::text(r, QStringLiteral("UID"));
         auto field = [&r](const char *key) { return webjson::text(r, QLatin1String(key)); };
-        if (uid == me->U_ID) {
+        if (uid == me->memberId) {
             // The member's own message: only those to this conversation's partner.
-            if (partner->U_ID != field("TO_UID"))
+            if (partner->memberId != field("TO_UID"))
                 continue;
             transcript->addLine(historyLine(r, *me, *partner, QStringLiteral("1"), field("PHOTO")));
-        } else if (uid == partner->U_ID) {
+        } else if (uid == partner->memberId) {
             transcript->addLine(historyLine(r, *partner, *me, field("PM"), partner->PHOTO));
         }
         // Any other record belongs to another conversation.
@@ -182,14 +182,14 @@ void PrivateWebApi::SAY(const QString &_SAY, const QString &_TO_NAME, const QStr
     // The partner's conversation entry moves to the top at once, whatever
     // the service answers; a blocked partner gets no entry.
     if (UserModel *partner = _root ? _root->USER() : nullptr) {
-        partner->LDATE = m_clock();
+        partner->lastMessageTime = m_clock();
         if (partner->GOOD != -9)
-            PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), partner);
+            PersonLists::putPerson(PersonLists::conversations(), partner);
     }
     const UserModel *me = ownerUser;
     const FormFields fields{
-        {QStringLiteral("UID"), me ? me->U_ID : QString()},
-        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("UID"), me ? me->memberId : QString()},
+        {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
         {QStringLiteral("SAY"), _SAY},
         {QStringLiteral("COLOR"), QStringLiteral("#000000")},
         {QStringLiteral("PM"), QStringLiteral("1")},
@@ -225,10 +225,10 @@ void PrivateWebApi::showSent(const QString &text)
     ChatLine line = storedLine(o);
     line.senderSex = textOf(me, &UserModel::SEX);
     line.senderName = textOf(me, &UserModel::NAME);
-    line.senderId = me ? me->U_ID : QString();
+    line.senderId = me ? me->memberId : QString();
     line.senderPhoto = field("PHOTO");
     line.addresseeName = textOf(partner, &UserModel::NAME);
-    line.addresseeId = partner ? partner->U_ID : QString();
+    line.addresseeId = partner ? partner->memberId : QString();
     line.addresseeSex = field("SEX1");
     line.privateMark = QStringLiteral("1");
     transcript->addLine(line);
@@ -241,7 +241,7 @@ void PrivateWebApi::RESET_VIEW(const QString &UID_TMP)
     RELOAD_STAT = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
-        {QStringLiteral("UID"), me ? me->U_ID : QString()},
+        {QStringLiteral("UID"), me ? me->memberId : QString()},
         {QStringLiteral("UID1"), UID_TMP},
     };
     WebApiHandlers handlers;
@@ -254,11 +254,11 @@ void PrivateWebApi::UP_GOOD(const QString &UID_TMP, qint32 STAT)
     RELOAD_STAT = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
-        {QStringLiteral("UID1"), me ? me->U_ID : QString()},
+        {QStringLiteral("UID1"), me ? me->memberId : QString()},
         {QStringLiteral("TYPE1"), QStringLiteral("UP")},
         {QStringLiteral("STAT1"), QString::number(STAT)},
-        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::NICKNAME)},
-        {QStringLiteral("PASSWORD"), me ? me->UIDPASSWORD : QString()},
+        {QStringLiteral("NICKNAME"), textOf(me, &UserModel::nickname)},
+        {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
         {QStringLiteral("UID2"), UID_TMP},
         {QStringLiteral("TYPE2"), QStringLiteral("UP")},
     };

@@ -33,7 +33,7 @@ public:
     static const QString kSendIoErrorMessage;
     static const QString kSendSecurityErrorMessage;
 
-    // ownerUser: the signed-in user (AppState.USER itself, so later changes are
+    // ownerUser: the signed-in user (AppState.user itself, so later changes are
     // seen); Room: kept, not used; root: the conversation view, or null for a
     // member panel (which only sends UP_GOOD). Non-owning; the owner outlives
     // the client.
@@ -64,7 +64,7 @@ public:
     static QString JSON_ENCODE(const QString &text = QString());
     static QString JSON_DECODE(const QString &text = QString());
 
-    // Milliseconds since 1970-01-01 for the partner's LDATE; tests fix it.
+    // Milliseconds since 1970-01-01 for the partner's lastMessageTime; tests fix it.
     using Clock = std::function<double()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }
 

@@ -117,7 +117,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
     FCS_IP = settings.roomHost;
     FCS_IP_RUN = settings.roomHost;
 
-    const double rtime = AppState::USER() ? AppState::USER()->RTIME : 0;
+    const double rtime = AppState::user() ? AppState::user()->RTIME : 0;
     RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
     LOAD_CHK = 0;
     CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
@@ -138,8 +138,8 @@ void RoomConnection::setRandomSource(std::function<double()> source)
 
 bool RoomConnection::isRoomHost() const
 {
-    const UserModel *user = AppState::USER();
-    return user && (user->LTYPE == QLatin1String("A") || user->LTYPE == QLatin1String("AA"));
+    const UserModel *user = AppState::user();
+    return user && (user->loginType == QLatin1String("A") || user->loginType == QLatin1String("AA"));
 }
 
 RoomTranscriptPort *RoomConnection::transcript() const
@@ -234,18 +234,18 @@ void RoomConnection::connectToRoom()
     FCS = PORT_TYPE.value(int(PORT_TP)) + QStringLiteral("://") + FCS_IP + QStringLiteral(":") + port
           + QStringLiteral("/");
 
-    const UserModel *user = AppState::USER();
-    const AppConfig *app = AppState::APP();
+    const UserModel *user = AppState::user();
+    const AppConfig *app = AppState::config();
     amf::Values args;
     args << amf::Value(user ? user->NAME() : QString())
-         << amf::Value(user ? user->LTYPE : QString())
+         << amf::Value(user ? user->loginType : QString())
          << amf::Value(AID)
-         << amf::Value(user ? user->U_ID : QString())
+         << amf::Value(user ? user->memberId : QString())
          << amf::Value(CONNECT_ID)
          << amf::Value(user ? user->SEX() : QString())
          << amf::Value(user ? user->CAM : QString())
          << amf::Value(user ? user->MIC : QString())
-         << amf::Value(QString::number(app ? app->DEFAULT_VER : 0));
+         << amf::Value(QString::number(app ? app->versionNumber : 0));
     CLIENT_NC->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
 
     dropAttemptTimer();
@@ -442,12 +442,12 @@ void RoomConnection::UID_LOGON()
 {
     if (LOGON_STAT == QLatin1String("-999"))
         return;
-    UserModel *user = AppState::USER();
+    UserModel *user = AppState::user();
     if (!user)
         return;
-    user->U_ID = QStringLiteral("");
+    user->memberId = QStringLiteral("");
     if (!isRoomHost())
-        user->LTYPE = QStringLiteral("U");
+        user->loginType = QStringLiteral("U");
     if (LOAD_CHK != 1) {
         unload(QStringLiteral("連線失敗!!(-987)"));
         return;
@@ -455,7 +455,7 @@ void RoomConnection::UID_LOGON()
     LOGON_STAT = QStringLiteral("-999");
     if (!CLIENT_NC)
         return;
-    if (isRoomHost() && (user->NICKNAME().isEmpty() || user->UIDPASSWORD.isEmpty())) {
+    if (isRoomHost() && (user->nickname().isEmpty() || user->credential.isEmpty())) {
         unload(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
         return;
     }
@@ -466,7 +466,7 @@ void RoomConnection::UID_LOGON()
         if (!self || isNullResult(r))
             return;
         RoomConnection *fms = self;
-        UserModel *u = AppState::USER();
+        UserModel *u = AppState::user();
         RoomModel *room = fms->screen() ? fms->screen()->ROOM() : nullptr;
         const QString title = fms->roomTitle();
         const QString kind = codeAt(r, 0);
@@ -474,7 +474,7 @@ void RoomConnection::UID_LOGON()
         fms->CLEVEL = -1;
 
         auto identity = [&]() {
-            u->U_ID = elementText(r, 2);
+            u->memberId = elementText(r, 2);
             u->setNAME(elementText(r, 3));
             fms->UNAME = elementText(r, 3);
             u->setSEX(elementText(r, 4));
@@ -492,14 +492,14 @@ void RoomConnection::UID_LOGON()
             if (u)
                 identity();
             if (u)
-                u->LTYPE = QStringLiteral("A");
+                u->loginType = QStringLiteral("A");
             fms->LOGON_STAT = QStringLiteral("1");
             fms->alert(QStringLiteral("版主登入[") + title + QStringLiteral("]生活圈"));
         } else if (kind == QLatin1String("UID_LOGON")) {
             if (u)
                 identity();
             if (u)
-                u->LTYPE = QStringLiteral("U");
+                u->loginType = QStringLiteral("U");
             fms->LOGON_STAT = QStringLiteral("1");
             if (fms->CLEVEL < 0)
                 fms->alert(QStringLiteral("你已經被[") + title + QStringLiteral("]生活圈設為黑名單"));
@@ -507,11 +507,11 @@ void RoomConnection::UID_LOGON()
                 fms->alert(QStringLiteral("會員登入[") + title + QStringLiteral("]生活圈"));
         } else if (kind == QLatin1String("USER_LOGON")) {
             if (u) {
-                u->U_ID = elementText(r, 2);
+                u->memberId = elementText(r, 2);
                 u->setNAME(elementText(r, 3));
                 u->setSEX(QStringLiteral(""));
                 u->IP = elementText(r, 9);
-                u->LTYPE = QStringLiteral("U");
+                u->loginType = QStringLiteral("U");
             }
             fms->UNAME = elementText(r, 3);
             fms->SEX = QStringLiteral("");
@@ -557,7 +557,7 @@ void RoomConnection::UID_LOGON()
     };
 
     amf::Values args;
-    args << amf::Value(user->NICKNAME()) << amf::Value(user->NAME()) << amf::Value(user->UIDPASSWORD)
+    args << amf::Value(user->nickname()) << amf::Value(user->NAME()) << amf::Value(user->credential)
          << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(AID)
          << amf::Value(AID);
     CLIENT_NC->call(QStringLiteral("UID_LOGON"), responder, args);
@@ -631,8 +631,8 @@ void RoomConnection::RESET()
     if (screen())
         screen()->DISCONNECT();
     for (int n = 1; n <= 4; ++n) {
-        VideoPanelPort *panel = VideoPanels::_VIDEO(n);
-        if (panel && !panel->IN_NS_NAME.isEmpty())
+        VideoPanelPort *panel = VideoPanels::panel(n);
+        if (panel && !panel->shownMember.isEmpty())
             STOP_SHOW(n);
     }
     dropAttemptTimer();
@@ -754,7 +754,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
     QString say = QStringLiteral("送 ") + QString::number(GIFT_NU) + QString::fromUtf16(gift.text);
     const qint32 NU = GIFT_NU;
     const qint32 PAY = gift.points;
-    const UserModel *user = AppState::USER();
+    const UserModel *user = AppState::user();
     const double balance = user ? user->UP2_AC : 0;
     if (balance < double(NU) * double(PAY)) {
         alert(QStringLiteral("送禮失敗點數不足"));
@@ -789,7 +789,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         const QString first = r.at(0).toText();
         const QString code = (first.isEmpty()) ? QString() : codeAt(r, 1);
         if (code == QLatin1String("OK")) {
-            if (UserModel *u = AppState::USER()) {
+            if (UserModel *u = AppState::user()) {
                 u->UP2_AC = r.at(3).toDouble();
                 u->UP2_AC_R = r.at(4).toDouble();
             }
@@ -851,33 +851,33 @@ void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &
 {
     Q_UNUSED(unused)
     // Panel numbers come from the server: one without a panel does nothing.
-    VideoPanelPort *panel = n < quint32(VideoPanels::PANEL_COUNT) ? VideoPanels::_VIDEO(int(n)) : nullptr;
+    VideoPanelPort *panel = n < quint32(VideoPanels::PANEL_COUNT) ? VideoPanels::panel(int(n)) : nullptr;
     if (!panel)
         return;
-    if (!(panel->IN_NS_NAME == name && panel->IN_NS_ANAME == stream))
-        panel->IN_NS_STAT = QStringLiteral("0");
+    if (!(panel->shownMember == name && panel->streamName == stream))
+        panel->streamState = QStringLiteral("0");
     if (ip.isEmpty())
         return;
-    panel->IN_NS_NAME = name;
-    panel->IN_NS_ANAME = stream;
-    panel->IN_NS_CAM = cam;
-    panel->IN_NS_MIC = mic;
-    panel->IN_NS_MX = amf::toInt32(amf::textToNumber(mx));
-    panel->IN_NS_IP = ip;
+    panel->shownMember = name;
+    panel->streamName = stream;
+    panel->sendsVideo = cam;
+    panel->sendsSound = mic;
+    panel->streamMx = amf::toInt32(amf::textToNumber(mx));
+    panel->mediaServer = ip;
     if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
         room->IN_FMS_PLAY_PLAY(AID, name, stream, ip);
 }
 
 void RoomConnection::STOP_SHOW(qint32 n)
 {
-    VideoPanelPort *panel = VideoPanels::_VIDEO(n);
+    VideoPanelPort *panel = VideoPanels::panel(n);
     if (!panel)
         return;
-    if (panel->IN_NS_STAT == QLatin1String("1") || !panel->IN_NS_ANAME.isEmpty()) {
-        panel->IN_NS = nullptr;
-        panel->IN_NS_ANAME = QStringLiteral("");
-        panel->IN_NS_NAME = QStringLiteral("");
-        panel->IN_NS_STAT = QStringLiteral("0");
+    if (panel->streamState == QLatin1String("1") || !panel->streamName.isEmpty()) {
+        panel->stream = nullptr;
+        panel->streamName = QStringLiteral("");
+        panel->shownMember = QStringLiteral("");
+        panel->streamState = QStringLiteral("0");
     }
     if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
         room->IN_FMS_PLAY_STOP_PLAY();
@@ -892,7 +892,7 @@ void RoomConnection::SET_LIVE()
 {
     if (!screen())
         return;
-    const UserModel *user = AppState::USER();
+    const UserModel *user = AppState::user();
     const QString userCam = user ? user->CAM : QString();
     const QString userMic = user ? user->MIC : QString();
     auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
@@ -920,7 +920,7 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
 {
     if (LEVEL < 0 || CLEVEL < 0 || !CLIENT_NC)
         return;
-    const UserModel *user = AppState::USER();
+    const UserModel *user = AppState::user();
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
     responder.result = [self](const amf::Value &r) {

@@ -186,17 +186,17 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
     const QString stat = u->STAT;
     if (stat == QLatin1String("1") || stat == QLatin1String("11")) {
         if (u->CAM_STAT == QLatin1String("9") || u->CAM_STAT == QLatin1String("99"))
-            PersonLists::SET_U_LIST_DATA(broadcasters, u);
+            PersonLists::putPerson(broadcasters, u);
         else
-            PersonLists::SUB_U_LIST_DATA(broadcasters, u);
-        const bool added = PersonLists::SET_U_LIST_DATA(all, u);
+            PersonLists::removePerson(broadcasters, u);
+        const bool added = PersonLists::putPerson(all, u);
         if (added && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->IN(u);
         }
     } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
-        PersonLists::SUB_U_LIST_DATA(broadcasters, u);
-        const bool removed = PersonLists::SUB_U_LIST_DATA(all, u);
+        PersonLists::removePerson(broadcasters, u);
+        const bool removed = PersonLists::removePerson(all, u);
         if (removed && connection()->USER_LIST_STAT == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
                 t->OUT(u);
@@ -379,8 +379,8 @@ void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString 
     Q_UNUSED(c)
     if (!connection() || n >= quint32(VideoPanels::PANEL_COUNT))
         return;
-    VideoPanelPort *panel = VideoPanels::_VIDEO(int(n));
-    if (panel && panel->IN_NS_NAME == name)
+    VideoPanelPort *panel = VideoPanels::panel(int(n));
+    if (panel && panel->shownMember == name)
         connection()->STOP_SHOW(qint32(n));
 }
 

@@ -74,11 +74,11 @@ void RoomWebApi::UID_LOGON(const QString &AID)
     FormFields fields;
     fields << qMakePair(QStringLiteral("MID"), AID)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
-           << qMakePair(QStringLiteral("NICKNAME"), user ? user->NICKNAME() : QString())
-           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("NICKNAME"), user ? user->nickname() : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
            << qMakePair(QStringLiteral("ACTION"), QStringLiteral("UID_LOGON"))
            << qMakePair(QStringLiteral("TYPE"), QStringLiteral("ENTER"))
-           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString())
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString())
            << qMakePair(QStringLiteral("SID"), user ? user->SID : QString());
 
     QPointer<RoomWebApi> self(this);
@@ -122,17 +122,17 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
     // Room limits: only values that are there and not empty or zero.
     if (room) {
         if (truthy(reply, QStringLiteral("FMS_A_SERVER_IP")))
-            room->FMS_A_SERVER_IP = text(reply, QStringLiteral("FMS_A_SERVER_IP"));
+            room->directoryHost = text(reply, QStringLiteral("FMS_A_SERVER_IP"));
         struct Limit {
             const char *key;
             int RoomModel::*field;
         };
         static const Limit limits[] = {
-            {"MAX_NUMBER", &RoomModel::MAX_NUMBER}, {"MAX_VIDEO_NUMBER", &RoomModel::MAX_VIDEO_NUMBER},
-            {"PM_LEVEL", &RoomModel::PM_LEVEL},     {"INOUT_LEVEL", &RoomModel::INOUT_LEVEL},
-            {"SENT_LEVEL", &RoomModel::SENT_LEVEL}, {"CAM_LEVEL", &RoomModel::CAM_LEVEL},
-            {"MIC_LEVEL", &RoomModel::MIC_LEVEL},   {"VIDEO_LEVEL", &RoomModel::VIDEO_LEVEL},
-            {"AUDIO_LEVEL", &RoomModel::AUDIO_LEVEL},
+            {"MAX_NUMBER", &RoomModel::MAX_NUMBER}, {"MAX_VIDEO_NUMBER", &RoomModel::maxVideos},
+            {"PM_LEVEL", &RoomModel::privateMessageLevel},     {"INOUT_LEVEL", &RoomModel::entryNoticeLevel},
+            {"SENT_LEVEL", &RoomModel::sendLevel}, {"CAM_LEVEL", &RoomModel::cameraLevel},
+            {"MIC_LEVEL", &RoomModel::microphoneLevel},   {"VIDEO_LEVEL", &RoomModel::videoLevel},
+            {"AUDIO_LEVEL", &RoomModel::audioLevel},
         };
         for (const Limit &limit : limits) {
             const QString key = QLatin1String(limit.key);
@@ -152,26 +152,26 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
 
         if (chk == QLatin1String("AID_LOGON")) {
             if (isEmptyKey("A_ID")) {
-                user->U_ID = QStringLiteral("");
-                user->U_ID_TYPE = QStringLiteral("");
+                user->memberId = QStringLiteral("");
+                user->memberIdType = QStringLiteral("");
                 user->UP2_AC = 0;
                 user->UP2_AC_R = 0;
                 user->TOTAL_PAY = 0;
                 user->LEVEL = 0;
-                user->LTYPE = QStringLiteral("");
+                user->loginType = QStringLiteral("");
                 return;
             }
-            user->U_ID = orEmpty(text(reply, QStringLiteral("A_ID")));
-            user->U_ID_TYPE = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
+            user->memberId = orEmpty(text(reply, QStringLiteral("A_ID")));
+            user->memberIdType = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
             user->UP2_AC = number(reply, QStringLiteral("AC"));
             user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
             user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
             user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
-            user->LTYPE = QStringLiteral("A");
+            user->loginType = QStringLiteral("A");
             if (present("NICKNAME"))
-                user->setNICKNAME(unescaped("NICKNAME"));
+                user->setNickname(unescaped("NICKNAME"));
             if (present("UIDPASSWORD"))
-                user->UIDPASSWORD = unescaped("UIDPASSWORD");
+                user->credential = unescaped("UIDPASSWORD");
             if (present("CONNECT_ID"))
                 user->CONNECT_ID = unescaped("CONNECT_ID");
             if (present("NAME"))
@@ -180,9 +180,9 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
                 user->setSEX(unescaped("SEX"));
         } else if (chk == QLatin1String("UID_LOGON")) {
             if (present("NICKNAME"))
-                user->setNICKNAME(unescaped("NICKNAME"));
+                user->setNickname(unescaped("NICKNAME"));
             if (present("UIDPASSWORD"))
-                user->UIDPASSWORD = unescaped("UIDPASSWORD");
+                user->credential = unescaped("UIDPASSWORD");
             if (present("NAME"))
                 user->setNAME(unescaped("NAME"));
             if (present("SEX"))
@@ -190,19 +190,19 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
             if (present("LEVEL"))
                 user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
             if (isEmptyKey("U_ID")) {
-                user->U_ID = QStringLiteral("");
+                user->memberId = QStringLiteral("");
                 user->UP2_AC = 0;
                 user->UP2_AC_R = 0;
                 user->TOTAL_PAY = 0;
                 user->LEVEL = 0;
-                user->LTYPE = QStringLiteral("U");
+                user->loginType = QStringLiteral("U");
             } else {
-                user->U_ID = orEmpty(text(reply, QStringLiteral("U_ID")));
-                user->U_ID_TYPE = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
+                user->memberId = orEmpty(text(reply, QStringLiteral("U_ID")));
+                user->memberIdType = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
                 user->UP2_AC = number(reply, QStringLiteral("AC"));
                 user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
                 user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
-                user->LTYPE = QStringLiteral("UU");
+                user->loginType = QStringLiteral("UU");
                 if (present("NAME"))
                     user->setNAME(unescaped("NAME"));
                 if (present("SEX"))
@@ -244,7 +244,7 @@ QString RoomWebApi::lineNotSentText()
 }
 
 void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID,
-                                     const QString &TO_SEX, const QString &WORD_MOOD, quint32 FMS_NU)
+                                     const QString &TO_SEX, const QString &moodCode, quint32 FMS_NU)
 {
     Q_UNUSED(FMS_NU)
     UserModel *user = ownerUser;
@@ -252,15 +252,15 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
     const QString aid = roomId();
     FormFields fields;
     fields << qMakePair(QStringLiteral("MID"), aid)
-           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
-           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->U_ID_TYPE : QString())
-           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("UID"), user ? user->memberId : QString())
+           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->memberIdType : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
            << qMakePair(QStringLiteral("CLIENT_ID"), user ? user->CONNECT_ID : QString())
            << qMakePair(QStringLiteral("ACTION"), QStringLiteral("V6UP_SENT"))
            << qMakePair(QStringLiteral("USER_LEVEL"), QString::number(user ? user->LEVEL : 0))
            << qMakePair(QStringLiteral("AID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
-           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString())
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString())
            << qMakePair(QStringLiteral("SEX"), user ? user->SEX() : QString())
            << qMakePair(QStringLiteral("NAME"), fms ? fms->UNAME : QString())
            << qMakePair(QStringLiteral("SAY"), SAY)
@@ -269,7 +269,7 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
            << qMakePair(QStringLiteral("TO_UID"), TO_UID)
            << qMakePair(QStringLiteral("TO_NAME"), TO_NAME)
            << qMakePair(QStringLiteral("TO_SEX"), TO_SEX)
-           << qMakePair(QStringLiteral("WORD_MOOD"), WORD_MOOD);
+           << qMakePair(QStringLiteral("WORD_MOOD"), moodCode);
 
     QPointer<RoomWebApi> self(this);
     WebApiHandlers handlers;
@@ -336,11 +336,11 @@ void RoomWebApi::V6UP_SETUP(const QString &text)
     const QString aid = roomId();
     FormFields fields;
     fields << qMakePair(QStringLiteral("DATA"), data)
-           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
-           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("UID"), user ? user->memberId : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
            << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
-           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString());
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString());
     WebApiHandlers handlers;
     handlers.complete = [](const QString &reply) {
         if (!reply.isEmpty())
@@ -353,16 +353,16 @@ void RoomWebApi::DEBUG(const QString &text)
 {
     UserModel *user = ownerUser;
     const QString aid = roomId();
-    const QString data = aid + QLatin1Char('\t') + (user ? user->U_ID : QString()) + QLatin1Char('[')
-                         + (user ? user->LTYPE : QString()) + QLatin1Char(']') + text;
+    const QString data = aid + QLatin1Char('\t') + (user ? user->memberId : QString()) + QLatin1Char('[')
+                         + (user ? user->loginType : QString()) + QLatin1Char(']') + text;
     FormFields fields;
     fields << qMakePair(QStringLiteral("DATA"), data)
-           << qMakePair(QStringLiteral("UID"), user ? user->U_ID : QString())
-           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->U_ID_TYPE : QString())
-           << qMakePair(QStringLiteral("PASSWORD"), user ? user->UIDPASSWORD : QString())
+           << qMakePair(QStringLiteral("UID"), user ? user->memberId : QString())
+           << qMakePair(QStringLiteral("UID_TYPE"), user ? user->memberIdType : QString())
+           << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
            << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
-           << qMakePair(QStringLiteral("LTYPE"), user ? user->LTYPE : QString());
+           << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString());
     WebApiHandlers handlers;
     handlers.complete = [](const QString &reply) {
         if (!reply.isEmpty())

@@ -28,7 +28,7 @@ public:
     // Posts one chat line; the reply's accepted line goes to the room
     // connection's DOSEND. FMS_NU is not used.
     void FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID, const QString &TO_SEX,
-                       const QString &WORD_MOOD, quint32 FMS_NU = 0);
+                       const QString &moodCode, quint32 FMS_NU = 0);
     // Posts the user's video and sound settings (the text is not used).
     void V6UP_SETUP(const QString &text);
     // Posts a diagnostic line ending in text.

@@ -17,10 +17,10 @@ namespace zavri {
 
 QString WebApiFrame::baseAddress()
 {
-    const AppConfig *app = AppState::APP();
-    if (!app || app->PHP_URL.isEmpty())
+    const AppConfig *app = AppState::config();
+    if (!app || app->webApiBases.isEmpty())
         return QString();
-    return app->PHP_URL.at(0);
+    return app->webApiBases.at(0);
 }
 
 WebRequest *WebApiFrame::post(const QString &path, const FormFields &fields, QObject *context,

@@ -30,7 +30,7 @@ struct WebApiHandlers {
 // Form bodies carry passwords: nothing here logs fields or bodies.
 class WebApiFrame {
 public:
-    // The web-API base address: entry 0 of the configuration's PHP_URL.
+    // The web-API base address: entry 0 of the configuration's webApiBases.
     static QString baseAddress();
 
     // Posts the fields, in their order, to baseAddress() + path (for example

@@ -135,11 +135,11 @@ void fillRoomMember(UserModel &u, const std::function<QString(int)> &textAt)
         [](UserModel &m, const QString &t) { m.setSEX(t); },            // SSEX
         [](UserModel &m, const QString &t) { m.LTIME = t; },            // LTIME
         [](UserModel &m, const QString &t) { m.SAYNUMBER = t; },        // SAYNUMBER
-        [](UserModel &m, const QString &t) { m.U_ID = t; },             // SUID
+        [](UserModel &m, const QString &t) { m.memberId = t; },             // SUID
         [](UserModel &m, const QString &t) { m.IP = t; },               // IP
         [](UserModel &m, const QString &t) { m.LEVEL = amf::toInt32(amf::textToNumber(t)); },  // SLEVEL
         [](UserModel &m, const QString &t) { m.CLEVEL = amf::toInt32(amf::textToNumber(t)); }, // CLEVEL
-        [](UserModel &m, const QString &t) { m.LTYPE = t; },            // LTYPE
+        [](UserModel &m, const QString &t) { m.loginType = t; },            // loginType
         [](UserModel &m, const QString &t) { m.CAM_STAT = t; },         // CAM_STAT
         [](UserModel &m, const QString &t) { m.MIC_STAT = t; },         // MIC_STAT
         [](UserModel &m, const QString &t) { m.CAM = t; },              // CAM

@@ -32,7 +32,7 @@ ChatLine roomLineFromHistory(const QJsonObject &record);
 ChatLine privateLineFromPush(const amf::Values &args, qint32 *kind);
 
 // One person's friend status pushed by the private server ("U"): TYPE,
-// U_ID, U_ID_TYPE, TYPE (of the person), NAME, SEX, PHOTO, LDATE, GOOD, NU,
+// memberId, memberIdType, TYPE (of the person), NAME, SEX, PHOTO, lastMessageTime, GOOD, NU,
 // ONLINE; texts left out stay null, numbers 0.
 struct PersonStatus {
     qint32 kind = 0; // only 1 is a status

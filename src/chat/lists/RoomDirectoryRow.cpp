@@ -37,9 +37,9 @@ void RoomDirectoryRow::setDATA(QObject *record)
     // The picture is shared per room number: a room pushed again with another
     // address keeps the picture first loaded for it.
     if (room->PHOTO.isEmpty())
-        m_photo->showDefault(BuiltinPictures::NO_PHOTO_GROUP());
+        m_photo->showDefault(BuiltinPictures::noRoomPhoto());
     else
-        m_photo->show(photoKey(room->MID), room->PHOTO, BuiltinPictures::NO_PHOTO_GROUP());
+        m_photo->show(photoKey(room->MID), room->PHOTO, BuiltinPictures::noRoomPhoto());
     m_mid = room->MID;
     m_title = room->TITLE();
     m_nu = QString::number(room->NU);

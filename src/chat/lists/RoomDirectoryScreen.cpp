@@ -14,7 +14,7 @@ RoomDirectoryScreen::RoomDirectoryScreen(QQuickItem *parent) : QQuickItem(parent
 
 ObjectListModel *RoomDirectoryScreen::CHAT_ROOM_LIST_DATA() const
 {
-    return DirectoryRooms::A_LIST_DATA();
+    return DirectoryRooms::rooms();
 }
 
 void RoomDirectoryScreen::setSelectedIndex(int index)
@@ -37,7 +37,7 @@ void RoomDirectoryScreen::INIT()
         return;
     m_initDone = true;
     using C = SortField::Compare;
-    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
+    RoomList *rooms = DirectoryRooms::rooms();
     rooms->setSort({{QStringLiteral("STAT"), true, C::Number},
                     {QStringLiteral("ONLINE"), true, C::Number},
                     {QStringLiteral("NU"), true, C::Number},
@@ -47,19 +47,19 @@ void RoomDirectoryScreen::INIT()
 
 void RoomDirectoryScreen::CHAT_ROOM_LIST_CHANGING(int newIndex)
 {
-    ClickSound::CLICK_START();
+    ClickSound::playClick();
     A_CHANGING(newIndex);
 }
 
 void RoomDirectoryScreen::A_CHANGING(int newIndex)
 {
-    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
+    RoomList *rooms = DirectoryRooms::rooms();
     if (newIndex < 0 || newIndex >= rooms->length())
         return;
     QPointer<RoomModel> room = rooms->at(newIndex);
     if (!room)
         return;
-    const int delay = AppState::DELAY_TIME();
+    const int delay = AppState::deferralInterval();
     // No row stays highlighted, so any room, the same one too, can be chosen again.
     QTimer::singleShot(delay, this, [this] { setSelectedIndex(-1); });
 

@@ -13,7 +13,7 @@ namespace zavri {
 class RoomModel;
 
 // The room directory: lists the rooms of the directory registry
-// (DirectoryRooms.A_LIST_DATA), ordered by STAT, ONLINE, NU and TITLE, all
+// (DirectoryRooms.rooms), ordered by STAT, ONLINE, NU and TITLE, all
 // descending, and enters the room the user taps. RoomDirectoryScreenView.qml
 // lays it out and reports the taps to CHAT_ROOM_LIST_CHANGING.
 class RoomDirectoryScreen : public QQuickItem {

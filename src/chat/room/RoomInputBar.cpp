@@ -6,10 +6,10 @@
 namespace zavri {
 
 RoomInputBar::RoomInputBar(QObject *parent)
-    : QObject(parent), m_emoticonButtonIcon(BuiltinPictures::ICON_CHAT_EMOTICON())
+    : QObject(parent), m_emoticonButtonIcon(BuiltinPictures::emoticonIcon())
 {
-    connect(BuiltinPictures::getModel(), &BuiltinPictures::ICON_CHAT_EMOTICONChanged, this, [this] {
-        m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
+    connect(BuiltinPictures::getModel(), &BuiltinPictures::emoticonIconChanged, this, [this] {
+        m_emoticonButtonIcon = BuiltinPictures::emoticonIcon();
         emit changed();
     });
 }
@@ -42,7 +42,7 @@ void RoomInputBar::clearAddressee()
 
 void RoomInputBar::openPicker()
 {
-    m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_KEYBOARD();
+    m_emoticonButtonIcon = BuiltinPictures::keyboardIcon();
     m_pickerOpen = true;
     m_pickerHeight = PickerFullHeight;
     m_pickerVisible = true;
@@ -51,7 +51,7 @@ void RoomInputBar::openPicker()
 
 void RoomInputBar::closePicker()
 {
-    m_emoticonButtonIcon = BuiltinPictures::ICON_CHAT_EMOTICON();
+    m_emoticonButtonIcon = BuiltinPictures::emoticonIcon();
     m_pickerOpen = false;
     m_pickerHeight = 0;
     m_pickerVisible = false;
@@ -60,7 +60,7 @@ void RoomInputBar::closePicker()
 
 ObjectListModel *RoomInputBar::emoticons() const
 {
-    return PersonLists::FACE_DATA();
+    return PersonLists::emoticons();
 }
 
 void RoomInputBar::setEmoticonSelected(int index)

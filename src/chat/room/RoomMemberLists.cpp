@@ -18,7 +18,7 @@ RoomMemberLists::RoomMemberLists(QObject *parent)
 
 ObjectListModel *RoomMemberLists::conversations() const
 {
-    return PersonLists::U3_LIST_DATA();
+    return PersonLists::conversations();
 }
 
 void RoomMemberLists::show(List which)

@@ -80,8 +80,8 @@ void RoomPage::openRoomInNewScreen(RoomModel *room)
         v->creationComplete();
     }
     v->setVisible(true);
-    PersonLists::setVIEW_PAGE(QStringLiteral("A_CHAT"));
-    PersonLists::setVIEW_PAGE_DATA(v->ROOM() ? v->ROOM()->MID : room->MID);
+    PersonLists::setCurrentPage(QStringLiteral("A_CHAT"));
+    PersonLists::setCurrentPageData(v->ROOM() ? v->ROOM()->MID : room->MID);
 }
 
 void RoomPage::openRoomInLastScreen(RoomModel *room)
@@ -107,7 +107,7 @@ void RoomPage::switchToRoom(RoomModel *room)
         if (m_rootView)
             m_rootView->showPage(Page::Room, QString());
         QPointer<RoomModel> r(room);
-        QTimer::singleShot(AppState::DELAY_TIME(), this, [this, r] {
+        QTimer::singleShot(AppState::deferralInterval(), this, [this, r] {
             if (r)
                 openRoomInNewScreen(r);
         });

@@ -38,15 +38,15 @@ RoomModel *copyRoom(const RoomModel *from, QObject *parent)
     r->MEMO = from->MEMO;
     r->PHOTO = from->PHOTO;
     r->MAX_NUMBER = from->MAX_NUMBER;
-    r->MAX_VIDEO_NUMBER = from->MAX_VIDEO_NUMBER;
-    r->PM_LEVEL = from->PM_LEVEL;
-    r->INOUT_LEVEL = from->INOUT_LEVEL;
-    r->SENT_LEVEL = from->SENT_LEVEL;
-    r->CAM_LEVEL = from->CAM_LEVEL;
-    r->MIC_LEVEL = from->MIC_LEVEL;
-    r->VIDEO_LEVEL = from->VIDEO_LEVEL;
-    r->AUDIO_LEVEL = from->AUDIO_LEVEL;
-    r->FMS_A_SERVER_IP = from->FMS_A_SERVER_IP;
+    r->maxVideos = from->maxVideos;
+    r->privateMessageLevel = from->privateMessageLevel;
+    r->entryNoticeLevel = from->entryNoticeLevel;
+    r->sendLevel = from->sendLevel;
+    r->cameraLevel = from->cameraLevel;
+    r->microphoneLevel = from->microphoneLevel;
+    r->videoLevel = from->videoLevel;
+    r->audioLevel = from->audioLevel;
+    r->directoryHost = from->directoryHost;
     r->setTITLE(from->TITLE());
     return r;
 }
@@ -65,7 +65,7 @@ RoomScreen::RoomScreen(QQuickItem *parent)
 {
     m_screenTimer->setInterval(300);
     connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::roomChanged);
-    connect(AppState::getModel(), &AppState::WChanged, this, &RoomScreen::appWidthChanged);
+    connect(AppState::getModel(), &AppState::appWidthChanged, this, &RoomScreen::appWidthChanged);
     connect(m_transcript, &transcript::TranscriptBase::memberTapped, this, &RoomScreen::memberTapped);
 }
 
@@ -83,7 +83,7 @@ RoomRootPort *RoomScreen::rootView() const
 
 int RoomScreen::appWidth() const
 {
-    return AppState::W();
+    return AppState::appWidth();
 }
 
 void RoomScreen::later(int ms, std::function<void()> work)
@@ -137,7 +137,7 @@ void RoomScreen::initialize()
     // The client made by the first entry keeps its outstanding room login;
     // it stays with the view until the view goes.
     if (!m_session)
-        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
+        m_session = new RoomSession(AppState::user(), this, m_transcript, this);
     bindPanels();
     // The screen timer's ticks belong to the video area, which is not built
     // yet; nothing listens to them. The conversation tab's badge follows every change of the unread counts.
@@ -146,17 +146,17 @@ void RoomScreen::initialize()
 
 void RoomScreen::onAnnounced(const QString &key, const QVariant &)
 {
-    if (key == AppState::EVENT_U3_LIST_DATA)
+    if (key == AppState::ConversationsChanged)
         updateConversationsBadge();
 }
 
 void RoomScreen::bindPanels()
 {
     for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
-        VideoPanelPort *panel = VideoPanels::_VIDEO(n);
+        VideoPanelPort *panel = VideoPanels::panel(n);
         if (!panel) {
             auto *made = new VideoPanel(this);
-            VideoPanels::set_VIDEO(n, made);
+            VideoPanels::setPanel(n, made);
             panel = made;
         }
         panel->_root = this;
@@ -181,7 +181,7 @@ void RoomScreen::enterRoom(RoomModel *room)
     }
     emit roomChanged();
     if (!m_session)
-        m_session = new RoomSession(AppState::USER(), this, m_transcript, this);
+        m_session = new RoomSession(AppState::user(), this, m_transcript, this);
     // Entering is the member's own choice: a room that sent them out earlier
     // may be tried again.
     m_session->openConnection()->allowAttempts();
@@ -230,16 +230,16 @@ void RoomScreen::leaveRoom()
 
 bool RoomScreen::requireMember()
 {
-    const UserModel *user = AppState::USER();
-    if (!user->U_ID.isEmpty() && user->LEVEL >= 0)
+    const UserModel *user = AppState::user();
+    if (!user->memberId.isEmpty() && user->LEVEL >= 0)
         return true;
     clearFocus();
     const QVariant room = QVariant::fromValue<QObject *>(m_room);
     RoomRootPort *root = rootView();
     if (root)
         root->setLogonBackPage(Page::Room, room);
-    PersonLists::setLOGON_ACTION(QStringLiteral("A_CHAT"));
-    PersonLists::setLOGON_ACTION_DATA(room);
+    PersonLists::setAfterLoginPage(QStringLiteral("A_CHAT"));
+    PersonLists::setAfterLoginData(room);
     if (root)
         root->showPage(Page::Login, QStringLiteral("會員登入"));
     return false;
@@ -289,7 +289,7 @@ void RoomScreen::sendTypedLine()
     }
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+        web->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
     m_inputBar->clearText();
     clearFocus();
@@ -312,12 +312,12 @@ void RoomScreen::toggleEmoticonPicker()
         clearFocus();
         m_inputBar->openPicker();
     }
-    later(AppState::DELAY_TIME(), [this] { relayout(); });
+    later(AppState::deferralInterval(), [this] { relayout(); });
 }
 
 void RoomScreen::chooseEmoticon(int index)
 {
-    EList *faces = PersonLists::FACE_DATA();
+    EList *faces = PersonLists::emoticons();
     if (index < 0 || index >= faces->length())
         return;
     Emoticon *e = faces->at(index);
@@ -337,7 +337,7 @@ void RoomScreen::chooseEmoticon(int index)
     m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情"));
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->U_ID : QStringLiteral(""),
+        web->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), mood, 0);
 }
 
@@ -362,7 +362,7 @@ void RoomScreen::BTN_CHAT1_CLICK()
     setState(QStringLiteral("CHAT1"));
     m_tabs->select(RoomTabs::ChatTab);
     const quint64 at = m_disconnects;
-    later(AppState::DELAY_TIME() * 10, [this, at] {
+    later(AppState::deferralInterval() * 10, [this, at] {
         // A connection lost in the meantime keeps its loading notice.
         if (at != m_disconnects)
             return;
@@ -391,7 +391,7 @@ void RoomScreen::showMemberList(RoomMemberLists::List list)
 
 void RoomScreen::updateConversationsBadge()
 {
-    m_tabs->setUnreadConversations(PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U3_LIST_DATA()));
+    m_tabs->setUnreadConversations(PersonLists::totalUnreadCount(PersonLists::conversations()));
 }
 
 void RoomScreen::chooseMember(RoomMemberLists::List list, int index)
@@ -400,7 +400,7 @@ void RoomScreen::chooseMember(RoomMemberLists::List list, int index)
     if (index < 0 || index >= data->length())
         return;
     QPointer<UserModel> person = data->at(index);
-    later(AppState::DELAY_TIME() * 10, [this, list] { m_memberLists->setSelected(list, -1); });
+    later(AppState::deferralInterval() * 10, [this, list] { m_memberLists->setSelected(list, -1); });
     if (!person)
         return;
     if (requireMember())
@@ -409,11 +409,11 @@ void RoomScreen::chooseMember(RoomMemberLists::List list, int index)
 
 void RoomScreen::chooseConversation(int index)
 {
-    UserList *data = PersonLists::U3_LIST_DATA();
+    UserList *data = PersonLists::conversations();
     if (index < 0 || index >= data->length())
         return;
     UserModel *person = data->at(index);
-    later(AppState::DELAY_TIME() * 10, [this] { m_memberLists->setConversationSelected(-1); });
+    later(AppState::deferralInterval() * 10, [this] { m_memberLists->setConversationSelected(-1); });
     if (!person)
         return;
     if (requireMember()) {
@@ -426,14 +426,14 @@ void RoomScreen::openMemberPanel(UserModel *person)
 {
     if (!requireMember())
         return;
-    if (!person || person->U_ID == AppState::USER()->U_ID)
+    if (!person || person->memberId == AppState::user()->memberId)
         return;
     RoomRootPort *root = rootView();
     if (!root)
         return;
     root->setRoomMemberPanelVisible(true);
     QPointer<UserModel> who(person);
-    later(AppState::DELAY_TIME(), [this, who] {
+    later(AppState::deferralInterval(), [this, who] {
         RoomRootPort *r = rootView();
         if (r && who)
             r->roomMemberPanelSetData(who, Page::Room, QVariant::fromValue<QObject *>(m_room));
@@ -448,7 +448,7 @@ void RoomScreen::memberTapped(const QString &uid, const QString &name, const QSt
     if (!m_tappedMember)
         m_tappedMember = new UserModel(this);
     UserModel *person = m_tappedMember;
-    person->U_ID = uid;
+    person->memberId = uid;
     person->setNAME(name);
     person->setSEX(sex);
     openMemberPanel(person);
@@ -487,7 +487,7 @@ void RoomScreen::tapChatArea()
         return;
     closePartnerMenu();
     closePicker();
-    later(AppState::DELAY_TIME(), [this] { relayout(); });
+    later(AppState::deferralInterval(), [this] { relayout(); });
 }
 
 void RoomScreen::keyboardOpened()
@@ -495,14 +495,14 @@ void RoomScreen::keyboardOpened()
     closePartnerMenu();
     closePicker();
     m_keyboardOpen = true;
-    later(AppState::DELAY_TIME(), [this] { relayout(); });
+    later(AppState::deferralInterval(), [this] { relayout(); });
 }
 
 void RoomScreen::keyboardClosed()
 {
     closePartnerMenu();
     m_keyboardOpen = false;
-    later(AppState::DELAY_TIME(), [this] { relayout(); });
+    later(AppState::deferralInterval(), [this] { relayout(); });
 }
 
 } // namespace zavri

@@ -9,8 +9,8 @@ VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent)
 
 void VideoPanel::prepare(int n)
 {
-    IN_NS_SORT = 4;
-    IN_NS_PLAY_STAT = -1;
+    displayMode = 4;
+    receiving = -1;
     if (n == m_n)
         return;
     m_n = n;

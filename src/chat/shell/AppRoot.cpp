@@ -349,16 +349,16 @@ void AppRoot::showPage(Page page, const QString &title)
     placePage(m_loginScreen, front == Page::Login, true);
     placePage(m_personListScreen, lists, true);
     if (lists) {
-        PersonLists::setVIEW_PAGE(pageName(Page::PersonLists));
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
+        PersonLists::setCurrentPage(pageName(Page::PersonLists));
+        PersonLists::setCurrentPageData(QStringLiteral(""));
     }
     placePage(m_blockListScreen, front == Page::BlockList, true);
     if (front == Page::BlockList && m_blockListScreen)
         m_blockListScreen->ENTER();
     placePage(m_roomDirectory, rooms, true);
     if (rooms) {
-        PersonLists::setVIEW_PAGE(pageName(Page::RoomDirectory));
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral(""));
+        PersonLists::setCurrentPage(pageName(Page::RoomDirectory));
+        PersonLists::setCurrentPageData(QStringLiteral(""));
     }
     // A client that must be updated keeps the version screen in front.
     const bool mustUpdate = m_versionCheck && m_versionCheck->mustUpdate();
@@ -377,11 +377,11 @@ void AppRoot::init()
     fillEmoticonList();
 
     // The remembered login logs in by itself; its reply picks the page.
-    const std::optional<LoginStore::Row> stored = AppState::USER_DAO()->getItem();
+    const std::optional<LoginStore::Row> stored = AppState::loginStore()->getItem();
     if (stored && m_loginScreen) {
-        m_loginScreen->storedAccount = stored->NICKNAME;
+        m_loginScreen->storedAccount = stored->nickname;
         m_loginScreen->storedPassword = stored->PASSWORD;
-        PersonLists::setLOGON_ACTION(pageName(Page::RoomDirectory));
+        PersonLists::setAfterLoginPage(pageName(Page::RoomDirectory));
         m_loginScreen->backPage = Page::RoomDirectory;
         m_loginScreen->backPageData = QVariant();
         m_loginScreen->submit();
@@ -410,15 +410,15 @@ void AppRoot::updateNetworkNotice()
     if (!m_monitor)
         return;
     const bool available = m_monitor->available();
-    AppState::MONITOR_NET = available;
+    AppState::monitorNetwork = available;
     if (m_networkNotice)
         m_networkNotice->setVisible(!available);
 }
 
 void AppRoot::showConnecting()
 {
-    AppState::PAY_AUTO = QStringLiteral("0");
-    AppState::PUT = QStringLiteral("CHAT_ROOM_FRAM");
+    AppState::autoPay = QStringLiteral("0");
+    AppState::pendingPut = QStringLiteral("CHAT_ROOM_FRAM");
     showPage(Page::Starting, QStringLiteral("取得包廂資訊請稍後.."));
 }
 

@@ -14,15 +14,15 @@ AppRoot {
         x: 0; y: 0; width: root.width; height: root.height - 45
     }
     BlockListScreenView {
-        x: 0; y: 0; width: root.width; height: root.model.H - 45
+        x: 0; y: 0; width: root.width; height: root.model.appHeight - 45
     }
     UnblockPanelView {
-        width: root.model.W; height: 90
+        width: root.model.appWidth; height: 90
         y: root.height - height
     }
     PersonPanelView {
         y: 91
-        width: root.model.W; height: implicitHeight
+        width: root.model.appWidth; height: implicitHeight
     }
     RoomDirectoryScreenView {
         x: 0; y: 0; width: root.width; height: root.height - 45
@@ -31,13 +31,13 @@ AppRoot {
         x: 0; y: 0; width: root.width; height: root.height
     }
     PartnerMenuView {
-        x: 0; y: 46; width: root.model.W; height: root.height - 46
+        x: 0; y: 46; width: root.model.appWidth; height: root.height - 46
     }
     RoomPageView {
         x: 0; y: 0; width: root.width; height: root.height
     }
     RoomMemberPanelView {
-        width: root.model.W; height: root.height
+        width: root.model.appWidth; height: root.height
         y: root.height - height
     }
     VersionCheckScreenView {
@@ -47,7 +47,7 @@ AppRoot {
         x: 0; y: 0; width: root.width; height: root.height - 45
     }
     NetworkLostNoticeView {
-        x: 0; y: 45; width: root.model.W; height: 30
+        x: 0; y: 45; width: root.model.appWidth; height: 30
     }
 
     // Children attached by view states, made the first time one needs them.

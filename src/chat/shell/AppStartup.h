@@ -25,8 +25,8 @@ public:
     // The DPI class of a screen (120, 160, 240, 320, 480 or 640).
     static int dpiClass(double dpi);
 
-    // Fills AppState (size, language, scaling factor), AppState::USER and
-    // AppState::APP. The registries must exist (AppState::create()).
+    // Fills AppState (size, language, scaling factor), AppState::user and
+    // AppState::config. The registries must exist (AppState::create()).
     static void init1(const Device &device, const Settings &settings);
     static void init() {}
 };

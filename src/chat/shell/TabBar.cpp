@@ -25,7 +25,7 @@ void TabBar::INIT()
 
 void TabBar::_EVENT_U3_LIST_DATA(const QString &type)
 {
-    if (type != AppState::EVENT_U3_LIST_DATA)
+    if (type != AppState::ConversationsChanged)
         return;
     SET_BTN_U3_LIST();
     SET_BTN_U4_LIST();
@@ -42,7 +42,7 @@ QString TabBar::badgeText(const QString &label, int total)
 
 void TabBar::SET_BTN_U3_LIST()
 {
-    const QString text = badgeText(QStringLiteral("閒聊"), PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U3_LIST_DATA()));
+    const QString text = badgeText(QStringLiteral("閒聊"), PersonLists::totalUnreadCount(PersonLists::conversations()));
     if (text == m_u3Text)
         return;
     m_u3Text = text;
@@ -51,7 +51,7 @@ void TabBar::SET_BTN_U3_LIST()
 
 void TabBar::SET_BTN_U4_LIST()
 {
-    const QString text = badgeText(QStringLiteral("好友"), PersonLists::GET_U_LIST_TOTAL_NU(PersonLists::U4_LIST_DATA()));
+    const QString text = badgeText(QStringLiteral("好友"), PersonLists::totalUnreadCount(PersonLists::friends()));
     if (text == m_u4Text)
         return;
     m_u4Text = text;
@@ -60,8 +60,8 @@ void TabBar::SET_BTN_U4_LIST()
 
 bool TabBar::isMember()
 {
-    const UserModel *user = AppState::USER();
-    return user && !user->U_ID.isEmpty() && user->LEVEL >= 0;
+    const UserModel *user = AppState::user();
+    return user && !user->memberId.isEmpty() && user->LEVEL >= 0;
 }
 
 void TabBar::select(Button button)
@@ -87,8 +87,8 @@ void TabBar::memberPage(Button button, Page page, const QString &title, const QS
             m_navigator->showPage(page, title);
         return;
     }
-    PersonLists::setLOGON_ACTION(action);
-    PersonLists::setLOGON_ACTION_DATA(QVariant());
+    PersonLists::setAfterLoginPage(action);
+    PersonLists::setAfterLoginData(QVariant());
     if (m_navigator)
         m_navigator->showPage(Page::Login, QStringLiteral("會員登入"));
 }

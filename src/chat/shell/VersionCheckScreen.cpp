@@ -100,9 +100,9 @@ VersionCheckScreen::~VersionCheckScreen()
         m_request->abort();
 }
 
-ObjectListModel *VersionCheckScreen::VER_DATA() const
+ObjectListModel *VersionCheckScreen::versions() const
 {
-    return PersonLists::VER_DATA();
+    return PersonLists::versions();
 }
 
 void VersionCheckScreen::componentComplete()
@@ -133,7 +133,7 @@ void VersionCheckScreen::VER_CHECK(bool show)
         setVisible(true);
     setViewState(QStringLiteral("CHECK"));
     setTITLE1(QStringLiteral("版本確認中請稍候.."));
-    setTITLE2(AppState::APP()->DEFAULT_VER_TITLE);
+    setTITLE2(AppState::config()->versionTitle);
     // A newer check replaces one still running.
     stopCheck();
     m_retryDelay = m_firstRetryMs;
@@ -144,13 +144,13 @@ void VersionCheckScreen::LOAD_DATA(const QString &M, const QString &R)
 {
     m_M = M;
     m_R = R;
-    const AppConfig *app = AppState::APP();
-    const QString base = app->PHP_URL.value(app->PHP_URL_NU);
+    const AppConfig *app = AppState::config();
+    const QString base = app->webApiBases.value(app->webApiIndex);
     const FormFields fields = {
         {QStringLiteral("M"), M},
         {QStringLiteral("R"), R},
-        {QStringLiteral("OS"), app->OS},
-        {QStringLiteral("VER"), QString::number(app->DEFAULT_VER)},
+        {QStringLiteral("OS"), app->platform},
+        {QStringLiteral("VER"), QString::number(app->versionNumber)},
     };
     WebRequest *request = WebRequest::post(base + QStringLiteral("/API/v.phtml"), fields);
     m_request = request;
@@ -201,7 +201,7 @@ void VersionCheckScreen::onReply(const QString &text)
         return;
     }
     const QJsonObject o = doc.object();
-    AppState::USER()->IP = toText(o.value(QLatin1String("IP")));
+    AppState::user()->IP = toText(o.value(QLatin1String("IP")));
 
     const QJsonArray entries = o.value(QLatin1String("V")).toArray();
     for (const QJsonValue &value : entries) {
@@ -230,15 +230,15 @@ void VersionCheckScreen::onReply(const QString &text)
         record->MEMO = toText(e.value(QLatin1String("M")));
         record->SORT = toUint32(e.contains(QLatin1String("S")) ? toNumber(e.value(QLatin1String("S")))
                                                                : std::numeric_limits<double>::quiet_NaN());
-        PersonLists::SET_VER_DATA(PersonLists::VER_DATA(), record);
+        PersonLists::putVersionEntry(PersonLists::versions(), record);
     }
     decide();
 }
 
 void VersionCheckScreen::decide()
 {
-    const qint32 d = AppState::APP()->DEFAULT_VER;
-    setTITLE2(AppState::APP()->DEFAULT_VER_TITLE);
+    const qint32 d = AppState::config()->versionNumber;
+    setTITLE2(AppState::config()->versionTitle);
     if (d < MIN_VER) {
         m_mustUpdate = true;
         setViewState(QStringLiteral("ERROR"));
@@ -260,7 +260,7 @@ void VersionCheckScreen::decide()
 
 void VersionCheckScreen::CANCEL_CLICK()
 {
-    if (AppState::APP()->DEFAULT_VER >= MIN_VER) {
+    if (AppState::config()->versionNumber >= MIN_VER) {
         if (m_navigator)
             m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
@@ -286,7 +286,7 @@ void VersionCheckScreen::VER_OK()
 
 void VersionCheckScreen::VER_CHANGING(int index)
 {
-    const auto *record = qobject_cast<const VersionEntry *>(VER_DATA()->getItemAt(index));
+    const auto *record = qobject_cast<const VersionEntry *>(versions()->getItemAt(index));
     if (!record)
         return;
     const QString url = record->URL;

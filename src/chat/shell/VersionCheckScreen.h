@@ -34,7 +34,7 @@ class VersionCheckScreen : public QQuickItem {
     Q_PROPERTY(QString TITLE2 READ TITLE2 NOTIFY TITLE2Changed)
     Q_PROPERTY(QString ERROR_TITLE READ ERROR_TITLE NOTIFY ERROR_TITLEChanged)
     // The version entries both lists show.
-    Q_PROPERTY(zavri::ObjectListModel *VER_DATA READ VER_DATA CONSTANT)
+    Q_PROPERTY(zavri::ObjectListModel *versions READ versions CONSTANT)
     // The tapped entry of the lists, -1 when none.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
@@ -57,7 +57,7 @@ public:
     QString TITLE1() const { return m_title1; }
     QString TITLE2() const { return m_title2; }
     QString ERROR_TITLE() const { return m_errorTitle; }
-    ObjectListModel *VER_DATA() const;
+    ObjectListModel *versions() const;
     int selectedIndex() const { return m_selectedIndex; }
     // The last decision was "must update": the screen stays in front.
     bool mustUpdate() const { return m_mustUpdate; }

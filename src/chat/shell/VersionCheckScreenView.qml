@@ -30,7 +30,7 @@ VersionCheckScreen {
     component VersionList: ListView {
         clip: true
         spacing: 1
-        model: root.VER_DATA
+        model: root.versions
         currentIndex: root.selectedIndex
         boundsBehavior: Flickable.StopAtBounds
         delegate: VersionRowView {

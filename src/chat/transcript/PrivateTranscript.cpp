@@ -26,7 +26,7 @@ bool PrivateTranscript::showLine(const ChatLine &line)
 }
 
 void PrivateTranscript::GET_W_HTML(const QString &UID, const QString &NAME, const QString &SEX,
-                                   const QString &PHOTO, const QString &DATA_TYPE, const QString &MEMO,
+                                   const QString &PHOTO, const QString &dataType, const QString &MEMO,
                                    const QString &COLOR, const QString &SDATE)
 {
     ++NUMBER;
@@ -44,10 +44,10 @@ void PrivateTranscript::GET_W_HTML(const QString &UID, const QString &NAME, cons
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);
-    if (!DATA_TYPE.isEmpty()) {
-        row.moodCode = DATA_TYPE;
+    if (!dataType.isEmpty()) {
+        row.moodCode = dataType;
         row.moodHeight = 55;
-        prepareAnimation(row.mood, DATA_TYPE);
+        prepareAnimation(row.mood, dataType);
     }
     m_rows.append(std::move(row));
     scheduleTrim();

@@ -41,7 +41,7 @@ protected:
 
 private:
     void GET_W_HTML(const QString &UID, const QString &NAME, const QString &SEX, const QString &PHOTO,
-                    const QString &DATA_TYPE, const QString &MEMO, const QString &COLOR, const QString &SDATE);
+                    const QString &dataType, const QString &MEMO, const QString &COLOR, const QString &SDATE);
 
     // (ID, MID) of every stored numbered message.
     QSet<QString> m_seen;

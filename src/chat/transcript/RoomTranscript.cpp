@@ -82,7 +82,7 @@ void RoomTranscript::notice(UserModel *user, bool out)
         user->setSEX(QStringLiteral("0"));
 
     Notice n;
-    n.uid = user->U_ID;
+    n.uid = user->memberId;
     n.name = user->NAME();
     n.sex = user->SEX();
     n.photo = user->PHOTO;

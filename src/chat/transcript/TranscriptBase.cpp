@@ -35,8 +35,8 @@ QString TranscriptBase::ownUid() const
 {
     if (m_ownUid)
         return m_ownUid();
-    const UserModel *user = AppState::USER();
-    return user ? user->U_ID : QString();
+    const UserModel *user = AppState::user();
+    return user ? user->memberId : QString();
 }
 
 QString TranscriptBase::contentBase() const
@@ -46,7 +46,7 @@ QString TranscriptBase::contentBase() const
 
 int TranscriptBase::delayTime() const
 {
-    return AppState::DELAY_TIME();
+    return AppState::deferralInterval();
 }
 
 void TranscriptBase::setMainH(int h)

@@ -51,7 +51,7 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     }
     void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override
     {
-        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->U_ID : QStringLiteral("null"), pageName(backPage));
+        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->memberId : QStringLiteral("null"), pageName(backPage));
         lastBackPageData = backPageData;
     }
     void enterRoom(RoomModel *room) override
@@ -79,7 +79,7 @@ QStringList ids(UserList *list)
 {
     QStringList out;
     for (int i = 0; i < list->length(); ++i)
-        out << list->at(i)->U_ID;
+        out << list->at(i)->memberId;
     return out;
 }
 
@@ -106,7 +106,7 @@ QJsonObject record(const QString &uid, int s, const QString &name = QStringLiter
 UserModel *person(const QString &uid)
 {
     auto *user = new UserModel;
-    user->U_ID = uid;
+    user->memberId = uid;
     user->setNAME(QStringLiteral("舊的 ") + uid);
     return user;
 }
@@ -126,7 +126,7 @@ class TestLogin : public QObject {
     // Posts the form and waits for the reply (or the refusal) to be handled.
     void submit(const QString &nickname, const QString &password)
     {
-        screen->setNICKNAME(nickname);
+        screen->setNickname(nickname);
         screen->setPASSWORD(password);
         submitNow();
     }
@@ -153,7 +153,7 @@ private slots:
         store.dataDir = dir->path();
         store.useKeychain = false;
         AppState::create(store);
-        AppState::APP()->PHP_URL = QStringList{service.baseUrl()};
+        AppState::config()->webApiBases = QStringList{service.baseUrl()};
 
         data = AccountService::members();
         account = std::make_unique<AccountService>(data);
@@ -224,7 +224,7 @@ private slots:
         QSignalSpy focusSpy(screen.get(), &LoginScreen::focusRequested);
         submit(nickname, password);
         QCOMPARE(screen->PASSWORD(), passwordAfter);
-        QCOMPARE(screen->NICKNAME(), nickname);
+        QCOMPARE(screen->nickname(), nickname);
         const auto sent = service.requests(kLogon);
         if (!message.isEmpty()) {
             QCOMPARE(screen->MSG(), message);
@@ -245,7 +245,7 @@ private slots:
     void busyMaskCoversTheRequestOnly()
     {
         service.setHang(kLogon);
-        screen->setNICKNAME("amy");
+        screen->setNickname("amy");
         screen->setPASSWORD("amy123");
         screen->submit();
         QVERIFY(screen->LOADING_MASK());
@@ -259,11 +259,11 @@ private slots:
 
     void replyAfterTheMaskWasDismissedIsStillHandled()
     {
-        screen->setNICKNAME("amy");
+        screen->setNickname("amy");
         screen->setPASSWORD("amy123");
         screen->submit();
         screen->LOADING(false);
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::USER()->U_ID, QStringLiteral("10001"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::user()->memberId, QStringLiteral("10001"), 10000);
         QVERIFY(!screen->LOADING_MASK());
     }
 
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().field("NICKNAME"), QStringLiteral("amy"));
         QCOMPARE(sent.first().field("PASSWORD"), QStringLiteral("amy123"));
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("10001"));
         // The stored pair served that one login: a later press of the button
         // sends what was typed.
         QVERIFY(screen->storedAccount.isEmpty());
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(service.requests(kLogon).size(), 2);
         QCOMPARE(service.requests(kLogon).last().field("NICKNAME"), QStringLiteral("bob"));
         QCOMPARE(service.requests(kLogon).last().field("PASSWORD"), QStringLiteral("bob123"));
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("10002"));
     }
 
     void halfAStoredLoginChecksTheForm()
@@ -301,15 +301,15 @@ private slots:
 
     void memberLoginSignsIn()
     {
-        PersonLists::setLOGON_ACTION("A_LIST");
+        PersonLists::setAfterLoginPage("A_LIST");
         screen->backPage = Page::RoomDirectory;
         submit("amy", "amy123");
 
-        UserModel *user = AppState::USER();
-        QCOMPARE(user->U_ID, QStringLiteral("10001"));
-        QCOMPARE(user->U_ID_TYPE, QStringLiteral("U"));
-        QCOMPARE(user->NICKNAME(), QStringLiteral("amy"));
-        QCOMPARE(user->UIDPASSWORD, QStringLiteral("amy123"));
+        UserModel *user = AppState::user();
+        QCOMPARE(user->memberId, QStringLiteral("10001"));
+        QCOMPARE(user->memberIdType, QStringLiteral("U"));
+        QCOMPARE(user->nickname(), QStringLiteral("amy"));
+        QCOMPARE(user->credential, QStringLiteral("amy123"));
         QCOMPARE(user->NAME(), QStringLiteral("小美"));
         // The member's own picture is stored as sent.
         QCOMPARE(user->PHOTO, QStringLiteral("http://127.0.0.1/photo/10001-35x35.jpg"));
@@ -322,31 +322,31 @@ private slots:
 
         // Conversations with bob (friend) and cat (invitation); dan is
         // blocked and in no other list.
-        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), (QStringList{"10002", "10003"}));
-        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), QStringList{"10002"});
-        QCOMPARE(ids(PersonLists::U5_LIST_DATA()), QStringList{"10003"});
-        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"10004"});
-        UserModel *bob = PersonLists::U3_LIST_DATA()->at(0);
+        QCOMPARE(ids(PersonLists::conversations()), (QStringList{"10002", "10003"}));
+        QCOMPARE(ids(PersonLists::friends()), QStringList{"10002"});
+        QCOMPARE(ids(PersonLists::invitations()), QStringList{"10003"});
+        QCOMPARE(ids(PersonLists::blockList()), QStringList{"10004"});
+        UserModel *bob = PersonLists::conversations()->at(0);
         QCOMPARE(bob->NU, 2);
         QCOMPARE(bob->GOOD, 1);
-        QCOMPARE(bob->LUID, QStringLiteral("10002"));
-        QCOMPARE(bob->LSAY, QStringLiteral("晚安"));
-        QCOMPARE(bob->LDATE, 1700000200.0);
+        QCOMPARE(bob->lastSenderId, QStringLiteral("10002"));
+        QCOMPARE(bob->lastMessage, QStringLiteral("晚安"));
+        QCOMPARE(bob->lastMessageTime, 1700000200.0);
         QCOMPARE(bob->PHOTO, QStringLiteral("http://127.0.0.1/photo/10002_135.png"));
-        QCOMPARE(PersonLists::U5_LIST_DATA()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
+        QCOMPARE(PersonLists::invitations()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
 
         // Remembered, announced, on to the directory, then connected.
-        const auto row = AppState::USER_DAO()->getItem();
+        const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->UID, 10001);
-        QCOMPARE(row->NICKNAME, QStringLiteral("amy"));
+        QCOMPARE(row->nickname, QStringLiteral("amy"));
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
         QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
                                           "CONNECT 10001|U|amy123|"}));
         QCOMPARE(screen->MSG(), QStringLiteral("進入閒聊列表"));
         QVERIFY(!screen->LOADING_MASK());
         // The typed form stays as it was.
-        QCOMPARE(screen->NICKNAME(), QStringLiteral("amy"));
+        QCOMPARE(screen->nickname(), QStringLiteral("amy"));
     }
 
     void handOff_data()
@@ -375,20 +375,20 @@ private slots:
         QFETCH(QStringList, pages);
 
         auto *partner = new UserModel(this);
-        partner->U_ID = "30001";
+        partner->memberId = "30001";
         auto *room = new RoomModel(this);
         room->MID = "1001";
-        PersonLists::setLOGON_ACTION(action);
+        PersonLists::setAfterLoginPage(action);
         if (data == "person") {
-            PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(partner));
+            PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(partner));
             screen->backPage = Page::Room;
             screen->backPageData = QVariant::fromValue<QObject *>(room);
         } else if (data == "room") {
-            PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(room));
+            PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(room));
             screen->backPage = Page::Room;
             screen->backPageData = QVariant::fromValue<QObject *>(room);
         } else {
-            PersonLists::setLOGON_ACTION_DATA(QVariant());
+            PersonLists::setAfterLoginData(QVariant());
             screen->backPage = pageFromName(action).value_or(Page::RoomDirectory);
             screen->backPageData = QVariant();
         }
@@ -401,7 +401,7 @@ private slots:
         if (data == "person")
             QCOMPARE(root.lastBackPageData.value<QObject *>(), room);
         // The hand-off is left as it was.
-        QCOMPARE(PersonLists::LOGON_ACTION(), action);
+        QCOMPARE(PersonLists::afterLoginPage(), action);
         delete partner;
         delete room;
     }
@@ -430,22 +430,22 @@ private slots:
         rec.insert("LU", "40001");
         rec.insert("LS", "嗨");
         answer(success(QJsonObject{{"40001", rec}}));
-        PersonLists::setLOGON_ACTION("A_LIST");
+        PersonLists::setAfterLoginPage("A_LIST");
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::U3_LIST_DATA()},
-                                                    {"U4", PersonLists::U4_LIST_DATA()},
-                                                    {"U5", PersonLists::U5_LIST_DATA()},
-                                                    {"U6", PersonLists::U6_LIST_DATA()}};
+        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::conversations()},
+                                                    {"U4", PersonLists::friends()},
+                                                    {"U5", PersonLists::invitations()},
+                                                    {"U6", PersonLists::blockList()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
         QCOMPARE(in, lists);
         if (!lists.isEmpty()) {
-            UserModel *p = PersonLists::U3_LIST_DATA()->at(0);
+            UserModel *p = PersonLists::conversations()->at(0);
             QCOMPARE(p->NU, 3);
-            QCOMPARE(p->LSAY, QStringLiteral("嗨"));
+            QCOMPARE(p->lastMessage, QStringLiteral("嗨"));
         }
         // Conversation records leave the tab labels alone.
         QVERIFY(!root.calls.join(',').contains("BTN"));
@@ -469,18 +469,18 @@ private slots:
         QFETCH(QStringList, lists);
         QFETCH(QStringList, buttons);
         // Held lists of the same member: kept and changed in place.
-        AppState::USER()->U_ID = "20001";
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("40001"));
-        PersonLists::SET_U_LIST_DATA(PersonLists::U6_LIST_DATA(), person("40001"));
+        AppState::user()->memberId = "20001";
+        PersonLists::putPerson(PersonLists::conversations(), person("40001"));
+        PersonLists::putPerson(PersonLists::blockList(), person("40001"));
         answer(success(QJsonArray(), QJsonArray{record("40001", s)}));
-        PersonLists::setLOGON_ACTION("A_LIST");
+        PersonLists::setAfterLoginPage("A_LIST");
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::U3_LIST_DATA()},
-                                                    {"U4", PersonLists::U4_LIST_DATA()},
-                                                    {"U5", PersonLists::U5_LIST_DATA()},
-                                                    {"U6", PersonLists::U6_LIST_DATA()}};
+        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::conversations()},
+                                                    {"U4", PersonLists::friends()},
+                                                    {"U5", PersonLists::invitations()},
+                                                    {"U6", PersonLists::blockList()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
@@ -494,14 +494,14 @@ private slots:
 
     void uRecordReplacingAFriendLeavesTheBadge()
     {
-        AppState::USER()->U_ID = "20001";
-        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), person("40001"));
+        AppState::user()->memberId = "20001";
+        PersonLists::putPerson(PersonLists::friends(), person("40001"));
         QJsonObject fresh = record("40002", 1);
         answer(success(QJsonArray(), QJsonArray{record("40001", 1), fresh}));
-        PersonLists::setLOGON_ACTION("A_LIST");
+        PersonLists::setAfterLoginPage("A_LIST");
         submit("eve", "eve123");
-        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), (QStringList{"40001", "40002"}));
-        QCOMPARE(PersonLists::U4_LIST_DATA()->at(0)->NAME(), QStringLiteral("某人"));
+        QCOMPARE(ids(PersonLists::friends()), (QStringList{"40001", "40002"}));
+        QCOMPARE(PersonLists::friends()->at(0)->NAME(), QStringLiteral("某人"));
         QCOMPARE(root.calls.count("BTN U4"), 1);
     }
 
@@ -511,8 +511,8 @@ private slots:
         root.hasContactList = false;
         answer(success(QJsonArray(), QJsonArray{record("40001", 1), record("40002", 9), record("40003", -9)}));
         submit("eve", "eve123");
-        QCOMPARE(ids(PersonLists::U4_LIST_DATA()), QStringList{"40001"});
-        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"40003"});
+        QCOMPARE(ids(PersonLists::friends()), QStringList{"40001"});
+        QCOMPARE(ids(PersonLists::blockList()), QStringList{"40003"});
     }
 
     void recordsThatNameNobodyAreSkipped_data()
@@ -537,10 +537,10 @@ private slots:
         answer(success(QJsonArray{rec, QJsonValue("not a record"), 7},
                        QJsonObject{{"a", rec}}));
         submit("eve", "eve123");
-        for (UserList *list : {PersonLists::U3_LIST_DATA(), PersonLists::U4_LIST_DATA(),
-                               PersonLists::U5_LIST_DATA(), PersonLists::U6_LIST_DATA()})
+        for (UserList *list : {PersonLists::conversations(), PersonLists::friends(),
+                               PersonLists::invitations(), PersonLists::blockList()})
             QCOMPARE(list->length(), 0);
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("20001"));
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("20001"));
     }
 
     void recordPhotosTakeTheLargeSize_data()
@@ -561,9 +561,9 @@ private slots:
         rec.insert("PHOTO", photo);
         answer(success(QJsonArray{rec}));
         submit("eve", "eve123");
-        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 1);
-        QCOMPARE(PersonLists::U3_LIST_DATA()->at(0)->PHOTO, stored);
-        QCOMPARE(AppState::USER()->PHOTO, QStringLiteral("p-35x35.jpg"));
+        QCOMPARE(PersonLists::conversations()->length(), 1);
+        QCOMPARE(PersonLists::conversations()->at(0)->PHOTO, stored);
+        QCOMPARE(AppState::user()->PHOTO, QStringLiteral("p-35x35.jpg"));
     }
 
     void looseValues()
@@ -576,8 +576,8 @@ private slots:
         reply.remove("NAME");
         answer(reply);
         submit("eve", "eve123");
-        UserModel *user = AppState::USER();
-        QCOMPARE(user->U_ID, QStringLiteral("20001"));
+        UserModel *user = AppState::user();
+        QCOMPARE(user->memberId, QStringLiteral("20001"));
         QCOMPARE(user->LEVEL, -1);
         QVERIFY(std::isnan(user->UP2_AC));
         QCOMPARE(user->UP2_AC_R, 0.0);
@@ -590,7 +590,7 @@ private slots:
         reply.insert("PASSWORD", "token-from-service");
         answer(reply);
         submit("eve", "typed123");
-        const auto row = AppState::USER_DAO()->getItem();
+        const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("token-from-service"));
         QVERIFY(root.calls.last().endsWith("|token-from-service|"));
@@ -611,10 +611,10 @@ private slots:
         if (!reply.isEmpty())
             service.setReply(kLogon, reply);
         // Someone was signed in and remembered before.
-        AppState::USER()->U_ID = "10001";
-        AppState::USER()->UIDPASSWORD = "old";
-        AppState::USER_DAO()->create(AppState::USER());
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("40001"));
+        AppState::user()->memberId = "10001";
+        AppState::user()->credential = "old";
+        AppState::loginStore()->create(AppState::user());
+        PersonLists::putPerson(PersonLists::conversations(), person("40001"));
         screen->storedAccount = "amy";
         screen->storedPassword = "wrong1";
 
@@ -623,10 +623,10 @@ private slots:
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
-        QVERIFY(!AppState::USER_DAO()->getItem().has_value());
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
-        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), QStringList{"40001"});
-        QCOMPARE(screen->NICKNAME(), QStringLiteral("amy"));
+        QVERIFY(!AppState::loginStore()->getItem().has_value());
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("10001"));
+        QCOMPARE(ids(PersonLists::conversations()), QStringList{"40001"});
+        QCOMPARE(screen->nickname(), QStringLiteral("amy"));
         QCOMPARE(screen->PASSWORD(), QStringLiteral("typed1"));
     }
 
@@ -644,11 +644,11 @@ private slots:
             QVERIFY(port != 0);
             base = QStringLiteral("http://127.0.0.1:%1").arg(port);
         }
-        AppState::APP()->PHP_URL = QStringList{base};
-        AppState::USER()->U_ID = "10001";
-        AppState::USER()->setNICKNAME("amy");
-        AppState::USER()->UIDPASSWORD = "amy123";
-        AppState::USER_DAO()->create(AppState::USER());
+        AppState::config()->webApiBases = QStringList{base};
+        AppState::user()->memberId = "10001";
+        AppState::user()->setNickname("amy");
+        AppState::user()->credential = "amy123";
+        AppState::loginStore()->create(AppState::user());
         screen->storedAccount = "amy";
         screen->storedPassword = "amy123";
 
@@ -658,7 +658,7 @@ private slots:
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
         // The next start can still log in by itself.
-        const auto row = AppState::USER_DAO()->getItem();
+        const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
@@ -693,25 +693,25 @@ private slots:
         service.setReply(kLogon, reply, status);
         {
             UserModel remembered;
-            remembered.U_ID = "10001";
-            remembered.setNICKNAME("amy");
-            remembered.UIDPASSWORD = "amy123";
-            AppState::USER_DAO()->create(&remembered);
+            remembered.memberId = "10001";
+            remembered.setNickname("amy");
+            remembered.credential = "amy123";
+            AppState::loginStore()->create(&remembered);
         }
         if (automatic) {
             screen->storedAccount = "amy";
             screen->storedPassword = "amy123";
-            PersonLists::setLOGON_ACTION("A_LIST");
+            PersonLists::setAfterLoginPage("A_LIST");
             submitNow();
         } else {
             submit("amy", "amy123");
         }
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
-        QVERIFY(AppState::USER()->U_ID.isEmpty());
+        QVERIFY(AppState::user()->memberId.isEmpty());
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
-        const auto row = AppState::USER_DAO()->getItem();
+        const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
     }
@@ -719,9 +719,9 @@ private slots:
     void serverErrorPageWithAnswerIsHandled()
     {
         service.setReply(kLogon, json(success()), 500);
-        PersonLists::setLOGON_ACTION("U4_LIST");
+        PersonLists::setAfterLoginPage("U4_LIST");
         submit("eve", "eve123");
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("20001"));
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("20001"));
         QVERIFY(root.calls.contains("PAGE U4_LIST|會員登入"));
     }
 
@@ -737,39 +737,39 @@ private slots:
     {
         QFETCH(bool, idClearedBetween);
         submit("amy", "amy123");
-        QCOMPARE(ids(PersonLists::U6_LIST_DATA()), QStringList{"10004"});
-        PersonLists::SET_U_LIST_DATA(PersonLists::U2_LIST_DATA(), person("50000"));
+        QCOMPARE(ids(PersonLists::blockList()), QStringList{"10004"});
+        PersonLists::putPerson(PersonLists::otherPersons(), person("50000"));
         if (idClearedBetween)
-            AppState::USER()->U_ID.clear();
+            AppState::user()->memberId.clear();
         root.calls.clear();
 
         // Only bob's own contacts (amy, who invited him) may be listed.
         submit("bob", "bob123");
-        QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10002"));
-        QCOMPARE(PersonLists::U2_LIST_DATA()->length(), 0);
-        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), QStringList{"10001"});
-        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
-        QCOMPARE(ids(PersonLists::U5_LIST_DATA()), QStringList{"10001"});
-        QCOMPARE(PersonLists::U6_LIST_DATA()->length(), 0);
+        QCOMPARE(AppState::user()->memberId, QStringLiteral("10002"));
+        QCOMPARE(PersonLists::otherPersons()->length(), 0);
+        QCOMPARE(ids(PersonLists::conversations()), QStringList{"10001"});
+        QCOMPARE(PersonLists::friends()->length(), 0);
+        QCOMPARE(ids(PersonLists::invitations()), QStringList{"10001"});
+        QCOMPARE(PersonLists::blockList()->length(), 0);
         QCOMPARE(root.calls.count("CONNECT 10002|U|bob123|"), 1);
     }
 
     void sameMemberAgainKeepsAndReconnects()
     {
         submit("amy", "amy123");
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), person("50000"));
+        PersonLists::putPerson(PersonLists::conversations(), person("50000"));
         submit("amy", "amy123");
-        QCOMPARE(ids(PersonLists::U3_LIST_DATA()), (QStringList{"10002", "10003", "50000"}));
+        QCOMPARE(ids(PersonLists::conversations()), (QStringList{"10002", "10003", "50000"}));
         // One (re)connection per login, on the one private-message client.
         QCOMPARE(root.calls.count("CONNECT 10001|U|amy123|"), 2);
     }
 
     void twoSubmissionsAreBothHandled()
     {
-        screen->setNICKNAME("amy");
+        screen->setNickname("amy");
         screen->setPASSWORD("amy123");
         screen->submit();
-        screen->setNICKNAME("bob");
+        screen->setNickname("bob");
         screen->setPASSWORD("bob123");
         screen->submit();
         QTRY_COMPARE_WITH_TIMEOUT(root.calls.filter("CONNECT").size(), 2, 10000);
@@ -791,30 +791,30 @@ private slots:
         QFETCH(bool, signedIn);
         {
             UserModel remembered;
-            remembered.U_ID = "10001";
-            remembered.setNICKNAME("amy");
-            remembered.UIDPASSWORD = password;
-            AppState::USER_DAO()->create(&remembered);
+            remembered.memberId = "10001";
+            remembered.setNickname("amy");
+            remembered.credential = password;
+            AppState::loginStore()->create(&remembered);
         }
-        const auto row = AppState::USER_DAO()->getItem();
+        const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
-        screen->storedAccount = row->NICKNAME;
+        screen->storedAccount = row->nickname;
         screen->storedPassword = row->PASSWORD;
-        PersonLists::setLOGON_ACTION("A_LIST");
+        PersonLists::setAfterLoginPage("A_LIST");
         screen->backPage = Page::RoomDirectory;
         screen->backPageData = QVariant();
         submitNow();
 
         if (signedIn) {
-            QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
+            QCOMPARE(AppState::user()->memberId, QStringLiteral("10001"));
             QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
                                               "CONNECT 10001|U|amy123|"}));
-            QVERIFY(AppState::USER_DAO()->getItem().has_value());
+            QVERIFY(AppState::loginStore()->getItem().has_value());
         } else {
             QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
             QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
-            QVERIFY(!AppState::USER_DAO()->getItem().has_value());
-            QVERIFY(AppState::USER()->U_ID.isEmpty());
+            QVERIFY(!AppState::loginStore()->getItem().has_value());
+            QVERIFY(AppState::user()->memberId.isEmpty());
         }
     }
 

@@ -85,7 +85,7 @@ private slots:
     {
         root.pages.clear();
         screen->LOADING(false);
-        screen->setNICKNAME(QString());
+        screen->setNickname(QString());
         screen->setPASSWORD(QString());
     }
 
@@ -151,7 +151,7 @@ private slots:
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(nickname));
         QTRY_VERIFY(nickname->hasActiveFocus());
         type("Amy_1");
-        QCOMPARE(screen->NICKNAME(), QStringLiteral("Amy_1"));
+        QCOMPARE(screen->nickname(), QStringLiteral("Amy_1"));
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_VERIFY(password->hasActiveFocus());
         type("ab$c,1");
@@ -167,7 +167,7 @@ private slots:
 
     void refusedFormPutsTheFocusOnTheField()
     {
-        screen->setNICKNAME("amy");
+        screen->setNickname("amy");
         screen->setPASSWORD("12345");
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
         QCOMPARE(screen->MSG(), QStringLiteral("會員密碼必須大於6個字元"));
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(child("PASSWORD")->property("text").toString(), QString());
         QCOMPARE(root.pages, QStringList{"UP_LOGON"});
 
-        screen->setNICKNAME(QString());
+        screen->setNickname(QString());
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
         QCOMPARE(screen->MSG(), QStringLiteral("請輸入您的會員帳號"));
         QTRY_VERIFY(child("NICKNAME")->hasActiveFocus());

@@ -29,8 +29,8 @@ amf::Values roomArgs(qint32 type, const QString &aid, const QString &title, cons
 
 RoomModel *roomByMid(const QString &mid)
 {
-    const int i = DirectoryRooms::GET_A_LIST_DATA(mid);
-    return i < 0 ? nullptr : DirectoryRooms::A_LIST_DATA()->at(i);
+    const int i = DirectoryRooms::indexOfRoom(mid);
+    return i < 0 ? nullptr : DirectoryRooms::rooms()->at(i);
 }
 
 } // namespace
@@ -87,12 +87,12 @@ private slots:
         store.dataDir = m_dir.path();
         store.useKeychain = false;
         AppState::create(store);
-        AppConfig *app = AppState::APP();
-        while (app->FMS_URL.size() < 10)
-            app->FMS_URL.append(QString());
-        app->FMS_URL[0] = QStringLiteral("127.0.0.1");
-        app->DEFAULT_VER = 80000014;
-        app->VERSION = QStringLiteral("ZAVRI");
+        AppConfig *app = AppState::config();
+        while (app->mediaHosts.size() < 10)
+            app->mediaHosts.append(QString());
+        app->mediaHosts[0] = QStringLiteral("127.0.0.1");
+        app->versionNumber = 80000014;
+        app->productWord = QStringLiteral("ZAVRI");
         m_data = ServiceData();
         ServiceRoom room;
         room.id = QStringLiteral("1001");
@@ -118,7 +118,7 @@ private slots:
     void connectsAndLogsOn()
     {
         QFETCH(QString, memberId);
-        AppState::USER()->U_ID = memberId;
+        AppState::user()->memberId = memberId;
         connectAndLogOn();
         QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
         TestRtmpSession *session = m_service->loggedOn().first();
@@ -217,14 +217,14 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, unfilteredClient);
         QFETCH(bool, accepted);
-        AppState::USER()->IP = QStringLiteral("10.1.2.3");
+        AppState::user()->IP = QStringLiteral("10.1.2.3");
         connectAndLogOn();
         if (unfilteredClient)
             m_fms->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
-        const int before = DirectoryRooms::A_LIST_DATA()->length();
+        const int before = DirectoryRooms::rooms()->length();
         announce(roomArgs(type, aid, title));
-        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), before + 1 + (accepted ? 1 : 0));
+        QCOMPARE(DirectoryRooms::rooms()->length(), before + 1 + (accepted ? 1 : 0));
         QCOMPARE(roomByMid(aid) != nullptr, accepted);
     }
 
@@ -264,11 +264,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
         announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("first")));
         announce(roomArgs(1, QStringLiteral("4001"), QStringLiteral("other")));
-        const int length = DirectoryRooms::A_LIST_DATA()->length();
-        const int position = DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("4000"));
+        const int length = DirectoryRooms::rooms()->length();
+        const int position = DirectoryRooms::indexOfRoom(QStringLiteral("4000"));
         announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("second")));
-        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), length + 1);  // only the marker is new
-        QCOMPARE(DirectoryRooms::GET_A_LIST_DATA(QStringLiteral("4000")), position);
+        QCOMPARE(DirectoryRooms::rooms()->length(), length + 1);  // only the marker is new
+        QCOMPARE(DirectoryRooms::indexOfRoom(QStringLiteral("4000")), position);
         QCOMPARE(roomByMid(QStringLiteral("4000"))->TITLE(), QStringLiteral("second"));
     }
 

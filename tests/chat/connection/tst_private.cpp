@@ -60,7 +60,7 @@ amf::Values uArgs(const QString &id, const QString &name, int good, const QStrin
 
 UserModel *entry(UserList *list, const QString &id)
 {
-    const int i = PersonLists::GET_U_LIST_DATA(list, id);
+    const int i = PersonLists::indexOfPerson(list, id);
     return i < 0 ? nullptr : list->at(i);
 }
 
@@ -109,7 +109,7 @@ private:
     }
     FakeConversation *openView(const QString &partnerId)
     {
-        m_views.push_back(std::make_unique<FakeConversation>(AppState::USER(), partnerId));
+        m_views.push_back(std::make_unique<FakeConversation>(AppState::user(), partnerId));
         m_host.views << m_views.back().get();
         return m_views.back().get();
     }
@@ -121,7 +121,7 @@ private:
         static int marker = 900000;
         const int id = ++marker;
         m_service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
-        QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::S_DATA().isEmpty() && PersonLists::S_DATA().last()->id == id, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::recentMessages().isEmpty() && PersonLists::recentMessages().last()->id == id, 10000);
         // The marker's own announcement (the last one) is not part of the test.
         m_announced->removeLast();
     }
@@ -135,11 +135,11 @@ private:
         m_service->pushU(QStringLiteral("10001"), args);
         sync();
     }
-    // Every announcement so far was EVENT_U3_LIST_DATA.
+    // Every announcement so far was ConversationsChanged.
     bool onlyListAnnouncements() const
     {
         for (const auto &a : *m_announced) {
-            if (a.at(0).toString() != AppState::EVENT_U3_LIST_DATA)
+            if (a.at(0).toString() != AppState::ConversationsChanged)
                 return false;
         }
         return true;
@@ -153,14 +153,14 @@ private slots:
         store.dataDir = m_dir.path();
         store.useKeychain = false;
         AppState::create(store);
-        AppConfig *app = AppState::APP();
-        while (app->PHP_URL.size() < 10)
-            app->PHP_URL.append(QString());
-        app->DEFAULT_VER = 80000014;
-        UserModel *me = AppState::USER();
-        me->U_ID = QStringLiteral("10001");
-        me->U_ID_TYPE = QStringLiteral("U");
-        me->UIDPASSWORD = QStringLiteral("amy123");
+        AppConfig *app = AppState::config();
+        while (app->webApiBases.size() < 10)
+            app->webApiBases.append(QString());
+        app->versionNumber = 80000014;
+        UserModel *me = AppState::user();
+        me->memberId = QStringLiteral("10001");
+        me->memberIdType = QStringLiteral("U");
+        me->credential = QStringLiteral("amy123");
         me->setNAME(QStringLiteral("Amy"));
         me->setSEX(QStringLiteral("0"));
 
@@ -169,7 +169,7 @@ private slots:
                        << member("19999", "zed", "zed123", "Zed", "1") << member("19998", "yan", "yan123", "Yan", "1");
         m_web = std::make_unique<TestWebService>();
         QVERIFY(m_web->start());
-        app->PHP_URL[0] = m_web->baseUrl();
+        app->webApiBases[0] = m_web->baseUrl();
         m_service = std::make_unique<PrivateService>(m_data, *m_web);
         QVERIFY(m_service->start());
 
@@ -257,9 +257,9 @@ private slots:
         m_fms->S(1, late);
         m_fms->U(wire::personStatusFromPush(uArgs("10002", "Bob", 1)));
         QVERIFY(view->lines.lines.isEmpty());
-        QVERIFY(PersonLists::S_DATA().isEmpty());
-        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
-        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
+        QVERIFY(PersonLists::recentMessages().isEmpty());
+        QCOMPARE(PersonLists::conversations()->length(), 0);
+        QCOMPARE(PersonLists::friends()->length(), 0);
         QCOMPARE(announcements(), 0);
 
         // A new login connects again.
@@ -285,8 +285,8 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         FakeConversation *other = openView(QStringLiteral("10003"));
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        PersonLists::setCurrentPage(QStringLiteral("U_CHAT"));
+        PersonLists::setCurrentPageData(QStringLiteral("10002"));
         push(sArgs(11, "10002", "10001", "hi Amy"));
 
         QCOMPARE(bob->lines.lines.size(), 1);
@@ -294,11 +294,11 @@ private slots:
                  (QStringList{"11", "0", "21:00:00", bob->partner->SEX(), bob->partner->NAME(), "10002", "#123456",
                               "hi Amy", "Amy", "10001", "0", "0", "", bob->partner->PHOTO, "", "5", "", "", "", "0"}));
         QVERIFY(other->lines.lines.isEmpty());
-        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NU, 0);
-        QCOMPARE(e->LSAY, QStringLiteral("hi Amy"));
-        QCOMPARE(e->LUID, QStringLiteral("10002"));
+        QCOMPARE(e->lastMessage, QStringLiteral("hi Amy"));
+        QCOMPARE(e->lastSenderId, QStringLiteral("10002"));
         QCOMPARE(e->NAME(), QStringLiteral("N10002"));
         // One from the friend-count update, one for the message.
         QCOMPARE(announcements(), 2);
@@ -313,27 +313,27 @@ private slots:
     void messageWithListInFront()
     {
         signIn();
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
-        PersonLists::setVIEW_PAGE_DATA(QString(""));
+        PersonLists::setCurrentPage(QStringLiteral("U_LIST"));
+        PersonLists::setCurrentPageData(QString(""));
         // Bob is also a friend: the friend entry gets the same count.
         auto *friendBob = new UserModel();
-        friendBob->U_ID = QStringLiteral("10002");
-        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), friendBob);
+        friendBob->memberId = QStringLiteral("10002");
+        PersonLists::putPerson(PersonLists::friends(), friendBob);
         push(sArgs(21, "10002", "10001", "one"));
-        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NU, 1);
-        QCOMPARE(e->LSAY, QStringLiteral("one"));
-        QCOMPARE(e->LDATE, 1700000000999.0);
+        QCOMPARE(e->lastMessage, QStringLiteral("one"));
+        QCOMPARE(e->lastMessageTime, 1700000000999.0);
         QCOMPARE(e->PHOTO, QStringLiteral("http://p/10002"));
         const QPointer<UserModel> first = e;
         push(sArgs(22, "10002", "10001", "two"));
-        UserModel *e2 = entry(PersonLists::U3_LIST_DATA(), "10002");
+        UserModel *e2 = entry(PersonLists::conversations(), "10002");
         QVERIFY(first.isNull() || first != e2);  // the entry moves to the new record
         QCOMPARE(e2->NU, 2);
-        QCOMPARE(e2->LSAY, QStringLiteral("two"));
-        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 1);
-        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->NU, 2);
+        QCOMPARE(e2->lastMessage, QStringLiteral("two"));
+        QCOMPARE(PersonLists::conversations()->length(), 1);
+        QCOMPARE(entry(PersonLists::friends(), "10002")->NU, 2);
         QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
 
@@ -341,11 +341,11 @@ private slots:
     void inFrontWithoutAView()
     {
         signIn();
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_CHAT"));
-        PersonLists::setVIEW_PAGE_DATA(QStringLiteral("10002"));
+        PersonLists::setCurrentPage(QStringLiteral("U_CHAT"));
+        PersonLists::setCurrentPageData(QStringLiteral("10002"));
         m_root.host = nullptr;
         push(sArgs(31, "10002", "10001", "hi"));
-        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 0);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 0);
         QTest::qWait(50);
         QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
@@ -356,17 +356,17 @@ private slots:
     {
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        PersonLists::setCurrentPage(QStringLiteral("U_LIST"));
         push(sArgs(41, "10001", "10002", "from my phone"));
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
                  (QStringList{"41", "0", "21:00:00", "0", "Amy", "10001", "#123456", "from my phone",
                               bob->partner->NAME(), "10002", bob->partner->SEX(), "1", "", "http://p/10001", "", "5",
                               "", "", "", "0"}));
-        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
+        UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
         QCOMPARE(e->NAME(), QStringLiteral("N10002"));
-        QCOMPARE(e->LUID, QStringLiteral("10001"));
+        QCOMPARE(e->lastSenderId, QStringLiteral("10001"));
         QCOMPARE(e->NU, 1);
     }
 
@@ -375,9 +375,9 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(51, "10001", "10001", "note to self"));
-        QCOMPARE(PersonLists::S_DATA().size(), 2);  // the message and the marker
-        QCOMPARE(PersonLists::S_DATA().first()->id, 51);
-        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::recentMessages().size(), 2);  // the message and the marker
+        QCOMPARE(PersonLists::recentMessages().first()->id, 51);
+        QCOMPARE(PersonLists::conversations()->length(), 0);
         QCOMPARE(announcements(), 1);
         QVERIFY(bob->lines.lines.isEmpty());
     }
@@ -389,9 +389,9 @@ private slots:
             m_service->pushS(QStringLiteral("10001"), sArgs(id, "10002", "10001", QString::number(id)));
         push(sArgs(21, "10002", "10001", "21"));
         // 21 messages and the marker: the latest 20 remain.
-        QCOMPARE(PersonLists::S_DATA().size(), 20);
-        QCOMPARE(PersonLists::S_DATA().first()->id, 3);
-        const ChatLine *say = PersonLists::S_DATA().at(18);
+        QCOMPARE(PersonLists::recentMessages().size(), 20);
+        QCOMPARE(PersonLists::recentMessages().first()->id, 3);
+        const ChatLine *say = PersonLists::recentMessages().at(18);
         QCOMPARE(say->id, 21);
         QCOMPARE(say->senderId, QStringLiteral("10002"));
         QCOMPARE(say->addresseeId, QStringLiteral("10001"));
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(say->roomId, QStringLiteral("0"));
         QCOMPARE(say->privateMark, QStringLiteral("0"));
         QCOMPARE(say->senderIp, QStringLiteral(""));
-        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 21);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 21);
     }
 
     void duplicateChangesNoList()
@@ -407,17 +407,17 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(61, "10002", "10001", "once", "m1"));
-        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 1);
         QCOMPARE(announcements(), 2);
         push(sArgs(61, "10002", "10001", "once", "m1"));
         // Shown again (the transcript drops what it holds), nothing else.
         QCOMPARE(bob->lines.lines.size(), 2);
-        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 1);
         QCOMPARE(announcements(), 2);
-        QCOMPARE(PersonLists::S_DATA().size(), 3);  // the message and two markers
+        QCOMPARE(PersonLists::recentMessages().size(), 3);  // the message and two markers
         // Same id, other MID: a new message.
         push(sArgs(61, "10002", "10001", "again", "m2"));
-        QCOMPARE(entry(PersonLists::U3_LIST_DATA(), "10002")->NU, 2);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 2);
     }
 
     void duplicateGuardIsBounded()
@@ -438,8 +438,8 @@ private slots:
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(71, "10002", "10001", "typed 2", "", 2));
         QVERIFY(bob->lines.lines.isEmpty());
-        QCOMPARE(PersonLists::S_DATA().size(), 1);  // only the marker
-        QCOMPARE(PersonLists::U3_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::recentMessages().size(), 1);  // only the marker
+        QCOMPARE(PersonLists::conversations()->length(), 0);
     }
 
     // ---- Person updates ---------------------------------------------------------
@@ -466,14 +466,14 @@ private slots:
         QFETCH(int, good);
         QFETCH(QStringList, after);
         QFETCH(QStringList, buttons);
-        const QHash<QString, UserList *> lists{{"U3", PersonLists::U3_LIST_DATA()},
-                                               {"U4", PersonLists::U4_LIST_DATA()},
-                                               {"U5", PersonLists::U5_LIST_DATA()},
-                                               {"U6", PersonLists::U6_LIST_DATA()}};
+        const QHash<QString, UserList *> lists{{"U3", PersonLists::conversations()},
+                                               {"U4", PersonLists::friends()},
+                                               {"U5", PersonLists::invitations()},
+                                               {"U6", PersonLists::blockList()}};
         for (const QString &name : before) {
             auto *u = new UserModel();
-            u->U_ID = QStringLiteral("10002");
-            PersonLists::SET_U_LIST_DATA(lists.value(name), u);
+            u->memberId = QStringLiteral("10002");
+            PersonLists::putPerson(lists.value(name), u);
         }
         signIn();
         pushU(uArgs("10002", "Bob", good));
@@ -483,7 +483,7 @@ private slots:
             if (u && !before.contains(it.key()) ) {
                 QCOMPARE(u->GOOD, good);
                 QCOMPARE(u->NAME(), QStringLiteral("Bob"));
-                QCOMPARE(u->LDATE, 1700000000.0);
+                QCOMPARE(u->lastMessageTime, 1700000000.0);
                 QCOMPARE(u->NU, 3);
                 QCOMPARE(u->ONLINE, 1);
             }
@@ -507,7 +507,7 @@ private slots:
         QFETCH(QString, name);
         signIn();
         pushU(uArgs(id, name, 1, QStringLiteral("p.jpg"), type));
-        QCOMPARE(PersonLists::U4_LIST_DATA()->length(), 0);
+        QCOMPARE(PersonLists::friends()->length(), 0);
         QVERIFY(m_lists.calls.isEmpty());
     }
 
@@ -533,7 +533,7 @@ private slots:
     {
         signIn();
         pushU(uArgs("10002", "Bob", 1, QStringLiteral("http://RED5_API/u/10002-35x35.jpg")));
-        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->PHOTO,
+        QCOMPARE(entry(PersonLists::friends(), "10002")->PHOTO,
                  m_web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
     }
 
@@ -543,17 +543,17 @@ private slots:
     void messageSentByPartnerArrives()
     {
         signIn();
-        PersonLists::setVIEW_PAGE(QStringLiteral("U_LIST"));
+        PersonLists::setCurrentPage(QStringLiteral("U_LIST"));
         UserModel bob;
-        bob.U_ID = QStringLiteral("10002");
-        bob.UIDPASSWORD = QStringLiteral("bob123");
+        bob.memberId = QStringLiteral("10002");
+        bob.credential = QStringLiteral("bob123");
         bob.setNAME(QStringLiteral("Bob"));
         FakeConversation bobsView(&bob, QStringLiteral("10001"), QStringLiteral("Amy"));
         bobsView.http->SAY(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
                            QStringLiteral("0"));
-        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U3_LIST_DATA(), "10002") != nullptr, 10000);
-        UserModel *e = entry(PersonLists::U3_LIST_DATA(), "10002");
-        QCOMPARE(e->LSAY, QStringLiteral("晚安 Amy"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::conversations(), "10002") != nullptr, 10000);
+        UserModel *e = entry(PersonLists::conversations(), "10002");
+        QCOMPARE(e->lastMessage, QStringLiteral("晚安 Amy"));
         QCOMPARE(e->NAME(), QStringLiteral("Bob"));
         QCOMPARE(e->NU, 1);
         // Bob's own view showed the stored message from the reply.
@@ -568,11 +568,11 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         bob->http->UP_GOOD(QStringLiteral("10002"), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U4_LIST_DATA(), "10002") != nullptr, 10000);
-        QCOMPARE(entry(PersonLists::U4_LIST_DATA(), "10002")->GOOD, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::friends(), "10002") != nullptr, 10000);
+        QCOMPARE(entry(PersonLists::friends(), "10002")->GOOD, 1);
         bob->http->UP_GOOD(QStringLiteral("10002"), -9);
-        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::U6_LIST_DATA(), "10002") != nullptr, 10000);
-        QVERIFY(!entry(PersonLists::U4_LIST_DATA(), "10002"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::blockList(), "10002") != nullptr, 10000);
+        QVERIFY(!entry(PersonLists::friends(), "10002"));
     }
 };
 

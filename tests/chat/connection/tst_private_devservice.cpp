@@ -43,14 +43,14 @@ private slots:
         s.privateHost = env.value(QStringLiteral("ZAVRI_PRIVATE_HOST"));
         s.rtmpPorts = env.value(QStringLiteral("ZAVRI_RTMP_PORTS")).split(QLatin1Char(','));
         Settings::setCurrent(s);
-        AppConfig *app = AppState::APP();
-        while (app->FMS_URL.size() < 10)
-            app->FMS_URL.append(QString());
-        while (app->PHP_URL.size() < 10)
-            app->PHP_URL.append(QString());
-        app->FMS_URL[0] = s.directoryHost;
-        app->PHP_URL[0] = s.webBase;
-        app->VERSION = QStringLiteral("ZAVRI");
+        AppConfig *app = AppState::config();
+        while (app->mediaHosts.size() < 10)
+            app->mediaHosts.append(QString());
+        while (app->webApiBases.size() < 10)
+            app->webApiBases.append(QString());
+        app->mediaHosts[0] = s.directoryHost;
+        app->webApiBases[0] = s.webBase;
+        app->productWord = QStringLiteral("ZAVRI");
         m_root.host = &m_host;
         m_root.lists = &m_lists;
     }
@@ -64,18 +64,18 @@ private slots:
     {
         DirectoryConnection directory;
         directory.CONNECT();
-        QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::A_LIST_DATA()->length(), m_service->data().rooms.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::rooms()->length(), m_service->data().rooms.size(), 10000);
         for (const ServiceRoom &room : m_service->data().rooms)
-            QVERIFY(DirectoryRooms::GET_A_LIST_DATA(room.id) >= 0);
+            QVERIFY(DirectoryRooms::indexOfRoom(room.id) >= 0);
     }
 
     void privateMessagesFlowBetweenMembers()
     {
         const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
         const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
-        UserModel *me = AppState::USER();
-        me->U_ID = amy.id;
-        me->U_ID_TYPE = amy.idType;
+        UserModel *me = AppState::user();
+        me->memberId = amy.id;
+        me->memberIdType = amy.idType;
         PrivateConnection connection(&m_root);
         connection.CONNECT(amy.id, amy.idType, QStringLiteral("wrong"), QString(""));
         QSignalSpy status(connection.CLIENT_NC(), &rtmp::NetConnection::netStatus);
@@ -87,13 +87,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(connection.CLIENT_STAT, 1.0, 10000);
 
         UserModel sender;
-        sender.U_ID = bob.id;
-        sender.UIDPASSWORD = bob.password;
+        sender.memberId = bob.id;
+        sender.credential = bob.password;
         FakeConversation bobsView(&sender, amy.id);
         bobsView.http->SAY(QStringLiteral("嗨"), amy.name, amy.id, amy.sex);
-        QTRY_VERIFY_WITH_TIMEOUT(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), bob.id) >= 0, 10000);
-        UserModel *entry = PersonLists::U3_LIST_DATA()->at(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), bob.id));
-        QCOMPARE(entry->LSAY, QStringLiteral("嗨"));
+        QTRY_VERIFY_WITH_TIMEOUT(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id) >= 0, 10000);
+        UserModel *entry = PersonLists::conversations()->at(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id));
+        QCOMPARE(entry->lastMessage, QStringLiteral("嗨"));
         QCOMPARE(entry->NU, 1);
     }
 };

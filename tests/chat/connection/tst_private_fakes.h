@@ -41,8 +41,8 @@ public:
                               const QString &partnerSex = QStringLiteral("0"))
         : partner(new UserModel(&holder))
     {
-        partner->U_ID = partnerId;
-        partner->U_ID_TYPE = QStringLiteral("U");
+        partner->memberId = partnerId;
+        partner->memberIdType = QStringLiteral("U");
         partner->setNAME(partnerName.isEmpty() ? QStringLiteral("P") + partnerId : partnerName);
         partner->setSEX(partnerSex);
         partner->PHOTO = QStringLiteral("http://photo/") + partnerId + QStringLiteral(".jpg");

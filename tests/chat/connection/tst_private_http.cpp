@@ -29,7 +29,7 @@ private:
     std::unique_ptr<FakeConversation> m_view;
     UserModel *me = nullptr;
 
-    void setBase(const QString &base) { AppState::APP()->PHP_URL[0] = base; }
+    void setBase(const QString &base) { AppState::config()->webApiBases[0] = base; }
 
 private slots:
     void init()
@@ -41,13 +41,13 @@ private slots:
         AppState::create(store);
         m_web = std::make_unique<TestWebService>();
         QVERIFY(m_web->start());
-        while (AppState::APP()->PHP_URL.size() < 10)
-            AppState::APP()->PHP_URL.append(QString());
+        while (AppState::config()->webApiBases.size() < 10)
+            AppState::config()->webApiBases.append(QString());
         setBase(m_web->baseUrl());
-        me = AppState::USER();
-        me->U_ID = QStringLiteral("10001");
-        me->setNICKNAME(QStringLiteral("amy"));
-        me->UIDPASSWORD = QStringLiteral("s3cret&=");
+        me = AppState::user();
+        me->memberId = QStringLiteral("10001");
+        me->setNickname(QStringLiteral("amy"));
+        me->credential = QStringLiteral("s3cret&=");
         me->setNAME(QStringLiteral("Amy"));
         me->setSEX(QStringLiteral("0"));
         m_view = std::make_unique<FakeConversation>(me, QStringLiteral("10002"), QStringLiteral("Ben"),
@@ -183,8 +183,8 @@ private slots:
         m_view->partner->GOOD = good;
         m_view->http->setClock([] { return 1700000000123.0; });
         m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
-        QCOMPARE(m_view->partner->LDATE, 1700000000123.0);
-        QCOMPARE(PersonLists::GET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), QStringLiteral("10002")) >= 0, listed);
+        QCOMPARE(m_view->partner->lastMessageTime, 1700000000123.0);
+        QCOMPARE(PersonLists::indexOfPerson(PersonLists::conversations(), QStringLiteral("10002")) >= 0, listed);
         // The request goes out either way.
         QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);

@@ -298,8 +298,8 @@ private slots:
     void setLive()
     {
         memberInRoom();
-        AppState::USER()->CAM = QStringLiteral("1");
-        AppState::USER()->MIC = QStringLiteral("1");
+        AppState::user()->CAM = QStringLiteral("1");
+        AppState::user()->MIC = QStringLiteral("1");
         w->view->camStat = QStringLiteral("1");
         w->view->micStat = QStringLiteral("0");
         w->view->cam = QStringLiteral("0");
@@ -323,10 +323,10 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 11, 1);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
-        AppState::USER()->UP2_AC = 19999;
+        AppState::user()->UP2_AC = 19999;
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗點數不足"));
-        AppState::USER()->UP2_AC = 20000;
+        AppState::user()->UP2_AC = 20000;
         w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("尚未連線不可送禮"));
     }

@@ -30,7 +30,7 @@ private:
     {
         QStringList out;
         for (int i = 0; i < list->length(); ++i)
-            out << list->at(i)->U_ID;
+            out << list->at(i)->memberId;
         return out;
     }
 
@@ -64,9 +64,9 @@ private slots:
         FakeView view2;
         view2.room.MID = QStringLiteral("1001");
         view2.room.setTITLE(QStringLiteral("午後咖啡"));
-        AppState::USER()->setNICKNAME(QStringLiteral("bob"));
-        AppState::USER()->UIDPASSWORD = QStringLiteral("bob123");
-        RoomSession session2(AppState::USER(), &view2, &view2.transcript);
+        AppState::user()->setNickname(QStringLiteral("bob"));
+        AppState::user()->credential = QStringLiteral("bob123");
+        RoomSession session2(AppState::user(), &view2, &view2.transcript);
         RoomConnection &fms2 = *session2.openConnection();
         fms2.AID = QStringLiteral("1001");
         fms2.FCS_IP = QStringLiteral("127.0.0.1");
@@ -141,7 +141,7 @@ private slots:
                                                 QStringLiteral("1"), QStringLiteral("9"),
                                                 QStringLiteral("http://p/a-35x35.jpg")));
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("c1")});
-        const int at = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
+        const int at = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("c1"));
         QCOMPARE(w->view->users.at(at), w->view->broadcasters.at(0));
         QCOMPARE(w->view->users.at(at)->PHOTO, QStringLiteral("http://p/a-135x135.jpg"));
         QCOMPARE(w->view->users.at(at)->AID, QStringLiteral("S-c1"));
@@ -149,7 +149,7 @@ private slots:
         push(QStringLiteral("read"), memberArgs(QStringLiteral("cam"), QStringLiteral("1"), QStringLiteral("c1"),
                                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x-35x35_a")));
         QVERIFY(ids(&w->view->broadcasters).isEmpty());
-        const int again = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("c1"));
+        const int again = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("c1"));
         QVERIFY(again >= 0);
         QCOMPARE(w->view->users.at(again)->PHOTO, QStringLiteral("x-135x135.a"));
     }
@@ -170,7 +170,7 @@ private slots:
         }
         push(QStringLiteral("read_array"), lists);
         QCOMPARE(w->view->users.length(), 3);
-        const int b = PersonLists::GET_U_LIST_DATA(&w->view->users, QStringLiteral("ub"));
+        const int b = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("ub"));
         QCOMPARE(w->view->users.at(b)->LEVEL, 0);
         QVERIFY(w->view->users.at(b)->PHOTO.isNull());
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("ub")});
@@ -274,12 +274,12 @@ private slots:
         QCOMPARE(w->fms()->TOTAL_PAY, 12.0);
 
         // "200" stops panel 1.
-        w->panels[1]->IN_NS_NAME = QStringLiteral("m");
-        w->panels[1]->IN_NS_ANAME = QStringLiteral("s");
+        w->panels[1]->shownMember = QStringLiteral("m");
+        w->panels[1]->streamName = QStringLiteral("s");
         w->fms()->VIEW = 3;
         push(QStringLiteral("FCS_STAT"), {amf::Value(QStringLiteral("200")), amf::Value(QStringLiteral(""))});
         QCOMPARE(w->panels[1]->stops, 1);
-        QCOMPARE(w->panels[1]->IN_NS_NAME, QString(QStringLiteral("")));
+        QCOMPARE(w->panels[1]->shownMember, QString(QStringLiteral("")));
         QCOMPARE(w->fms()->VIEW, 1.0);
         QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("200"));
 
@@ -317,28 +317,28 @@ private slots:
         }
 
         // Without a server address only the state is reset.
-        w->panels[2]->IN_NS_STAT = QStringLiteral("1");
+        w->panels[2]->streamState = QStringLiteral("1");
         push(QStringLiteral("U_PLAY"), {amf::Value(2), amf::Value(QStringLiteral("m")), amf::Value(QStringLiteral("s"))});
-        QCOMPARE(w->panels[2]->IN_NS_STAT, QStringLiteral("0"));
-        QCOMPARE(w->panels[2]->IN_NS_NAME, QString(QStringLiteral("")));
+        QCOMPARE(w->panels[2]->streamState, QStringLiteral("0"));
+        QCOMPARE(w->panels[2]->shownMember, QString(QStringLiteral("")));
         QVERIFY(w->panels[2]->plays.isEmpty());
 
         push(QStringLiteral("U_PLAY"), {amf::Value(2), amf::Value(QStringLiteral("m")), amf::Value(QStringLiteral("s")),
                                         amf::Value(QStringLiteral("")), amf::Value(QStringLiteral("1")),
                                         amf::Value(QStringLiteral("0")), amf::Value(QStringLiteral("3.7")),
                                         amf::Value(QStringLiteral("127.0.0.1"))});
-        QCOMPARE(w->panels[2]->IN_NS_NAME, QStringLiteral("m"));
-        QCOMPARE(w->panels[2]->IN_NS_ANAME, QStringLiteral("s"));
-        QCOMPARE(w->panels[2]->IN_NS_CAM, QStringLiteral("1"));
-        QCOMPARE(w->panels[2]->IN_NS_MIC, QStringLiteral("0"));
-        QCOMPARE(w->panels[2]->IN_NS_MX, 3);
+        QCOMPARE(w->panels[2]->shownMember, QStringLiteral("m"));
+        QCOMPARE(w->panels[2]->streamName, QStringLiteral("s"));
+        QCOMPARE(w->panels[2]->sendsVideo, QStringLiteral("1"));
+        QCOMPARE(w->panels[2]->sendsSound, QStringLiteral("0"));
+        QCOMPARE(w->panels[2]->streamMx, 3);
         QCOMPARE(w->panels[2]->plays, (QList<QStringList>{{"1001", "m", "s", "127.0.0.1"}}));
 
         push(QStringLiteral("U_PLAY_STOP"), {amf::Value(2), amf::Value(QStringLiteral("other"))});
         QCOMPARE(w->panels[2]->stops, 0);
         push(QStringLiteral("U_PLAY_STOP"), {amf::Value(2), amf::Value(QStringLiteral("m"))});
         QCOMPARE(w->panels[2]->stops, 1);
-        QCOMPARE(w->panels[2]->IN_NS_NAME, QString(QStringLiteral("")));
+        QCOMPARE(w->panels[2]->shownMember, QString(QStringLiteral("")));
     }
 
     // Rank, public video, gift and balance pushes.
@@ -366,8 +366,8 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
 
         push(QStringLiteral("AC_UPDATE"), {amf::Value(12.5), amf::Value(3), amf::Value(9)});
-        QCOMPARE(AppState::USER()->UP2_AC, 12.5);
-        QCOMPARE(AppState::USER()->UP2_AC_R, 3.0);
+        QCOMPARE(AppState::user()->UP2_AC, 12.5);
+        QCOMPARE(AppState::user()->UP2_AC_R, 3.0);
 
         // The server's logout changes nothing here.
         push(QStringLiteral("close"), {});

@@ -60,10 +60,10 @@ private slots:
     // The address and the nine connect arguments.
     void connectRequest()
     {
-        UserModel *user = AppState::USER();
+        UserModel *user = AppState::user();
         user->setNAME(QStringLiteral("小美"));
-        user->LTYPE = QStringLiteral("UU");
-        user->U_ID = QStringLiteral("10001");
+        user->loginType = QStringLiteral("UU");
+        user->memberId = QStringLiteral("10001");
         user->setSEX(QStringLiteral("0"));
         user->CAM = QStringLiteral("1");
         user->MIC = QStringLiteral("0");
@@ -168,7 +168,7 @@ private slots:
         QFETCH(amf::Value, app);
         QFETCH(QString, alertStat);
         QFETCH(bool, stops);
-        AppState::USER()->LTYPE = QStringLiteral("U");
+        AppState::user()->loginType = QStringLiteral("U");
         w->fms()->ALERT_STAT = QStringLiteral("before");
         w->fms()->NAME = QStringLiteral("host");
         if (app.isUndefined())
@@ -234,16 +234,16 @@ private slots:
         QFETCH(QString, ltype);
         QFETCH(QString, account);
         QFETCH(QString, password);
-        UserModel *user = AppState::USER();
-        user->LTYPE = ltype;
+        UserModel *user = AppState::user();
+        user->loginType = ltype;
         RoomWorld::signIn(account, password);
         user->setSEX(QStringLiteral("1"));
         w->view->room.PHOTO = QStringLiteral("old.jpg");
         connectToRoom();
         QTRY_VERIFY(!w->transcript().alerts.isEmpty());
         QTEST(w->transcript().alerts.first(), "welcome");
-        QTEST(user->U_ID, "uid");
-        QTEST(user->LTYPE, "afterLtype");
+        QTEST(user->memberId, "uid");
+        QTEST(user->loginType, "afterLtype");
         QTEST(w->fms()->LEVEL, "level");
         QTEST(w->fms()->CLEVEL, "clevel");
         QTEST(w->fms()->LOGON_STAT, "logonStat");
@@ -298,7 +298,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts, message.isEmpty() ? QStringList() : QStringList{message});
         QTEST(w->fms()->LOGON_STAT, "logonStat");
-        QCOMPARE(AppState::USER()->U_ID, QString(QStringLiteral("")));
+        QCOMPARE(AppState::user()->memberId, QString(QStringLiteral("")));
         QCOMPARE(w->fms()->CLEVEL, -1);
         // A further logon on the same connection only where the state allows.
         w->fms()->UID_LOGON();
@@ -309,7 +309,7 @@ private slots:
     // A room host without account or password makes no logon call.
     void hostWithoutCredentials()
     {
-        AppState::USER()->LTYPE = QStringLiteral("A");
+        AppState::user()->loginType = QStringLiteral("A");
         RoomWorld::signIn(QStringLiteral("host1"), QString());
         connectToRoom();
         QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
@@ -330,12 +330,12 @@ private slots:
     void recheckPeriod()
     {
         QFETCH(double, rtime);
-        AppState::USER()->RTIME = rtime;
-        RoomSession session(AppState::USER(), w->view.get(), &w->view->transcript);
+        AppState::user()->RTIME = rtime;
+        RoomSession session(AppState::user(), w->view.get(), &w->view->transcript);
         RoomConnection &fms = *session.openConnection();
         QTEST(fms.CID_RECONNECT->interval(), "period");
         QVERIFY(!fms.CID_RECONNECT->isActive());
-        AppState::USER()->RTIME = 5;
+        AppState::user()->RTIME = 5;
         QTEST(fms.CID_RECONNECT->interval(), "period");
     }
 
@@ -394,10 +394,10 @@ private slots:
         w->enter();
         QVERIFY(w->waitLoggedOn());
         for (int n = 0; n < 5; ++n) {
-            w->panels[n]->IN_NS_NAME = QStringLiteral("m%1").arg(n);
-            w->panels[n]->IN_NS_ANAME = QStringLiteral("s%1").arg(n);
+            w->panels[n]->shownMember = QStringLiteral("m%1").arg(n);
+            w->panels[n]->streamName = QStringLiteral("s%1").arg(n);
         }
-        w->panels[3]->IN_NS_NAME = QString(QStringLiteral(""));
+        w->panels[3]->shownMember = QString(QStringLiteral(""));
         w->fms()->LOGON_STAT = QStringLiteral("-999"); // as after a refused logon
 
         w->fms()->RESET();
@@ -408,10 +408,10 @@ private slots:
         QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
         QVERIFY(!w->recheck()->isActive());
         QCOMPARE(w->panels[0]->stops, 0);
-        QCOMPARE(w->panels[0]->IN_NS_NAME, QStringLiteral("m0"));
+        QCOMPARE(w->panels[0]->shownMember, QStringLiteral("m0"));
         for (int n : {1, 2, 4}) {
             QCOMPARE(w->panels[n]->stops, 1);
-            QCOMPARE(w->panels[n]->IN_NS_NAME, QString(QStringLiteral("")));
+            QCOMPARE(w->panels[n]->shownMember, QString(QStringLiteral("")));
         }
         QCOMPARE(w->panels[3]->stops, 0);
         QTRY_VERIFY(!w->media()->lastSession()->isOpen());

@@ -185,14 +185,14 @@ struct RoomWorld {
         Settings::setCurrent(s);
 
         AppState::create();
-        AppConfig *app = AppState::APP();
-        app->PHP_URL = QStringList(10, web.baseUrl());
-        app->DEFAULT_VER = 80000014;
-        AppState::USER()->RTIME = rtime;
+        AppConfig *app = AppState::config();
+        app->webApiBases = QStringList(10, web.baseUrl());
+        app->versionNumber = 80000014;
+        AppState::user()->RTIME = rtime;
 
         for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
             panels << std::make_shared<FakePanel>();
-            VideoPanels::set_VIDEO(n, panels.last().get());
+            VideoPanels::setPanel(n, panels.last().get());
         }
 
         RoomConnection::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
@@ -200,7 +200,7 @@ struct RoomWorld {
         view = std::make_unique<FakeView>();
         view->room.MID = QStringLiteral("1001");
         view->room.setTITLE(QStringLiteral("午後咖啡"));
-        session = std::make_unique<RoomSession>(AppState::USER(), view.get(), &view->transcript);
+        session = std::make_unique<RoomSession>(AppState::user(), view.get(), &view->transcript);
         session->openConnection();
         return true;
     }
@@ -226,8 +226,8 @@ struct RoomWorld {
     // Signs the user in as a member (the room login sends these).
     static void signIn(const QString &account, const QString &password)
     {
-        AppState::USER()->setNICKNAME(account);
-        AppState::USER()->UIDPASSWORD = password;
+        AppState::user()->setNickname(account);
+        AppState::user()->credential = password;
     }
 
     // Enters the view's room through the room login, as the room view does.

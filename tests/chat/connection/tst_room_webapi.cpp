@@ -113,8 +113,8 @@ private slots:
     void roomLoginForm()
     {
         RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
-        AppState::USER()->LTYPE = QStringLiteral("UU");
-        AppState::USER()->SID = QStringLiteral("sid-1");
+        AppState::user()->loginType = QStringLiteral("UU");
+        AppState::user()->SID = QStringLiteral("sid-1");
         w->http()->UID_LOGON(QStringLiteral("1001"));
         QTRY_COMPARE(roomLogins(), 1);
         const TestWebService::Request r = w->web.requests(QStringLiteral("/API/u_logon.phtml")).first();
@@ -143,7 +143,7 @@ private slots:
         QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
 
         // An input-output error ends it too.
-        AppState::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
+        AppState::config()->webApiBases[0] = QStringLiteral("http://127.0.0.1:1");
         w->http()->UID_LOGON(QStringLiteral("1001"));
         QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
     }
@@ -191,9 +191,9 @@ private slots:
     void roomLoginReply()
     {
         QFETCH(QByteArray, reply);
-        UserModel *user = AppState::USER();
-        user->U_ID = QStringLiteral("keep");
-        user->LTYPE = QStringLiteral("UU");
+        UserModel *user = AppState::user();
+        user->memberId = QStringLiteral("keep");
+        user->loginType = QStringLiteral("UU");
         user->LEVEL = 7;
         user->setNAME(QStringLiteral("舊名"));
         answerRoomLogin(reply);
@@ -210,12 +210,12 @@ private slots:
         QTest::qWait(50);
 
         QTEST(w->view->room.MAX_NUMBER, "maxNumber");
-        QTEST(w->view->room.MAX_VIDEO_NUMBER, "maxVideo");
-        QTEST(w->view->room.PM_LEVEL, "pmLevel");
-        QTEST(w->view->room.SENT_LEVEL, "sentLevel");
-        QCOMPARE(w->view->room.INOUT_LEVEL, -9);
-        QTEST(user->U_ID, "uid");
-        QTEST(user->LTYPE, "ltype");
+        QTEST(w->view->room.maxVideos, "maxVideo");
+        QTEST(w->view->room.privateMessageLevel, "pmLevel");
+        QTEST(w->view->room.sendLevel, "sentLevel");
+        QCOMPARE(w->view->room.entryNoticeLevel, -9);
+        QTEST(user->memberId, "uid");
+        QTEST(user->loginType, "ltype");
         QTEST(user->LEVEL, "level");
         QTEST(user->NAME(), "name");
         QFETCH(bool, connects);
@@ -278,13 +278,13 @@ private slots:
     // The chat-line form, field by field.
     void chatLineForm()
     {
-        UserModel *user = AppState::USER();
-        user->U_ID = QStringLiteral("10001");
-        user->U_ID_TYPE = QStringLiteral("U");
-        user->UIDPASSWORD = QStringLiteral("amy123");
+        UserModel *user = AppState::user();
+        user->memberId = QStringLiteral("10001");
+        user->memberIdType = QStringLiteral("U");
+        user->credential = QStringLiteral("amy123");
         user->CONNECT_ID = QStringLiteral("c9");
         user->LEVEL = 1;
-        user->LTYPE = QStringLiteral("UU");
+        user->loginType = QStringLiteral("UU");
         user->setSEX(QStringLiteral("0"));
         w->fms()->AID = QStringLiteral("1001");
         w->fms()->UNAME = QStringLiteral("小美");
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, message);
         w->web.setReply(QStringLiteral("/API/sent.phtml"), reply);
         if (unreachable)
-            AppState::APP()->PHP_URL[0] = QStringLiteral("http://127.0.0.1:1");
+            AppState::config()->webApiBases[0] = QStringLiteral("http://127.0.0.1:1");
         w->fms()->LEVEL = 0;
         w->fms()->CLEVEL = 0;
         w->http()->FREECHAT_SENT(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);

@@ -69,7 +69,7 @@ RoomModel *room(const QString &mid, int stat, int online, int nu, const QString 
 QStringList order()
 {
     QStringList mids;
-    RoomList *rooms = DirectoryRooms::A_LIST_DATA();
+    RoomList *rooms = DirectoryRooms::rooms();
     for (int i = 0; i < rooms->length(); ++i)
         mids << rooms->at(i)->MID;
     return mids;
@@ -114,13 +114,13 @@ private slots:
         const qsizetype before = rooms.size() / 2;
         for (qsizetype i = 0; i < before; ++i) {
             const QStringList &r = rooms.at(i);
-            DirectoryRooms::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+            DirectoryRooms::putRoom(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
         }
         RoomDirectoryScreen screen;
         screen.INIT();
         for (qsizetype i = before; i < rooms.size(); ++i) {
             const QStringList &r = rooms.at(i);
-            DirectoryRooms::SET_A_LIST_DATA(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
+            DirectoryRooms::putRoom(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
         }
         QCOMPARE(::order(), expected);
     }
@@ -130,13 +130,13 @@ private slots:
     {
         RoomDirectoryScreen screen;
         screen.INIT();
-        DirectoryRooms::SET_A_LIST_DATA(room("a", 0, 0, 5, "A"));
-        DirectoryRooms::SET_A_LIST_DATA(room("b", 0, 0, 3, "B"));
-        DirectoryRooms::SET_A_LIST_DATA(room("c", 0, 0, 1, "C"));
+        DirectoryRooms::putRoom(room("a", 0, 0, 5, "A"));
+        DirectoryRooms::putRoom(room("b", 0, 0, 3, "B"));
+        DirectoryRooms::putRoom(room("c", 0, 0, 1, "C"));
         QCOMPARE(::order(), (QStringList{"a", "b", "c"}));
-        DirectoryRooms::SET_A_LIST_DATA(room("c", 2, 0, 0, "C"));
+        DirectoryRooms::putRoom(room("c", 2, 0, 0, "C"));
         QCOMPARE(::order(), (QStringList{"c", "a", "b"}));
-        QCOMPARE(DirectoryRooms::A_LIST_DATA()->length(), 3);
+        QCOMPARE(DirectoryRooms::rooms()->length(), 3);
     }
 
     // The first choice switches the page and has the host make the view a
@@ -150,8 +150,8 @@ private slots:
         FakeRoot root;
         screen.setRootView(&root);
         screen.INIT();
-        DirectoryRooms::SET_A_LIST_DATA(room("1001", 1, 0, 0, "A"));
-        DirectoryRooms::SET_A_LIST_DATA(room("1002", 0, 0, 0, "B"));
+        DirectoryRooms::putRoom(room("1001", 1, 0, 0, "A"));
+        DirectoryRooms::putRoom(room("1002", 0, 0, 0, "B"));
 
         screen.setSelectedIndex(1);
         screen.CHAT_ROOM_LIST_CHANGING(1);
@@ -186,8 +186,8 @@ private slots:
         FakeRoot root;
         root.host.views = 1;
         screen.setRootView(&root);
-        DirectoryRooms::SET_A_LIST_DATA(room("1001", 0, 0, 0, "A"));
-        QVERIFY(AppState::USER()->U_ID.isEmpty());
+        DirectoryRooms::putRoom(room("1001", 0, 0, 0, "A"));
+        QVERIFY(AppState::user()->memberId.isEmpty());
         screen.A_CHANGING(0);
         QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
     }

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(row.NAME_color(), nameColor);
         // No picture address: the group picture, without a fetch.
         QVERIFY(row.photo()->showFallback());
-        QCOMPARE(row.photo()->fallback(), BuiltinPictures::NO_PHOTO_GROUP());
+        QCOMPARE(row.photo()->fallback(), BuiltinPictures::noRoomPhoto());
         // A null record leaves everything as it is.
         row.setDATA(nullptr);
         QCOMPARE(row.NU_text(), nuText);
@@ -141,9 +141,9 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, background);
         QFETCH(QString, nameColor);
-        AppState::USER()->setNAME(QStringLiteral("小美"));
+        AppState::user()->setNAME(QStringLiteral("小美"));
         UserModel u;
-        u.U_ID = QStringLiteral("10002");
+        u.memberId = QStringLiteral("10002");
         u.setNAME(name);
         u.setSEX(sex);
         u.NU = nu;
@@ -157,7 +157,7 @@ private slots:
             QCOMPARE(r->NU_text(), badge);
             QCOMPARE(r->FILTER_COLOR(), background);
             QCOMPARE(r->NAME_color(), nameColor);
-            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::NO_PHOTO0() : BuiltinPictures::NO_PHOTO1());
+            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::noPhoto0() : BuiltinPictures::noPhoto1());
             QVERIFY(r->photo()->showFallback());
             r->setDATA(nullptr);
             QCOMPARE(r->NU_text(), badge);
@@ -178,12 +178,12 @@ private slots:
     {
         QFETCH(QString, luid);
         QFETCH(QString, memo);
-        AppState::USER()->U_ID = QStringLiteral("10001");
+        AppState::user()->memberId = QStringLiteral("10001");
         UserModel u;
-        u.U_ID = QStringLiteral("10002");
+        u.memberId = QStringLiteral("10002");
         u.setNAME(QStringLiteral("阿明"));
-        u.LUID = luid;
-        u.LSAY = QStringLiteral("晚安");
+        u.lastSenderId = luid;
+        u.lastMessage = QStringLiteral("晚安");
         ConversationRow row;
         row.setDATA(&u);
         QCOMPARE(row.MEMO_text(), memo);
@@ -198,7 +198,7 @@ private slots:
         web.setHandler(QStringLiteral("/p/a.png"), [](const TestWebService::Request &) { return png(); });
         const QString url = web.baseUrl() + QStringLiteral("/p/a.png");
         UserModel u;
-        u.U_ID = QStringLiteral("10002");
+        u.memberId = QStringLiteral("10002");
         u.PHOTO = url;
         PersonRow first;
         ConversationRow second;
@@ -250,7 +250,7 @@ private slots:
         row.setDATA(&u);
         QTRY_VERIFY(row.photo()->showFallback());
         QVERIFY(!row.photo()->ready());
-        QCOMPARE(row.photo()->fallback(), BuiltinPictures::NO_PHOTO0());
+        QCOMPARE(row.photo()->fallback(), BuiltinPictures::noPhoto0());
     }
 };
 

@@ -97,10 +97,10 @@ struct RoomViewWorld {
         Settings::setCurrent(s);
 
         AppState::create();
-        AppState::APP()->PHP_URL = QStringList(10, web.baseUrl());
-        AppState::APP()->DEFAULT_VER = 80000014;
-        AppState::USER()->RTIME = 60000;
-        AppState::setW(320);
+        AppState::config()->webApiBases = QStringList(10, web.baseUrl());
+        AppState::config()->versionNumber = 80000014;
+        AppState::user()->RTIME = 60000;
+        AppState::setAppWidth(320);
         RoomConnection::setRandomSource([] { return 0.0; });
 
         root = std::make_unique<FakeRoot>();
@@ -134,23 +134,23 @@ struct RoomViewWorld {
         r->AID = mid;
         r->STAT = stat;
         r->setTITLE(title);
-        DirectoryRooms::SET_A_LIST_DATA(r);
+        DirectoryRooms::putRoom(r);
         return r;
     }
-    static int indexOf(const QString &mid) { return DirectoryRooms::GET_A_LIST_DATA(mid); }
+    static int indexOf(const QString &mid) { return DirectoryRooms::indexOfRoom(mid); }
 
     // A member as the login leaves him: account, password and identity.
     static void signIn(const QString &account, const QString &password, const QString &uid, const QString &name,
                        const QString &sex)
     {
-        UserModel *u = AppState::USER();
-        u->setNICKNAME(account);
-        u->UIDPASSWORD = password;
-        u->U_ID = uid;
+        UserModel *u = AppState::user();
+        u->setNickname(account);
+        u->credential = password;
+        u->memberId = uid;
         u->setNAME(name);
         u->setSEX(sex);
         u->LEVEL = 0;
-        u->LTYPE = QStringLiteral("UU");
+        u->loginType = QStringLiteral("UU");
     }
     static void signInAmy() { signIn("amy", "amy123", "10001", "小美", "0"); }
 

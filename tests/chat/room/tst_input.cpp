@@ -21,7 +21,7 @@ private:
     // A view in room 1001, made by the host as the first entry does.
     void makeView()
     {
-        RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
+        RoomModel *room = DirectoryRooms::rooms()->at(RoomViewWorld::indexOf(QStringLiteral("1001")));
         w->host->openRoomInNewScreen(room);
         v = w->view();
         QVERIFY(v);
@@ -36,7 +36,7 @@ private:
             e->GID = QStringLiteral("1");
             e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
             e->TITLE = titles.at(i);
-            PersonLists::FACE_DATA()->addItem(e);
+            PersonLists::emoticons()->addItem(e);
         }
     }
     // True once the room link is up and the member is logged on in the room
@@ -44,7 +44,7 @@ private:
     bool loggedOn() const
     {
         return v->roomLinkUp() && v->session()->connection()->LOGON_STAT == QLatin1String("1")
-               && !AppState::USER()->U_ID.isEmpty();
+               && !AppState::user()->memberId.isEmpty();
     }
     // A view whose room link is up, so that lines can go out.
     void makeLinkedView()
@@ -62,7 +62,7 @@ private:
     static UserModel *person(const QString &uid, const QString &name, const QString &sex, QObject *parent)
     {
         auto *u = new UserModel(parent);
-        u->U_ID = uid;
+        u->memberId = uid;
         u->setNAME(name);
         u->setSEX(sex);
         return u;
@@ -105,8 +105,8 @@ private slots:
         QFETCH(int, level);
         QFETCH(bool, pass);
         RoomViewWorld::signInAmy();
-        AppState::USER()->U_ID = uid;
-        AppState::USER()->LEVEL = level;
+        AppState::user()->memberId = uid;
+        AppState::user()->LEVEL = level;
         makeView();
         v->inputBar()->setText(QStringLiteral("你好"));
         w->root->pages.clear();
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(w->root->pages, QStringList{"UP_LOGON"});
         QCOMPARE(w->root->backPage, QStringLiteral("A_CHAT"));
         QCOMPARE(w->root->backData.value<QObject *>(), static_cast<QObject *>(v->ROOM()));
-        QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_CHAT"));
-        QCOMPARE(PersonLists::LOGON_ACTION_DATA().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("A_CHAT"));
+        QCOMPARE(PersonLists::afterLoginData().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
         QCOMPARE(v->focusClears(), clears + 1);
         QVERIFY(!w->root->panelVisible);
         QVERIFY(!v->inputBar()->pickerOpen());
@@ -278,17 +278,17 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_EMOTICON());
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::emoticonIcon());
         QSignalSpy sayFocus(v, &RoomScreen::inputFocusRequested);
         v->toggleEmoticonPicker();
         QVERIFY(v->inputBar()->pickerOpen());
         QCOMPARE(v->inputBar()->pickerHeight(), 180);
-        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_KEYBOARD());
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::keyboardIcon());
         QTRY_COMPARE(v->sizes()->chatAreaHeight(), 170);
         v->toggleEmoticonPicker();
         QVERIFY(!v->inputBar()->pickerOpen());
         QCOMPARE(v->inputBar()->pickerHeight(), 0);
-        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::ICON_CHAT_EMOTICON());
+        QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::emoticonIcon());
         QCOMPARE(sayFocus.size(), 1);
         QTRY_COMPARE(v->sizes()->chatAreaHeight(), 350);
         // The keyboard coming up closes an open picker.
@@ -378,12 +378,12 @@ private slots:
         QCOMPARE(v->tabs()->conversationsTabText(), QStringLiteral("閒聊"));
         for (int i = 0; i < counts.size(); ++i) {
             auto *u = new UserModel;
-            u->U_ID = QString::number(20000 + i);
+            u->memberId = QString::number(20000 + i);
             u->NU = counts.at(i);
-            PersonLists::U3_LIST_DATA()->addItem(u);
+            PersonLists::conversations()->addItem(u);
         }
         QCOMPARE(v->tabs()->conversationsTabText(), QStringLiteral("閒聊")); // not until announced
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
+        AppState::setValue(AppState::ConversationsChanged);
         QCOMPARE(v->tabs()->conversationsTabText(), text);
     }
 
@@ -417,17 +417,17 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
-        PersonLists::SET_U_LIST_DATA(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
-        const int bob = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10002"));
-        const int amy = PersonLists::GET_U_LIST_DATA(v->U_LIST_DATA(), QStringLiteral("10001"));
+        PersonLists::putPerson(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
+        PersonLists::putPerson(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
+        const int bob = PersonLists::indexOfPerson(v->U_LIST_DATA(), QStringLiteral("10002"));
+        const int amy = PersonLists::indexOfPerson(v->U_LIST_DATA(), QStringLiteral("10001"));
 
         v->memberLists()->setProperty("memberSelected", bob);
         v->chooseMember(RoomMemberLists::Members, bob);
         QVERIFY(w->root->panelVisible);
         QVERIFY(w->root->panelPeople.isEmpty());
         QTRY_COMPARE(w->root->panelPeople.size(), 1);
-        QCOMPARE(w->root->panelPeople.first()->U_ID, QStringLiteral("10002"));
+        QCOMPARE(w->root->panelPeople.first()->memberId, QStringLiteral("10002"));
         QCOMPARE(w->root->panelBackPages.first(), QStringLiteral("A_CHAT"));
         QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
         QTRY_COMPARE(v->memberLists()->selected(RoomMemberLists::Members), -1);
@@ -459,7 +459,7 @@ private slots:
         QTRY_COMPARE(w->root->panelPeople.size(), 7);
         QCOMPARE(v->findChildren<UserModel *>().size(), records);
         QCOMPARE(w->root->panelPeople.last().data(), w->root->panelPeople.at(1).data());
-        QCOMPARE(w->root->panelPeople.last()->U_ID, QStringLiteral("11004"));
+        QCOMPARE(w->root->panelPeople.last()->memberId, QStringLiteral("11004"));
         QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("路人4"));
     }
 
@@ -470,8 +470,8 @@ private slots:
         RoomViewWorld::signInAmy();
         makeView();
         auto *u = new UserModel;
-        u->U_ID = QStringLiteral("10002");
-        PersonLists::U3_LIST_DATA()->addItem(u);
+        u->memberId = QStringLiteral("10002");
+        PersonLists::conversations()->addItem(u);
         v->chooseConversation(0);
         QCOMPARE(w->root->chatGoPages, QStringList{"A_CHAT"});
         QCOMPARE(w->root->chatGoPeople.first().data(), u);

@@ -71,7 +71,7 @@ private slots:
         auto *host = qobject_cast<RoomPage *>(item.get());
         QVERIFY(host);
         host->setRootView(w->root.get());
-        host->openRoomInNewScreen(DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
+        host->openRoomInNewScreen(DirectoryRooms::rooms()->at(RoomViewWorld::indexOf(QStringLiteral("1001"))));
         QCOMPARE(host->roomViewCount(), 1);
         RoomScreen *v = host->roomScreens().first();
         QVERIFY(v->initDone());
@@ -94,9 +94,9 @@ private slots:
         QCOMPARE(say->property("text").toString().size(), 200);
 
         // A wider application widens the input field at once.
-        AppState::setW(400);
+        AppState::setAppWidth(400);
         QCOMPARE(say->width(), 400.0 - 90);
-        AppState::setW(320);
+        AppState::setAppWidth(320);
 
         v->showMembersTab();
         QVERIFY(named<QQuickItem>(v, "CHAT_MAIN_LIST")->isVisible());

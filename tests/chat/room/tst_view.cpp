@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
         QCOMPARE(v->height(), 480.0);
         QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
-        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_CHAT"));
-        QCOMPARE(PersonLists::VIEW_PAGE_DATA().toString(), QStringLiteral("1001"));
+        QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
+        QCOMPARE(PersonLists::currentPageData().toString(), QStringLiteral("1001"));
         QVERIFY(v->initDone());
         QTRY_VERIFY(!stateAtStart.isEmpty());
         QCOMPARE(stateAtStart, QStringLiteral("INIT"));
@@ -222,10 +222,10 @@ private slots:
     {
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
-        AppState::USER()->U_ID.clear(); // a visitor
+        AppState::user()->memberId.clear(); // a visitor
         v->inputPressed();
         QCOMPARE(w->root->pages.last(), QStringLiteral("UP_LOGON"));
-        auto *room = qobject_cast<RoomModel *>(PersonLists::LOGON_ACTION_DATA().value<QObject *>());
+        auto *room = qobject_cast<RoomModel *>(PersonLists::afterLoginData().value<QObject *>());
         QVERIFY(room);
         w->root->pages.clear();
         RoomViewWorld::signInAmy();
@@ -240,7 +240,7 @@ private slots:
     // the view a moment later.
     void chatGoWithoutView()
     {
-        RoomModel *room = DirectoryRooms::A_LIST_DATA()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
+        RoomModel *room = DirectoryRooms::rooms()->at(RoomViewWorld::indexOf(QStringLiteral("1002")));
         w->host->switchToRoom(room);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);

@@ -40,29 +40,29 @@ private slots:
         device.language = QStringLiteral("en-US");
         AppStartup::init1(device, settings());
 
-        QCOMPARE(AppState::W(), 767); // truncated, not rounded
-        QCOMPARE(AppState::H(), 1023);
-        QCOMPARE(AppState::SYS_LANG(), QStringLiteral("en-US"));
-        QCOMPARE(AppState::USER()->FID, QStringLiteral("10000"));
+        QCOMPARE(AppState::appWidth(), 767); // truncated, not rounded
+        QCOMPARE(AppState::appHeight(), 1023);
+        QCOMPARE(AppState::systemLanguage(), QStringLiteral("en-US"));
+        QCOMPARE(AppState::user()->FID, QStringLiteral("10000"));
 
-        const AppConfig *app = AppState::APP();
-        QCOMPARE(app->FMS_URL.value(0), QStringLiteral("dir.example.test"));
-        QCOMPARE(app->PHP_URL.size(), 10);
-        for (const QString &url : app->PHP_URL)
+        const AppConfig *app = AppState::config();
+        QCOMPARE(app->mediaHosts.value(0), QStringLiteral("dir.example.test"));
+        QCOMPARE(app->webApiBases.size(), 10);
+        for (const QString &url : app->webApiBases)
             QCOMPARE(url, QStringLiteral("http://127.0.0.1:8123"));
-        QCOMPARE(app->VERSION, QStringLiteral("ZAVRI"));
-        QCOMPARE(app->OS, QStringLiteral("ios"));
-        QCOMPARE(app->OS_VER, QStringLiteral("2.4"));
-        QCOMPARE(app->DEFAULT_VER, 80000014);
-        QCOMPARE(app->DEFAULT_VER_TITLE, QStringLiteral("V0.1"));
-        QCOMPARE(app->HURL, QStringLiteral("127.0.0.1:8123/"));
-        QCOMPARE(app->WEB_URL, QStringLiteral("http://127.0.0.1:8123/?FID=10000"));
-        QCOMPARE(app->A_PH_URL, QStringLiteral("http://127.0.0.1:8123"));
-        QCOMPARE(app->PAY_URL, QStringLiteral("http://127.0.0.1:8123/APP/pay.phtml?FID=10000"));
-        QCOMPARE(app->RULE_URL, QStringLiteral("http://127.0.0.1:8123/APP/rule.phtml?FID=10000"));
-        QCOMPARE(app->DOC_URL, QStringLiteral("http://127.0.0.1:8123/APP/app.phtml?FID=10000"));
-        for (const QString &page : {app->WEB_URL, app->PAY_URL, app->RULE_URL, app->DOC_URL})
-            QVERIFY(page.endsWith(QStringLiteral("FID=") + AppState::USER()->FID));
+        QCOMPARE(app->productWord, QStringLiteral("ZAVRI"));
+        QCOMPARE(app->platform, QStringLiteral("ios"));
+        QCOMPARE(app->platformVersion, QStringLiteral("2.4"));
+        QCOMPARE(app->versionNumber, 80000014);
+        QCOMPARE(app->versionTitle, QStringLiteral("V0.1"));
+        QCOMPARE(app->webHost, QStringLiteral("127.0.0.1:8123/"));
+        QCOMPARE(app->webUrl, QStringLiteral("http://127.0.0.1:8123/?FID=10000"));
+        QCOMPARE(app->photoBaseUrl, QStringLiteral("http://127.0.0.1:8123"));
+        QCOMPARE(app->payUrl, QStringLiteral("http://127.0.0.1:8123/APP/pay.phtml?FID=10000"));
+        QCOMPARE(app->rulesUrl, QStringLiteral("http://127.0.0.1:8123/APP/rule.phtml?FID=10000"));
+        QCOMPARE(app->helpUrl, QStringLiteral("http://127.0.0.1:8123/APP/app.phtml?FID=10000"));
+        for (const QString &page : {app->webUrl, app->payUrl, app->rulesUrl, app->helpUrl})
+            QVERIFY(page.endsWith(QStringLiteral("FID=") + AppState::user()->FID));
     }
 
     void scalingFactorFromDpiClass_data()

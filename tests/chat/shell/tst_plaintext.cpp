@@ -72,7 +72,7 @@ public:
     void registries()
     {
         AppState::create();
-        AppState::setW(360);
+        AppState::setAppWidth(360);
         ownRegistries = true;
     }
     // The room side of the test service with the room directory, as the room
@@ -153,7 +153,7 @@ QQuickItem *directoryRow(Stage &s, const QString &value)
 UserModel *person(Stage &s, const QString &value)
 {
     auto *u = s.keep<UserModel>();
-    u->U_ID = value;
+    u->memberId = value;
     u->setNAME(value);
     u->NU = 3;
     return u;
@@ -169,10 +169,10 @@ QQuickItem *personRow(Stage &s, const QString &value)
 QQuickItem *conversationRowOwnLine(Stage &s, const QString &value)
 {
     s.registries();
-    AppState::USER()->U_ID = QStringLiteral("10001");
+    AppState::user()->memberId = QStringLiteral("10001");
     UserModel *u = person(s, value);
-    u->LUID = QStringLiteral("10001");
-    u->LSAY = value;
+    u->lastSenderId = QStringLiteral("10001");
+    u->lastMessage = value;
     return s.row(QStringLiteral("Comps/ConversationRowView.qml"), u);
 }
 
@@ -180,10 +180,10 @@ QQuickItem *conversationRowOwnLine(Stage &s, const QString &value)
 QQuickItem *conversationRowPartnersLine(Stage &s, const QString &value)
 {
     s.registries();
-    AppState::USER()->U_ID = QStringLiteral("10001");
+    AppState::user()->memberId = QStringLiteral("10001");
     UserModel *u = person(s, value);
-    u->LUID = u->U_ID;
-    u->LSAY = value;
+    u->lastSenderId = u->memberId;
+    u->lastMessage = value;
     return s.row(QStringLiteral("Comps/ConversationRowView.qml"), u);
 }
 

@@ -62,10 +62,10 @@ class TestRootView : public QObject {
     static void rememberLogin(const QString &uid, const QString &nickname, const QString &password)
     {
         UserModel user;
-        user.U_ID = uid;
-        user.setNICKNAME(nickname);
-        user.UIDPASSWORD = password;
-        AppState::USER_DAO()->create(&user);
+        user.memberId = uid;
+        user.setNickname(nickname);
+        user.credential = password;
+        AppState::loginStore()->create(&user);
     }
 
 private slots:
@@ -81,7 +81,7 @@ private slots:
         service.clearRequests();
         account.install(service); // a test may have put another answer in place
         test::makeRegistries(dir, service.baseUrl());
-        AppState::USER_DAO()->reset(); // the store folder is shared by the tests
+        AppState::loginStore()->reset(); // the store folder is shared by the tests
     }
     void cleanup() { AppState::destroy(); }
 
@@ -113,7 +113,7 @@ private slots:
         QTest::addColumn<Page>("state");       // view state afterwards
         QTest::addColumn<QString>("front");    // the page screen shown ("" none)
         QTest::addColumn<QString>("entry");    // "screen: call" recorded ("" none)
-        QTest::addColumn<QString>("viewPage"); // VIEW_PAGE afterwards ("-" untouched)
+        QTest::addColumn<QString>("viewPage"); // currentPage afterwards ("-" untouched)
 
         // Every row starts from the login page in its own view state.
         QTest::newRow("login again") << Page::Login << Page::Login << "LoginScreen" << "" << "-";
@@ -147,9 +147,9 @@ private slots:
         QVERIFY(stage.load());
         AppRoot *root = stage.root;
         // Every row starts from the login page: tab bar attached, nothing
-        // selected on it, VIEW_PAGE marked.
+        // selected on it, currentPage marked.
         root->showPage(Page::Login, QString());
-        PersonLists::setVIEW_PAGE(QStringLiteral("-"));
+        PersonLists::setCurrentPage(QStringLiteral("-"));
         // Panels and the notice keep whatever visibility they have.
         root->personPanel()->setVisible(true);
         root->partnerMenu()->setVisible(true);
@@ -178,7 +178,7 @@ private slots:
         if (page == Page::RoomDirectory && root->tabBar()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
-        QCOMPARE(PersonLists::VIEW_PAGE(), viewPage);
+        QCOMPARE(PersonLists::currentPage(), viewPage);
 
         QVERIFY(root->personPanel()->isVisible());
         QVERIFY(root->partnerMenu()->isVisible());
@@ -296,8 +296,8 @@ private slots:
         QCOMPARE(child(stage.root, "RoomDirectoryScreen")->height(), 655.0);
         QCOMPARE(child(stage.root, "LoginScreen")->height(), 655.0);
 
-        AppState::setW(500);
-        AppState::setH(900);
+        AppState::setAppWidth(500);
+        AppState::setAppHeight(900);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->width(), 500.0);
         QCOMPARE(child(stage.root, "BlockListScreen")->height(), 855.0);
         QCOMPARE(child(stage.root, "RoomMemberPanel")->width(), 500.0);
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(stage.load());
         stage.root->init();
         QCOMPARE(stage.root->currentState(), Page::RoomDirectory);
-        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
+        QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_LIST"));
         QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
         QVERIFY(!stage.root->conversationPage()->isVisible());
         QCOMPARE(stage.root->tabBar()->BTN_A_LIST_COLOR(), QColor("#707C8D"));
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(service.requests(kLogon).isEmpty()); // nobody to log in
 
         // Emoticons: 32 in ID order; filling again does not grow the list.
-        EList *faces = PersonLists::FACE_DATA();
+        EList *faces = PersonLists::emoticons();
         QCOMPARE(faces->length(), 32);
         const auto *first = qobject_cast<Emoticon *>(faces->getItemAt(0));
         const auto *last = qobject_cast<Emoticon *>(faces->getItemAt(31));
@@ -389,7 +389,7 @@ private slots:
         rememberLogin(QStringLiteral("10001"), QStringLiteral("amy"), password);
         RootStage stage;
         QVERIFY(stage.load());
-        PersonLists::setVIEW_PAGE(QStringLiteral("-"));
+        PersonLists::setCurrentPage(QStringLiteral("-"));
         stage.root->init();
 
         LoginScreen *logon = stage.root->loginScreen();
@@ -397,11 +397,11 @@ private slots:
         QCOMPARE(logon->storedPassword, password);
         QCOMPARE(logon->backPage, Page::RoomDirectory);
         QVERIFY(logon->backPageData.isNull());
-        QCOMPARE(PersonLists::LOGON_ACTION(), QStringLiteral("A_LIST"));
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("A_LIST"));
         // While the login is out no page is chosen: its reply does that.
         QVERIFY(logon->LOADING_MASK());
         QCOMPARE(stage.root->currentState(), Page::VersionCheck);
-        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("-"));
+        QCOMPARE(PersonLists::currentPage(), QStringLiteral("-"));
         QVERIFY(stage.root->conversationPage()->isVisible());
         QVERIFY(!logon->isVisible());
         QCOMPARE(stage.connections.calls,
@@ -416,17 +416,17 @@ private slots:
 
         if (accepted) {
             QCOMPARE(stage.root->currentState(), Page::RoomDirectory);
-            QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_LIST"));
+            QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_LIST"));
             QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
             QVERIFY(!logon->isVisible());
-            QCOMPARE(AppState::USER()->U_ID, QStringLiteral("10001"));
-            QVERIFY(AppState::USER_DAO()->getItem().has_value());
+            QCOMPARE(AppState::user()->memberId, QStringLiteral("10001"));
+            QVERIFY(AppState::loginStore()->getItem().has_value());
             // The private messages connect as the member, with the
             // credential of the answer.
             QCOMPARE(stage.connections.calls.size(), 4);
             QCOMPARE(stage.connections.calls.last(),
-                     QStringLiteral("connectPrivate PrivateConnection 10001,%1,").arg(AppState::USER()->U_ID_TYPE));
-            QCOMPARE(stage.connections.privatePassword, AppState::USER()->UIDPASSWORD);
+                     QStringLiteral("connectPrivate PrivateConnection 10001,%1,").arg(AppState::user()->memberIdType));
+            QCOMPARE(stage.connections.privatePassword, AppState::user()->credential);
             QVERIFY(!stage.connections.privatePassword.isEmpty());
         } else if (unreadable) {
             // Handled like a start without network: the login page, the
@@ -434,8 +434,8 @@ private slots:
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
             QCOMPARE(logon->MSG(), QStringLiteral("會員登入"));
-            QVERIFY(AppState::USER()->U_ID.isEmpty());
-            const auto row = AppState::USER_DAO()->getItem();
+            QVERIFY(AppState::user()->memberId.isEmpty());
+            const auto row = AppState::loginStore()->getItem();
             QVERIFY(row.has_value());
             QCOMPARE(row->PASSWORD, password);
             QCOMPARE(stage.connections.calls.size(), 3);
@@ -446,7 +446,7 @@ private slots:
             QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
             QVERIFY(logon->storedAccount.isEmpty());
             QVERIFY(logon->storedPassword.isEmpty());
-            QVERIFY(!AppState::USER_DAO()->getItem().has_value());
+            QVERIFY(!AppState::loginStore()->getItem().has_value());
             QCOMPARE(stage.connections.calls.size(), 3);
         }
     }
@@ -477,7 +477,7 @@ private slots:
         QFETCH(QString, entry);
 
         UserModel partner;
-        partner.U_ID = QStringLiteral("10002");
+        partner.memberId = QStringLiteral("10002");
         RoomModel room;
         room.MID = QStringLiteral("m-7");
         RootStage stage;
@@ -487,12 +487,12 @@ private slots:
         // A room sent the visitor to the login page.
         logon->backPage = Page::Room;
         logon->backPageData = QVariant::fromValue<QObject *>(&room);
-        PersonLists::setLOGON_ACTION(action);
-        PersonLists::setLOGON_ACTION_DATA(QVariant::fromValue<QObject *>(&partner));
+        PersonLists::setAfterLoginPage(action);
+        PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(&partner));
         stage.root->showPage(Page::Login, QStringLiteral("會員登入"));
         stage.root->personListScreen()->clearCalls();
 
-        logon->setNICKNAME(QStringLiteral("amy"));
+        logon->setNickname(QStringLiteral("amy"));
         logon->setPASSWORD(QStringLiteral("amy123"));
         logon->submit();
         QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
@@ -520,7 +520,7 @@ private slots:
         } else {
             QCOMPARE(host->roomViewCount(), 0);
         }
-        PersonLists::setLOGON_ACTION_DATA(QVariant());
+        PersonLists::setAfterLoginData(QVariant());
     }
 
     // The room directory and the room host reach the root view through their
@@ -538,7 +538,7 @@ private slots:
         auto *room = new RoomModel;
         room->MID = QStringLiteral("r-1");
         room->setTITLE(QStringLiteral("大廳"));
-        DirectoryRooms::SET_A_LIST_DATA(room);
+        DirectoryRooms::putRoom(room);
         root->showPage(Page::RoomDirectory, QString());
         root->roomDirectoryScreen()->A_CHANGING(0);
 
@@ -546,15 +546,15 @@ private slots:
         QVERIFY(!root->roomDirectoryScreen()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
         QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-1"));
-        QCOMPARE(PersonLists::VIEW_PAGE(), QStringLiteral("A_CHAT"));
+        QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
 
         // A second room re-uses the view.
         auto *other = new RoomModel;
         other->MID = QStringLiteral("r-2");
         other->setTITLE(QStringLiteral("二樓"));
-        DirectoryRooms::SET_A_LIST_DATA(other);
+        DirectoryRooms::putRoom(other);
         root->showPage(Page::RoomDirectory, QString());
-        const int index = DirectoryRooms::A_LIST_DATA()->indexOf(other);
+        const int index = DirectoryRooms::rooms()->indexOf(other);
         QVERIFY(index >= 0);
         root->roomDirectoryScreen()->A_CHANGING(index);
         QVERIFY(root->roomPage()->isVisible());
@@ -573,7 +573,7 @@ private slots:
         RoomModel room;
         room.MID = QStringLiteral("r-9");
         UserModel person;
-        person.U_ID = QStringLiteral("10003");
+        person.memberId = QStringLiteral("10003");
 
         port->setLogonBackPage(Page::Room, QVariant::fromValue<QObject *>(&room));
         QCOMPARE(root->loginScreen()->backPage, Page::Room);
@@ -617,20 +617,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!service.requests("/").isEmpty(), 10000);
         QTest::qWait(100);
         QVERIFY(!notice->isVisible());
-        QVERIFY(AppState::MONITOR_NET);
+        QVERIFY(AppState::monitorNetwork);
 
         service.setReply("/", "gone", 404);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
-        QVERIFY(!AppState::MONITOR_NET);
+        QVERIFY(!AppState::monitorNetwork);
 
         notice->CLOSE(); // the close mark
         QVERIFY(!notice->isVisible());
         QTest::qWait(200); // more failing probes: it stays closed
         QVERIFY(!notice->isVisible());
-        QVERIFY(!AppState::MONITOR_NET);
+        QVERIFY(!AppState::monitorNetwork);
 
         test::ReachProbe::install(service);
-        QTRY_VERIFY_WITH_TIMEOUT(AppState::MONITOR_NET, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::monitorNetwork, 10000);
         QVERIFY(!notice->isVisible());
 
         service.setReply("/", "gone", 404);

@@ -24,7 +24,7 @@ struct FakeNavigator : Navigator {
 UserModel *member(const QString &id, int unread)
 {
     auto *user = new UserModel;
-    user->U_ID = id;
+    user->memberId = id;
     user->NU = unread;
     return user;
 }
@@ -58,7 +58,7 @@ private slots:
         QTest::addColumn<QString>("uid");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("page");        // page|title asked for
-        QTest::addColumn<QString>("logonAction"); // LOGON_ACTION afterwards ("-": untouched)
+        QTest::addColumn<QString>("logonAction"); // afterLoginPage afterwards ("-": untouched)
         QTest::addColumn<int>("selected");        // TabBar::Button
 
         const QString login = QStringLiteral("UP_LOGON|會員登入");
@@ -82,10 +82,10 @@ private slots:
         QFETCH(QString, logonAction);
         QFETCH(int, selected);
 
-        AppState::USER()->U_ID = uid;
-        AppState::USER()->LEVEL = level;
-        PersonLists::setLOGON_ACTION(QStringLiteral("-"));
-        PersonLists::setLOGON_ACTION_DATA(QStringLiteral("old"));
+        AppState::user()->memberId = uid;
+        AppState::user()->LEVEL = level;
+        PersonLists::setAfterLoginPage(QStringLiteral("-"));
+        PersonLists::setAfterLoginData(QStringLiteral("old"));
         FakeNavigator navigator;
         TabBar bar;
         bar.setNavigator(&navigator);
@@ -93,9 +93,9 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&bar, tap.toLatin1().constData()));
 
         QCOMPARE(navigator.pages, QStringList{page});
-        QCOMPARE(PersonLists::LOGON_ACTION(), logonAction);
+        QCOMPARE(PersonLists::afterLoginPage(), logonAction);
         if (logonAction != QLatin1String("-"))
-            QVERIFY(PersonLists::LOGON_ACTION_DATA().isNull());
+            QVERIFY(PersonLists::afterLoginData().isNull());
         const QColor colours[] = {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
                                   bar.BTN_SETUP_COLOR()};
         for (int i = 0; i < TabBar::ButtonCount; ++i)
@@ -139,23 +139,23 @@ private slots:
         QQmlParserStatus *status = &bar;
         status->classBegin();
         status->componentComplete(); // INIT: starts listening
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("1"), 60));
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("2"), 40));
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("3"), -7));
-        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), member(QStringLiteral("4"), 1));
-        PersonLists::SET_U_LIST_DATA(PersonLists::U4_LIST_DATA(), member(QStringLiteral("5"), 0));
+        PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("1"), 60));
+        PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("2"), 40));
+        PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("3"), -7));
+        PersonLists::putPerson(PersonLists::friends(), member(QStringLiteral("4"), 1));
+        PersonLists::putPerson(PersonLists::friends(), member(QStringLiteral("5"), 0));
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
 
         AppState::setValue(QStringLiteral("SOMETHING_ELSE"));
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
 
         QSignalSpy u3(&bar, &TabBar::BTN_U3_LISTChanged);
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
+        AppState::setValue(AppState::ConversationsChanged);
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(99+)"));
         QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友(1)"));
         QCOMPARE(u3.count(), 1);
 
-        PersonLists::SET_U_LIST_NU(PersonLists::U3_LIST_DATA(), QStringLiteral("1"), 0); // announces too
+        PersonLists::setUnreadCount(PersonLists::conversations(), QStringLiteral("1"), 0); // announces too
         QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(40)"));
     }
 
@@ -177,8 +177,8 @@ private slots:
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));
         QCOMPARE(u3->width(), (360.0 - 6) / 4);
 
-        PersonLists::SET_U_LIST_DATA(PersonLists::U3_LIST_DATA(), member(QStringLiteral("1"), 5));
-        AppState::setValue(AppState::EVENT_U3_LIST_DATA);
+        PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("1"), 5));
+        AppState::setValue(AppState::ConversationsChanged);
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊(5)"));
 
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));

@@ -85,7 +85,7 @@ private slots:
         const QList<QPair<QString, QString>> expected = {
             {"M", ""}, {"R", ""}, {"OS", "ios"}, {"VER", "80000014"}};
         QCOMPARE(requests.first().fields, expected);
-        QCOMPARE(AppState::USER()->IP, QStringLiteral("10.1.2.3"));
+        QCOMPARE(AppState::user()->IP, QStringLiteral("10.1.2.3"));
     }
 
     void decisionTable_data()
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(s.ver.TITLE1(), title1);
         QCOMPARE(s.ver.TITLE2(), QStringLiteral("V0.1"));
         QCOMPARE(s.ver.mustUpdate(), state == QLatin1String("ERROR"));
-        QCOMPARE(PersonLists::VER_DATA()->length(), listed);
+        QCOMPARE(PersonLists::versions()->length(), listed);
     }
 
     void downloadOpensHighestAndLowest()
@@ -151,9 +151,9 @@ private slots:
         // Among equal lowest numbers the first gives the address.
         QCOMPARE(s.opened, (QList<QUrl>{QUrl("https://dl.example/new"), QUrl("https://dl.example/old")}));
         // The list keeps one record per number, the later one in place.
-        const auto *second = qobject_cast<VersionEntry *>(PersonLists::VER_DATA()->getItemAt(1));
+        const auto *second = qobject_cast<VersionEntry *>(PersonLists::versions()->getItemAt(1));
         QCOMPARE(second->URL, QStringLiteral("https://dl.example/old-again"));
-        QCOMPARE(PersonLists::VER_DATA()->length(), 2);
+        QCOMPARE(PersonLists::versions()->length(), 2);
     }
 
     void laterCheckKeepsOlderMinimum()
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(s.ver.MIN_VER, 80000010); // never raised
         QCOMPARE(s.ver.MAX_VER, 80000016);
         QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
-        QCOMPARE(PersonLists::VER_DATA()->length(), 3); // omitted versions stay listed
+        QCOMPARE(PersonLists::versions()->length(), 3); // omitted versions stay listed
     }
 
     void cancelLeadsToRoomsUnlessUpdateIsRequired()
@@ -226,7 +226,7 @@ private slots:
         Screen silent;
         silent.ver.VER_CHECK(false);
         QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(PersonLists::VER_DATA()->length(), listed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(PersonLists::versions()->length(), listed, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!silent.ver.checkRunning(), 10000);
         QCOMPARE(silent.ver.viewState(), QStringLiteral("CHECK"));
         QVERIFY(!silent.ver.isVisible());
@@ -244,7 +244,7 @@ private slots:
 
     void securityErrorOffersWayBack()
     {
-        AppState::APP()->PHP_URL[0] = QStringLiteral("ftp://127.0.0.1");
+        AppState::config()->webApiBases[0] = QStringLiteral("ftp://127.0.0.1");
         Screen s;
         s.ver.VER_CHECK(true);
         QVERIFY(s.waitForResult());

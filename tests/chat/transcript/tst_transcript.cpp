@@ -97,7 +97,7 @@ struct Fixture {
 UserModel *member(QObject *parent, const QString &uid, const QString &name, const QString &sex)
 {
     auto *u = new UserModel(parent);
-    u->U_ID = uid;
+    u->memberId = uid;
     u->setNAME(name);
     u->setSEX(sex);
     return u;

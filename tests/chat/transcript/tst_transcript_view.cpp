@@ -295,12 +295,12 @@ void TranscriptViewTest::liveView()
 
     QObject owner;
     auto *in = new UserModel(&owner);
-    in->U_ID = "1006";
+    in->memberId = "1006";
     in->setNAME("小美");
     in->setSEX("0");
     t.IN(in);
     auto *in2 = new UserModel(&owner);
-    in2->U_ID = "1007";
+    in2->memberId = "1007";
     in2->setNAME("Jason");
     in2->setSEX("1");
     t.IN(in2);
@@ -309,7 +309,7 @@ void TranscriptViewTest::liveView()
     say(t, 3, "1002", "Bob", "1", photo("1002"), "A gift for everybody", {}, "GIFT_100");
     t.ALERT("連線完成");
     auto *out = new UserModel(&owner);
-    out->U_ID = "1007";
+    out->memberId = "1007";
     out->setNAME("Jason");
     out->setSEX("1");
     t.OUT(out);

@@ -23,7 +23,7 @@ public:
     void CHAT_GO(UserModel *person, Page backPage, const QVariant &backPageData)
     {
         Q_UNUSED(backPageData);
-        record(QStringLiteral("CHAT_GO ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') +
+        record(QStringLiteral("CHAT_GO ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
                pageName(backPage));
     }
 

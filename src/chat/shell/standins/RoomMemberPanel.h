@@ -20,7 +20,7 @@ public:
     void SET_DATA(UserModel *person, Page backPage, const QVariant &backData)
     {
         Q_UNUSED(backData);
-        record(QStringLiteral("SET_DATA ") + (person ? person->U_ID : QStringLiteral("-")) + QLatin1Char(' ') +
+        record(QStringLiteral("SET_DATA ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
                pageName(backPage));
     }
 };
