@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     device.language = QLocale::system().bcp47Name();
     if (QScreen *screen = window->screen())
         device.dpi = screen->physicalDotsPerInch();
-    zavri::AppStartup::init1(device, zavri::Settings::current());
+    zavri::AppStartup::initialize(device, zavri::Settings::current());
     if (splash)
         splash->setDpiClass(zavri::AppStartup::dpiClass(device.dpi));
     // A desktop window can be resized: the application size follows it.

@@ -26,26 +26,26 @@ GroupButton::GroupButton(QQuickItem *parent) : QQuickItem(parent) {}
 ZAVRI_SETTER(setText, m_text, const QString &, textChanged)
 ZAVRI_SETTER(setFontSize, m_fontSize, int, fontSizeChanged)
 ZAVRI_SETTER(setBackground, m_background, const QColor &, backgroundChanged)
-ZAVRI_SETTER(setBackground_over, m_background_over, const QColor &, background_overChanged)
-ZAVRI_SETTER(setBackground_down, m_background_down, const QColor &, background_downChanged)
-ZAVRI_SETTER(setBackground_disabled, m_background_disabled, const QColor &, background_disabledChanged)
-ZAVRI_SETTER(setSelect_bg_color, m_select_bg_color, const QColor &, select_bg_colorChanged)
+ZAVRI_SETTER(setHoverBackground, m_hoverBackground, const QColor &, hoverBackgroundChanged)
+ZAVRI_SETTER(setPressedBackground, m_pressedBackground, const QColor &, pressedBackgroundChanged)
+ZAVRI_SETTER(setDisabledBackground, m_disabledBackground, const QColor &, disabledBackgroundChanged)
+ZAVRI_SETTER(setSelectedBackground, m_selectedBackground, const QColor &, selectedBackgroundChanged)
 ZAVRI_SETTER(setBorder, m_border, uint, borderChanged)
-ZAVRI_SETTER(setBorder_top, m_border_top, int, border_topChanged)
-ZAVRI_SETTER(setBorder_left, m_border_left, int, border_leftChanged)
-ZAVRI_SETTER(setBorder_right, m_border_right, int, border_rightChanged)
-ZAVRI_SETTER(setBorder_bottom, m_border_bottom, int, border_bottomChanged)
-ZAVRI_SETTER(setImg, m_img, const QString &, imgChanged)
-ZAVRI_SETTER(setImg_w, m_img_w, uint, img_wChanged)
-ZAVRI_SETTER(setImg_h, m_img_h, uint, img_hChanged)
+ZAVRI_SETTER(setTopEdge, m_topEdge, int, topEdgeChanged)
+ZAVRI_SETTER(setLeftEdge, m_leftEdge, int, leftEdgeChanged)
+ZAVRI_SETTER(setRightEdge, m_rightEdge, int, rightEdgeChanged)
+ZAVRI_SETTER(setBottomEdge, m_bottomEdge, int, bottomEdgeChanged)
+ZAVRI_SETTER(setPicture, m_picture, const QString &, pictureChanged)
+ZAVRI_SETTER(setPictureWidth, m_pictureWidth, uint, pictureWidthChanged)
+ZAVRI_SETTER(setPictureHeight, m_pictureHeight, uint, pictureHeightChanged)
 
 #undef ZAVRI_SETTER
 
-void GroupButton::setSelect_text_color(const QColor &v)
+void GroupButton::setSelectedTextColor(const QColor &v)
 {
-    if (!assign(m_select_text_color, v))
+    if (!assign(m_selectedTextColor, v))
         return;
-    emit select_text_colorChanged();
+    emit selectedTextColorChanged();
     if (m_viewState == QLatin1String("selected"))
         emit labelColorChanged();
 }
@@ -55,7 +55,7 @@ QColor GroupButton::labelColor() const
     if (m_viewState == QLatin1String("over"))
         return QColor(0x00, 0x00, 0x00);
     if (m_viewState == QLatin1String("selected"))
-        return m_select_text_color;
+        return m_selectedTextColor;
     return QColor(0xFF, 0xFF, 0xFF);
 }
 

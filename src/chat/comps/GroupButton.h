@@ -20,19 +20,19 @@ class GroupButton : public QQuickItem {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY backgroundChanged)
-    Q_PROPERTY(QColor background_over READ background_over WRITE setBackground_over NOTIFY background_overChanged)
-    Q_PROPERTY(QColor background_down READ background_down WRITE setBackground_down NOTIFY background_downChanged)
-    Q_PROPERTY(QColor background_disabled READ background_disabled WRITE setBackground_disabled NOTIFY background_disabledChanged)
-    Q_PROPERTY(QColor select_bg_color READ select_bg_color WRITE setSelect_bg_color NOTIFY select_bg_colorChanged)
-    Q_PROPERTY(QColor select_text_color READ select_text_color WRITE setSelect_text_color NOTIFY select_text_colorChanged)
+    Q_PROPERTY(QColor hoverBackground READ hoverBackground WRITE setHoverBackground NOTIFY hoverBackgroundChanged)
+    Q_PROPERTY(QColor pressedBackground READ pressedBackground WRITE setPressedBackground NOTIFY pressedBackgroundChanged)
+    Q_PROPERTY(QColor disabledBackground READ disabledBackground WRITE setDisabledBackground NOTIFY disabledBackgroundChanged)
+    Q_PROPERTY(QColor selectedBackground READ selectedBackground WRITE setSelectedBackground NOTIFY selectedBackgroundChanged)
+    Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor NOTIFY selectedTextColorChanged)
     Q_PROPERTY(uint border READ border WRITE setBorder NOTIFY borderChanged)
-    Q_PROPERTY(int border_top READ border_top WRITE setBorder_top NOTIFY border_topChanged)
-    Q_PROPERTY(int border_left READ border_left WRITE setBorder_left NOTIFY border_leftChanged)
-    Q_PROPERTY(int border_right READ border_right WRITE setBorder_right NOTIFY border_rightChanged)
-    Q_PROPERTY(int border_bottom READ border_bottom WRITE setBorder_bottom NOTIFY border_bottomChanged)
-    Q_PROPERTY(QString img READ img WRITE setImg NOTIFY imgChanged)
-    Q_PROPERTY(uint img_w READ img_w WRITE setImg_w NOTIFY img_wChanged)
-    Q_PROPERTY(uint img_h READ img_h WRITE setImg_h NOTIFY img_hChanged)
+    Q_PROPERTY(int topEdge READ topEdge WRITE setTopEdge NOTIFY topEdgeChanged)
+    Q_PROPERTY(int leftEdge READ leftEdge WRITE setLeftEdge NOTIFY leftEdgeChanged)
+    Q_PROPERTY(int rightEdge READ rightEdge WRITE setRightEdge NOTIFY rightEdgeChanged)
+    Q_PROPERTY(int bottomEdge READ bottomEdge WRITE setBottomEdge NOTIFY bottomEdgeChanged)
+    Q_PROPERTY(QString picture READ picture WRITE setPicture NOTIFY pictureChanged)
+    Q_PROPERTY(uint pictureWidth READ pictureWidth WRITE setPictureWidth NOTIFY pictureWidthChanged)
+    Q_PROPERTY(uint pictureHeight READ pictureHeight WRITE setPictureHeight NOTIFY pictureHeightChanged)
     // "default", "over", "down", "selected" or "disabled".
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(bool buttonMode READ buttonMode NOTIFY buttonModeChanged)
@@ -48,32 +48,32 @@ public:
     void setFontSize(int v);
     QColor background() const { return m_background; }
     void setBackground(const QColor &v);
-    QColor background_over() const { return m_background_over; }
-    void setBackground_over(const QColor &v);
-    QColor background_down() const { return m_background_down; }
-    void setBackground_down(const QColor &v);
-    QColor background_disabled() const { return m_background_disabled; }
-    void setBackground_disabled(const QColor &v);
-    QColor select_bg_color() const { return m_select_bg_color; }
-    void setSelect_bg_color(const QColor &v);
-    QColor select_text_color() const { return m_select_text_color; }
-    void setSelect_text_color(const QColor &v);
+    QColor hoverBackground() const { return m_hoverBackground; }
+    void setHoverBackground(const QColor &v);
+    QColor pressedBackground() const { return m_pressedBackground; }
+    void setPressedBackground(const QColor &v);
+    QColor disabledBackground() const { return m_disabledBackground; }
+    void setDisabledBackground(const QColor &v);
+    QColor selectedBackground() const { return m_selectedBackground; }
+    void setSelectedBackground(const QColor &v);
+    QColor selectedTextColor() const { return m_selectedTextColor; }
+    void setSelectedTextColor(const QColor &v);
     uint border() const { return m_border; }
     void setBorder(uint v);
-    int border_top() const { return m_border_top; }
-    void setBorder_top(int v);
-    int border_left() const { return m_border_left; }
-    void setBorder_left(int v);
-    int border_right() const { return m_border_right; }
-    void setBorder_right(int v);
-    int border_bottom() const { return m_border_bottom; }
-    void setBorder_bottom(int v);
-    QString img() const { return m_img; }
-    void setImg(const QString &v);
-    uint img_w() const { return m_img_w; }
-    void setImg_w(uint v);
-    uint img_h() const { return m_img_h; }
-    void setImg_h(uint v);
+    int topEdge() const { return m_topEdge; }
+    void setTopEdge(int v);
+    int leftEdge() const { return m_leftEdge; }
+    void setLeftEdge(int v);
+    int rightEdge() const { return m_rightEdge; }
+    void setRightEdge(int v);
+    int bottomEdge() const { return m_bottomEdge; }
+    void setBottomEdge(int v);
+    QString picture() const { return m_picture; }
+    void setPicture(const QString &v);
+    uint pictureWidth() const { return m_pictureWidth; }
+    void setPictureWidth(uint v);
+    uint pictureHeight() const { return m_pictureHeight; }
+    void setPictureHeight(uint v);
     QString viewState() const { return m_viewState; }
     bool buttonMode() const { return m_buttonMode; }
     QColor labelColor() const;
@@ -84,10 +84,10 @@ public:
     Q_INVOKABLE static QColor edgeColor(int value);
 
     // Pointer hooks kept for screens that wire them; the widget connects none.
-    Q_INVOKABLE void M_OVER() { pointerState(QStringLiteral("over")); }
-    Q_INVOKABLE void M_UP() { pointerState(QStringLiteral("default")); }
-    Q_INVOKABLE void M_DOWN() { pointerState(QStringLiteral("down")); }
-    Q_INVOKABLE void ROLL_OUT() { pointerState(QStringLiteral("default")); }
+    Q_INVOKABLE void pointerEntered() { pointerState(QStringLiteral("over")); }
+    Q_INVOKABLE void pointerReleased() { pointerState(QStringLiteral("default")); }
+    Q_INVOKABLE void pointerPressed() { pointerState(QStringLiteral("down")); }
+    Q_INVOKABLE void pointerLeft() { pointerState(QStringLiteral("default")); }
     // Sets the view state directly ("disabled", "selected", ...).
     Q_INVOKABLE void setViewState(const QString &state);
 
@@ -96,19 +96,19 @@ signals:
     void textChanged();
     void fontSizeChanged();
     void backgroundChanged();
-    void background_overChanged();
-    void background_downChanged();
-    void background_disabledChanged();
-    void select_bg_colorChanged();
-    void select_text_colorChanged();
+    void hoverBackgroundChanged();
+    void pressedBackgroundChanged();
+    void disabledBackgroundChanged();
+    void selectedBackgroundChanged();
+    void selectedTextColorChanged();
     void borderChanged();
-    void border_topChanged();
-    void border_leftChanged();
-    void border_rightChanged();
-    void border_bottomChanged();
-    void imgChanged();
-    void img_wChanged();
-    void img_hChanged();
+    void topEdgeChanged();
+    void leftEdgeChanged();
+    void rightEdgeChanged();
+    void bottomEdgeChanged();
+    void pictureChanged();
+    void pictureWidthChanged();
+    void pictureHeightChanged();
     void viewStateChanged();
     void buttonModeChanged();
     void labelColorChanged();
@@ -120,19 +120,19 @@ private:
     QString m_text;
     int m_fontSize = 15;
     QColor m_background{0xFF, 0xFF, 0xFF};
-    QColor m_background_over{0xFF, 0xFF, 0xFF};
-    QColor m_background_down{0xFF, 0xFF, 0xFF};
-    QColor m_background_disabled{0xBB, 0xBB, 0xBB};
-    QColor m_select_bg_color{0x4B, 0xD6, 0x63};
-    QColor m_select_text_color{0xFF, 0xFF, 0xFF};
+    QColor m_hoverBackground{0xFF, 0xFF, 0xFF};
+    QColor m_pressedBackground{0xFF, 0xFF, 0xFF};
+    QColor m_disabledBackground{0xBB, 0xBB, 0xBB};
+    QColor m_selectedBackground{0x4B, 0xD6, 0x63};
+    QColor m_selectedTextColor{0xFF, 0xFF, 0xFF};
     uint m_border = 0;
-    int m_border_top = -1;
-    int m_border_left = -1;
-    int m_border_right = -1;
-    int m_border_bottom = -1;
-    QString m_img;
-    uint m_img_w = 32;
-    uint m_img_h = 32;
+    int m_topEdge = -1;
+    int m_leftEdge = -1;
+    int m_rightEdge = -1;
+    int m_bottomEdge = -1;
+    QString m_picture;
+    uint m_pictureWidth = 32;
+    uint m_pictureHeight = 32;
     QString m_viewState = QStringLiteral("default");
     bool m_buttonMode = true;
 };

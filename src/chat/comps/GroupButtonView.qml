@@ -21,24 +21,24 @@ GroupButton {
         }
     }
     Rectangle {
-        visible: root.show(root.border_top)
+        visible: root.show(root.topEdge)
         x: 0; y: 0; width: root.width; height: root.border
-        color: root.edgeColor(root.border_top)
+        color: root.edgeColor(root.topEdge)
     }
     Rectangle {
-        visible: root.show(root.border_left)
+        visible: root.show(root.leftEdge)
         x: 0; y: 0; width: root.border; height: root.height
-        color: root.edgeColor(root.border_left)
+        color: root.edgeColor(root.leftEdge)
     }
     Rectangle {
-        visible: root.show(root.border_right)
+        visible: root.show(root.rightEdge)
         x: root.width - root.border; y: 0; width: root.border; height: root.height
-        color: root.edgeColor(root.border_right)
+        color: root.edgeColor(root.rightEdge)
     }
     Rectangle {
-        visible: root.show(root.border_bottom)
+        visible: root.show(root.bottomEdge)
         x: 0; y: root.height - root.border; width: root.width; height: root.border
-        color: root.edgeColor(root.border_bottom)
+        color: root.edgeColor(root.bottomEdge)
     }
     MouseArea {
         anchors.fill: parent

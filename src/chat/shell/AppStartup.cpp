@@ -17,7 +17,7 @@ int AppStartup::dpiClass(double dpi)
     return dpiClassOf(dpi);
 }
 
-void AppStartup::init1(const Device &device, const Settings &settings)
+void AppStartup::initialize(const Device &device, const Settings &settings)
 {
     AppState::getModel();
     AppState::setAppWidth(static_cast<int>(device.width));
@@ -42,7 +42,7 @@ void AppStartup::init1(const Device &device, const Settings &settings)
     app->productWord = QStringLiteral("ZAVRI");
     app->platform = QStringLiteral("ios");
     app->platformVersion = QStringLiteral("2.4");
-    app->versionNumber = kDefaultVer;
+    app->versionNumber = kDefaultVersion;
     app->versionTitle = QStringLiteral("V0.1");
 
     const QUrl webUrl(web);

@@ -7,11 +7,11 @@ namespace zavri {
 struct Settings;
 
 // The application object: the start-up configuration every other part reads.
-// init1 runs once before the root view starts: it makes the registries and
+// initialize runs once before the root view starts: it makes the registries and
 // fills the configuration record and the user record from the settings.
 class AppStartup {
 public:
-    // What init1 reads of the device.
+    // What initialize reads of the device.
     struct Device {
         double width = 360;   // application size in layout units
         double height = 640;
@@ -20,15 +20,14 @@ public:
     };
 
     static constexpr int kApplicationDpi = 160;
-    static constexpr int kDefaultVer = 80000014;
+    static constexpr int kDefaultVersion = 80000014;
 
     // The DPI class of a screen (120, 160, 240, 320, 480 or 640).
     static int dpiClass(double dpi);
 
     // Fills AppState (size, language, scaling factor), AppState::user and
     // AppState::config. The registries must exist (AppState::create()).
-    static void init1(const Device &device, const Settings &settings);
-    static void init() {}
+    static void initialize(const Device &device, const Settings &settings);
 };
 
 } // namespace zavri

@@ -64,11 +64,11 @@ private slots:
         GroupButton b;
         QCOMPARE(b.text(), QString());
         QCOMPARE(b.background(), QColor("#FFFFFF"));
-        QCOMPARE(b.background_disabled(), QColor("#BBBBBB"));
-        QCOMPARE(b.select_bg_color(), QColor("#4BD663"));
+        QCOMPARE(b.disabledBackground(), QColor("#BBBBBB"));
+        QCOMPARE(b.selectedBackground(), QColor("#4BD663"));
         QCOMPARE(b.border(), 0u);
-        QCOMPARE(b.border_top(), -1);
-        QCOMPARE(b.img_w(), 32u);
+        QCOMPARE(b.topEdge(), -1);
+        QCOMPARE(b.pictureWidth(), 32u);
         QCOMPARE(b.viewState(), QStringLiteral("default"));
         QCOMPARE(b.labelColor(), QColor("#FFFFFF"));
         QVERIFY(b.buttonMode());
@@ -97,25 +97,25 @@ private slots:
     {
         GroupButton b;
         QSignalSpy colour(&b, &GroupButton::labelColorChanged);
-        b.M_OVER();
+        b.pointerEntered();
         QCOMPARE(b.viewState(), QStringLiteral("over"));
         QCOMPARE(b.labelColor(), QColor("#000000"));
-        b.ROLL_OUT();
+        b.pointerLeft();
         QCOMPARE(b.viewState(), QStringLiteral("default"));
         QCOMPARE(colour.count(), 2);
 
-        b.setSelect_text_color(QColor("#123456"));
+        b.setSelectedTextColor(QColor("#123456"));
         b.setViewState(QStringLiteral("selected"));
         QCOMPARE(b.labelColor(), QColor("#123456"));
-        b.M_DOWN(); // a selected button keeps its state
+        b.pointerPressed(); // a selected button keeps its state
         QCOMPARE(b.viewState(), QStringLiteral("selected"));
 
         b.setViewState(QStringLiteral("disabled"));
-        b.M_OVER();
+        b.pointerEntered();
         QCOMPARE(b.viewState(), QStringLiteral("disabled"));
         QVERIFY(!b.buttonMode());
         b.setViewState(QStringLiteral("default"));
-        b.M_UP();
+        b.pointerReleased();
         QVERIFY(b.buttonMode());
     }
 
@@ -126,9 +126,9 @@ private slots:
         auto *b = qobject_cast<GroupButton *>(stage.item.get());
         QVERIFY(b);
         b->setBackground(QColor("#394353"));
-        b->setBackground_over(QColor("#FF0000"));
-        b->setBackground_down(QColor("#00FF00"));
-        b->setImg(QStringLiteral("x.png"));
+        b->setHoverBackground(QColor("#FF0000"));
+        b->setPressedBackground(QColor("#00FF00"));
+        b->setPicture(QStringLiteral("x.png"));
         b->setText(QStringLiteral("帳號修改"));
 
         QImage image = stage.grab();
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(at(image, 50, 39), QColor("#FFFFFF"));
         QCOMPARE(at(image, 1, 30), QColor("#394353"));
 
-        b->setBorder_left(0);
+        b->setLeftEdge(0);
         image = stage.grab();
         QCOMPARE(at(image, 0, 30), QColor("#394353"));
         QCOMPARE(at(image, 99, 30), QColor("#FFFFFF"));

@@ -78,7 +78,7 @@ inline void makeRegistries(QTemporaryDir &dir, const QString &webBase)
     device.height = 640;
     device.language = QStringLiteral("zh-TW");
     device.dpi = 160;
-    AppStartup::init1(device, settings);
+    AppStartup::initialize(device, settings);
 }
 
 // The root view in an offscreen window.

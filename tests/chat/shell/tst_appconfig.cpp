@@ -38,7 +38,7 @@ private slots:
         device.width = 767.9;
         device.height = 1023.99;
         device.language = QStringLiteral("en-US");
-        AppStartup::init1(device, settings());
+        AppStartup::initialize(device, settings());
 
         QCOMPARE(AppState::appWidth(), 767); // truncated, not rounded
         QCOMPARE(AppState::appHeight(), 1023);
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(AppStartup::dpiClass(dpi), dpiClass);
         AppStartup::Device device;
         device.dpi = dpi;
-        AppStartup::init1(device, settings());
+        AppStartup::initialize(device, settings());
         QCOMPARE(AppState::currentScalingFactor(), factor);
     }
 
