@@ -51,8 +51,8 @@ public:
         m_list.setRootView(this);
         m_host.setRootView(this);
         m_logon.setRootView(this);
-        m_list.INIT();
-        m_logon.INIT();
+        m_list.sortDirectory();
+        m_logon.initialize();
         m_directory.CONNECT();
     }
     ~RoadRoot() override { m_directory.REMOVE(); }
@@ -135,7 +135,7 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     const QString rest = line.section(QLatin1Char(' '), 1);
     RoomScreen *view = root.room();
     if (command == QLatin1String("enter")) {
-        root.list().A_CHANGING(DirectoryRooms::indexOfRoom(rest));
+        root.list().chooseRoom(DirectoryRooms::indexOfRoom(rest));
     } else if (command == QLatin1String("say") && view) {
         view->inputBar()->setText(rest);
         view->sendTypedLine();
@@ -143,7 +143,7 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
         root.logon().setNickname(rest.section(QLatin1Char(' '), 0, 0));
-        root.logon().setPASSWORD(rest.section(QLatin1Char(' '), 1, 1));
+        root.logon().setPassword(rest.section(QLatin1Char(' '), 1, 1));
         root.logon().submit();
     } else if (command == QLatin1String("leave") && view) {
         view->leaveRoom();

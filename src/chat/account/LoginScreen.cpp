@@ -85,51 +85,51 @@ void LoginScreen::setNickname(const QString &text)
     emit nicknameChanged();
 }
 
-void LoginScreen::setPASSWORD(const QString &text)
+void LoginScreen::setPassword(const QString &text)
 {
     if (m_password == text)
         return;
     m_password = text;
-    emit PASSWORDChanged();
+    emit passwordChanged();
 }
 
 void LoginScreen::componentComplete()
 {
     FormScreen::componentComplete();
-    INIT();
+    initialize();
 }
 
-void LoginScreen::INIT()
+void LoginScreen::initialize()
 {
-    ENTER_LOGON();
+    showLoginTitle();
 }
 
-void LoginScreen::ENTER_LOGON()
+void LoginScreen::showLoginTitle()
 {
-    setMSG(kLogonTitle);
+    setMessage(kLogonTitle);
 }
 
-void LoginScreen::EXIT()
+void LoginScreen::close()
 {
     if (backPage == Page::Room) {
         showPage(Page::Room, QString(QLatin1String("")));
         return;
     }
-    ENTER_LOGON();
+    showLoginTitle();
     showPage(Page::RoomDirectory, QStringLiteral("聊天室列表"));
 }
 
-void LoginScreen::REG_GO()
+void LoginScreen::openRegistration()
 {
     showPage(Page::Registration, QStringLiteral("聊天室列表"));
 }
 
-void LoginScreen::FORGET_GO()
+void LoginScreen::openPasswordReset()
 {
     showPage(Page::PasswordReset, QStringLiteral("忘記密碼"));
 }
 
-void LoginScreen::NICKNAME_ENTER()
+void LoginScreen::nicknameAccepted()
 {
     emit focusRequested(QStringLiteral("PASSWORD"));
 }
@@ -144,7 +144,7 @@ void LoginScreen::refuseForm(const QString &message, const QString &field)
 {
     // Shown even when the automatic login at start ran into the check.
     showPage(Page::Login, kLogonTitle);
-    setMSG(message);
+    setMessage(message);
     emit focusRequested(field);
 }
 
@@ -162,18 +162,18 @@ bool LoginScreen::checkForm()
         refuseForm(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("PASSWORD"));
     } else if (password.size() < 6 || password.size() > 32) {
         refuseForm(QStringLiteral("會員密碼必須大於6個字元"), QStringLiteral("PASSWORD"));
-        setPASSWORD(QString(QLatin1String("")));
+        setPassword(QString(QLatin1String("")));
     } else {
         return true;
     }
-    LOADING(false);
+    showBusyMask(false);
     return false;
 }
 
 void LoginScreen::submit()
 {
     qCDebug(lcAccount) << "submit";
-    LOADING(true);
+    showBusyMask(true);
     QString account;
     QString password;
     if (!storedPassword.isEmpty() && !storedAccount.isEmpty()) {
@@ -193,11 +193,11 @@ void LoginScreen::submit()
     // A reply that cannot be read (an error page, say) is no refusal: it is
     // handled like a failed exchange, and the remembered login stays.
     postForm(kLogonPath, fields,
-             {[this](const QJsonObject &reply) { UP_LOGON_COMPLETE(reply); }, [this] { UP_LOGON_FAILED(); },
-              [this] { UP_LOGON_FAILED(); }});
+             {[this](const QJsonObject &reply) { onLoginReply(reply); }, [this] { onLoginFailed(); },
+              [this] { onLoginFailed(); }});
 }
 
-void LoginScreen::UP_LOGON_FAILED()
+void LoginScreen::onLoginFailed()
 {
     qCDebug(lcAccount) << "login request failed";
     storedPassword = QString(QLatin1String(""));
@@ -207,14 +207,14 @@ void LoginScreen::UP_LOGON_FAILED()
     showPage(Page::Login, kLogonTitle);
 }
 
-void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
+void LoginScreen::onLoginReply(const QJsonObject &data)
 {
     if (!replyEquals(data, QStringLiteral("CHK"), kAction)) {
         qCDebug(lcAccount) << "login refused";
         storedPassword = QString(QLatin1String(""));
         storedAccount = QString(QLatin1String(""));
         AppState::loginStore()->reset();
-        setMSG(QStringLiteral("登入失敗"));
+        setMessage(QStringLiteral("登入失敗"));
         showPage(Page::Login, kLogonTitle);
         return;
     }
@@ -250,19 +250,19 @@ void LoginScreen::UP_LOGON_COMPLETE(const QJsonObject &data)
 
     for (const QJsonValue &record : replyRecords(data.value(QStringLiteral("SI"))))
         if (record.isObject())
-            routeSI(record.toObject());
+            addConversationRecord(record.toObject());
     for (const QJsonValue &record : replyRecords(data.value(QStringLiteral("U"))))
         if (record.isObject())
-            routeU(record.toObject());
+            addRelationRecord(record.toObject());
 
     AppState::setValue(AppState::ConversationsChanged, QVariant());
-    NEXT_PAGE();
+    showNextPage();
     if (m_rootView)
         m_rootView->connectPrivateMessages(user->memberId, user->memberIdType, user->credential, QString(QLatin1String("")));
 }
 
 // A conversation record: unread count, relation, last line.
-void LoginScreen::routeSI(const QJsonObject &record)
+void LoginScreen::addConversationRecord(const QJsonObject &record)
 {
     if (skipRecord(record))
         return;
@@ -284,7 +284,7 @@ void LoginScreen::routeSI(const QJsonObject &record)
 }
 
 // A relation record: friend, invitation or block mark.
-void LoginScreen::routeU(const QJsonObject &record)
+void LoginScreen::addRelationRecord(const QJsonObject &record)
 {
     if (skipRecord(record))
         return;
@@ -317,13 +317,13 @@ void LoginScreen::routeU(const QJsonObject &record)
 
 void LoginScreen::toRoomDirectory()
 {
-    setMSG(QStringLiteral("進入閒聊列表"));
+    setMessage(QStringLiteral("進入閒聊列表"));
     showPage(Page::RoomDirectory, kLogonTitle);
 }
 
 // The page that asked for the login. The registry keeps it as its system
 // name; the tab bar's member menu asks with "SETUP", which is no page.
-void LoginScreen::NEXT_PAGE()
+void LoginScreen::showNextPage()
 {
     const std::optional<Page> action = pageFromName(PersonLists::afterLoginPage());
     switch (action.value_or(Page::MemberMenu)) {
@@ -334,7 +334,7 @@ void LoginScreen::NEXT_PAGE()
             toRoomDirectory();
             return;
         }
-        setMSG(QStringLiteral("進入閒聊"));
+        setMessage(QStringLiteral("進入閒聊"));
         if (m_rootView)
             m_rootView->openConversation(person, backPage, backPageData.get());
         return;
@@ -351,18 +351,18 @@ void LoginScreen::NEXT_PAGE()
         return;
     }
     case Page::Conversations:
-        setMSG(QStringLiteral("進入好友"));
+        setMessage(QStringLiteral("進入好友"));
         showPage(Page::Conversations, kLogonTitle);
         return;
     case Page::Friends:
-        setMSG(QStringLiteral("進入閒聊列表"));
+        setMessage(QStringLiteral("進入閒聊列表"));
         showPage(Page::Friends, kLogonTitle);
         return;
     case Page::RoomDirectory:
         toRoomDirectory();
         return;
     default:
-        setMSG(QStringLiteral("進入設定選單"));
+        setMessage(QStringLiteral("進入設定選單"));
         showPage(Page::MemberMenu, kLogonTitle);
         return;
     }

@@ -45,7 +45,7 @@ class LoginScreen : public FormScreen {
     QML_ELEMENT
     // The texts typed into the form.
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname NOTIFY nicknameChanged)
-    Q_PROPERTY(QString PASSWORD READ PASSWORD WRITE setPASSWORD NOTIFY PASSWORDChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     // The screen's one view state.
     Q_PROPERTY(QString currentState READ currentState CONSTANT)
 
@@ -68,24 +68,24 @@ public:
 
     QString nickname() const { return m_nickname; }
     void setNickname(const QString &text);
-    QString PASSWORD() const { return m_password; }
-    void setPASSWORD(const QString &text);
+    QString password() const { return m_password; }
+    void setPassword(const QString &text);
     QString currentState() const { return QStringLiteral("LOGON"); }
 
     // Once, when the screen is made.
-    Q_INVOKABLE void INIT();
-    Q_INVOKABLE void ENTER_LOGON();
+    Q_INVOKABLE void initialize();
+    Q_INVOKABLE void showLoginTitle();
     // The login: checks the form (unless both stored values are set) and
     // posts it to "/API/u_logon.phtml".
     Q_INVOKABLE void submit();
     // The close mark: back to the room page when the room sent the visitor
     // here, else to the room directory.
-    Q_INVOKABLE void EXIT() override;
+    Q_INVOKABLE void close() override;
     // The "註冊會員" and "忘記密碼" buttons.
-    Q_INVOKABLE void REG_GO();
-    Q_INVOKABLE void FORGET_GO();
+    Q_INVOKABLE void openRegistration();
+    Q_INVOKABLE void openPasswordReset();
     // Enter in the account field.
-    Q_INVOKABLE void NICKNAME_ENTER();
+    Q_INVOKABLE void nicknameAccepted();
 
     // The account text rule: letters or digits, with at most one "_", "."
     // or "-" between two of them.
@@ -93,7 +93,7 @@ public:
 
 signals:
     void nicknameChanged();
-    void PASSWORDChanged();
+    void passwordChanged();
     // The view moves the keyboard focus to the named field ("NICKNAME" or
     // "PASSWORD").
     void focusRequested(const QString &field);
@@ -104,11 +104,11 @@ protected:
 private:
     bool checkForm();
     void refuseForm(const QString &message, const QString &field);
-    void UP_LOGON_COMPLETE(const QJsonObject &data);
-    void UP_LOGON_FAILED();
-    void routeSI(const QJsonObject &record);
-    void routeU(const QJsonObject &record);
-    void NEXT_PAGE();
+    void onLoginReply(const QJsonObject &data);
+    void onLoginFailed();
+    void addConversationRecord(const QJsonObject &record);
+    void addRelationRecord(const QJsonObject &record);
+    void showNextPage();
     void toRoomDirectory();
 
     LoginRootPort *m_rootView = nullptr;

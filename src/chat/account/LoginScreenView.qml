@@ -111,7 +111,7 @@ LoginScreen {
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                             text: root.nickname
                             onTextChanged: root.nickname = text
-                            onAccepted: root.NICKNAME_ENTER()
+                            onAccepted: root.nicknameAccepted()
                         }
                     }
                     Rectangle {
@@ -131,8 +131,8 @@ LoginScreen {
                             validator: RegularExpressionValidator { regularExpression: /[a-zA-Z0-9,]*/ }
                             echoMode: TextInput.Password
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
-                            text: root.PASSWORD
-                            onTextChanged: root.PASSWORD = text
+                            text: root.password
+                            onTextChanged: root.password = text
                         }
                     }
                 }
@@ -162,13 +162,13 @@ LoginScreen {
                     objectName: "REG_BTN"
                     Layout.preferredWidth: 1
                     text: "註冊會員"
-                    onClicked: root.REG_GO()
+                    onClicked: root.openRegistration()
                 }
                 FormButton {
                     objectName: "FORGET_BTN"
                     Layout.preferredWidth: 1
                     text: "忘記密碼"
-                    onClicked: root.FORGET_GO()
+                    onClicked: root.openPasswordReset()
                 }
             }
         }

@@ -39,7 +39,7 @@ Item {
         Text {
             objectName: "MSG"
             anchors.fill: parent
-            text: frame.screen.MSG
+            text: frame.screen.message
             textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: 15
@@ -67,7 +67,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: frame.screen.EXIT()
+                onClicked: frame.screen.close()
             }
         }
     }
@@ -84,7 +84,7 @@ Item {
         anchors.fill: parent
         z: 5
         opacity: 0.5
-        visible: frame.screen.LOADING_MASK
+        visible: frame.screen.busy
 
         Rectangle {
             anchors.fill: parent
@@ -113,19 +113,19 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 40
                     height: 40
-                    running: frame.screen.LOADING_MASK
+                    running: frame.screen.busy
                     palette.dark: "#FFFFFF"
                 }
                 Text {
                     objectName: "INIT_MSG"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: frame.screen.INIT_MSG
+                    text: frame.screen.busyText
                     textFormat: Text.PlainText
                     color: "#FFFFFF"
                     font.pixelSize: 13
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: frame.screen.LOADING(false)
+                        onClicked: frame.screen.showBusyMask(false)
                     }
                 }
             }

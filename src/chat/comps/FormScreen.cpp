@@ -13,24 +13,24 @@
 
 namespace zavri {
 
-FormScreen::FormScreen(const QString &initialMsg, QQuickItem *parent) : QQuickItem(parent), m_msg(initialMsg) {}
+FormScreen::FormScreen(const QString &initialMsg, QQuickItem *parent) : QQuickItem(parent), m_message(initialMsg) {}
 
 FormScreen::~FormScreen() = default;
 
-void FormScreen::setMSG(const QString &text)
+void FormScreen::setMessage(const QString &text)
 {
-    if (m_msg == text && m_msg.isNull() == text.isNull())
+    if (m_message == text && m_message.isNull() == text.isNull())
         return;
-    m_msg = text;
-    emit MSGChanged();
+    m_message = text;
+    emit messageChanged();
 }
 
-void FormScreen::LOADING(bool show)
+void FormScreen::showBusyMask(bool show)
 {
-    if (m_loading == show)
+    if (m_busy == show)
         return;
-    m_loading = show;
-    emit LOADING_MASKChanged();
+    m_busy = show;
+    emit busyChanged();
 }
 
 bool FormScreen::replyEquals(const QJsonObject &reply, const QString &key, const QString &text)
@@ -86,7 +86,7 @@ WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, 
     connect(request, &WebRequest::done, this, [self, shared](const QString &text) {
         if (!self)
             return;
-        self->REMOVE_EVENT();
+        self->endBusy();
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
         // Not JSON, or JSON null, a text, a number or a truth value: nothing
@@ -103,7 +103,7 @@ WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, 
     const auto failed = [self, shared](const QString &) {
         if (!self)
             return;
-        self->REMOVE_EVENT();
+        self->endBusy();
         if (shared->failure)
             shared->failure();
     };

@@ -13,7 +13,7 @@
 namespace zavri {
 
 // Base of the account and profile form screens: the title line that doubles
-// as the message line (MSG), the busy mask with its "資料讀取中.." text, and
+// as the message line (message), the busy mask with its "資料讀取中.." text, and
 // the one way these screens talk to the web host: a form POST to the web-API
 // base address plus a path, answered by a JSON object.
 //
@@ -26,25 +26,25 @@ namespace zavri {
 // inside it.
 class FormScreen : public QQuickItem {
     Q_OBJECT
-    Q_PROPERTY(QString MSG READ MSG WRITE setMSG NOTIFY MSGChanged)
-    Q_PROPERTY(bool LOADING_MASK READ LOADING_MASK NOTIFY LOADING_MASKChanged)
-    Q_PROPERTY(QString INIT_MSG READ INIT_MSG CONSTANT)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString busyText READ busyText CONSTANT)
 
 public:
     explicit FormScreen(const QString &initialMsg, QQuickItem *parent = nullptr);
     ~FormScreen() override;
 
-    QString MSG() const { return m_msg; }
-    void setMSG(const QString &text);
+    QString message() const { return m_message; }
+    void setMessage(const QString &text);
     // True while the busy mask is shown.
-    bool LOADING_MASK() const { return m_loading; }
-    QString INIT_MSG() const { return QStringLiteral("資料讀取中.."); }
+    bool busy() const { return m_busy; }
+    QString busyText() const { return QStringLiteral("資料讀取中.."); }
 
     // Shows or hides the busy mask; nothing else. Tapping the mask's text
     // calls it with false; the request goes on and its reply is handled.
-    Q_INVOKABLE void LOADING(bool show);
+    Q_INVOKABLE void showBusyMask(bool show);
     // The close icon of the title bar.
-    Q_INVOKABLE virtual void EXIT() {}
+    Q_INVOKABLE virtual void close() {}
 
     // Reply values read the way the service's replies have always been
     // read: a number equals its decimal text ("1" and 1 alike), a missing or
@@ -65,8 +65,8 @@ public:
     Navigator *navigator() const { return m_navigator; }
 
 signals:
-    void MSGChanged();
-    void LOADING_MASKChanged();
+    void messageChanged();
+    void busyChanged();
 
 protected:
     struct FormHandlers {
@@ -87,15 +87,15 @@ protected:
     WebRequest *postForm(const QString &path, const FormFields &fields, FormHandlers handlers);
 
     // Ends the busy state of a request.
-    void REMOVE_EVENT() { LOADING(false); }
+    void endBusy() { showBusyMask(false); }
 
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
     // Asks the router for a page; nothing when no router is set.
     void showPage(Page page, const QString &title);
 
 private:
-    QString m_msg;
-    bool m_loading = false;
+    QString m_message;
+    bool m_busy = false;
     Navigator *m_navigator = nullptr;
 };
 

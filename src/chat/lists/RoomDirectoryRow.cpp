@@ -28,12 +28,12 @@ QString RoomDirectoryRow::nameColor(int online, const QString &sex)
     return QStringLiteral("#666666");
 }
 
-void RoomDirectoryRow::setDATA(QObject *record)
+void RoomDirectoryRow::setRecord(QObject *record)
 {
     auto *room = qobject_cast<RoomModel *>(record);
     if (!room)
         return;
-    m_data = room;
+    m_record = room;
     // The picture is shared per room number: a room pushed again with another
     // address keeps the picture first loaded for it.
     if (room->PHOTO.isEmpty())
@@ -53,18 +53,18 @@ void RoomDirectoryRow::geometryChange(const QRectF &newGeometry, const QRectF &o
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (!m_widthTaken && isComponentComplete() && newGeometry.width() >= 1)
-        RESIZE();
+        takeWidth();
 }
 
-void RoomDirectoryRow::RESIZE()
+void RoomDirectoryRow::takeWidth()
 {
     const int w = int(std::trunc(width()));
     if (w >= 1)
         m_widthTaken = true;
-    if (w == m_oW)
+    if (w == m_baseWidth)
         return;
-    m_oW = w;
-    emit O_WChanged();
+    m_baseWidth = w;
+    emit baseWidthChanged();
 }
 
 } // namespace zavri

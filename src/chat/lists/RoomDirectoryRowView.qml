@@ -8,12 +8,12 @@ RoomDirectoryRow {
     property bool selected: false
     signal tapped()
     height: 52
-    Component.onCompleted: row.RESIZE()
+    Component.onCompleted: row.takeWidth()
 
     Rectangle {
         objectName: "FILTER_COLOR"
         anchors.fill: parent
-        color: row.FILTER_COLOR
+        color: row.backgroundColor
     }
     Rectangle {
         anchors.fill: parent
@@ -32,7 +32,7 @@ RoomDirectoryRow {
         objectName: "USER"
         x: 1
         y: 1
-        width: row.O_W
+        width: row.baseWidth
         height: 50
         spacing: 1
         RowPicture {
@@ -52,7 +52,7 @@ RoomDirectoryRow {
                     objectName: "MID"
                     width: 40
                     height: 23
-                    text: row.MID_text
+                    text: row.roomNumberText
                     textFormat: Text.PlainText
                     font.pixelSize: 9
                     font.bold: true
@@ -64,9 +64,9 @@ RoomDirectoryRow {
                 }
                 Text {
                     objectName: "TITLE"
-                    width: row.O_W - 140
+                    width: row.baseWidth - 140
                     height: 23
-                    text: row.TITLE_text
+                    text: row.titleText
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     color: "#455A8F"
@@ -80,11 +80,11 @@ RoomDirectoryRow {
                         objectName: "NU"
                         anchors.horizontalCenter: parent.horizontalCenter
                         height: 23
-                        text: row.NU_text
+                        text: row.countText
                         textFormat: Text.PlainText
                         font.pixelSize: 9
                         font.bold: true
-                        color: row.NU_color
+                        color: row.countColor
                         verticalAlignment: Text.AlignVCenter
                         bottomPadding: 1
                     }
@@ -92,13 +92,13 @@ RoomDirectoryRow {
             }
             Text {
                 objectName: "NAME"
-                width: row.O_W - 90
+                width: row.baseWidth - 90
                 height: 23
-                text: row.NAME_text
+                text: row.hostNameText
                 textFormat: Text.PlainText
                 font.pixelSize: 9
                 font.bold: true
-                color: row.NAME_color
+                color: row.hostNameColor
                 bottomPadding: 1
                 elide: Text.ElideRight
             }

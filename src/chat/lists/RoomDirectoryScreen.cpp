@@ -12,7 +12,7 @@ namespace zavri {
 
 RoomDirectoryScreen::RoomDirectoryScreen(QQuickItem *parent) : QQuickItem(parent) {}
 
-ObjectListModel *RoomDirectoryScreen::CHAT_ROOM_LIST_DATA() const
+ObjectListModel *RoomDirectoryScreen::rooms() const
 {
     return DirectoryRooms::rooms();
 }
@@ -28,14 +28,14 @@ void RoomDirectoryScreen::setSelectedIndex(int index)
 void RoomDirectoryScreen::componentComplete()
 {
     QQuickItem::componentComplete();
-    INIT();
+    sortDirectory();
 }
 
-void RoomDirectoryScreen::INIT()
+void RoomDirectoryScreen::sortDirectory()
 {
-    if (m_initDone)
+    if (m_sorted)
         return;
-    m_initDone = true;
+    m_sorted = true;
     using C = SortField::Compare;
     RoomList *rooms = DirectoryRooms::rooms();
     rooms->setSort({{QStringLiteral("STAT"), true, C::Number},
@@ -45,13 +45,13 @@ void RoomDirectoryScreen::INIT()
     rooms->refresh();
 }
 
-void RoomDirectoryScreen::CHAT_ROOM_LIST_CHANGING(int newIndex)
+void RoomDirectoryScreen::tapRoom(int newIndex)
 {
     ClickSound::playClick();
-    A_CHANGING(newIndex);
+    chooseRoom(newIndex);
 }
 
-void RoomDirectoryScreen::A_CHANGING(int newIndex)
+void RoomDirectoryScreen::chooseRoom(int newIndex)
 {
     RoomList *rooms = DirectoryRooms::rooms();
     if (newIndex < 0 || newIndex >= rooms->length())

@@ -15,13 +15,13 @@ class RoomModel;
 // The room directory: lists the rooms of the directory registry
 // (DirectoryRooms.rooms), ordered by STAT, ONLINE, NU and TITLE, all
 // descending, and enters the room the user taps. RoomDirectoryScreenView.qml
-// lays it out and reports the taps to CHAT_ROOM_LIST_CHANGING.
+// lays it out and reports the taps to tapRoom.
 class RoomDirectoryScreen : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zavri::ObjectListModel *CHAT_ROOM_LIST_DATA READ CHAT_ROOM_LIST_DATA CONSTANT)
+    Q_PROPERTY(zavri::ObjectListModel *rooms READ rooms CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
-    Q_PROPERTY(QString CHAT_ROOM_A_TITLE READ CHAT_ROOM_A_TITLE CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
 public:
     explicit RoomDirectoryScreen(QQuickItem *parent = nullptr);
 
@@ -29,19 +29,19 @@ public:
     DirectoryRootPort *rootView() const { return m_rootView; }
     void setRootView(DirectoryRootPort *rootView) { m_rootView = rootView; }
 
-    ObjectListModel *CHAT_ROOM_LIST_DATA() const;
+    ObjectListModel *rooms() const;
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);
-    QString CHAT_ROOM_A_TITLE() const { return QStringLiteral("聊天列表"); }
+    QString title() const { return QStringLiteral("聊天列表"); }
 
     // Orders the directory registry; every later addition or replacement
     // then takes its sorted place. Runs once, when the screen is complete.
-    Q_INVOKABLE void INIT();
-    // A tap on the row at newIndex: click sound, then A_CHANGING.
-    Q_INVOKABLE void CHAT_ROOM_LIST_CHANGING(int newIndex);
+    Q_INVOKABLE void sortDirectory();
+    // A tap on the row at newIndex: click sound, then chooseRoom.
+    Q_INVOKABLE void tapRoom(int newIndex);
     // Enters the room at newIndex of the list. An index outside the list
     // or an empty entry changes nothing.
-    void A_CHANGING(int newIndex);
+    void chooseRoom(int newIndex);
 
 signals:
     void selectedIndexChanged();
@@ -52,7 +52,7 @@ protected:
 private:
     DirectoryRootPort *m_rootView = nullptr;
     int m_selected = -1;
-    bool m_initDone = false;
+    bool m_sorted = false;
 };
 
 } // namespace zavri

@@ -28,7 +28,7 @@ RoomDirectoryScreen {
             Text {
                 objectName: "CHAT_ROOM_A_TITLE"
                 anchors.fill: parent
-                text: root.CHAT_ROOM_A_TITLE
+                text: root.title
                 textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.bold: true
@@ -48,7 +48,7 @@ RoomDirectoryScreen {
         clip: true
         spacing: 1
         boundsBehavior: Flickable.StopAtBounds
-        model: root.CHAT_ROOM_LIST_DATA
+        model: root.rooms
         currentIndex: root.selectedIndex
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; width: 6 }
         delegate: RoomDirectoryRowView {
@@ -59,7 +59,7 @@ RoomDirectoryScreen {
             selected: index === root.selectedIndex
             onTapped: {
                 root.selectedIndex = index
-                root.CHAT_ROOM_LIST_CHANGING(index)
+                root.tapRoom(index)
             }
         }
     }

@@ -330,7 +330,7 @@ void AppRoot::showPage(Page page, const QString &title)
     case Page::RoomDirectory:
         setViewState(page);
         if (auto *bar = tabBar())
-            bar->SET_A_LIST();
+            bar->markRoomDirectory();
         break;
     case Page::MemberMenu:
         setViewState(page);
@@ -390,7 +390,7 @@ void AppRoot::init()
     }
 
     if (m_versionCheck)
-        m_versionCheck->VER_CHECK(false);
+        m_versionCheck->checkVersion(false);
 
     if (!m_directoryConnection)
         m_directoryConnection = m_connections->createDirectory(this);

@@ -11,17 +11,17 @@ namespace zavri {
 class NetworkLostNotice : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString MESSAGE READ MESSAGE CONSTANT)
-    Q_PROPERTY(QString CLOSE_MARK READ CLOSE_MARK CONSTANT)
+    Q_PROPERTY(QString message READ message CONSTANT)
+    Q_PROPERTY(QString closeMark READ closeMark CONSTANT)
 
 public:
     explicit NetworkLostNotice(QQuickItem *parent = nullptr) : QQuickItem(parent) {}
 
-    QString MESSAGE() const { return QStringLiteral("未連接至網路"); }
-    QString CLOSE_MARK() const { return QStringLiteral("X"); }
+    QString message() const { return QStringLiteral("未連接至網路"); }
+    QString closeMark() const { return QStringLiteral("X"); }
 
     // The close mark: hides the strip and nothing else.
-    Q_INVOKABLE void CLOSE() { setVisible(false); }
+    Q_INVOKABLE void close() { setVisible(false); }
 };
 
 } // namespace zavri

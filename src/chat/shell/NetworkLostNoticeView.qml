@@ -17,7 +17,7 @@ NetworkLostNotice {
         height: 30
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        text: root.MESSAGE
+        text: root.message
         textFormat: Text.PlainText
         color: "#FFFFFF"
         font.pixelSize: 15
@@ -31,14 +31,14 @@ NetworkLostNotice {
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: root.CLOSE_MARK
+            text: root.closeMark
             textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: 15
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: root.CLOSE()
+            onClicked: root.close()
         }
     }
 }

@@ -13,22 +13,22 @@ TabBar::TabBar(QQuickItem *parent) : QQuickItem(parent) {}
 void TabBar::componentComplete()
 {
     QQuickItem::componentComplete();
-    INIT();
+    startListening();
 }
 
-void TabBar::INIT()
+void TabBar::startListening()
 {
     trace(QStringLiteral("INIT"));
     connect(AppState::getModel(), &AppState::announced, this,
-            [this](const QString &key, const QVariant &) { _EVENT_U3_LIST_DATA(key); });
+            [this](const QString &key, const QVariant &) { onAnnouncement(key); });
 }
 
-void TabBar::_EVENT_U3_LIST_DATA(const QString &type)
+void TabBar::onAnnouncement(const QString &type)
 {
     if (type != AppState::ConversationsChanged)
         return;
-    SET_BTN_U3_LIST();
-    SET_BTN_U4_LIST();
+    updateConversationsBadge();
+    updateFriendsBadge();
 }
 
 QString TabBar::badgeText(const QString &label, int total)
@@ -40,22 +40,22 @@ QString TabBar::badgeText(const QString &label, int total)
     return label;
 }
 
-void TabBar::SET_BTN_U3_LIST()
+void TabBar::updateConversationsBadge()
 {
     const QString text = badgeText(QStringLiteral("閒聊"), PersonLists::totalUnreadCount(PersonLists::conversations()));
-    if (text == m_u3Text)
+    if (text == m_conversationsText)
         return;
-    m_u3Text = text;
-    emit BTN_U3_LISTChanged();
+    m_conversationsText = text;
+    emit conversationsTabTextChanged();
 }
 
-void TabBar::SET_BTN_U4_LIST()
+void TabBar::updateFriendsBadge()
 {
     const QString text = badgeText(QStringLiteral("好友"), PersonLists::totalUnreadCount(PersonLists::friends()));
-    if (text == m_u4Text)
+    if (text == m_friendsText)
         return;
-    m_u4Text = text;
-    emit BTN_U4_LISTChanged();
+    m_friendsText = text;
+    emit friendsTabTextChanged();
 }
 
 bool TabBar::isMember()
@@ -93,23 +93,23 @@ void TabBar::memberPage(Button button, Page page, const QString &title, const QS
         m_navigator->showPage(Page::Login, QStringLiteral("會員登入"));
 }
 
-void TabBar::U3_LIST()
+void TabBar::showConversations()
 {
-    memberPage(U3, Page::Conversations, QStringLiteral("閒聊列表"), pageName(Page::Conversations));
+    memberPage(Conversations, Page::Conversations, QStringLiteral("閒聊列表"), pageName(Page::Conversations));
 }
 
-void TabBar::U4_LIST()
+void TabBar::showFriends()
 {
-    memberPage(U4, Page::Friends, QStringLiteral("好友列表"), pageName(Page::Friends));
+    memberPage(Friends, Page::Friends, QStringLiteral("好友列表"), pageName(Page::Friends));
 }
 
-void TabBar::SETUP()
+void TabBar::showMemberMenu()
 {
     // The login goes on to the member menu for any action that names no page.
-    memberPage(Setup, Page::MemberMenu, QStringLiteral("會員功能選單"), QStringLiteral("SETUP"));
+    memberPage(MemberMenu, Page::MemberMenu, QStringLiteral("會員功能選單"), QStringLiteral("SETUP"));
 }
 
-void TabBar::A_LIST()
+void TabBar::showRoomDirectory()
 {
     trace(QStringLiteral("A_LIST"));
     if (m_navigator)
@@ -117,7 +117,7 @@ void TabBar::A_LIST()
     select(Rooms);
 }
 
-void TabBar::SET_A_LIST()
+void TabBar::markRoomDirectory()
 {
     trace(QStringLiteral("SET_A_LIST"));
     select(Rooms);

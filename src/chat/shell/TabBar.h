@@ -10,9 +10,9 @@
 //    (Q_INVOKABLE where QML calls them, e.g. for a tap).
 //  * A file <Name>View.qml whose root object is that type. It only lays out
 //    the children, binds their texts, colours and sizes to the root's
-//    properties (always qualified: `root.BTN_U3_LIST`, since upper-case names
-//    cannot stand alone in QML) and forwards taps to the operations.
-//    Properties QML assigns are lower-case; the system's upper-case names are
+//    properties (always qualified: `root.conversationsTabText`, so a reader
+//    sees where each comes from) and forwards taps to the operations.
+//    Properties QML assigns have setters; the others are
 //    read only from QML.
 //  * Links to other screens are typed C++ pointers or small ports (the
 //    Navigator this bar calls), set by the owner through setNavigator().
@@ -39,18 +39,18 @@ class Navigator;
 class TabBar : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString BTN_U4_LIST READ BTN_U4_LIST NOTIFY BTN_U4_LISTChanged)
-    Q_PROPERTY(QString BTN_U3_LIST READ BTN_U3_LIST NOTIFY BTN_U3_LISTChanged)
-    Q_PROPERTY(QString BTN_A_LIST READ BTN_A_LIST CONSTANT)
-    Q_PROPERTY(QString BTN_SETUP READ BTN_SETUP CONSTANT)
+    Q_PROPERTY(QString friendsTabText READ friendsTabText NOTIFY friendsTabTextChanged)
+    Q_PROPERTY(QString conversationsTabText READ conversationsTabText NOTIFY conversationsTabTextChanged)
+    Q_PROPERTY(QString roomsTabText READ roomsTabText CONSTANT)
+    Q_PROPERTY(QString memberTabText READ memberTabText CONSTANT)
     // Button backgrounds: the only record of the selection.
-    Q_PROPERTY(QColor BTN_U4_LIST_COLOR READ BTN_U4_LIST_COLOR NOTIFY selectionChanged)
-    Q_PROPERTY(QColor BTN_U3_LIST_COLOR READ BTN_U3_LIST_COLOR NOTIFY selectionChanged)
-    Q_PROPERTY(QColor BTN_A_LIST_COLOR READ BTN_A_LIST_COLOR NOTIFY selectionChanged)
-    Q_PROPERTY(QColor BTN_SETUP_COLOR READ BTN_SETUP_COLOR NOTIFY selectionChanged)
+    Q_PROPERTY(QColor friendsTabColor READ friendsTabColor NOTIFY selectionChanged)
+    Q_PROPERTY(QColor conversationsTabColor READ conversationsTabColor NOTIFY selectionChanged)
+    Q_PROPERTY(QColor roomsTabColor READ roomsTabColor NOTIFY selectionChanged)
+    Q_PROPERTY(QColor memberTabColor READ memberTabColor NOTIFY selectionChanged)
 
 public:
-    enum Button { U4, U3, Rooms, Setup, ButtonCount };
+    enum Button { Friends, Conversations, Rooms, MemberMenu, ButtonCount };
 
     static inline const QColor kUnselected{0x00, 0x00, 0x00};
     static inline const QColor kSelected = AppStyle::activeButtonColor();
@@ -62,35 +62,35 @@ public:
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
-    QString BTN_U4_LIST() const { return m_u4Text; }
-    QString BTN_U3_LIST() const { return m_u3Text; }
-    QString BTN_A_LIST() const { return QStringLiteral("生活圈"); }
-    QString BTN_SETUP() const { return QStringLiteral("其他"); }
-    QColor BTN_U4_LIST_COLOR() const { return m_colors[U4]; }
-    QColor BTN_U3_LIST_COLOR() const { return m_colors[U3]; }
-    QColor BTN_A_LIST_COLOR() const { return m_colors[Rooms]; }
-    QColor BTN_SETUP_COLOR() const { return m_colors[Setup]; }
+    QString friendsTabText() const { return m_friendsText; }
+    QString conversationsTabText() const { return m_conversationsText; }
+    QString roomsTabText() const { return QStringLiteral("生活圈"); }
+    QString memberTabText() const { return QStringLiteral("其他"); }
+    QColor friendsTabColor() const { return m_colors[Friends]; }
+    QColor conversationsTabColor() const { return m_colors[Conversations]; }
+    QColor roomsTabColor() const { return m_colors[Rooms]; }
+    QColor memberTabColor() const { return m_colors[MemberMenu]; }
 
     // "好友", "好友(1)" ... "好友(99)", "好友(99+)" for a label and a total.
     static QString badgeText(const QString &label, int total);
 
     // Starts listening for the lists' change announcements.
-    void INIT();
-    void _EVENT_U3_LIST_DATA(const QString &type);
-    void SET_BTN_U3_LIST();
-    void SET_BTN_U4_LIST();
+    void startListening();
+    void onAnnouncement(const QString &type);
+    void updateConversationsBadge();
+    void updateFriendsBadge();
     // The taps.
-    Q_INVOKABLE void U4_LIST();
-    Q_INVOKABLE void U3_LIST();
-    Q_INVOKABLE void A_LIST();
-    Q_INVOKABLE void SETUP();
+    Q_INVOKABLE void showFriends();
+    Q_INVOKABLE void showConversations();
+    Q_INVOKABLE void showRoomDirectory();
+    Q_INVOKABLE void showMemberMenu();
     // Marks the rooms button; the router calls it when it shows the rooms.
-    void SET_A_LIST();
+    void markRoomDirectory();
     void trace(const QString &text);
 
 signals:
-    void BTN_U4_LISTChanged();
-    void BTN_U3_LISTChanged();
+    void friendsTabTextChanged();
+    void conversationsTabTextChanged();
     void selectionChanged();
 
 protected:
@@ -103,8 +103,8 @@ private:
     void memberPage(Button button, Page page, const QString &title, const QString &action);
 
     Navigator *m_navigator = nullptr;
-    QString m_u4Text = QStringLiteral("好友");
-    QString m_u3Text = QStringLiteral("閒聊");
+    QString m_friendsText = QStringLiteral("好友");
+    QString m_conversationsText = QStringLiteral("閒聊");
     QColor m_colors[ButtonCount] = {kUnselected, kUnselected, kUnselected, kUnselected};
 };
 

@@ -41,27 +41,27 @@ TabBar {
 
         TabButton {
             objectName: "BTN_U4_LIST"
-            text: root.BTN_U4_LIST
-            color: root.BTN_U4_LIST_COLOR
-            onTapped: root.U4_LIST()
+            text: root.friendsTabText
+            color: root.friendsTabColor
+            onTapped: root.showFriends()
         }
         TabButton {
             objectName: "BTN_U3_LIST"
-            text: root.BTN_U3_LIST
-            color: root.BTN_U3_LIST_COLOR
-            onTapped: root.U3_LIST()
+            text: root.conversationsTabText
+            color: root.conversationsTabColor
+            onTapped: root.showConversations()
         }
         TabButton {
             objectName: "BTN_A_LIST"
-            text: root.BTN_A_LIST
-            color: root.BTN_A_LIST_COLOR
-            onTapped: root.A_LIST()
+            text: root.roomsTabText
+            color: root.roomsTabColor
+            onTapped: root.showRoomDirectory()
         }
         TabButton {
             objectName: "BTN_SETUP"
-            text: root.BTN_SETUP
-            color: root.BTN_SETUP_COLOR
-            onTapped: root.SETUP()
+            text: root.memberTabText
+            color: root.memberTabColor
+            onTapped: root.showMemberMenu()
         }
     }
 }

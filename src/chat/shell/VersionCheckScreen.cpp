@@ -91,7 +91,7 @@ VersionCheckScreen::VersionCheckScreen(QQuickItem *parent)
     : QQuickItem(parent), m_opener(WebAddressOpener::system())
 {
     m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { LOAD_DATA(m_M, m_R); });
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { fetchVersions(m_fieldM, m_fieldR); });
 }
 
 VersionCheckScreen::~VersionCheckScreen()
@@ -127,28 +127,28 @@ void VersionCheckScreen::stopCheck()
     }
 }
 
-void VersionCheckScreen::VER_CHECK(bool show)
+void VersionCheckScreen::checkVersion(bool show)
 {
     if (show)
         setVisible(true);
     setViewState(QStringLiteral("CHECK"));
-    setTITLE1(QStringLiteral("版本確認中請稍候.."));
-    setTITLE2(AppState::config()->versionTitle);
+    setStatusTitle(QStringLiteral("版本確認中請稍候.."));
+    setVersionTitle(AppState::config()->versionTitle);
     // A newer check replaces one still running.
     stopCheck();
     m_retryDelay = m_firstRetryMs;
-    LOAD_DATA(QString(), QString());
+    fetchVersions(QString(), QString());
 }
 
-void VersionCheckScreen::LOAD_DATA(const QString &M, const QString &R)
+void VersionCheckScreen::fetchVersions(const QString &fieldM, const QString &fieldR)
 {
-    m_M = M;
-    m_R = R;
+    m_fieldM = fieldM;
+    m_fieldR = fieldR;
     const AppConfig *app = AppState::config();
     const QString base = app->webApiBases.value(app->webApiIndex);
     const FormFields fields = {
-        {QStringLiteral("M"), M},
-        {QStringLiteral("R"), R},
+        {QStringLiteral("M"), fieldM},
+        {QStringLiteral("R"), fieldR},
         {QStringLiteral("OS"), app->platform},
         {QStringLiteral("VER"), QString::number(app->versionNumber)},
     };
@@ -187,7 +187,7 @@ void VersionCheckScreen::onUnusable()
 {
     if (!isVisible())
         return;
-    setTITLE1(QStringLiteral("確認版本"));
+    setStatusTitle(QStringLiteral("確認版本"));
     setViewState(QStringLiteral("FAIL"));
 }
 
@@ -215,13 +215,13 @@ void VersionCheckScreen::onReply(const QString &text)
         const double n = e.contains(QLatin1String("V")) ? toNumber(e.value(QLatin1String("V")))
                                                         : std::numeric_limits<double>::quiet_NaN();
         const QString url = toText(e.value(QLatin1String("U")));
-        if (MIN_VER == -1 || n < MIN_VER) {
-            MIN_VER = toInt32(n);
-            MIN_URL = url;
+        if (lowestVersion == -1 || n < lowestVersion) {
+            lowestVersion = toInt32(n);
+            lowestVersionUrl = url;
         }
-        if (MAX_VER == -1 || n > MAX_VER) {
-            MAX_VER = toInt32(n);
-            MAX_URL = url;
+        if (highestVersion == -1 || n > highestVersion) {
+            highestVersion = toInt32(n);
+            highestVersionUrl = url;
         }
         auto *record = new VersionEntry;
         record->VER = toInt32(n);
@@ -238,53 +238,53 @@ void VersionCheckScreen::onReply(const QString &text)
 void VersionCheckScreen::decide()
 {
     const qint32 d = AppState::config()->versionNumber;
-    setTITLE2(AppState::config()->versionTitle);
-    if (d < MIN_VER) {
+    setVersionTitle(AppState::config()->versionTitle);
+    if (d < lowestVersion) {
         m_mustUpdate = true;
         setViewState(QStringLiteral("ERROR"));
-        setTITLE1(kMustUpdate);
-        setERROR_TITLE(kMustUpdate);
+        setStatusTitle(kMustUpdate);
+        setErrorText(kMustUpdate);
         setVisible(true);
         QTimer::singleShot(1000, this, [this] { setVisible(true); });
-    } else if (d < MAX_VER) {
+    } else if (d < highestVersion) {
         m_mustUpdate = false;
         setViewState(QStringLiteral("DOWNLOAD"));
-        setTITLE1(QStringLiteral("你目前使用的不是最新版本可以選擇立即升級"));
+        setStatusTitle(QStringLiteral("你目前使用的不是最新版本可以選擇立即升級"));
         setVisible(true);
     } else {
         m_mustUpdate = false;
         setViewState(QStringLiteral("OK"));
-        setTITLE1(QStringLiteral("你目前使用的是最新版本"));
+        setStatusTitle(QStringLiteral("你目前使用的是最新版本"));
     }
 }
 
-void VersionCheckScreen::CANCEL_CLICK()
+void VersionCheckScreen::cancel()
 {
-    if (AppState::config()->versionNumber >= MIN_VER) {
+    if (AppState::config()->versionNumber >= lowestVersion) {
         if (m_navigator)
             m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
     setViewState(QStringLiteral("ERROR"));
-    setERROR_TITLE(kMustUpdate);
+    setErrorText(kMustUpdate);
 }
 
-void VersionCheckScreen::VER_DOWNLOAD_NEW()
+void VersionCheckScreen::downloadNewest()
 {
-    open(MAX_URL);
+    open(highestVersionUrl);
 }
 
-void VersionCheckScreen::VER_DOWNLOAD_OLD()
+void VersionCheckScreen::downloadLowest()
 {
-    open(MIN_URL);
+    open(lowestVersionUrl);
 }
 
-void VersionCheckScreen::VER_OK()
+void VersionCheckScreen::showUpToDate()
 {
     setViewState(QStringLiteral("OK"));
 }
 
-void VersionCheckScreen::VER_CHANGING(int index)
+void VersionCheckScreen::openVersion(int index)
 {
     const auto *record = qobject_cast<const VersionEntry *>(versions()->getItemAt(index));
     if (!record)
@@ -309,28 +309,28 @@ void VersionCheckScreen::setViewState(const QString &state)
     emit viewStateChanged();
 }
 
-void VersionCheckScreen::setTITLE1(const QString &text)
+void VersionCheckScreen::setStatusTitle(const QString &text)
 {
-    if (m_title1 == text)
+    if (m_statusTitle == text)
         return;
-    m_title1 = text;
-    emit TITLE1Changed();
+    m_statusTitle = text;
+    emit statusTitleChanged();
 }
 
-void VersionCheckScreen::setTITLE2(const QString &text)
+void VersionCheckScreen::setVersionTitle(const QString &text)
 {
-    if (m_title2 == text)
+    if (m_versionTitle == text)
         return;
-    m_title2 = text;
-    emit TITLE2Changed();
+    m_versionTitle = text;
+    emit versionTitleChanged();
 }
 
-void VersionCheckScreen::setERROR_TITLE(const QString &text)
+void VersionCheckScreen::setErrorText(const QString &text)
 {
     if (m_errorTitle == text)
         return;
     m_errorTitle = text;
-    emit ERROR_TITLEChanged();
+    emit errorTextChanged();
 }
 
 void VersionCheckScreen::setSelectedIndex(int index)

@@ -21,7 +21,7 @@ class Navigator;
 // version: "ERROR"), may be updated (below the highest: "DOWNLOAD") or is
 // current ("OK"). A silent check stays hidden unless an update is due.
 //
-// The lowest and highest versions seen (MIN_VER/MAX_VER with their download
+// The lowest and highest versions seen (lowestVersion/highestVersion with their download
 // addresses) are kept for the whole run: a later check can only lower the
 // one and raise the other.
 class VersionCheckScreen : public QQuickItem {
@@ -30,9 +30,9 @@ class VersionCheckScreen : public QQuickItem {
     // "CHECK", "DOWNLOAD", "ERROR", "OK", or "FAIL" (a shown check that got
     // no usable answer: the list and a way back).
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
-    Q_PROPERTY(QString TITLE1 READ TITLE1 NOTIFY TITLE1Changed)
-    Q_PROPERTY(QString TITLE2 READ TITLE2 NOTIFY TITLE2Changed)
-    Q_PROPERTY(QString ERROR_TITLE READ ERROR_TITLE NOTIFY ERROR_TITLEChanged)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY statusTitleChanged)
+    Q_PROPERTY(QString versionTitle READ versionTitle NOTIFY versionTitleChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // The version entries both lists show.
     Q_PROPERTY(zavri::ObjectListModel *versions READ versions CONSTANT)
     // The tapped entry of the lists, -1 when none.
@@ -48,15 +48,15 @@ public:
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
-    int MIN_VER = -1;
-    QString MIN_URL = QStringLiteral("");
-    int MAX_VER = -1;
-    QString MAX_URL = QStringLiteral("");
+    int lowestVersion = -1;
+    QString lowestVersionUrl = QStringLiteral("");
+    int highestVersion = -1;
+    QString highestVersionUrl = QStringLiteral("");
 
     QString viewState() const { return m_viewState; }
-    QString TITLE1() const { return m_title1; }
-    QString TITLE2() const { return m_title2; }
-    QString ERROR_TITLE() const { return m_errorTitle; }
+    QString statusTitle() const { return m_statusTitle; }
+    QString versionTitle() const { return m_versionTitle; }
+    QString errorText() const { return m_errorTitle; }
     ObjectListModel *versions() const;
     int selectedIndex() const { return m_selectedIndex; }
     // The last decision was "must update": the screen stays in front.
@@ -64,15 +64,15 @@ public:
 
     // Starts a check (replacing one still running); show makes the screen
     // visible at once.
-    Q_INVOKABLE void VER_CHECK(bool show);
-    void LOAD_DATA(const QString &M, const QString &R);
-    Q_INVOKABLE void CANCEL_CLICK();
-    Q_INVOKABLE void VER_DOWNLOAD_NEW();
-    Q_INVOKABLE void VER_DOWNLOAD_OLD();
-    Q_INVOKABLE void VER_OK();
+    Q_INVOKABLE void checkVersion(bool show);
+    void fetchVersions(const QString &fieldM, const QString &fieldR);
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void downloadNewest();
+    Q_INVOKABLE void downloadLowest();
+    Q_INVOKABLE void showUpToDate();
     // A tap on entry `index` of a list: opens its address, clears the
     // selection 100 ms later.
-    Q_INVOKABLE void VER_CHANGING(int index);
+    Q_INVOKABLE void openVersion(int index);
 
     // Opens the download addresses (the system's browser unless set; tests
     // hand in one that records).
@@ -85,9 +85,9 @@ public:
 
 signals:
     void viewStateChanged();
-    void TITLE1Changed();
-    void TITLE2Changed();
-    void ERROR_TITLEChanged();
+    void statusTitleChanged();
+    void versionTitleChanged();
+    void errorTextChanged();
     void selectedIndexChanged();
 
 protected:
@@ -95,9 +95,9 @@ protected:
 
 private:
     void setViewState(const QString &state);
-    void setTITLE1(const QString &text);
-    void setTITLE2(const QString &text);
-    void setERROR_TITLE(const QString &text);
+    void setStatusTitle(const QString &text);
+    void setVersionTitle(const QString &text);
+    void setErrorText(const QString &text);
     void setSelectedIndex(int index);
     void stopCheck();
     void onReply(const QString &text);
@@ -108,15 +108,15 @@ private:
     void open(const QString &url);
 
     QString m_viewState = QStringLiteral("CHECK");
-    QString m_title1 = QStringLiteral("確認版本");
-    QString m_title2 = QStringLiteral("確認版本");
+    QString m_statusTitle = QStringLiteral("確認版本");
+    QString m_versionTitle = QStringLiteral("確認版本");
     QString m_errorTitle = kMustUpdate;
     int m_selectedIndex = -1;
     bool m_mustUpdate = false;
 
     QPointer<WebRequest> m_request;
-    QString m_M;
-    QString m_R;
+    QString m_fieldM;
+    QString m_fieldR;
     QTimer m_retryTimer;
     int m_firstRetryMs = 1000;
     int m_maxRetryMs = 60000;

@@ -40,7 +40,7 @@ VersionCheckScreen {
             record: modelData
             MouseArea {
                 anchors.fill: parent
-                onClicked: root.VER_CHANGING(index)
+                onClicked: root.openVersion(index)
             }
         }
     }
@@ -75,7 +75,7 @@ VersionCheckScreen {
                 x: 10
                 topPadding: 7
                 leftPadding: 8
-                text: root.TITLE1
+                text: root.statusTitle
                 textFormat: Text.PlainText
                 color: "#EEEECC"
                 font.pixelSize: 13
@@ -88,7 +88,7 @@ VersionCheckScreen {
                 y: 20
                 topPadding: 7
                 leftPadding: 8
-                text: root.TITLE2
+                text: root.versionTitle
                 textFormat: Text.PlainText
                 color: "#EEEECC"
                 font.pixelSize: 13
@@ -144,13 +144,13 @@ VersionCheckScreen {
                             objectName: "BTN_LATER"
                             text: "稍後提醒"
                             color: AppStyle.buttonColor
-                            onTapped: root.CANCEL_CLICK()
+                            onTapped: root.cancel()
                         }
                         TextButton {
                             objectName: "BTN_UPDATE"
                             text: "立即升級"
                             color: AppStyle.activeButtonColor
-                            onTapped: root.VER_DOWNLOAD_NEW()
+                            onTapped: root.downloadNewest()
                         }
                     }
                 }
@@ -168,7 +168,7 @@ VersionCheckScreen {
                             anchors.centerIn: parent
                             topPadding: 7
                             leftPadding: 8
-                            text: root.ERROR_TITLE
+                            text: root.errorText
                             textFormat: Text.PlainText
                             color: "#EEEECC"
                             font.pixelSize: 16
@@ -183,7 +183,7 @@ VersionCheckScreen {
                             objectName: "BTN_ERROR_UPDATE"
                             text: "立即升級"
                             color: AppStyle.activeButtonColor
-                            onTapped: root.VER_DOWNLOAD_NEW()
+                            onTapped: root.downloadNewest()
                         }
                     }
                 }
@@ -212,7 +212,7 @@ VersionCheckScreen {
                             objectName: "BTN_BACK"
                             text: "返回"
                             color: AppStyle.buttonColor
-                            onTapped: root.CANCEL_CLICK()
+                            onTapped: root.cancel()
                         }
                     }
                 }

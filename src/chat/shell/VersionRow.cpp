@@ -4,19 +4,19 @@
 
 namespace zavri {
 
-void VersionRow::setDATA(QObject *record)
+void VersionRow::setRecord(QObject *record)
 {
-    if (m_data != record) {
-        m_data = record;
+    if (m_record != record) {
+        m_record = record;
         emit recordChanged();
     }
     const auto *entry = qobject_cast<const VersionEntry *>(record);
     if (!entry)
         return;
-    if (entry->TITLE == m_title && entry->MEMO == m_memo)
+    if (entry->TITLE == m_title && entry->MEMO == m_notes)
         return;
     m_title = entry->TITLE;
-    m_memo = entry->MEMO;
+    m_notes = entry->MEMO;
     emit textsChanged();
 }
 

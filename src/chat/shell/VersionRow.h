@@ -13,27 +13,27 @@ class VersionRow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // The record shown (a VersionEntry); QML hands in the list's modelData.
-    Q_PROPERTY(QObject *record READ DATA WRITE setDATA NOTIFY recordChanged)
-    Q_PROPERTY(QString TITLE READ TITLE NOTIFY textsChanged)
-    Q_PROPERTY(QString MEMO READ MEMO NOTIFY textsChanged)
+    Q_PROPERTY(QObject *record READ record WRITE setRecord NOTIFY recordChanged)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString notes READ notes NOTIFY textsChanged)
 
 public:
     explicit VersionRow(QQuickItem *parent = nullptr) : QQuickItem(parent) {}
 
-    QObject *DATA() const { return m_data; }
+    QObject *record() const { return m_record; }
     // Keeps the record; a null record leaves the texts as they were.
-    void setDATA(QObject *record);
-    QString TITLE() const { return m_title; }
-    QString MEMO() const { return m_memo; }
+    void setRecord(QObject *record);
+    QString title() const { return m_title; }
+    QString notes() const { return m_notes; }
 
 signals:
     void recordChanged();
     void textsChanged();
 
 private:
-    QPointer<QObject> m_data;
+    QPointer<QObject> m_record;
     QString m_title;
-    QString m_memo;
+    QString m_notes;
 };
 
 } // namespace zavri

@@ -33,7 +33,7 @@ VersionRow {
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                text: root.TITLE
+                text: root.title
                 textFormat: Text.PlainText
                 color: "#000000"
                 font.pixelSize: 18
@@ -43,7 +43,7 @@ VersionRow {
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                text: root.MEMO
+                text: root.notes
                 textFormat: Text.PlainText
                 color: "#666666"
                 font.pixelSize: 13

@@ -127,13 +127,13 @@ class TestLogin : public QObject {
     void submit(const QString &nickname, const QString &password)
     {
         screen->setNickname(nickname);
-        screen->setPASSWORD(password);
+        screen->setPassword(password);
         submitNow();
     }
     void submitNow()
     {
         screen->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->LOADING_MASK(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 10000);
     }
     // Serves one fixed answer to the member login.
     void answer(const QJsonObject &reply) { service.setReply(kLogon, json(reply)); }
@@ -164,7 +164,7 @@ private slots:
         root.hasContactList = true;
         screen = std::make_unique<LoginScreen>();
         screen->setRootView(&root);
-        screen->INIT();
+        screen->initialize();
         connect(AppState::getModel(), &AppState::announced, this,
                 [this](const QString &key, const QVariant &) { root.calls << QStringLiteral("ANNOUNCE ") + key; });
     }
@@ -178,8 +178,8 @@ private slots:
 
     void startsWithTheLoginTitle()
     {
-        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
-        QVERIFY(!screen->LOADING_MASK());
+        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
+        QVERIFY(!screen->busy());
         QCOMPARE(screen->currentState(), QStringLiteral("LOGON"));
     }
 
@@ -223,11 +223,11 @@ private slots:
 
         QSignalSpy focusSpy(screen.get(), &LoginScreen::focusRequested);
         submit(nickname, password);
-        QCOMPARE(screen->PASSWORD(), passwordAfter);
+        QCOMPARE(screen->password(), passwordAfter);
         QCOMPARE(screen->nickname(), nickname);
         const auto sent = service.requests(kLogon);
         if (!message.isEmpty()) {
-            QCOMPARE(screen->MSG(), message);
+            QCOMPARE(screen->message(), message);
             QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
             QCOMPARE(focusSpy.count(), 1);
             QCOMPARE(focusSpy.first().first().toString(), focus);
@@ -246,25 +246,25 @@ private slots:
     {
         service.setHang(kLogon);
         screen->setNickname("amy");
-        screen->setPASSWORD("amy123");
+        screen->setPassword("amy123");
         screen->submit();
-        QVERIFY(screen->LOADING_MASK());
+        QVERIFY(screen->busy());
         QTRY_COMPARE(service.requests(kLogon).size(), 1);
-        QVERIFY(screen->LOADING_MASK());
+        QVERIFY(screen->busy());
         // Tapping the mask's text hides it; the request goes on.
-        screen->LOADING(false);
-        QVERIFY(!screen->LOADING_MASK());
+        screen->showBusyMask(false);
+        QVERIFY(!screen->busy());
         QVERIFY(root.calls.isEmpty());
     }
 
     void replyAfterTheMaskWasDismissedIsStillHandled()
     {
         screen->setNickname("amy");
-        screen->setPASSWORD("amy123");
+        screen->setPassword("amy123");
         screen->submit();
-        screen->LOADING(false);
+        screen->showBusyMask(false);
         QTRY_COMPARE_WITH_TIMEOUT(AppState::user()->memberId, QStringLiteral("10001"), 10000);
-        QVERIFY(!screen->LOADING_MASK());
+        QVERIFY(!screen->busy());
     }
 
     void storedLoginIsSentWithoutTheForm()
@@ -294,7 +294,7 @@ private slots:
         screen->storedAccount = "amy";
         screen->storedPassword = "";
         submit("", "");
-        QCOMPARE(screen->MSG(), QStringLiteral("請輸入您的會員帳號"));
+        QCOMPARE(screen->message(), QStringLiteral("請輸入您的會員帳號"));
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QVERIFY(service.requests(kLogon).isEmpty());
     }
@@ -343,8 +343,8 @@ private slots:
         QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
         QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
                                           "CONNECT 10001|U|amy123|"}));
-        QCOMPARE(screen->MSG(), QStringLiteral("進入閒聊列表"));
-        QVERIFY(!screen->LOADING_MASK());
+        QCOMPARE(screen->message(), QStringLiteral("進入閒聊列表"));
+        QVERIFY(!screen->busy());
         // The typed form stays as it was.
         QCOMPARE(screen->nickname(), QStringLiteral("amy"));
     }
@@ -397,7 +397,7 @@ private slots:
         QStringList expected{"ANNOUNCE EVENT_U3_LIST_DATA"};
         expected << pages << "CONNECT 10002|U|bob123|";
         QCOMPARE(root.calls, expected);
-        QCOMPARE(screen->MSG(), message);
+        QCOMPARE(screen->message(), message);
         if (data == "person")
             QCOMPARE(root.lastBackPageData.value<QObject *>(), room);
         // The hand-off is left as it was.
@@ -619,7 +619,7 @@ private slots:
         screen->storedPassword = "wrong1";
 
         submit("amy", "typed1");
-        QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+        QCOMPARE(screen->message(), QStringLiteral("登入失敗"));
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
@@ -627,7 +627,7 @@ private slots:
         QCOMPARE(AppState::user()->memberId, QStringLiteral("10001"));
         QCOMPARE(ids(PersonLists::conversations()), QStringList{"40001"});
         QCOMPARE(screen->nickname(), QStringLiteral("amy"));
-        QCOMPARE(screen->PASSWORD(), QStringLiteral("typed1"));
+        QCOMPARE(screen->password(), QStringLiteral("typed1"));
     }
 
     void requestErrorsKeepTheRememberedLogin_data()
@@ -654,7 +654,7 @@ private slots:
 
         submitNow();
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
         // The next start can still log in by itself.
@@ -707,7 +707,7 @@ private slots:
             submit("amy", "amy123");
         }
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
         QVERIFY(AppState::user()->memberId.isEmpty());
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
@@ -767,13 +767,13 @@ private slots:
     void twoSubmissionsAreBothHandled()
     {
         screen->setNickname("amy");
-        screen->setPASSWORD("amy123");
+        screen->setPassword("amy123");
         screen->submit();
         screen->setNickname("bob");
-        screen->setPASSWORD("bob123");
+        screen->setPassword("bob123");
         screen->submit();
         QTRY_COMPARE_WITH_TIMEOUT(root.calls.filter("CONNECT").size(), 2, 10000);
-        QVERIFY(!screen->LOADING_MASK());
+        QVERIFY(!screen->busy());
     }
 
     // The root view's start-up with a remembered login, as it drives the
@@ -812,7 +812,7 @@ private slots:
             QVERIFY(AppState::loginStore()->getItem().has_value());
         } else {
             QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-            QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+            QCOMPARE(screen->message(), QStringLiteral("登入失敗"));
             QVERIFY(!AppState::loginStore()->getItem().has_value());
             QVERIFY(AppState::user()->memberId.isEmpty());
         }
@@ -820,25 +820,25 @@ private slots:
 
     void exitReturnsWhereTheVisitorCameFrom()
     {
-        screen->setMSG("登入失敗");
+        screen->setMessage("登入失敗");
         screen->backPage = Page::Room;
-        screen->EXIT();
+        screen->close();
         QCOMPARE(root.take(), QStringList{"PAGE A_CHAT|"});
-        QCOMPARE(screen->MSG(), QStringLiteral("登入失敗"));
+        QCOMPARE(screen->message(), QStringLiteral("登入失敗"));
 
         screen->backPage = Page::Conversations;
-        screen->EXIT();
+        screen->close();
         QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
-        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
     }
 
     void otherButtons()
     {
-        screen->REG_GO();
-        screen->FORGET_GO();
+        screen->openRegistration();
+        screen->openPasswordReset();
         QCOMPARE(root.take(), (QStringList{"PAGE UP_REG|聊天室列表", "PAGE UP_PASSWORD|忘記密碼"}));
         QSignalSpy focus(screen.get(), &LoginScreen::focusRequested);
-        screen->NICKNAME_ENTER();
+        screen->nicknameAccepted();
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus.first().first().toString(), QStringLiteral("PASSWORD"));
     }

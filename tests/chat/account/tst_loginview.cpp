@@ -84,14 +84,14 @@ private slots:
     void init()
     {
         root.pages.clear();
-        screen->LOADING(false);
+        screen->showBusyMask(false);
         screen->setNickname(QString());
-        screen->setPASSWORD(QString());
+        screen->setPassword(QString());
     }
 
     void drawsTheLoginForm()
     {
-        QCOMPARE(screen->MSG(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
         const QImage image = grab();
         const QString out = QDir(QCoreApplication::applicationDirPath()).filePath("account_login_screen.png");
         QVERIFY(image.save(out));
@@ -127,7 +127,7 @@ private slots:
         QQuickItem *mask = child("LOADING_MASK");
         QVERIFY(mask);
         QVERIFY(!mask->isVisible());
-        screen->LOADING(true);
+        screen->showBusyMask(true);
         QVERIFY(mask->isVisible());
         QTest::qWait(400); // the busy indicator fades in
         QImage image = grab();
@@ -140,7 +140,7 @@ private slots:
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
         QVERIFY(root.pages.isEmpty());
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("INIT_MSG")));
-        QVERIFY(!screen->LOADING_MASK());
+        QVERIFY(!screen->busy());
         QVERIFY(!mask->isVisible());
     }
 
@@ -155,31 +155,31 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_VERIFY(password->hasActiveFocus());
         type("ab$c,1");
-        QCOMPARE(screen->PASSWORD(), QStringLiteral("abc,1"));
+        QCOMPARE(screen->password(), QStringLiteral("abc,1"));
         // Enter in the password field does nothing.
         QTest::keyClick(&window, Qt::Key_Return);
         QVERIFY(password->hasActiveFocus());
         QVERIFY(root.pages.isEmpty());
         // Emptied from C++, the field shows it.
-        screen->setPASSWORD(QString());
+        screen->setPassword(QString());
         QCOMPARE(password->property("text").toString(), QString());
     }
 
     void refusedFormPutsTheFocusOnTheField()
     {
         screen->setNickname("amy");
-        screen->setPASSWORD("12345");
+        screen->setPassword("12345");
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
-        QCOMPARE(screen->MSG(), QStringLiteral("會員密碼必須大於6個字元"));
+        QCOMPARE(screen->message(), QStringLiteral("會員密碼必須大於6個字元"));
         QTRY_VERIFY(child("PASSWORD")->hasActiveFocus());
         QCOMPARE(child("PASSWORD")->property("text").toString(), QString());
         QCOMPARE(root.pages, QStringList{"UP_LOGON"});
 
         screen->setNickname(QString());
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
-        QCOMPARE(screen->MSG(), QStringLiteral("請輸入您的會員帳號"));
+        QCOMPARE(screen->message(), QStringLiteral("請輸入您的會員帳號"));
         QTRY_VERIFY(child("NICKNAME")->hasActiveFocus());
-        QVERIFY(!screen->LOADING_MASK());
+        QVERIFY(!screen->busy());
     }
 
     void buttonsReachTheRouter()

@@ -117,7 +117,7 @@ private slots:
             DirectoryRooms::putRoom(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
         }
         RoomDirectoryScreen screen;
-        screen.INIT();
+        screen.sortDirectory();
         for (qsizetype i = before; i < rooms.size(); ++i) {
             const QStringList &r = rooms.at(i);
             DirectoryRooms::putRoom(room(r[0], r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4]));
@@ -129,7 +129,7 @@ private slots:
     void replacementMoves()
     {
         RoomDirectoryScreen screen;
-        screen.INIT();
+        screen.sortDirectory();
         DirectoryRooms::putRoom(room("a", 0, 0, 5, "A"));
         DirectoryRooms::putRoom(room("b", 0, 0, 3, "B"));
         DirectoryRooms::putRoom(room("c", 0, 0, 1, "C"));
@@ -149,12 +149,12 @@ private slots:
         RoomDirectoryScreen screen;
         FakeRoot root;
         screen.setRootView(&root);
-        screen.INIT();
+        screen.sortDirectory();
         DirectoryRooms::putRoom(room("1001", 1, 0, 0, "A"));
         DirectoryRooms::putRoom(room("1002", 0, 0, 0, "B"));
 
         screen.setSelectedIndex(1);
-        screen.CHAT_ROOM_LIST_CHANGING(1);
+        screen.tapRoom(1);
         QCOMPARE(clicks, 1);
         QCOMPARE(root.all(), QStringList{"PAGE A_CHAT"});
         QTRY_COMPARE(root.all(), (QStringList{"PAGE A_CHAT", "openRoomInNewScreen 1002"}));
@@ -162,19 +162,19 @@ private slots:
 
         root.host.calls.clear();
         screen.setSelectedIndex(0);
-        screen.CHAT_ROOM_LIST_CHANGING(0);
+        screen.tapRoom(0);
         QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
         QTRY_COMPARE(screen.selectedIndex(), -1);
 
         // The same room again enters it again.
         root.host.calls.clear();
-        screen.CHAT_ROOM_LIST_CHANGING(0);
+        screen.tapRoom(0);
         QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
 
         // No choice or a stale index: nothing.
         root.host.calls.clear();
-        screen.A_CHANGING(-1);
-        screen.A_CHANGING(7);
+        screen.chooseRoom(-1);
+        screen.chooseRoom(7);
         QTest::qWait(100);
         QVERIFY(root.all().isEmpty());
     }
@@ -188,7 +188,7 @@ private slots:
         screen.setRootView(&root);
         DirectoryRooms::putRoom(room("1001", 0, 0, 0, "A"));
         QVERIFY(AppState::user()->memberId.isEmpty());
-        screen.A_CHANGING(0);
+        screen.chooseRoom(0);
         QCOMPARE(root.all(), (QStringList{"openRoomInLastScreen 1001", "PAGE A_CHAT"}));
     }
 };

@@ -78,8 +78,8 @@ private slots:
         QFETCH(QString, nuColor);
         QFETCH(QString, nameColor);
         RoomDirectoryRow row;
-        QCOMPARE(row.NU_color(), QStringLiteral("#770077"));
-        QCOMPARE(row.NAME_color(), QStringLiteral("#777777"));
+        QCOMPARE(row.countColor(), QStringLiteral("#770077"));
+        QCOMPARE(row.hostNameColor(), QStringLiteral("#777777"));
         RoomModel r;
         r.MID = QStringLiteral("1001");
         r.setTITLE(QStringLiteral("午後咖啡"));
@@ -87,31 +87,31 @@ private slots:
         r.NU = nu;
         r.ONLINE = online;
         r.SEX = sex;
-        row.setDATA(&r);
-        QCOMPARE(row.MID_text(), QStringLiteral("1001"));
-        QCOMPARE(row.TITLE_text(), QStringLiteral("午後咖啡"));
-        QCOMPARE(row.NAME_text(), QStringLiteral("咖啡版主"));
-        QCOMPARE(row.NU_text(), nuText);
-        QCOMPARE(row.NU_color(), nuColor);
-        QCOMPARE(row.NAME_color(), nameColor);
+        row.setRecord(&r);
+        QCOMPARE(row.roomNumberText(), QStringLiteral("1001"));
+        QCOMPARE(row.titleText(), QStringLiteral("午後咖啡"));
+        QCOMPARE(row.hostNameText(), QStringLiteral("咖啡版主"));
+        QCOMPARE(row.countText(), nuText);
+        QCOMPARE(row.countColor(), nuColor);
+        QCOMPARE(row.hostNameColor(), nameColor);
         // No picture address: the group picture, without a fetch.
         QVERIFY(row.photo()->showFallback());
         QCOMPARE(row.photo()->fallback(), BuiltinPictures::noRoomPhoto());
         // A null record leaves everything as it is.
-        row.setDATA(nullptr);
-        QCOMPARE(row.NU_text(), nuText);
-        QCOMPARE(row.DATA(), &r);
+        row.setRecord(nullptr);
+        QCOMPARE(row.countText(), nuText);
+        QCOMPARE(row.record(), &r);
     }
 
     // The label widths take the row's first width and keep it.
     void roomRowWidth()
     {
         RoomDirectoryRow row;
-        QCOMPARE(row.O_W(), 100);
+        QCOMPARE(row.baseWidth(), 100);
         row.setWidth(300.7);
-        QCOMPARE(row.O_W(), 300);
+        QCOMPARE(row.baseWidth(), 300);
         row.setWidth(500);
-        QCOMPARE(row.O_W(), 300);
+        QCOMPARE(row.baseWidth(), 300);
     }
 
     // Person rows: badge, background, name colour and the conversation's
@@ -220,11 +220,11 @@ private slots:
         r.MID = QStringLiteral("1001");
         r.PHOTO = url;
         RoomDirectoryRow roomRow;
-        roomRow.setDATA(&r);
+        roomRow.setRecord(&r);
         QTRY_VERIFY(roomRow.photo()->ready());
         r.PHOTO = web.baseUrl() + QStringLiteral("/p/other.png");
         RoomDirectoryRow again;
-        again.setDATA(&r);
+        again.setRecord(&r);
         QVERIFY(again.photo()->ready());
         QCOMPARE(again.photo()->key(), QStringLiteral("event::_:0:_:1001"));
     }

@@ -110,7 +110,7 @@ struct RoomViewWorld {
         root->host = host.get();
         directory = std::make_unique<RoomDirectoryScreen>();
         directory->setRootView(root.get());
-        directory->INIT();
+        directory->sortDirectory();
         addRoom(QStringLiteral("1001"), QStringLiteral("午後咖啡"), 1);
         addRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"), 0);
         return true;
@@ -159,7 +159,7 @@ struct RoomViewWorld {
         return host->roomScreens().isEmpty() ? nullptr : host->roomScreens().last().data();
     }
     // Chooses the room in the directory, as a tap would.
-    void choose(const QString &mid) { directory->A_CHANGING(indexOf(mid)); }
+    void choose(const QString &mid) { directory->chooseRoom(indexOf(mid)); }
     // Enters a room through the directory and waits for the chat page.
     bool enterAndWait(const QString &mid)
     {

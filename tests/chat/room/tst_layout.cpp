@@ -126,11 +126,11 @@ private slots:
         };
         QTRY_COMPARE(rows().size(), 2);
         // Sorted: the room with the greater STAT first.
-        QCOMPARE(rows().at(0)->TITLE_text(), QStringLiteral("午後咖啡"));
-        QCOMPARE(rows().at(1)->TITLE_text(), QStringLiteral("夜貓子"));
+        QCOMPARE(rows().at(0)->titleText(), QStringLiteral("午後咖啡"));
+        QCOMPARE(rows().at(1)->titleText(), QStringLiteral("夜貓子"));
         QCOMPARE(rows().at(0)->height(), 52.0);
         QCOMPARE(rows().at(1)->y(), 53.0); // one unit between rows
-        QCOMPARE(rows().at(0)->O_W(), 320);
+        QCOMPARE(rows().at(0)->baseWidth(), 320);
     }
 };
 

@@ -175,7 +175,7 @@ private slots:
         if (auto *menu = root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
-        if (page == Page::RoomDirectory && root->tabBar()->BTN_A_LIST_COLOR() == QColor("#707C8D"))
+        if (page == Page::RoomDirectory && root->tabBar()->roomsTabColor() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         QCOMPARE(PersonLists::currentPage(), viewPage);
@@ -312,8 +312,8 @@ private slots:
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_LIST"));
         QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
         QVERIFY(!stage.root->conversationPage()->isVisible());
-        QCOMPARE(stage.root->tabBar()->BTN_A_LIST_COLOR(), QColor("#707C8D"));
-        QVERIFY(!stage.root->loginScreen()->LOADING_MASK());
+        QCOMPARE(stage.root->tabBar()->roomsTabColor(), QColor("#707C8D"));
+        QVERIFY(!stage.root->loginScreen()->busy());
         QCOMPARE(stage.connections.calls,
                  (QStringList{"createDirectory", "openDirectory DirectoryConnection", "createPrivate"}));
         QCOMPARE(stage.root->directoryConnectionObject()->objectName(), QStringLiteral("DirectoryConnection"));
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(logon->backPageData.isNull());
         QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("A_LIST"));
         // While the login is out no page is chosen: its reply does that.
-        QVERIFY(logon->LOADING_MASK());
+        QVERIFY(logon->busy());
         QCOMPARE(stage.root->currentState(), Page::VersionCheck);
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("-"));
         QVERIFY(stage.root->conversationPage()->isVisible());
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(stage.connections.calls,
                  (QStringList{"createDirectory", "openDirectory DirectoryConnection", "createPrivate"}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logon->busy(), 10000);
         const auto sent = service.requests(kLogon);
         QCOMPARE(sent.size(), 1);
         const QList<QPair<QString, QString>> fields{
@@ -433,7 +433,7 @@ private slots:
             // remembered login kept for the next start.
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
-            QCOMPARE(logon->MSG(), QStringLiteral("會員登入"));
+            QCOMPARE(logon->message(), QStringLiteral("會員登入"));
             QVERIFY(AppState::user()->memberId.isEmpty());
             const auto row = AppState::loginStore()->getItem();
             QVERIFY(row.has_value());
@@ -443,7 +443,7 @@ private slots:
             // The login page with the refusal; the remembered login is gone.
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
-            QCOMPARE(logon->MSG(), QStringLiteral("登入失敗"));
+            QCOMPARE(logon->message(), QStringLiteral("登入失敗"));
             QVERIFY(logon->storedAccount.isEmpty());
             QVERIFY(logon->storedPassword.isEmpty());
             QVERIFY(!AppState::loginStore()->getItem().has_value());
@@ -493,9 +493,9 @@ private slots:
         stage.root->personListScreen()->clearCalls();
 
         logon->setNickname(QStringLiteral("amy"));
-        logon->setPASSWORD(QStringLiteral("amy123"));
+        logon->setPassword(QStringLiteral("amy123"));
         logon->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(!logon->LOADING_MASK(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logon->busy(), 10000);
 
         QCOMPARE(stage.root->currentState(), state);
         for (const QString &name : kPageScreens)
@@ -540,7 +540,7 @@ private slots:
         room->setTITLE(QStringLiteral("大廳"));
         DirectoryRooms::putRoom(room);
         root->showPage(Page::RoomDirectory, QString());
-        root->roomDirectoryScreen()->A_CHANGING(0);
+        root->roomDirectoryScreen()->chooseRoom(0);
 
         QVERIFY(root->roomPage()->isVisible());
         QVERIFY(!root->roomDirectoryScreen()->isVisible());
@@ -556,7 +556,7 @@ private slots:
         root->showPage(Page::RoomDirectory, QString());
         const int index = DirectoryRooms::rooms()->indexOf(other);
         QVERIFY(index >= 0);
-        root->roomDirectoryScreen()->A_CHANGING(index);
+        root->roomDirectoryScreen()->chooseRoom(index);
         QVERIFY(root->roomPage()->isVisible());
         QCOMPARE(root->roomPage()->roomViewCount(), 1);
         QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-2"));
@@ -623,7 +623,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
         QVERIFY(!AppState::monitorNetwork);
 
-        notice->CLOSE(); // the close mark
+        notice->close(); // the close mark
         QVERIFY(!notice->isVisible());
         QTest::qWait(200); // more failing probes: it stays closed
         QVERIFY(!notice->isVisible());

@@ -45,7 +45,7 @@ private slots:
         auto *title = ver->findChild<QQuickItem *>(QStringLiteral("TITLE1"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("確認版本"));
-        ver->VER_CHECK(true);
+        ver->checkVersion(true);
         QCOMPARE(title->property("text").toString(), QStringLiteral("版本確認中請稍候.."));
         auto *check = ver->findChild<QQuickItem *>(QStringLiteral("CHECK"));
         QVERIFY(check->isVisible());

@@ -42,13 +42,13 @@ private slots:
     void startsUnselectedWithPlainLabels()
     {
         TabBar bar;
-        for (const QColor &c : {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
-                                bar.BTN_SETUP_COLOR()})
+        for (const QColor &c : {bar.friendsTabColor(), bar.conversationsTabColor(), bar.roomsTabColor(),
+                                bar.memberTabColor()})
             QCOMPARE(c, QColor("#000000"));
-        QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友"));
-        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
-        QCOMPARE(bar.BTN_A_LIST(), QStringLiteral("生活圈"));
-        QCOMPARE(bar.BTN_SETUP(), QStringLiteral("其他"));
+        QCOMPARE(bar.friendsTabText(), QStringLiteral("好友"));
+        QCOMPARE(bar.conversationsTabText(), QStringLiteral("閒聊"));
+        QCOMPARE(bar.roomsTabText(), QStringLiteral("生活圈"));
+        QCOMPARE(bar.memberTabText(), QStringLiteral("其他"));
     }
 
     // Each tap for a visitor, a member and a member with a negative level.
@@ -62,16 +62,16 @@ private slots:
         QTest::addColumn<int>("selected");        // TabBar::Button
 
         const QString login = QStringLiteral("UP_LOGON|會員登入");
-        QTest::newRow("visitor 閒聊") << "U3_LIST" << "" << 0 << login << "U3_LIST" << int(TabBar::U3);
-        QTest::newRow("visitor 好友") << "U4_LIST" << "" << 0 << login << "U4_LIST" << int(TabBar::U4);
-        QTest::newRow("visitor 其他") << "SETUP" << "" << 0 << login << "SETUP" << int(TabBar::Setup);
-        QTest::newRow("visitor 生活圈") << "A_LIST" << "" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
-        QTest::newRow("member 閒聊") << "U3_LIST" << "1001" << 0 << "U3_LIST|閒聊列表" << "-" << int(TabBar::U3);
-        QTest::newRow("member 好友") << "U4_LIST" << "1001" << 3 << "U4_LIST|好友列表" << "-" << int(TabBar::U4);
-        QTest::newRow("member 其他") << "SETUP" << "1001" << 0 << "UP_MENU|會員功能選單" << "-" << int(TabBar::Setup);
-        QTest::newRow("member 生活圈") << "A_LIST" << "1001" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
-        QTest::newRow("negative level 閒聊") << "U3_LIST" << "1001" << -1 << login << "U3_LIST" << int(TabBar::U3);
-        QTest::newRow("negative level 其他") << "SETUP" << "1001" << -1 << login << "SETUP" << int(TabBar::Setup);
+        QTest::newRow("visitor 閒聊") << "showConversations" << "" << 0 << login << "U3_LIST" << int(TabBar::Conversations);
+        QTest::newRow("visitor 好友") << "showFriends" << "" << 0 << login << "U4_LIST" << int(TabBar::Friends);
+        QTest::newRow("visitor 其他") << "showMemberMenu" << "" << 0 << login << "SETUP" << int(TabBar::MemberMenu);
+        QTest::newRow("visitor 生活圈") << "showRoomDirectory" << "" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
+        QTest::newRow("member 閒聊") << "showConversations" << "1001" << 0 << "U3_LIST|閒聊列表" << "-" << int(TabBar::Conversations);
+        QTest::newRow("member 好友") << "showFriends" << "1001" << 3 << "U4_LIST|好友列表" << "-" << int(TabBar::Friends);
+        QTest::newRow("member 其他") << "showMemberMenu" << "1001" << 0 << "UP_MENU|會員功能選單" << "-" << int(TabBar::MemberMenu);
+        QTest::newRow("member 生活圈") << "showRoomDirectory" << "1001" << 0 << "A_LIST|生活圈列表" << "-" << int(TabBar::Rooms);
+        QTest::newRow("negative level 閒聊") << "showConversations" << "1001" << -1 << login << "U3_LIST" << int(TabBar::Conversations);
+        QTest::newRow("negative level 其他") << "showMemberMenu" << "1001" << -1 << login << "SETUP" << int(TabBar::MemberMenu);
     }
     void tapTable()
     {
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(PersonLists::afterLoginPage(), logonAction);
         if (logonAction != QLatin1String("-"))
             QVERIFY(PersonLists::afterLoginData().isNull());
-        const QColor colours[] = {bar.BTN_U4_LIST_COLOR(), bar.BTN_U3_LIST_COLOR(), bar.BTN_A_LIST_COLOR(),
-                                  bar.BTN_SETUP_COLOR()};
+        const QColor colours[] = {bar.friendsTabColor(), bar.conversationsTabColor(), bar.roomsTabColor(),
+                                  bar.memberTabColor()};
         for (int i = 0; i < TabBar::ButtonCount; ++i)
             QCOMPARE(colours[i], i == selected ? QColor("#707C8D") : QColor("#394353"));
     }
@@ -107,10 +107,10 @@ private slots:
         FakeNavigator navigator;
         TabBar bar;
         bar.setNavigator(&navigator);
-        bar.SET_A_LIST();
+        bar.markRoomDirectory();
         QVERIFY(navigator.pages.isEmpty());
-        QCOMPARE(bar.BTN_A_LIST_COLOR(), QColor("#707C8D"));
-        QCOMPARE(bar.BTN_U3_LIST_COLOR(), QColor("#394353"));
+        QCOMPARE(bar.roomsTabColor(), QColor("#707C8D"));
+        QCOMPARE(bar.conversationsTabColor(), QColor("#394353"));
     }
 
     void badgeText_data()
@@ -138,25 +138,25 @@ private slots:
         TabBar bar;
         QQmlParserStatus *status = &bar;
         status->classBegin();
-        status->componentComplete(); // INIT: starts listening
+        status->componentComplete(); // startListening: starts listening
         PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("1"), 60));
         PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("2"), 40));
         PersonLists::putPerson(PersonLists::conversations(), member(QStringLiteral("3"), -7));
         PersonLists::putPerson(PersonLists::friends(), member(QStringLiteral("4"), 1));
         PersonLists::putPerson(PersonLists::friends(), member(QStringLiteral("5"), 0));
-        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
+        QCOMPARE(bar.conversationsTabText(), QStringLiteral("閒聊"));
 
         AppState::setValue(QStringLiteral("SOMETHING_ELSE"));
-        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊"));
+        QCOMPARE(bar.conversationsTabText(), QStringLiteral("閒聊"));
 
-        QSignalSpy u3(&bar, &TabBar::BTN_U3_LISTChanged);
+        QSignalSpy u3(&bar, &TabBar::conversationsTabTextChanged);
         AppState::setValue(AppState::ConversationsChanged);
-        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(99+)"));
-        QCOMPARE(bar.BTN_U4_LIST(), QStringLiteral("好友(1)"));
+        QCOMPARE(bar.conversationsTabText(), QStringLiteral("閒聊(99+)"));
+        QCOMPARE(bar.friendsTabText(), QStringLiteral("好友(1)"));
         QCOMPARE(u3.count(), 1);
 
         PersonLists::setUnreadCount(PersonLists::conversations(), QStringLiteral("1"), 0); // announces too
-        QCOMPARE(bar.BTN_U3_LIST(), QStringLiteral("閒聊(40)"));
+        QCOMPARE(bar.conversationsTabText(), QStringLiteral("閒聊(40)"));
     }
 
     // The drawn labels and colours follow the C++ properties.
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊(5)"));
 
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));
-        bar->U3_LIST();
+        bar->showConversations();
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#707C8D"));
         auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("BTN_A_LIST"));
         QCOMPARE(rooms->property("color").value<QColor>(), QColor("#394353"));

@@ -78,7 +78,7 @@ private slots:
     {
         VersionService::install(service, {entry(QStringLiteral("80000014"))}, QStringLiteral("10.1.2.3"));
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
         const auto requests = service.requests(VersionService::kPath);
         QCOMPARE(requests.size(), 1);
@@ -126,13 +126,13 @@ private slots:
 
         VersionService::install(service, entries);
         Screen s;
-        s.ver.VER_CHECK(show);
-        QCOMPARE(s.ver.TITLE1(), QStringLiteral("版本確認中請稍候.."));
+        s.ver.checkVersion(show);
+        QCOMPARE(s.ver.statusTitle(), QStringLiteral("版本確認中請稍候.."));
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.viewState(), state);
         QCOMPARE(s.ver.isVisible(), visible);
-        QCOMPARE(s.ver.TITLE1(), title1);
-        QCOMPARE(s.ver.TITLE2(), QStringLiteral("V0.1"));
+        QCOMPARE(s.ver.statusTitle(), title1);
+        QCOMPARE(s.ver.versionTitle(), QStringLiteral("V0.1"));
         QCOMPARE(s.ver.mustUpdate(), state == QLatin1String("ERROR"));
         QCOMPARE(PersonLists::versions()->length(), listed);
     }
@@ -143,11 +143,11 @@ private slots:
                                           entry("80000010", "https://dl.example/old"),
                                           entry("80000010", "https://dl.example/old-again")});
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
-        s.ver.VER_DOWNLOAD_NEW();
-        s.ver.VER_DOWNLOAD_OLD();
+        s.ver.downloadNewest();
+        s.ver.downloadLowest();
         // Among equal lowest numbers the first gives the address.
         QCOMPARE(s.opened, (QList<QUrl>{QUrl("https://dl.example/new"), QUrl("https://dl.example/old")}));
         // The list keeps one record per number, the later one in place.
@@ -160,16 +160,16 @@ private slots:
     {
         VersionService::install(service, {entry("80000010"), entry("80000014")});
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
-        QCOMPARE(s.ver.MIN_VER, 80000010);
+        QCOMPARE(s.ver.lowestVersion, 80000010);
 
         VersionService::install(service, {entry("80000016")});
-        s.ver.VER_CHECK(true);
+        s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.MIN_VER, 80000010); // never raised
-        QCOMPARE(s.ver.MAX_VER, 80000016);
+        QCOMPARE(s.ver.lowestVersion, 80000010); // never raised
+        QCOMPARE(s.ver.highestVersion, 80000016);
         QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
         QCOMPARE(PersonLists::versions()->length(), 3); // omitted versions stay listed
     }
@@ -178,27 +178,27 @@ private slots:
     {
         VersionService::install(service, {entry("80000014")});
         Screen s;
-        s.ver.VER_CHECK(true);
+        s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
-        s.ver.CANCEL_CLICK();
+        s.ver.cancel();
         QCOMPARE(s.navigator.pages, QStringList{QStringLiteral("A_LIST|會員登入")});
 
         VersionService::install(service, {entry("90000000")});
         Screen fresh;
-        fresh.ver.VER_CHECK(false);
+        fresh.ver.checkVersion(false);
         QVERIFY(fresh.waitForResult());
         QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
-        fresh.ver.CANCEL_CLICK();
+        fresh.ver.cancel();
         QVERIFY(fresh.navigator.pages.isEmpty());
         QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
-        QCOMPARE(fresh.ver.ERROR_TITLE(), QStringLiteral("你必需更新版本才能進入"));
+        QCOMPARE(fresh.ver.errorText(), QStringLiteral("你必需更新版本才能進入"));
     }
 
     void mustUpdateShowsItselfAgainAfterASecond()
     {
         VersionService::install(service, {entry("90000000")});
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
         QVERIFY(s.ver.isVisible());
         s.ver.setVisible(false); // a page change right after the result
@@ -224,7 +224,7 @@ private slots:
         service.setReply(VersionService::kPath, body);
 
         Screen silent;
-        silent.ver.VER_CHECK(false);
+        silent.ver.checkVersion(false);
         QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(PersonLists::versions()->length(), listed, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!silent.ver.checkRunning(), 10000);
@@ -232,12 +232,12 @@ private slots:
         QVERIFY(!silent.ver.isVisible());
 
         Screen shown;
-        shown.ver.VER_CHECK(true);
+        shown.ver.checkVersion(true);
         QVERIFY(shown.waitForResult());
         QCOMPARE(shown.ver.viewState(), QStringLiteral("FAIL"));
         QVERIFY(shown.ver.isVisible());
         QVERIFY(!shown.ver.mustUpdate());
-        shown.ver.CANCEL_CLICK();
+        shown.ver.cancel();
         if (listed == 0)
             QCOMPARE(shown.navigator.pages, QStringList{QStringLiteral("A_LIST|會員登入")});
     }
@@ -246,7 +246,7 @@ private slots:
     {
         AppState::config()->webApiBases[0] = QStringLiteral("ftp://127.0.0.1");
         Screen s;
-        s.ver.VER_CHECK(true);
+        s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.viewState(), QStringLiteral("FAIL"));
         QVERIFY(!s.ver.checkRunning()); // not retried
@@ -260,7 +260,7 @@ private slots:
         service.setHang(VersionService::kPath);
         Screen s;
         s.ver.setRetryDelays(20, 80);
-        s.ver.VER_CHECK(true);
+        s.ver.checkVersion(true);
         QTRY_VERIFY_WITH_TIMEOUT(service.requests(VersionService::kPath).size() >= 4, 15000);
         QCOMPARE(s.ver.nextRetryDelay(), 80); // 20, 40, 80, then capped
         QCOMPARE(s.ver.viewState(), QStringLiteral("CHECK"));
@@ -280,10 +280,10 @@ private slots:
     {
         service.setHang(VersionService::kPath);
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
         VersionService::install(service, {entry("80000014")});
-        s.ver.VER_CHECK(true);
+        s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
         QVERIFY(!s.ver.checkRunning()); // the hanging one was dropped
@@ -307,10 +307,10 @@ private slots:
         QFETCH(bool, opened);
         VersionService::install(service, {VersionService::Entry{"80000020", url, "T", "M", 1}});
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
-        s.ver.VER_DOWNLOAD_NEW();
-        s.ver.VER_CHANGING(0);
+        s.ver.downloadNewest();
+        s.ver.openVersion(0);
         QCOMPARE(s.opened.size(), opened ? 2 : 0);
     }
 
@@ -318,13 +318,13 @@ private slots:
     {
         VersionService::install(service, {entry("80000014", "https://a/"), entry("80000020", "https://b/")});
         Screen s;
-        s.ver.VER_CHECK(false);
+        s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
-        s.ver.VER_CHANGING(1);
+        s.ver.openVersion(1);
         QCOMPARE(s.opened, QList<QUrl>{QUrl("https://b/")});
         QCOMPARE(s.ver.selectedIndex(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(s.ver.selectedIndex(), -1, 5000);
-        s.ver.VER_CHANGING(7); // no such entry
+        s.ver.openVersion(7); // no such entry
         QCOMPARE(s.opened.size(), 1);
     }
 
@@ -335,13 +335,13 @@ private slots:
         record.TITLE = QStringLiteral("V0.2");
         record.MEMO = QStringLiteral("修正");
         VersionRow row;
-        row.setDATA(&record);
-        QCOMPARE(row.TITLE(), QStringLiteral("V0.2"));
-        QCOMPARE(row.MEMO(), QStringLiteral("修正"));
-        row.setDATA(nullptr);
-        QCOMPARE(row.DATA(), nullptr);
-        QCOMPARE(row.TITLE(), QStringLiteral("V0.2"));
-        QCOMPARE(row.MEMO(), QStringLiteral("修正"));
+        row.setRecord(&record);
+        QCOMPARE(row.title(), QStringLiteral("V0.2"));
+        QCOMPARE(row.notes(), QStringLiteral("修正"));
+        row.setRecord(nullptr);
+        QCOMPARE(row.record(), nullptr);
+        QCOMPARE(row.title(), QStringLiteral("V0.2"));
+        QCOMPARE(row.notes(), QStringLiteral("修正"));
     }
 };
 
