@@ -99,14 +99,12 @@ bool looseEquals(const amf::Value &v, const QString &code)
 void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
                                   const QString &name) const
 {
-    for (const CodedAnswer &a : answers) {
-        if (code == QLatin1String(a.code)) {
-            const QString message = QString::fromUtf16(a.message);
-            alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
-            return;
-        }
-    }
+    const CodedAnswer *a = findCodedAnswer(answers, [&code](const char *c) { return code == QLatin1String(c); });
     // A code the table does not list shows nothing.
+    if (!a)
+        return;
+    const QString message = QString::fromUtf16(a->message);
+    alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
 }
 
 RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
@@ -356,40 +354,48 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
         stat = application.property(QStringLiteral("STAT"));
     const QString title = roomTitle();
 
+    // A rejection's STAT code, the reason the member is shown and whether
+    // the code ends the attempts until the member enters again.
+    struct Rejection {
+        const char *code;
+        bool stopsAttempts;
+        std::function<QString()> reason;
+    };
+    const Rejection rejections[] = {
+        {"2", false, [] { return QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。"); }},
+        {"3", false, [] { return QStringLiteral("會員登入失敗：帳號重覆登入"); }},
+        {"4", true,
+         [&] { return QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。"); }},
+        {"5", true,
+         [&] {
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
+                    + title + QStringLiteral("。");
+         }},
+        {"6", false,
+         [&] {
+             return QStringLiteral("登入失敗：〔線上人數已達") + application.property(QStringLiteral("DATA")).toText()
+                    + QStringLiteral("人限制〕請重新進入") + title + QStringLiteral("。");
+         }},
+        {"7", false,
+         [&] {
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
+                    + title + QStringLiteral("。");
+         }},
+        {"-99", false, [&] { return QStringLiteral("您因為發言不當已經被請出") + title; }},
+        {"-200", false, [&] { return QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上"); }},
+    };
+
     QString code;
     QString reason;
     const bool hasCode = !(stat.isNull() || stat.isUndefined());
-    if (hasCode) {
-        if (looseEquals(stat, QStringLiteral("2"))) {
-            code = QStringLiteral("2");
-            reason = QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。");
-        } else if (looseEquals(stat, QStringLiteral("3"))) {
-            code = QStringLiteral("3");
-            reason = QStringLiteral("會員登入失敗：帳號重覆登入");
-        } else if (looseEquals(stat, QStringLiteral("4"))) {
-            code = QStringLiteral("4");
+    const Rejection *rejection =
+        hasCode ? findCodedAnswer(rejections, [&stat](const char *c) { return looseEquals(stat, QLatin1String(c)); })
+                : nullptr;
+    if (rejection) {
+        code = QLatin1String(rejection->code);
+        if (rejection->stopsAttempts)
             stopAttempts();
-            reason = QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("5"))) {
-            code = QStringLiteral("5");
-            stopAttempts();
-            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
-                     + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("6"))) {
-            code = QStringLiteral("6");
-            reason = QStringLiteral("登入失敗：〔線上人數已達") + application.property(QStringLiteral("DATA")).toText()
-                     + QStringLiteral("人限制〕請重新進入") + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("7"))) {
-            code = QStringLiteral("7");
-            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
-                     + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("-99"))) {
-            code = QStringLiteral("-99");
-            reason = QStringLiteral("您因為發言不當已經被請出") + title;
-        } else if (looseEquals(stat, QStringLiteral("-200"))) {
-            code = QStringLiteral("-200");
-            reason = QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上");
-        }
+        reason = rejection->reason();
     }
     if (!code.isEmpty())
         ALERT_STAT = code;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 
 namespace zavri {
 
@@ -26,6 +27,19 @@ class RoomModel;
 class RoomTranscriptPort;
 class RoomScreenPort;
 class UserModel;
+
+// Finds the entry of a table of coded answers whose code the answer
+// carries; the tables keep the system codes as strings, in the order they
+// are tried. Gives nullptr for a code the table does not list.
+template <typename Table, typename Matches>
+auto findCodedAnswer(const Table &table, Matches matches) -> decltype(&*std::begin(table))
+{
+    for (auto it = std::begin(table); it != std::end(table); ++it) {
+        if (matches(it->code))
+            return &*it;
+    }
+    return nullptr;
+}
 
 // The room's media-server connection. The room view makes one on its first
 // room entry and reuses it for every later room. The room login reply points
