@@ -20,8 +20,9 @@ namespace zavri {
 
 using rtmp::arg;
 
-DirectoryConnection::DirectoryConnection(QObject *root)
-    : QObject(root), CLIENT_STAT(std::numeric_limits<double>::quiet_NaN()), _root(root), m_watchdog(this, this)
+DirectoryConnection::DirectoryConnection(QObject *rootView)
+    : QObject(rootView), CLIENT_STAT(std::numeric_limits<double>::quiet_NaN()), m_rootView(rootView),
+      m_watchdog(this, this)
 {
 }
 

@@ -27,8 +27,8 @@ struct DirectoryEntry;
 class DirectoryConnection : public QObject, public WatchedConnection {
     Q_OBJECT
 public:
-    // root: the owner (the root view), also the QObject parent; never read.
-    explicit DirectoryConnection(QObject *root = nullptr);
+    // rootView: the owner (the root view), also the QObject parent.
+    explicit DirectoryConnection(QObject *rootView = nullptr);
     ~DirectoryConnection() override;
 
     // Third connect argument; nothing sets it.
@@ -38,7 +38,8 @@ public:
     double CLIENT_STAT;
     // Host of the current attempt (entry 0 of AppState.config.mediaHosts).
     QString SERVER_IP;
-    QObject *_root;
+    // The root view that owns the connection (never read here).
+    QObject *rootView() const { return m_rootView; }
 
     // The current connection, or null.
     rtmp::NetConnection *CLIENT_NC() const { return m_nc; }
@@ -74,6 +75,7 @@ public:
 private:
     void dropConnection();
 
+    QObject *m_rootView;
     ReconnectWatchdog m_watchdog;
     QPointer<rtmp::NetConnection> m_nc;
     QStringList m_unfiltered;

@@ -53,8 +53,8 @@ QList<ConversationPort *> conversationViews(RootViewPort *root)
 
 } // namespace
 
-PrivateConnection::PrivateConnection(RootViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), m_watchdog(this, this),
+PrivateConnection::PrivateConnection(RootViewPort *rootView, QObject *parent)
+    : QObject(parent), m_rootView(rootView), m_watchdog(this, this),
       m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
 {
 }
@@ -167,7 +167,7 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     const QString meName = me ? me->NAME() : empty;
     const QString meSex = me ? me->SEX() : empty;
     const QString meId = me ? me->memberId : empty;
-    const QList<ConversationPort *> views = conversationViews(_root);
+    const QList<ConversationPort *> views = conversationViews(m_rootView);
     for (ConversationPort *view : views) {
         const UserModel *p = view ? view->USER() : nullptr;
         PrivateTranscriptPort *transcript = view ? view->transcript() : nullptr;
@@ -305,7 +305,7 @@ void PrivateConnection::U(const wire::PersonStatus &status)
     user->lastMessageTime = double(status.lastDate);
 
     UserModel *u = user.get();
-    ContactListPort *lists = _root ? _root->contactList() : nullptr;
+    ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
     UserList *conversations = PersonLists::conversations();
     UserList *friends = PersonLists::friends();
     UserList *invitations = PersonLists::invitations();

@@ -39,11 +39,12 @@ public:
     // How many recent message ids the duplicate guard remembers.
     static constexpr int kRecentIdLimit = 1000;
 
-    // root: the root view (non-owning; may be null in tests of the lists).
-    explicit PrivateConnection(RootViewPort *root = nullptr, QObject *parent = nullptr);
+    // rootView: the root view (non-owning; may be null in tests of the lists).
+    explicit PrivateConnection(RootViewPort *rootView = nullptr, QObject *parent = nullptr);
     ~PrivateConnection() override;
 
-    RootViewPort *_root;
+    // The root view whose conversations and contact lists the messages reach.
+    RootViewPort *rootView() const { return m_rootView; }
     // The signed-in member given to CONNECT; empty while nobody is signed in.
     QString UID;
     QString senderIdType;
@@ -95,6 +96,7 @@ private:
     void dropConnection();
     bool signedIn() const { return !UID.isEmpty(); }
 
+    RootViewPort *m_rootView;
     ReconnectWatchdog m_watchdog;
     QPointer<rtmp::NetConnection> m_nc;
     // The duplicate guard: recent (id, MID) keys, oldest first, and the
