@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/connection/ReconnectWatchdog.h"
+#include "chat/connection/WatchedNetConnection.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStatus.h"
 #include "platform/rtmp/RtmpTransport.h"
@@ -24,7 +25,7 @@ struct DirectoryEntry;
 // each room that passes the checks goes into the directory registry
 // (DirectoryRooms), replacing the room with the same number. A one-second
 // watchdog keeps the connection up, trying the configured ports in turn.
-class DirectoryConnection : public QObject, public WatchedConnection {
+class DirectoryConnection : public QObject, public WatchedNetConnection {
     Q_OBJECT
 public:
     // rootView: the owner (the root view), also the QObject parent.
@@ -67,17 +68,12 @@ public:
     void A(const wire::DirectoryEntry &entry);
 
     // WatchedConnection
-    bool watchdogHeld() const override;
-    bool watchdogConnected() const override;
-    void watchdogClose() override;
     void watchdogReconnect() override { CONNECT(); }
 
 private:
-    void dropConnection();
 
     QObject *m_rootView;
     ReconnectWatchdog m_watchdog;
-    QPointer<rtmp::NetConnection> m_nc;
     QStringList m_unfiltered;
 };
 

@@ -54,7 +54,7 @@ QList<ConversationPort *> conversationViews(RootViewPort *root)
 } // namespace
 
 PrivateConnection::PrivateConnection(RootViewPort *rootView, QObject *parent)
-    : QObject(parent), m_rootView(rootView), m_watchdog(this, this),
+    : QObject(parent), WatchedNetConnection(this), m_rootView(rootView), m_watchdog(this, this),
       m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
 {
 }
@@ -67,18 +67,6 @@ PrivateConnection::~PrivateConnection()
 
 // --- Connection ------------------------------------------------------------
 
-void PrivateConnection::dropConnection()
-{
-    if (!m_nc)
-        return;
-    rtmp::NetConnection *nc = m_nc;
-    m_nc = nullptr;
-    nc->disconnect(this);
-    nc->client().clear();
-    nc->close();
-    nc->deleteLater();
-}
-
 void PrivateConnection::REMOVE()
 {
     m_watchdog.stop();
@@ -88,21 +76,6 @@ void PrivateConnection::REMOVE()
     senderIdType.clear();
     PASSWORD.clear();
     MID.clear();
-}
-
-bool PrivateConnection::watchdogHeld() const
-{
-    return m_nc != nullptr;
-}
-
-bool PrivateConnection::watchdogConnected() const
-{
-    return m_nc && m_nc->connected();
-}
-
-void PrivateConnection::watchdogClose()
-{
-    dropConnection();
 }
 
 void PrivateConnection::watchdogReconnect()
