@@ -117,7 +117,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
 
     const double rtime = AppState::user() ? AppState::user()->RTIME : 0;
     RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
     connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
@@ -188,12 +188,12 @@ void RoomConnection::DEV_DEBUG(const QString &text)
 
 void RoomConnection::connectToRoom()
 {
-    if (LOAD_CHK == -999) {
+    if (m_linkState == LinkState::Connecting) {
         if (screen())
             screen()->BTN_CHAT1_CLICK();
         return;
     }
-    if (LOAD_CHK == 1) {
+    if (m_linkState == LinkState::Up) {
         if (FCS_IP == FCS_IP_RUN) {
             if (screen())
                 screen()->BTN_CHAT1_CLICK();
@@ -204,14 +204,14 @@ void RoomConnection::connectToRoom()
         qCDebug(lcConnection) << "room server changed; reconnecting";
         dropAttemptTimer();
         closeQuietly();
-        LOAD_CHK = 0;
+        m_linkState = LinkState::Down;
         LOGON_STAT = QStringLiteral("0");
     }
     if (attemptsStopped())
         return;
 
     START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    LOAD_CHK = -999;
+    m_linkState = LinkState::Connecting;
     if (!CLIENT_NC) {
         CLIENT_NC = new rtmp::NetConnection(this);
         // The attempt timer decides when an unanswered attempt is given up.
@@ -321,13 +321,13 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
         FCS_IP_RUN = FCS_IP;
         PORT_NU = 0;
         PORT_TP = 0;
-        LOAD_CHK = 1;
+        m_linkState = LinkState::Up;
         UID_LOGON();
         if (CID_RECONNECT)
             CID_RECONNECT->start();
         PORT_NU_STAT = 0;
     } else if (code == CodeFailed) {
-        LOAD_CHK = 0;
+        m_linkState = LinkState::Down;
         LOGON_STAT = QStringLiteral("0");
         CLIENT_STAT = 0;
         SERVER_STAT = 0;
@@ -401,7 +401,7 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
         ALERT_STAT = code;
     qCDebug(lcConnection) << "room connection rejected, code" << code;
 
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     LOGON_STAT = QStringLiteral("0");
     CLIENT_STAT = 0;
     SERVER_STAT = 0;
@@ -419,7 +419,7 @@ void RoomConnection::CLIENT_NC_ERROR()
     qCDebug(lcConnection) << "room connection down";
     dropAttemptTimer();
     restartReconnectTimer();
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     LOGON_STAT = QStringLiteral("0");
     CLIENT_STAT = 0;
     SERVER_STAT = 0;
@@ -454,7 +454,7 @@ void RoomConnection::UID_LOGON()
     user->memberId = QStringLiteral("");
     if (!isRoomHost())
         user->loginType = QStringLiteral("U");
-    if (LOAD_CHK != 1) {
+    if (m_linkState != LinkState::Up) {
         unload(QStringLiteral("連線失敗!!(-987)"));
         return;
     }
@@ -588,9 +588,9 @@ void RoomConnection::recheckLink()
     if (CID_RECONNECT)
         CID_RECONNECT->stop();
     // Sent out: no check and no login until the member enters again.
-    if (attemptsStopped() && LOAD_CHK != 1)
+    if (attemptsStopped() && m_linkState != LinkState::Up)
         return;
-    if (LOAD_CHK == 1) {
+    if (m_linkState == LinkState::Up) {
         FMS_CONNECT_LTIME = 0;
         QPointer<RoomConnection> self(this);
         rtmp::Responder responder;
@@ -622,7 +622,7 @@ void RoomConnection::recheckLink()
         }
         ++FMS_CHECK_ONLINE_LTIME;
         FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
-    } else if (LOAD_CHK == -999) {
+    } else if (m_linkState == LinkState::Connecting) {
         // An attempt is under way.
     } else if (screen()) {
         if (RoomWebApi *http = m_session->webApi())
@@ -649,7 +649,7 @@ void RoomConnection::RESET()
     NAME = QStringLiteral("");
     CONNECT_ID = QStringLiteral("");
     ALERT_STAT = QStringLiteral("-1");
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     // A logon refused in the room just left must not block the next room.
     LOGON_STAT = QStringLiteral("0");
     USER_LIST_STAT = QStringLiteral("0");
@@ -695,7 +695,7 @@ void RoomConnection::sendLine(const ChatLine &line)
         return;
     // The link went down after the line was accepted: say so rather than
     // losing it without a word.
-    if (LOAD_CHK != 1 || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !CLIENT_NC) {
         alert(RoomWebApi::lineNotSentText());
         return;
     }
@@ -766,7 +766,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         alert(QStringLiteral("送禮失敗點數不足"));
         return;
     }
-    if (LOAD_CHK != 1 || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !CLIENT_NC) {
         alert(QStringLiteral("尚未連線不可送禮"));
         return;
     }
@@ -891,7 +891,7 @@ void RoomConnection::STOP_SHOW(qint32 n)
 
 double RoomConnection::CHECK_FMS() const
 {
-    return (LOAD_CHK == 1 && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
+    return (m_linkState == LinkState::Up && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
 }
 
 void RoomConnection::SET_LIVE()

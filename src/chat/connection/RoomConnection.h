@@ -60,6 +60,13 @@ public:
     explicit RoomConnection(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
     ~RoomConnection() override;
 
+    // The state of the link to the room's media server: down, an attempt
+    // under way, or up (connected; the room login follows).
+    enum class LinkState { Down, Connecting, Up };
+    LinkState linkState() const { return m_linkState; }
+    // Tests put the link in a state directly.
+    void setLinkState(LinkState state) { m_linkState = state; }
+
     // Timers and the port draw can be replaced (tests); an empty function
     // restores the ordinary one. Timers are made with the factory current at
     // the time (the re-check timer at construction).
@@ -128,7 +135,6 @@ public:
     QStringList PORT_TYPE{QStringLiteral("rtmp")};
     quint32 PORT_TP = 0;
     rtmp::NetConnection *CLIENT_NC = nullptr;
-    double LOAD_CHK = 0;
     QString LOGON_STAT = QStringLiteral("0");
     QString USER_LIST_STAT = QStringLiteral("0");
     QPointer<UserModel> ownerUser;
@@ -227,6 +233,7 @@ private:
     quint64 m_roomGeneration = 0;
     bool m_attemptsStopped = false;
     RoomSession *m_session;
+    LinkState m_linkState = LinkState::Down;
 };
 
 } // namespace zavri
