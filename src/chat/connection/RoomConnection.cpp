@@ -212,16 +212,16 @@ void RoomConnection::connectToRoom()
 
     START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     m_linkState = LinkState::Connecting;
-    if (!CLIENT_NC) {
-        CLIENT_NC = new rtmp::NetConnection(this);
+    if (!m_netConnection) {
+        m_netConnection = new rtmp::NetConnection(this);
         // The attempt timer decides when an unanswered attempt is given up.
-        CLIENT_NC->setConnectTimeout(0);
-        CLIENT_NC->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
-        connect(CLIENT_NC, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
+        m_netConnection->setConnectTimeout(0);
+        m_netConnection->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
+        connect(m_netConnection, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
         m_client = new RoomServerCalls(m_session, ownerUser, this);
-        m_client->registerMethods(CLIENT_NC->client());
+        m_client->registerMethods(m_netConnection->client());
     }
-    CLIENT_NC->setObjectEncoding(0);
+    m_netConnection->setObjectEncoding(0);
 
     const qsizetype n = PORT_LIST.size();
     const double r = drawRandom();
@@ -244,7 +244,7 @@ void RoomConnection::connectToRoom()
          << amf::Value(user ? user->CAM : QString())
          << amf::Value(user ? user->MIC : QString())
          << amf::Value(QString::number(app ? app->versionNumber : 0));
-    CLIENT_NC->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
+    m_netConnection->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
 
     dropAttemptTimer();
     m_attemptTicks = 0;
@@ -259,10 +259,10 @@ void RoomConnection::onAttemptTick()
     if (!timer || sender() != timer)
         return;
     ++m_attemptTicks;
-    if (CLIENT_NC && !CLIENT_NC->connected() && m_attemptTicks > TIME_OUT) {
+    if (m_netConnection && !m_netConnection->connected() && m_attemptTicks > TIME_OUT) {
         qCDebug(lcConnection) << "room connection attempt timed out";
         dropAttemptTimer();
-        CLIENT_NC->close();
+        m_netConnection->close();
         return;
     }
     if (m_attemptTicks >= ATTEMPT_TICK_LIMIT)
@@ -290,9 +290,9 @@ void RoomConnection::restartReconnectTimer()
 
 void RoomConnection::closeQuietly()
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
-    CLIENT_NC->close();
+    m_netConnection->close();
     // close() reports "Closed" on the next turn of the event loop; that
     // report, and anything else still queued for this connection, comes
     // before the marker below and is ignored.
@@ -459,7 +459,7 @@ void RoomConnection::UID_LOGON()
         return;
     }
     LOGON_STAT = QStringLiteral("-999");
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     if (isRoomHost() && (user->nickname().isEmpty() || user->credential.isEmpty())) {
         unload(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
@@ -566,7 +566,7 @@ void RoomConnection::UID_LOGON()
     args << amf::Value(user->nickname()) << amf::Value(user->NAME()) << amf::Value(user->credential)
          << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(AID)
          << amf::Value(AID);
-    CLIENT_NC->call(QStringLiteral("UID_LOGON"), responder, args);
+    m_netConnection->call(QStringLiteral("UID_LOGON"), responder, args);
     UPDATE_SET_LIVE = 1;
 }
 
@@ -610,8 +610,8 @@ void RoomConnection::recheckLink()
             if (self)
                 self->FMS_CHECK_ONLINE_LTIME += 3;
         };
-        const bool sent = CLIENT_NC
-                          && CLIENT_NC->call(QStringLiteral("CHECK_ONLINE"), responder,
+        const bool sent = m_netConnection
+                          && m_netConnection->call(QStringLiteral("CHECK_ONLINE"), responder,
                                              {amf::Value(AID), amf::Value(CONNECT_ID)});
         if (!sent) {
             // The connection went away before its status event arrived.
@@ -695,7 +695,7 @@ void RoomConnection::sendLine(const ChatLine &line)
         return;
     // The link went down after the line was accepted: say so rather than
     // losing it without a word.
-    if (m_linkState != LinkState::Up || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !m_netConnection) {
         alert(RoomWebApi::lineNotSentText());
         return;
     }
@@ -738,7 +738,7 @@ void RoomConnection::sendLine(const ChatLine &line)
     args << amf::Value(line.text) << amf::Value(line.addresseeId) << amf::Value(line.addresseeIdType)
          << amf::Value(line.privateMark) << amf::Value(line.mood) << amf::Value(line.data)
          << amf::Value(line.dataType) << amf::Value(color) << amf::Value(line.fontSize);
-    CLIENT_NC->call(QStringLiteral("SAY1"), responder, args);
+    m_netConnection->call(QStringLiteral("SAY1"), responder, args);
 }
 
 void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU)
@@ -766,7 +766,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         alert(QStringLiteral("送禮失敗點數不足"));
         return;
     }
-    if (m_linkState != LinkState::Up || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !m_netConnection) {
         alert(QStringLiteral("尚未連線不可送禮"));
         return;
     }
@@ -810,7 +810,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         if (self)
             self->alert(QStringLiteral("送禮失敗~系統異常"));
     };
-    CLIENT_NC->call(QStringLiteral("GIFT_SENT"), responder,
+    m_netConnection->call(QStringLiteral("GIFT_SENT"), responder,
                     {amf::Value(recipient), amf::Value(PAY), amf::Value(NU), amf::Value(QStringLiteral("1")),
                      amf::Value(say)});
 }
@@ -837,7 +837,7 @@ QString RoomConnection::rankTitle(qint32 rank)
 
 void RoomConnection::U_PLAY(qint32 NU)
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -849,7 +849,7 @@ void RoomConnection::U_PLAY(qint32 NU)
         self->U_PLAY_CALL(r.at(1).toUint32(), r.at(2).toText(), r.at(3).toText(), r.at(4).toText(),
                           r.at(5).toText(), r.at(6).toText(), r.at(7).toText(), r.at(8).toText());
     };
-    CLIENT_NC->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
+    m_netConnection->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
 }
 
 void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &stream, const QString &unused,
@@ -914,8 +914,8 @@ void RoomConnection::SET_LIVE()
     } else if (screen()->MIC() == QLatin1String("1")) {
         screen()->setMIC(QStringLiteral("0"));
     }
-    if (CHECK_FMS() == 1 && CLIENT_NC) {
-        CLIENT_NC->call(QStringLiteral("SET_LIVE"),
+    if (CHECK_FMS() == 1 && m_netConnection) {
+        m_netConnection->call(QStringLiteral("SET_LIVE"),
                         {amf::Value(screen()->CAM()), amf::Value(screen()->MIC()),
                          amf::Value(user ? user->CAM_STAT : QString()),
                          amf::Value(user ? user->MIC_STAT : QString())});
@@ -924,7 +924,7 @@ void RoomConnection::SET_LIVE()
 
 void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
 {
-    if (LEVEL < 0 || CLEVEL < 0 || !CLIENT_NC)
+    if (LEVEL < 0 || CLEVEL < 0 || !m_netConnection)
         return;
     const UserModel *user = AppState::user();
     QPointer<RoomConnection> self(this);
@@ -943,7 +943,7 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
                             {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}},
                            code, name);
     };
-    CLIENT_NC->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
+    m_netConnection->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
                      amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
                      amf::Value(CAM_STAT), amf::Value(MIC_STAT)});
@@ -955,7 +955,7 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -973,7 +973,7 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
                            code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
-    CLIENT_NC->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
+    m_netConnection->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)});
 }
 
@@ -983,7 +983,7 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -1001,13 +1001,13 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
                                code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
-    CLIENT_NC->call(QStringLiteral("SET_CLEVEL"), responder,
+    m_netConnection->call(QStringLiteral("SET_CLEVEL"), responder,
                     {amf::Value(AID), amf::Value(NAME_), amf::Value(CLEVEL_)});
 }
 
 void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     // Either outcome moves the view to the new room.
@@ -1034,7 +1034,7 @@ void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
     rtmp::Responder responder;
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };
     responder.status = [switchRoom](const amf::Value &) { switchRoom(true); };
-    CLIENT_NC->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
+    m_netConnection->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
 }
 
 } // namespace zavri

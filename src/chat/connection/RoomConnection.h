@@ -134,7 +134,8 @@ public:
     quint32 PORT_NU_STAT = 0;
     QStringList PORT_TYPE{QStringLiteral("rtmp")};
     quint32 PORT_TP = 0;
-    rtmp::NetConnection *CLIENT_NC = nullptr;
+    // The connection to the room's media server, made on the first attempt.
+    rtmp::NetConnection *netConnection() const { return m_netConnection; }
     QString LOGON_STAT = QStringLiteral("0");
     QString USER_LIST_STAT = QStringLiteral("0");
     QPointer<UserModel> ownerUser;
@@ -234,6 +235,7 @@ private:
     bool m_attemptsStopped = false;
     RoomSession *m_session;
     LinkState m_linkState = LinkState::Down;
+    rtmp::NetConnection *m_netConnection = nullptr;
 };
 
 } // namespace zavri

@@ -273,7 +273,7 @@ bool RoomScreen::canSendTypedLine()
 bool RoomScreen::roomLinkUp() const
 {
     const RoomConnection *connection = m_session ? m_session->connection() : nullptr;
-    return connection && connection->linkState() == RoomConnection::LinkState::Up && connection->CLIENT_NC;
+    return connection && connection->linkState() == RoomConnection::LinkState::Up && connection->netConnection();
 }
 
 void RoomScreen::sendTypedLine()
