@@ -97,7 +97,7 @@ public:
 
     bool loggedOn() const
     {
-        return fms->LOAD_CHK == 1 && fms->LOGON_STAT == QLatin1String("1")
+        return fms->linkState() == RoomConnection::LinkState::Up && fms->LOGON_STAT == QLatin1String("1")
                && fms->USER_LIST_STAT == QLatin1String("1");
     }
 

@@ -20,8 +20,9 @@ namespace zavri {
 
 using rtmp::arg;
 
-DirectoryConnection::DirectoryConnection(QObject *root)
-    : QObject(root), CLIENT_STAT(std::numeric_limits<double>::quiet_NaN()), _root(root), m_watchdog(this, this)
+DirectoryConnection::DirectoryConnection(QObject *rootView)
+    : QObject(rootView), WatchedNetConnection(this), CLIENT_STAT(std::numeric_limits<double>::quiet_NaN()), m_rootView(rootView),
+      m_watchdog(this, this)
 {
 }
 
@@ -34,33 +35,6 @@ DirectoryConnection::~DirectoryConnection()
 void DirectoryConnection::REMOVE()
 {
     m_watchdog.stop();
-    dropConnection();
-}
-
-void DirectoryConnection::dropConnection()
-{
-    if (!m_nc)
-        return;
-    rtmp::NetConnection *nc = m_nc;
-    m_nc = nullptr;
-    nc->disconnect(this);
-    nc->client().clear();
-    nc->close();
-    nc->deleteLater();
-}
-
-bool DirectoryConnection::watchdogHeld() const
-{
-    return m_nc != nullptr;
-}
-
-bool DirectoryConnection::watchdogConnected() const
-{
-    return m_nc && m_nc->connected();
-}
-
-void DirectoryConnection::watchdogClose()
-{
     dropConnection();
 }
 

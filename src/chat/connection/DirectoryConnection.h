@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/connection/ReconnectWatchdog.h"
+#include "chat/connection/WatchedNetConnection.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStatus.h"
 #include "platform/rtmp/RtmpTransport.h"
@@ -24,11 +25,11 @@ struct DirectoryEntry;
 // each room that passes the checks goes into the directory registry
 // (DirectoryRooms), replacing the room with the same number. A one-second
 // watchdog keeps the connection up, trying the configured ports in turn.
-class DirectoryConnection : public QObject, public WatchedConnection {
+class DirectoryConnection : public QObject, public WatchedNetConnection {
     Q_OBJECT
 public:
-    // root: the owner (the root view), also the QObject parent; never read.
-    explicit DirectoryConnection(QObject *root = nullptr);
+    // rootView: the owner (the root view), also the QObject parent.
+    explicit DirectoryConnection(QObject *rootView = nullptr);
     ~DirectoryConnection() override;
 
     // Third connect argument; nothing sets it.
@@ -38,7 +39,8 @@ public:
     double CLIENT_STAT;
     // Host of the current attempt (entry 0 of AppState.config.mediaHosts).
     QString SERVER_IP;
-    QObject *_root;
+    // The root view that owns the connection (never read here).
+    QObject *rootView() const { return m_rootView; }
 
     // The current connection, or null.
     rtmp::NetConnection *CLIENT_NC() const { return m_nc; }
@@ -66,16 +68,12 @@ public:
     void A(const wire::DirectoryEntry &entry);
 
     // WatchedConnection
-    bool watchdogHeld() const override;
-    bool watchdogConnected() const override;
-    void watchdogClose() override;
     void watchdogReconnect() override { CONNECT(); }
 
 private:
-    void dropConnection();
 
+    QObject *m_rootView;
     ReconnectWatchdog m_watchdog;
-    QPointer<rtmp::NetConnection> m_nc;
     QStringList m_unfiltered;
 };
 

@@ -53,8 +53,8 @@ QList<ConversationPort *> conversationViews(RootViewPort *root)
 
 } // namespace
 
-PrivateConnection::PrivateConnection(RootViewPort *root, QObject *parent)
-    : QObject(parent), _root(root), m_watchdog(this, this),
+PrivateConnection::PrivateConnection(RootViewPort *rootView, QObject *parent)
+    : QObject(parent), WatchedNetConnection(this), m_rootView(rootView), m_watchdog(this, this),
       m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
 {
 }
@@ -67,18 +67,6 @@ PrivateConnection::~PrivateConnection()
 
 // --- Connection ------------------------------------------------------------
 
-void PrivateConnection::dropConnection()
-{
-    if (!m_nc)
-        return;
-    rtmp::NetConnection *nc = m_nc;
-    m_nc = nullptr;
-    nc->disconnect(this);
-    nc->client().clear();
-    nc->close();
-    nc->deleteLater();
-}
-
 void PrivateConnection::REMOVE()
 {
     m_watchdog.stop();
@@ -88,21 +76,6 @@ void PrivateConnection::REMOVE()
     senderIdType.clear();
     PASSWORD.clear();
     MID.clear();
-}
-
-bool PrivateConnection::watchdogHeld() const
-{
-    return m_nc != nullptr;
-}
-
-bool PrivateConnection::watchdogConnected() const
-{
-    return m_nc && m_nc->connected();
-}
-
-void PrivateConnection::watchdogClose()
-{
-    dropConnection();
 }
 
 void PrivateConnection::watchdogReconnect()
@@ -167,7 +140,7 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     const QString meName = me ? me->NAME() : empty;
     const QString meSex = me ? me->SEX() : empty;
     const QString meId = me ? me->memberId : empty;
-    const QList<ConversationPort *> views = conversationViews(_root);
+    const QList<ConversationPort *> views = conversationViews(m_rootView);
     for (ConversationPort *view : views) {
         const UserModel *p = view ? view->USER() : nullptr;
         PrivateTranscriptPort *transcript = view ? view->transcript() : nullptr;
@@ -305,7 +278,7 @@ void PrivateConnection::U(const wire::PersonStatus &status)
     user->lastMessageTime = double(status.lastDate);
 
     UserModel *u = user.get();
-    ContactListPort *lists = _root ? _root->contactList() : nullptr;
+    ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
     UserList *conversations = PersonLists::conversations();
     UserList *friends = PersonLists::friends();
     UserList *invitations = PersonLists::invitations();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/connection/ReconnectWatchdog.h"
+#include "chat/connection/WatchedNetConnection.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStatus.h"
 #include "platform/rtmp/RtmpTransport.h"
@@ -33,17 +34,18 @@ class UserModel;
 // with an unread count (or marked read on the service when that conversation
 // is in front); and `U`, one person's friend status, which moves the person
 // between the friend, invitation, conversation and block lists.
-class PrivateConnection : public QObject, public WatchedConnection {
+class PrivateConnection : public QObject, public WatchedNetConnection {
     Q_OBJECT
 public:
     // How many recent message ids the duplicate guard remembers.
     static constexpr int kRecentIdLimit = 1000;
 
-    // root: the root view (non-owning; may be null in tests of the lists).
-    explicit PrivateConnection(RootViewPort *root = nullptr, QObject *parent = nullptr);
+    // rootView: the root view (non-owning; may be null in tests of the lists).
+    explicit PrivateConnection(RootViewPort *rootView = nullptr, QObject *parent = nullptr);
     ~PrivateConnection() override;
 
-    RootViewPort *_root;
+    // The root view whose conversations and contact lists the messages reach.
+    RootViewPort *rootView() const { return m_rootView; }
     // The signed-in member given to CONNECT; empty while nobody is signed in.
     QString UID;
     QString senderIdType;
@@ -86,17 +88,13 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // WatchedConnection
-    bool watchdogHeld() const override;
-    bool watchdogConnected() const override;
-    void watchdogClose() override;
     void watchdogReconnect() override;
 
 private:
-    void dropConnection();
     bool signedIn() const { return !UID.isEmpty(); }
 
+    RootViewPort *m_rootView;
     ReconnectWatchdog m_watchdog;
-    QPointer<rtmp::NetConnection> m_nc;
     // The duplicate guard: recent (id, MID) keys, oldest first, and the
     // same keys in a set for quick look-up.
     QQueue<QString> m_recentIds;

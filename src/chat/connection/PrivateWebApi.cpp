@@ -97,8 +97,8 @@ ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const U
 
 } // namespace
 
-PrivateWebApi::PrivateWebApi(UserModel *ownerUser, RoomModel *Room, ConversationPort *root, QObject *parent)
-    : QObject(parent), ownerUser(ownerUser), Room(Room), _root(root),
+PrivateWebApi::PrivateWebApi(UserModel *ownerUser, RoomModel *Room, ConversationPort *conversation, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser), Room(Room), m_conversation(conversation),
       m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
 {
 }
@@ -115,8 +115,8 @@ QString PrivateWebApi::JSON_DECODE(const QString &text)
 
 void PrivateWebApi::alert(const QString &message)
 {
-    if (_root)
-        _root->ALERT_R1(QStringLiteral("0"), QString(""), QString(""), message);
+    if (m_conversation)
+        m_conversation->ALERT_R1(QStringLiteral("0"), QString(""), QString(""), message);
 }
 
 // --- History -------------------------------------------------------------
@@ -151,8 +151,8 @@ void PrivateWebApi::showHistory(const QString &text)
         return;
     }
     const UserModel *me = ownerUser;
-    const UserModel *partner = _root ? _root->USER() : nullptr;
-    PrivateTranscriptPort *transcript = _root ? _root->transcript() : nullptr;
+    const UserModel *partner = m_conversation ? m_conversation->USER() : nullptr;
+    PrivateTranscriptPort *transcript = m_conversation ? m_conversation->transcript() : nullptr;
     if (!me || !partner || !transcript)
         return;
 
@@ -181,7 +181,7 @@ void PrivateWebApi::SAY(const QString &_SAY, const QString &_TO_NAME, const QStr
     Q_UNUSED(NU);
     // The partner's conversation entry moves to the top at once, whatever
     // the service answers; a blocked partner gets no entry.
-    if (UserModel *partner = _root ? _root->USER() : nullptr) {
+    if (UserModel *partner = m_conversation ? m_conversation->USER() : nullptr) {
         partner->lastMessageTime = m_clock();
         if (partner->GOOD != -9)
             PersonLists::putPerson(PersonLists::conversations(), partner);
@@ -216,8 +216,8 @@ void PrivateWebApi::showSent(const QString &text)
         return;
     }
     const UserModel *me = ownerUser;
-    const UserModel *partner = _root ? _root->USER() : nullptr;
-    PrivateTranscriptPort *transcript = _root ? _root->transcript() : nullptr;
+    const UserModel *partner = m_conversation ? m_conversation->USER() : nullptr;
+    PrivateTranscriptPort *transcript = m_conversation ? m_conversation->transcript() : nullptr;
     if (!transcript)
         return;
     const QJsonObject &o = *reply;

@@ -34,15 +34,16 @@ public:
     static const QString kSendSecurityErrorMessage;
 
     // ownerUser: the signed-in user (AppState.user itself, so later changes are
-    // seen); Room: kept, not used; root: the conversation view, or null for a
+    // seen); Room: kept, not used; conversation: the conversation view, or null for a
     // member panel (which only sends UP_GOOD). Non-owning; the owner outlives
     // the client.
     explicit PrivateWebApi(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr,
-                              ConversationPort *root = nullptr, QObject *parent = nullptr);
+                              ConversationPort *conversation = nullptr, QObject *parent = nullptr);
 
     QPointer<UserModel> ownerUser;
     QPointer<RoomModel> Room;
-    ConversationPort *_root;   // the owner: a conversation view, or null
+    // The owner: a conversation view, or null.
+    ConversationPort *conversation() const { return m_conversation; }
     // 1 from the start of a history, read-mark or friend-mark request until
     // its reply arrives. Nothing reads it.
     qint32 RELOAD_STAT = 0;
@@ -73,6 +74,7 @@ private:
     void showSent(const QString &text);
     void alert(const QString &message);
 
+    ConversationPort *m_conversation;
     Clock m_clock;
 };
 

@@ -99,14 +99,12 @@ bool looseEquals(const amf::Value &v, const QString &code)
 void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
                                   const QString &name) const
 {
-    for (const CodedAnswer &a : answers) {
-        if (code == QLatin1String(a.code)) {
-            const QString message = QString::fromUtf16(a.message);
-            alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
-            return;
-        }
-    }
+    const CodedAnswer *a = findCodedAnswer(answers, [&code](const char *c) { return code == QLatin1String(c); });
     // A code the table does not list shows nothing.
+    if (!a)
+        return;
+    const QString message = QString::fromUtf16(a->message);
+    alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
 }
 
 RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
@@ -119,7 +117,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
 
     const double rtime = AppState::user() ? AppState::user()->RTIME : 0;
     RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
     connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
@@ -190,12 +188,12 @@ void RoomConnection::DEV_DEBUG(const QString &text)
 
 void RoomConnection::connectToRoom()
 {
-    if (LOAD_CHK == -999) {
+    if (m_linkState == LinkState::Connecting) {
         if (screen())
             screen()->BTN_CHAT1_CLICK();
         return;
     }
-    if (LOAD_CHK == 1) {
+    if (m_linkState == LinkState::Up) {
         if (FCS_IP == FCS_IP_RUN) {
             if (screen())
                 screen()->BTN_CHAT1_CLICK();
@@ -206,24 +204,24 @@ void RoomConnection::connectToRoom()
         qCDebug(lcConnection) << "room server changed; reconnecting";
         dropAttemptTimer();
         closeQuietly();
-        LOAD_CHK = 0;
+        m_linkState = LinkState::Down;
         LOGON_STAT = QStringLiteral("0");
     }
     if (attemptsStopped())
         return;
 
     START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    LOAD_CHK = -999;
-    if (!CLIENT_NC) {
-        CLIENT_NC = new rtmp::NetConnection(this);
+    m_linkState = LinkState::Connecting;
+    if (!m_netConnection) {
+        m_netConnection = new rtmp::NetConnection(this);
         // The attempt timer decides when an unanswered attempt is given up.
-        CLIENT_NC->setConnectTimeout(0);
-        CLIENT_NC->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
-        connect(CLIENT_NC, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
+        m_netConnection->setConnectTimeout(0);
+        m_netConnection->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
+        connect(m_netConnection, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
         m_client = new RoomServerCalls(m_session, ownerUser, this);
-        m_client->registerMethods(CLIENT_NC->client());
+        m_client->registerMethods(m_netConnection->client());
     }
-    CLIENT_NC->setObjectEncoding(0);
+    m_netConnection->setObjectEncoding(0);
 
     const qsizetype n = PORT_LIST.size();
     const double r = drawRandom();
@@ -246,7 +244,7 @@ void RoomConnection::connectToRoom()
          << amf::Value(user ? user->CAM : QString())
          << amf::Value(user ? user->MIC : QString())
          << amf::Value(QString::number(app ? app->versionNumber : 0));
-    CLIENT_NC->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
+    m_netConnection->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
 
     dropAttemptTimer();
     m_attemptTicks = 0;
@@ -261,10 +259,10 @@ void RoomConnection::onAttemptTick()
     if (!timer || sender() != timer)
         return;
     ++m_attemptTicks;
-    if (CLIENT_NC && !CLIENT_NC->connected() && m_attemptTicks > TIME_OUT) {
+    if (m_netConnection && !m_netConnection->connected() && m_attemptTicks > TIME_OUT) {
         qCDebug(lcConnection) << "room connection attempt timed out";
         dropAttemptTimer();
-        CLIENT_NC->close();
+        m_netConnection->close();
         return;
     }
     if (m_attemptTicks >= ATTEMPT_TICK_LIMIT)
@@ -292,9 +290,9 @@ void RoomConnection::restartReconnectTimer()
 
 void RoomConnection::closeQuietly()
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
-    CLIENT_NC->close();
+    m_netConnection->close();
     // close() reports "Closed" on the next turn of the event loop; that
     // report, and anything else still queued for this connection, comes
     // before the marker below and is ignored.
@@ -323,13 +321,13 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
         FCS_IP_RUN = FCS_IP;
         PORT_NU = 0;
         PORT_TP = 0;
-        LOAD_CHK = 1;
+        m_linkState = LinkState::Up;
         UID_LOGON();
         if (CID_RECONNECT)
             CID_RECONNECT->start();
         PORT_NU_STAT = 0;
     } else if (code == CodeFailed) {
-        LOAD_CHK = 0;
+        m_linkState = LinkState::Down;
         LOGON_STAT = QStringLiteral("0");
         CLIENT_STAT = 0;
         SERVER_STAT = 0;
@@ -356,46 +354,54 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
         stat = application.property(QStringLiteral("STAT"));
     const QString title = roomTitle();
 
+    // A rejection's STAT code, the reason the member is shown and whether
+    // the code ends the attempts until the member enters again.
+    struct Rejection {
+        const char *code;
+        bool stopsAttempts;
+        std::function<QString()> reason;
+    };
+    const Rejection rejections[] = {
+        {"2", false, [] { return QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。"); }},
+        {"3", false, [] { return QStringLiteral("會員登入失敗：帳號重覆登入"); }},
+        {"4", true,
+         [&] { return QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。"); }},
+        {"5", true,
+         [&] {
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
+                    + title + QStringLiteral("。");
+         }},
+        {"6", false,
+         [&] {
+             return QStringLiteral("登入失敗：〔線上人數已達") + application.property(QStringLiteral("DATA")).toText()
+                    + QStringLiteral("人限制〕請重新進入") + title + QStringLiteral("。");
+         }},
+        {"7", false,
+         [&] {
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
+                    + title + QStringLiteral("。");
+         }},
+        {"-99", false, [&] { return QStringLiteral("您因為發言不當已經被請出") + title; }},
+        {"-200", false, [&] { return QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上"); }},
+    };
+
     QString code;
     QString reason;
     const bool hasCode = !(stat.isNull() || stat.isUndefined());
-    if (hasCode) {
-        if (looseEquals(stat, QStringLiteral("2"))) {
-            code = QStringLiteral("2");
-            reason = QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。");
-        } else if (looseEquals(stat, QStringLiteral("3"))) {
-            code = QStringLiteral("3");
-            reason = QStringLiteral("會員登入失敗：帳號重覆登入");
-        } else if (looseEquals(stat, QStringLiteral("4"))) {
-            code = QStringLiteral("4");
+    const Rejection *rejection =
+        hasCode ? findCodedAnswer(rejections, [&stat](const char *c) { return looseEquals(stat, QLatin1String(c)); })
+                : nullptr;
+    if (rejection) {
+        code = QLatin1String(rejection->code);
+        if (rejection->stopsAttempts)
             stopAttempts();
-            reason = QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("5"))) {
-            code = QStringLiteral("5");
-            stopAttempts();
-            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
-                     + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("6"))) {
-            code = QStringLiteral("6");
-            reason = QStringLiteral("登入失敗：〔線上人數已達") + application.property(QStringLiteral("DATA")).toText()
-                     + QStringLiteral("人限制〕請重新進入") + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("7"))) {
-            code = QStringLiteral("7");
-            reason = QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
-                     + title + QStringLiteral("。");
-        } else if (looseEquals(stat, QStringLiteral("-99"))) {
-            code = QStringLiteral("-99");
-            reason = QStringLiteral("您因為發言不當已經被請出") + title;
-        } else if (looseEquals(stat, QStringLiteral("-200"))) {
-            code = QStringLiteral("-200");
-            reason = QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上");
-        }
+        reason = rejection->reason();
     }
     if (!code.isEmpty())
         ALERT_STAT = code;
     qCDebug(lcConnection) << "room connection rejected, code" << code;
 
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     LOGON_STAT = QStringLiteral("0");
     CLIENT_STAT = 0;
     SERVER_STAT = 0;
@@ -413,7 +419,7 @@ void RoomConnection::CLIENT_NC_ERROR()
     qCDebug(lcConnection) << "room connection down";
     dropAttemptTimer();
     restartReconnectTimer();
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     LOGON_STAT = QStringLiteral("0");
     CLIENT_STAT = 0;
     SERVER_STAT = 0;
@@ -448,12 +454,12 @@ void RoomConnection::UID_LOGON()
     user->memberId = QStringLiteral("");
     if (!isRoomHost())
         user->loginType = QStringLiteral("U");
-    if (LOAD_CHK != 1) {
+    if (m_linkState != LinkState::Up) {
         unload(QStringLiteral("連線失敗!!(-987)"));
         return;
     }
     LOGON_STAT = QStringLiteral("-999");
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     if (isRoomHost() && (user->nickname().isEmpty() || user->credential.isEmpty())) {
         unload(QStringLiteral("請正確輸入帳號密碼才可登入[") + roomTitle() + QStringLiteral("]生活圈!!"));
@@ -560,7 +566,7 @@ void RoomConnection::UID_LOGON()
     args << amf::Value(user->nickname()) << amf::Value(user->NAME()) << amf::Value(user->credential)
          << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(AID)
          << amf::Value(AID);
-    CLIENT_NC->call(QStringLiteral("UID_LOGON"), responder, args);
+    m_netConnection->call(QStringLiteral("UID_LOGON"), responder, args);
     UPDATE_SET_LIVE = 1;
 }
 
@@ -582,9 +588,9 @@ void RoomConnection::recheckLink()
     if (CID_RECONNECT)
         CID_RECONNECT->stop();
     // Sent out: no check and no login until the member enters again.
-    if (attemptsStopped() && LOAD_CHK != 1)
+    if (attemptsStopped() && m_linkState != LinkState::Up)
         return;
-    if (LOAD_CHK == 1) {
+    if (m_linkState == LinkState::Up) {
         FMS_CONNECT_LTIME = 0;
         QPointer<RoomConnection> self(this);
         rtmp::Responder responder;
@@ -604,8 +610,8 @@ void RoomConnection::recheckLink()
             if (self)
                 self->FMS_CHECK_ONLINE_LTIME += 3;
         };
-        const bool sent = CLIENT_NC
-                          && CLIENT_NC->call(QStringLiteral("CHECK_ONLINE"), responder,
+        const bool sent = m_netConnection
+                          && m_netConnection->call(QStringLiteral("CHECK_ONLINE"), responder,
                                              {amf::Value(AID), amf::Value(CONNECT_ID)});
         if (!sent) {
             // The connection went away before its status event arrived.
@@ -616,7 +622,7 @@ void RoomConnection::recheckLink()
         }
         ++FMS_CHECK_ONLINE_LTIME;
         FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
-    } else if (LOAD_CHK == -999) {
+    } else if (m_linkState == LinkState::Connecting) {
         // An attempt is under way.
     } else if (screen()) {
         if (RoomWebApi *http = m_session->webApi())
@@ -643,7 +649,7 @@ void RoomConnection::RESET()
     NAME = QStringLiteral("");
     CONNECT_ID = QStringLiteral("");
     ALERT_STAT = QStringLiteral("-1");
-    LOAD_CHK = 0;
+    m_linkState = LinkState::Down;
     // A logon refused in the room just left must not block the next room.
     LOGON_STAT = QStringLiteral("0");
     USER_LIST_STAT = QStringLiteral("0");
@@ -689,7 +695,7 @@ void RoomConnection::sendLine(const ChatLine &line)
         return;
     // The link went down after the line was accepted: say so rather than
     // losing it without a word.
-    if (LOAD_CHK != 1 || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !m_netConnection) {
         alert(RoomWebApi::lineNotSentText());
         return;
     }
@@ -732,7 +738,7 @@ void RoomConnection::sendLine(const ChatLine &line)
     args << amf::Value(line.text) << amf::Value(line.addresseeId) << amf::Value(line.addresseeIdType)
          << amf::Value(line.privateMark) << amf::Value(line.mood) << amf::Value(line.data)
          << amf::Value(line.dataType) << amf::Value(color) << amf::Value(line.fontSize);
-    CLIENT_NC->call(QStringLiteral("SAY1"), responder, args);
+    m_netConnection->call(QStringLiteral("SAY1"), responder, args);
 }
 
 void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU)
@@ -760,7 +766,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         alert(QStringLiteral("送禮失敗點數不足"));
         return;
     }
-    if (LOAD_CHK != 1 || !CLIENT_NC) {
+    if (m_linkState != LinkState::Up || !m_netConnection) {
         alert(QStringLiteral("尚未連線不可送禮"));
         return;
     }
@@ -804,7 +810,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         if (self)
             self->alert(QStringLiteral("送禮失敗~系統異常"));
     };
-    CLIENT_NC->call(QStringLiteral("GIFT_SENT"), responder,
+    m_netConnection->call(QStringLiteral("GIFT_SENT"), responder,
                     {amf::Value(recipient), amf::Value(PAY), amf::Value(NU), amf::Value(QStringLiteral("1")),
                      amf::Value(say)});
 }
@@ -831,7 +837,7 @@ QString RoomConnection::rankTitle(qint32 rank)
 
 void RoomConnection::U_PLAY(qint32 NU)
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -843,7 +849,7 @@ void RoomConnection::U_PLAY(qint32 NU)
         self->U_PLAY_CALL(r.at(1).toUint32(), r.at(2).toText(), r.at(3).toText(), r.at(4).toText(),
                           r.at(5).toText(), r.at(6).toText(), r.at(7).toText(), r.at(8).toText());
     };
-    CLIENT_NC->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
+    m_netConnection->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
 }
 
 void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &stream, const QString &unused,
@@ -885,7 +891,7 @@ void RoomConnection::STOP_SHOW(qint32 n)
 
 double RoomConnection::CHECK_FMS() const
 {
-    return (LOAD_CHK == 1 && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
+    return (m_linkState == LinkState::Up && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
 }
 
 void RoomConnection::SET_LIVE()
@@ -908,8 +914,8 @@ void RoomConnection::SET_LIVE()
     } else if (screen()->MIC() == QLatin1String("1")) {
         screen()->setMIC(QStringLiteral("0"));
     }
-    if (CHECK_FMS() == 1 && CLIENT_NC) {
-        CLIENT_NC->call(QStringLiteral("SET_LIVE"),
+    if (CHECK_FMS() == 1 && m_netConnection) {
+        m_netConnection->call(QStringLiteral("SET_LIVE"),
                         {amf::Value(screen()->CAM()), amf::Value(screen()->MIC()),
                          amf::Value(user ? user->CAM_STAT : QString()),
                          amf::Value(user ? user->MIC_STAT : QString())});
@@ -918,7 +924,7 @@ void RoomConnection::SET_LIVE()
 
 void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
 {
-    if (LEVEL < 0 || CLEVEL < 0 || !CLIENT_NC)
+    if (LEVEL < 0 || CLEVEL < 0 || !m_netConnection)
         return;
     const UserModel *user = AppState::user();
     QPointer<RoomConnection> self(this);
@@ -937,7 +943,7 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
                             {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}},
                            code, name);
     };
-    CLIENT_NC->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
+    m_netConnection->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
                      amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
                      amf::Value(CAM_STAT), amf::Value(MIC_STAT)});
@@ -949,7 +955,7 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -967,7 +973,7 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
                            code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
-    CLIENT_NC->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
+    m_netConnection->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
                     {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)});
 }
 
@@ -977,7 +983,7 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
@@ -995,13 +1001,13 @@ void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
                                code, name);
     };
     responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
-    CLIENT_NC->call(QStringLiteral("SET_CLEVEL"), responder,
+    m_netConnection->call(QStringLiteral("SET_CLEVEL"), responder,
                     {amf::Value(AID), amf::Value(NAME_), amf::Value(CLEVEL_)});
 }
 
 void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
 {
-    if (!CLIENT_NC)
+    if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     // Either outcome moves the view to the new room.
@@ -1028,7 +1034,7 @@ void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
     rtmp::Responder responder;
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };
     responder.status = [switchRoom](const amf::Value &) { switchRoom(true); };
-    CLIENT_NC->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
+    m_netConnection->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
 }
 
 } // namespace zavri

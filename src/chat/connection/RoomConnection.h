@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 
 namespace zavri {
 
@@ -26,6 +27,19 @@ class RoomModel;
 class RoomTranscriptPort;
 class RoomScreenPort;
 class UserModel;
+
+// Finds the entry of a table of coded answers whose code the answer
+// carries; the tables keep the system codes as strings, in the order they
+// are tried. Gives nullptr for a code the table does not list.
+template <typename Table, typename Matches>
+auto findCodedAnswer(const Table &table, Matches matches) -> decltype(&*std::begin(table))
+{
+    for (auto it = std::begin(table); it != std::end(table); ++it) {
+        if (matches(it->code))
+            return &*it;
+    }
+    return nullptr;
+}
 
 // The room's media-server connection. The room view makes one on its first
 // room entry and reuses it for every later room. The room login reply points
@@ -45,6 +59,13 @@ public:
     // this connection (the screen, transcript and web-API client are its).
     explicit RoomConnection(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
     ~RoomConnection() override;
+
+    // The state of the link to the room's media server: down, an attempt
+    // under way, or up (connected; the room login follows).
+    enum class LinkState { Down, Connecting, Up };
+    LinkState linkState() const { return m_linkState; }
+    // Tests put the link in a state directly.
+    void setLinkState(LinkState state) { m_linkState = state; }
 
     // Timers and the port draw can be replaced (tests); an empty function
     // restores the ordinary one. Timers are made with the factory current at
@@ -113,8 +134,8 @@ public:
     quint32 PORT_NU_STAT = 0;
     QStringList PORT_TYPE{QStringLiteral("rtmp")};
     quint32 PORT_TP = 0;
-    rtmp::NetConnection *CLIENT_NC = nullptr;
-    double LOAD_CHK = 0;
+    // The connection to the room's media server, made on the first attempt.
+    rtmp::NetConnection *netConnection() const { return m_netConnection; }
     QString LOGON_STAT = QStringLiteral("0");
     QString USER_LIST_STAT = QStringLiteral("0");
     QPointer<UserModel> ownerUser;
@@ -213,6 +234,8 @@ private:
     quint64 m_roomGeneration = 0;
     bool m_attemptsStopped = false;
     RoomSession *m_session;
+    LinkState m_linkState = LinkState::Down;
+    rtmp::NetConnection *m_netConnection = nullptr;
 };
 
 } // namespace zavri

@@ -237,49 +237,45 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && view() && view()->ROOM()
                                ? view()->ROOM()->TITLE()
                                : CHAT_TITLE_DEFAULT1;
-    bool leave = false;
-    if (code == QLatin1String("999")) {
-        connection()->USER_LIST_STAT = QStringLiteral("1");
-        alert(QStringLiteral("連線完成"));
-    } else if (code == QLatin1String("111")) {
-        connection()->USER_LIST_STAT = QStringLiteral("1");
-    } else if (code == QLatin1String("-111")) {
-        connection()->USER_LIST_STAT = QStringLiteral("0");
-    } else if (code == QLatin1String("-101")) {
-        alert(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"));
-    } else if (code == QLatin1String("-406")) {
-        alert(QStringLiteral("您必需付費啟動") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"));
-    } else if (code == QLatin1String("-405")) {
-        alert(QStringLiteral("您必需付費") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"));
-    } else if (code == QLatin1String("-4040")) {
-        alert(QStringLiteral("您必需等版主同意你邀請並開始計費才可以發言"));
-    } else if (code == QLatin1String("-404") || code == QLatin1String("-403")) {
-        alert(QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"));
-    } else if (code == QLatin1String("-402")) {
-        alert(QStringLiteral("您必需[購買過點數會員]才可以發言"));
-    } else if (code == QLatin1String("-401")) {
-        alert(QStringLiteral("您必需是[會員]才可以發言"));
-    } else if (code == QLatin1String("-660")) {
-        alert(QStringLiteral("不可以對自己發言"));
-    } else if (code == QLatin1String("-666")) {
-        alert(QStringLiteral("您的對象不在線上"));
-    } else if (code == QLatin1String("-777")) {
-        connection()->USER_LIST_STAT = QStringLiteral("0");
-        alert(QStringLiteral("發言不當被請出") + title3);
-        leave = true;
-    } else if (code == QLatin1String("-880")) {
-        connection()->USER_LIST_STAT = QStringLiteral("0");
-        alert(QStringLiteral("您的網名和版主的網名相同~請更改網名再重新登入"));
-        leave = true;
-    } else if (code == QLatin1String("-888")) {
-        connection()->USER_LIST_STAT = QStringLiteral("0");
-        alert(QStringLiteral("名字重覆~請更改名字重新登入"));
-        leave = true;
-    }
+    // What each chat-state code does: the online list's state it sets
+    // (empty: unchanged), the message it shows (empty: none) and whether it
+    // sends the member out of the room.
+    struct ChatStatAnswer {
+        const char *code;
+        const char *listStat;
+        QString message;
+        bool sendsOut;
+    };
+    const ChatStatAnswer answers[] = {
+        {"999", "1", QStringLiteral("連線完成"), false},
+        {"111", "1", QString(), false},
+        {"-111", "0", QString(), false},
+        {"-101", "", QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"), false},
+        {"-406", "", QStringLiteral("您必需付費啟動") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-405", "", QStringLiteral("您必需付費") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-4040", "", QStringLiteral("您必需等版主同意你邀請並開始計費才可以發言"), false},
+        {"-404", "", QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-403", "", QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-402", "", QStringLiteral("您必需[購買過點數會員]才可以發言"), false},
+        {"-401", "", QStringLiteral("您必需是[會員]才可以發言"), false},
+        {"-660", "", QStringLiteral("不可以對自己發言"), false},
+        {"-666", "", QStringLiteral("您的對象不在線上"), false},
+        {"-777", "0", QStringLiteral("發言不當被請出") + title3, true},
+        {"-880", "0", QStringLiteral("您的網名和版主的網名相同~請更改網名再重新登入"), true},
+        {"-888", "0", QStringLiteral("名字重覆~請更改名字重新登入"), true},
+    };
+    const ChatStatAnswer *answer =
+        findCodedAnswer(answers, [&code](const char *c) { return code == QLatin1String(c); });
+    if (!answer)
+        return code;
+    if (*answer->listStat)
+        connection()->USER_LIST_STAT = QLatin1String(answer->listStat);
+    if (!answer->message.isEmpty())
+        alert(answer->message);
     // Sent out of the room: the view goes back to its initial page and no
     // further attempt logs the member back in until they enter again;
     // closing the link is left to the server.
-    if (leave) {
+    if (answer->sendsOut) {
         connection()->stopAttempts();
         if (view())
             view()->DISCONNECT();
@@ -462,15 +458,20 @@ void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 
             v->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                         QStringLiteral("送禮完成 : ") + giftText + QStringLiteral(" 給 ") + QStringLiteral("[ ")
                             + AID + QStringLiteral(" ]"));
-    } else if (STAT == QLatin1String("PASSWORD")) {
-        alert(QStringLiteral("送禮失敗 : 會員帳號密碼錯誤請重新登入"));
-    } else if (STAT == QLatin1String("RESEND")) {
-        alert(QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
-    } else if (STAT == QLatin1String("AC")) {
-        alert(QStringLiteral("送禮失敗 : 點數不足"));
-    } else {
-        alert(QStringLiteral("送禮失敗"));
+        return;
     }
+    // Why the gift was refused; any other answer gets the plain message.
+    struct GiftRefusal {
+        const char *code;
+        const char16_t *message;
+    };
+    static constexpr GiftRefusal refusals[] = {
+        {"PASSWORD", u"送禮失敗 : 會員帳號密碼錯誤請重新登入"},
+        {"RESEND", u"送禮失敗 : 每3分鐘只能送一次禮物"},
+        {"AC", u"送禮失敗 : 點數不足"},
+    };
+    const GiftRefusal *refusal = findCodedAnswer(refusals, [&STAT](const char *c) { return STAT == QLatin1String(c); });
+    alert(QString::fromUtf16(refusal ? refusal->message : u"送禮失敗"));
 }
 
 void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)

@@ -273,7 +273,7 @@ bool RoomScreen::canSendTypedLine()
 bool RoomScreen::roomLinkUp() const
 {
     const RoomConnection *connection = m_session ? m_session->connection() : nullptr;
-    return connection && connection->LOAD_CHK == 1 && connection->CLIENT_NC;
+    return connection && connection->linkState() == RoomConnection::LinkState::Up && connection->netConnection();
 }
 
 void RoomScreen::sendTypedLine()

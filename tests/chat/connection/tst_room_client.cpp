@@ -371,7 +371,7 @@ private slots:
 
         // The server's logout changes nothing here.
         push(QStringLiteral("close"), {});
-        QCOMPARE(w->fms()->LOAD_CHK, 1.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
     }
 };
 

@@ -69,7 +69,7 @@ private slots:
         user->MIC = QStringLiteral("0");
         w->media()->setConnectHandler(hang);
         connectToRoom();
-        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         const QString port = QString::number(w->media()->port());
         QCOMPARE(w->fms()->FCS, QStringLiteral("rtmp://127.0.0.1:") + port + QStringLiteral("/"));
         QTRY_COMPARE(connects(), 1);
@@ -107,7 +107,7 @@ private slots:
         connectToRoom();
         QCOMPARE(int(w->fms()->PORT_NU), index);
         QCOMPARE(w->fms()->PORT_TP, 0u);
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QCOMPARE(w->fms()->PORT_NU, 0u);
     }
 
@@ -127,18 +127,18 @@ private slots:
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.NetworkChange"));
         QVERIFY(attempt);
-        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
 
         for (int i = 0; i < 20; ++i)
             attempt->fire();
         QTest::qWait(50);
-        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         QVERIFY(w->media()->lastSession()->isOpen());
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 0);
 
         attempt->fire(); // 21st
         QVERIFY(!w->fms()->attemptTimer());
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         QCOMPARE(statuses.last().first().toString(), QStringLiteral("NetConnection.Connect.Closed"));
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
         QVERIFY(w->recheck()->isActive());
@@ -182,7 +182,7 @@ private slots:
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Rejected"));
         QCOMPARE(w->fms()->ALERT_STAT, alertStat);
-        QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
         QCOMPARE(w->fms()->NAME, QString(QStringLiteral("")));
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
@@ -200,9 +200,9 @@ private slots:
         if (stops) {
             QTest::qWait(200);
             QCOMPARE(connects(), 1);
-            QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+            QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         } else {
-            QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+            QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
             QCOMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
         }
     }
@@ -312,7 +312,7 @@ private slots:
         AppState::user()->loginType = QStringLiteral("A");
         RoomWorld::signIn(QStringLiteral("host1"), QString());
         connectToRoom();
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QTest::qWait(100);
         QVERIFY(w->media()->calls(QStringLiteral("UID_LOGON")).isEmpty());
         QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("-999"));
@@ -362,21 +362,21 @@ private slots:
 
         // The server drops the link.
         w->media()->lastSession()->close();
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
         recheck->fire();
         QTRY_COMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 2);
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1001"));
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QCOMPARE(w->media()->calls(QStringLiteral("connect")).size(), 2);
         QVERIFY(w->waitLoggedOn());
 
         // Under way: nothing.
         w->media()->setConnectHandler(hang);
         w->media()->lastSession()->close();
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 0.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         recheck->fire();
-        QTRY_COMPARE(w->fms()->LOAD_CHK, -999.0);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         const int logins = int(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size());
         const int checks = int(w->media()->calls(QStringLiteral("CHECK_ONLINE")).size());
         recheck->fire();
@@ -446,8 +446,8 @@ private slots:
         // Another name for this machine's address stands for another server.
         w->fms()->FCS_IP = QStringLiteral("127.1");
         w->fms()->connectToRoom();
-        QCOMPARE(w->fms()->LOAD_CHK, -999.0);
-        QTRY_COMPARE(w->fms()->LOAD_CHK, 1.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QCOMPARE(connects(), 2);
         QCOMPARE(w->fms()->FCS_IP_RUN, QStringLiteral("127.1"));
         QTRY_COMPARE(w->fms()->LOGON_STAT, QStringLiteral("1"));
@@ -479,7 +479,7 @@ private slots:
         // A call refused on a link that went away before its status came.
         w->fms()->RESET();
         w->fms()->AID = QStringLiteral("1001");
-        w->fms()->LOAD_CHK = 1;
+        w->fms()->setLinkState(RoomConnection::LinkState::Up);
         w->recheck()->start();
         w->recheck()->fire();
         QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 3u);
@@ -522,7 +522,7 @@ private slots:
         connectToRoom();
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Failed"));
-        QCOMPARE(w->fms()->LOAD_CHK, 0.0);
+        QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         QCOMPARE(w->fms()->PORT_NU_STAT, 1u);
         QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
         QVERIFY(w->recheck()->isActive());

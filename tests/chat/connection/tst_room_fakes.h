@@ -240,7 +240,7 @@ struct RoomWorld {
     // Waits until the room connection is up and the logon result is in.
     bool waitLoggedOn(int timeoutMs = 10000)
     {
-        return QTest::qWaitFor([this] { return fms()->LOAD_CHK == 1 && fms()->LOGON_STAT == QLatin1String("1")
+        return QTest::qWaitFor([this] { return fms()->linkState() == RoomConnection::LinkState::Up && fms()->LOGON_STAT == QLatin1String("1")
                                                && fms()->USER_LIST_STAT == QLatin1String("1"); },
                                timeoutMs);
     }

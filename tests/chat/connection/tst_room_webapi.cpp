@@ -23,7 +23,7 @@ private:
     // login is replaced).
     void answerRoomLogin(const QByteArray &body) { w->web.setReply(QStringLiteral("/API/u_logon.phtml"), body); }
     int roomLogins() const { return int(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size()); }
-    bool attemptStarted() const { return w->fms()->LOAD_CHK != 0 || !w->media()->calls(QStringLiteral("connect")).isEmpty(); }
+    bool attemptStarted() const { return w->fms()->linkState() != RoomConnection::LinkState::Down || !w->media()->calls(QStringLiteral("connect")).isEmpty(); }
 
 private slots:
     void init()

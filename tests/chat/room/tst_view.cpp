@@ -175,7 +175,7 @@ private slots:
         s->invoke(QStringLiteral("CHAT_STAT"), {amf::Value(code)});
         QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
         s->close();
-        QTRY_COMPARE(v->session()->connection()->LOAD_CHK, 0.0);
+        QTRY_COMPARE(v->session()->connection()->linkState(), RoomConnection::LinkState::Down);
         // Re-check ticks, as the timer would give them.
         for (int i = 0; i < 3; ++i)
             v->session()->connection()->recheckLink();

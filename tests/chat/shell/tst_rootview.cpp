@@ -359,10 +359,10 @@ private slots:
         QVERIFY(fmsA && fmsS);
         QCOMPARE(directory->parent(), stage.root);
         QCOMPARE(privateOne->parent(), stage.root);
-        QCOMPARE(fmsA->_root, stage.root);
-        QVERIFY(fmsS->_root);
-        QCOMPARE(fmsS->_root->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
-        QCOMPARE(fmsS->_root->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
+        QCOMPARE(fmsA->rootView(), stage.root);
+        QVERIFY(fmsS->rootView());
+        QCOMPARE(fmsS->rootView()->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
+        QCOMPARE(fmsS->rootView()->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
         QVERIFY(fmsS->CLIENT_NC() == nullptr); // not connected
     }
 
