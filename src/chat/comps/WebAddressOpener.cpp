@@ -1,6 +1,7 @@
 #include "WebAddressOpener.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/WebAddress.h"
 
 #include <QDesktopServices>
 
@@ -8,8 +9,7 @@ namespace zavri {
 
 bool WebAddressOpener::isWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return isHttpAddress(url);
 }
 
 bool WebAddressOpener::open(const QString &url)

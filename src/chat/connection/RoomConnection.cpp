@@ -107,6 +107,27 @@ void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, co
     alert(message.contains(QLatin1String("%1")) ? message.arg(name) : message);
 }
 
+void RoomConnection::callWithCodedAnswers(const QString &method, const amf::Values &args,
+                                          std::initializer_list<CodedAnswer> answers,
+                                          std::function<void(const amf::Value &)> onFailure)
+{
+    if (!m_netConnection)
+        return;
+    QPointer<RoomConnection> self(this);
+    rtmp::Responder responder;
+    // The table's entries point at literals: a copy outlives this call.
+    responder.result = [self, table = std::vector<CodedAnswer>(answers)](const amf::Value &r) {
+        if (!self || isNullResult(r))
+            return;
+        const QString code = codeAt(r, 0);
+        const CodedAnswer *a = findCodedAnswer(table, [&code](const char *c) { return code == QLatin1String(c); });
+        if (a)
+            self->alertForCode({*a}, code, codeAt(r, 1));
+    };
+    responder.status = std::move(onFailure);
+    m_netConnection->call(method, responder, args);
+}
+
 RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
     : QObject(parent), ownerUser(ownerUser_), FMS_NU(0), m_session(session)
 {
@@ -927,26 +948,17 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
     if (LEVEL < 0 || CLEVEL < 0 || !m_netConnection)
         return;
     const UserModel *user = AppState::user();
-    QPointer<RoomConnection> self(this);
-    rtmp::Responder responder;
-    responder.result = [self](const amf::Value &r) {
-        if (!self || isNullResult(r))
-            return;
-        const QString code = codeAt(r, 0);
-        const QString name = codeAt(r, 1);
-        self->alertForCode({{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
-                            {"OK_AUTO", u"開始上公訊"},
-                            {"NO", u"狀態改為不上公訊~"},
-                            {"ERR_CONNECT_ID", u"上公訊失敗~連線失敗"},
-                            {"ERR_NAME", u"上公訊失敗~對象%1離線"},
-                            {"ERR_MAX", u"上公訊失敗~最多只能3位來賓上公訊"},
-                            {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}},
-                           code, name);
-    };
-    m_netConnection->call(QStringLiteral("CHANGE_CAM_STAT"), responder,
-                    {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
-                     amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
-                     amf::Value(CAM_STAT), amf::Value(MIC_STAT)});
+    callWithCodedAnswers(QStringLiteral("CHANGE_CAM_STAT"),
+                         {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
+                          amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
+                          amf::Value(CAM_STAT), amf::Value(MIC_STAT)},
+                         {{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
+                          {"OK_AUTO", u"開始上公訊"},
+                          {"NO", u"狀態改為不上公訊~"},
+                          {"ERR_CONNECT_ID", u"上公訊失敗~連線失敗"},
+                          {"ERR_NAME", u"上公訊失敗~對象%1離線"},
+                          {"ERR_MAX", u"上公訊失敗~最多只能3位來賓上公訊"},
+                          {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}});
 }
 
 void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
@@ -955,26 +967,15 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!m_netConnection)
-        return;
-    QPointer<RoomConnection> self(this);
-    rtmp::Responder responder;
-    responder.result = [self](const amf::Value &r) {
-        if (!self || isNullResult(r))
-            return;
-        const QString code = codeAt(r, 0);
-        const QString name = codeAt(r, 1);
-        self->alertForCode({{"OK", u"同意%1上公訊"},
-                            {"NO", u"拒絕%1上公訊"},
-                            {"ERR_CONNECT_ID", u"同意開訊失敗~連線失敗"},
-                            {"ERR_NAME", u"同意開訊失敗~對象%1離線"},
-                            {"ERR_MAX", u"同意開訊失敗~最多只能3位來賓上公訊"},
-                            {"ERR_CAM_STAT", u"同意開訊失敗~對象%1不願意開訊"}},
-                           code, name);
-    };
-    responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; };
-    m_netConnection->call(QStringLiteral("CAM_STAT_CONFORM"), responder,
-                    {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)});
+    callWithCodedAnswers(QStringLiteral("CAM_STAT_CONFORM"),
+                         {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)},
+                         {{"OK", u"同意%1上公訊"},
+                          {"NO", u"拒絕%1上公訊"},
+                          {"ERR_CONNECT_ID", u"同意開訊失敗~連線失敗"},
+                          {"ERR_NAME", u"同意開訊失敗~對象%1離線"},
+                          {"ERR_MAX", u"同意開訊失敗~最多只能3位來賓上公訊"},
+                          {"ERR_CAM_STAT", u"同意開訊失敗~對象%1不願意開訊"}},
+                         [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; });
 }
 
 void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)

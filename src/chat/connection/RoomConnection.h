@@ -222,6 +222,11 @@ private:
     // Shows the system message the table gives for an answer's code.
     void alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
                       const QString &name) const;
+    // Calls a room-server method whose answer is [code, name, ...] and shows
+    // the table's message for the code; onFailure hears a failed call.
+    void callWithCodedAnswers(const QString &method, const amf::Values &args,
+                              std::initializer_list<CodedAnswer> answers,
+                              std::function<void(const amf::Value &)> onFailure = {});
 
     qint32 TIME_OUT = 20;
     RoomTicker *TIMER_CLIENT_NC = nullptr;

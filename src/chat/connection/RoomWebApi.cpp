@@ -322,6 +322,18 @@ void RoomWebApi::onChatLine(const QString &text)
     }
 }
 
+// The settings and diagnostic posts expect nothing back; a reply is only
+// read for its well-formedness (and logged when it is not).
+void RoomWebApi::postIgnoringReply(const QString &path, const FormFields &fields)
+{
+    WebApiHandlers handlers;
+    handlers.complete = [](const QString &reply) {
+        if (!reply.isEmpty())
+            WebApiFrame::parseReply(reply);
+    };
+    WebApiFrame::post(path, fields, this, std::move(handlers));
+}
+
 void RoomWebApi::V6UP_SETUP(const QString &text)
 {
     Q_UNUSED(text)
@@ -341,12 +353,7 @@ void RoomWebApi::V6UP_SETUP(const QString &text)
            << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
            << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString());
-    WebApiHandlers handlers;
-    handlers.complete = [](const QString &reply) {
-        if (!reply.isEmpty())
-            WebApiFrame::parseReply(reply);
-    };
-    WebApiFrame::post(QStringLiteral("/API/setup.phtml"), fields, this, std::move(handlers));
+    postIgnoringReply(QStringLiteral("/API/setup.phtml"), fields);
 }
 
 void RoomWebApi::DEBUG(const QString &text)
@@ -363,12 +370,7 @@ void RoomWebApi::DEBUG(const QString &text)
            << qMakePair(QStringLiteral("AID"), aid) << qMakePair(QStringLiteral("MID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
            << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString());
-    WebApiHandlers handlers;
-    handlers.complete = [](const QString &reply) {
-        if (!reply.isEmpty())
-            WebApiFrame::parseReply(reply);
-    };
-    WebApiFrame::post(QStringLiteral("/API/debug.phtml"), fields, this, std::move(handlers));
+    postIgnoringReply(QStringLiteral("/API/debug.phtml"), fields);
 }
 
 } // namespace zavri

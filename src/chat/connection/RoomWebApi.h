@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/web/WebRequest.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +63,7 @@ public:
     QString SETUP_VIDEO_VOL = QStringLiteral("50");
 
 private:
+    void postIgnoringReply(const QString &path, const FormFields &fields);
     void onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body);
     void onChatLine(const QString &text);
     QString roomId() const;

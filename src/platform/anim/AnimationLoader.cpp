@@ -1,6 +1,7 @@
 #include "AnimationLoader.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/WebAddress.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,10 +32,7 @@ AnimationLoader *AnimationLoader::shared()
 
 bool AnimationLoader::isAllowedUrl(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return isHttpAddress(url) && !url.host().isEmpty();
 }
 
 QList<QByteArray> AnimationLoader::allowedFormats()

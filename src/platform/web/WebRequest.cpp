@@ -2,6 +2,7 @@
 
 #include "platform/core/Logging.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WebAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -51,8 +52,7 @@ WebRequest *WebRequest::post(const QString &url, const FormFields &fields, int t
 void WebRequest::start(const FormFields &fields, int timeoutMs)
 {
     const QUrl url(m_url);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!isHttpAddress(url)) {
         // Deliver asynchronously, as every other outcome is, so callers can
         // connect after post() returns.
         QTimer::singleShot(0, this, [this] {
