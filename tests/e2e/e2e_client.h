@@ -36,7 +36,7 @@ constexpr int kTimeScale = 20;
 
 class RoomClient : public RoomScreenPort {
 public:
-    RoomModel room;
+    RoomModel roomRecord;
     UserList users;
     UserList broadcasters;
     transcript::RoomTranscript chat;
@@ -90,15 +90,15 @@ public:
     // which starts the connection.
     void enter(const QString &mid, const QString &title)
     {
-        room.MID = mid;
-        room.setTITLE(title);
-        http->UID_LOGON(mid);
+        roomRecord.MID = mid;
+        roomRecord.setTITLE(title);
+        http->logIntoRoom(mid);
     }
 
     bool loggedOn() const
     {
-        return fms->linkState() == RoomConnection::LinkState::Up && fms->LOGON_STAT == QLatin1String("1")
-               && fms->USER_LIST_STAT == QLatin1String("1");
+        return fms->linkState() == RoomConnection::LinkState::Up && fms->logonState == RoomConnection::LogonState::Done
+               && fms->memberListState == QLatin1String("1");
     }
 
     // The texts of the transcript rows, oldest first (message and system rows).
@@ -145,22 +145,22 @@ public:
     }
 
     // RoomScreenPort
-    RoomModel *ROOM() override { return &room; }
-    UserList *U_LIST_DATA() override { return &users; }
-    UserList *U1_LIST_DATA() override { return &broadcasters; }
-    void setBTN_U_LIST_text(const QString &text) override { tabLabel = text; }
-    void ALERT_R1(const QString &, const QString &, const QString &, const QString &text) override
+    RoomModel *room() override { return &roomRecord; }
+    UserList *memberList() override { return &users; }
+    UserList *cameraMemberList() override { return &broadcasters; }
+    void setOnlineTabLabel(const QString &text) override { tabLabel = text; }
+    void showSystemMessage(const QString &, const QString &, const QString &, const QString &text) override
     {
         chat.ALERT(text);
     }
-    void BTN_CHAT1_CLICK() override {}
-    void DISCONNECT() override {}
-    QString CAM() const override { return m_cam; }
-    void setCAM(const QString &value) override { m_cam = value; }
-    QString MIC() const override { return m_mic; }
-    void setMIC(const QString &value) override { m_mic = value; }
-    QString CAM_STAT() const override { return QStringLiteral("0"); }
-    QString MIC_STAT() const override { return QStringLiteral("0"); }
+    void showChatPage() override {}
+    void showInitialPage() override {}
+    QString cameraLive() const override { return m_cam; }
+    void setCameraLive(const QString &value) override { m_cam = value; }
+    QString microphoneLive() const override { return m_mic; }
+    void setMicrophoneLive(const QString &value) override { m_mic = value; }
+    QString cameraOn() const override { return QStringLiteral("0"); }
+    QString microphoneOn() const override { return QStringLiteral("0"); }
 
 private:
     QString m_cam = QStringLiteral("0");

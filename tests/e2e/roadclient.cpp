@@ -111,7 +111,7 @@ void printState(RoadRoot &root, QTextStream &out)
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
     if (RoomScreen *view = root.room()) {
         out << "TAB " << view->tabs()->membersTabText() << '\n';
-        out << "MEMBERS " << view->U_LIST_DATA()->length() << '\n';
+        out << "MEMBERS " << view->memberList()->length() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
         for (int i = 0; i < rows->size(); ++i) {
             const transcript::Row &row = rows->at(i);

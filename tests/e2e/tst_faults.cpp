@@ -115,8 +115,8 @@ private slots:
         startClient(400);
         m_service->web().setHang(kLogin);
         m_client->enter(kRoom, kTitle);
-        QCOMPARE(m_client->http->RELOAD_STAT, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->RELOAD_STAT, 0, 10000);
+        QCOMPARE(m_client->http->loginPending, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->loginPending, 0, 10000);
         QCOMPARE(connects(), 0);
         QVERIFY(!m_client->loggedOn());
 
@@ -133,12 +133,12 @@ private slots:
         RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
         enterAndWait();
         m_service->web().setHang(kSent);
-        m_client->http->FREECHAT_SENT(QStringLiteral("有人嗎"), QString(), QString(), QString(), QString());
+        m_client->http->postChatLine(QStringLiteral("有人嗎"), QString(), QString(), QString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(kLineLost + QStringLiteral("!3")), 1, 10000);
         QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
 
         restoreWeb();
-        m_client->http->FREECHAT_SENT(QStringLiteral("現在可以了"), QString(), QString(), QString(), QString());
+        m_client->http->postChatLine(QStringLiteral("現在可以了"), QString(), QString(), QString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("現在可以了")), 1, 10000);
         QVERIFY(m_client->loggedOn());
     }
@@ -180,9 +180,9 @@ private slots:
         if (login)
             m_client->enter(kRoom, kTitle);
         else
-            m_client->http->FREECHAT_SENT(QStringLiteral("第一句"), QString(), QString(), QString(), QString());
+            m_client->http->postChatLine(QStringLiteral("第一句"), QString(), QString(), QString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(int(m_service->web().requests(path).size()), requests + 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->RELOAD_STAT, 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->http->loginPending, 0, 10000);
         QTest::qWait(200);
         QCOMPARE(m_client->rows().size(), rowsBefore);
         QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
@@ -195,7 +195,7 @@ private slots:
         if (login) {
             enterAndWait();
         } else {
-            m_client->http->FREECHAT_SENT(QStringLiteral("第二句"), QString(), QString(), QString(), QString());
+            m_client->http->postChatLine(QStringLiteral("第二句"), QString(), QString(), QString(), QString());
             QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("第二句")), 1, 10000);
             QCOMPARE(m_client->rowsContaining(QStringLiteral("第一句")), 0);
         }

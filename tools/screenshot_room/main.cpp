@@ -117,7 +117,7 @@ RoomModel *room(const QString &mid, const QString &title, int stat, int online, 
 void line(RoomScreen *v, int id, const QString &uid, const QString &name, const QString &sex,
           const QString &say, const QString &toName = QString(), const QString &mood = QString())
 {
-    v->transcript()->addLine(ChatLine::fromRoomTexts(0, id, {v->ROOM()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
+    v->transcript()->addLine(ChatLine::fromRoomTexts(0, id, {v->room()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
                          QStringLiteral("U"), name, sex, QString(), toName.isEmpty() ? QString() : QStringLiteral("10001"),
                          QString(), toName, toName.isEmpty() ? QString() : QStringLiteral("0"), QString(),
                          QStringLiteral("0"), say, mood, QString(), QString(), QStringLiteral("#000000"),
@@ -210,7 +210,7 @@ int main(int argc, char *argv[])
     RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
-    if (!waitFor([v] { return v->currentState() == QLatin1String("CHAT1") && v->U_LIST_DATA()->length() > 0; }, 15000))
+    if (!waitFor([v] { return v->currentState() == QLatin1String("CHAT1") && v->memberList()->length() > 0; }, 15000))
         QTextStream(stderr) << "room login did not complete" << Qt::endl;
     for (const auto &[uid, name, sex] : {std::tuple{"10002", "阿明", "1"}, std::tuple{"10003", "阿華", "0"},
                                          std::tuple{"10004", "Kevin", "1"}}) {
@@ -218,8 +218,8 @@ int main(int argc, char *argv[])
         u->memberId = QString::fromUtf8(uid);
         u->setNAME(QString::fromUtf8(name));
         u->setSEX(QString::fromUtf8(sex));
-        PersonLists::putPerson(v->U_LIST_DATA(), u);
-        v->transcript()->IN(u);
+        PersonLists::putPerson(v->memberList(), u);
+        v->transcript()->addEntryNotice(u);
     }
     line(v, 1, QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), QStringLiteral("大家午安！今天天氣真好"));
     line(v, 2, QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("0"), QStringLiteral("午安～"),
@@ -229,7 +229,7 @@ int main(int argc, char *argv[])
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));
 
-    v->addressTo(v->U_LIST_DATA()->at(0));
+    v->addressTo(v->memberList()->at(0));
     v->toggleEmoticonPicker();
     settle(200);
     failures += !grab(window, out + QStringLiteral("/room_picker.png"));
@@ -241,7 +241,7 @@ int main(int argc, char *argv[])
     v->showConversationsTab();
     failures += !grab(window, out + QStringLiteral("/room_conversations.png"));
     // The loading notice, as a lost connection shows it.
-    v->DISCONNECT();
+    v->showInitialPage();
     failures += !grab(window, out + QStringLiteral("/room_loading.png"));
 
     delete host;

@@ -109,17 +109,22 @@ void RoomConnection::alertForCode(std::initializer_list<CodedAnswer> answers, co
 
 void RoomConnection::callWithCodedAnswers(const QString &method, const amf::Values &args,
                                           std::initializer_list<CodedAnswer> answers,
-                                          std::function<void(const amf::Value &)> onFailure)
+                                          std::function<void(const amf::Value &)> onFailure,
+                                          std::function<void(const amf::Value &)> onOk)
 {
     if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     rtmp::Responder responder;
     // The table's entries point at literals: a copy outlives this call.
-    responder.result = [self, table = std::vector<CodedAnswer>(answers)](const amf::Value &r) {
+    responder.result = [self, table = std::vector<CodedAnswer>(answers), onOk = std::move(onOk)](const amf::Value &r) {
         if (!self || isNullResult(r))
             return;
         const QString code = codeAt(r, 0);
+        if (onOk && code == QLatin1String("OK")) {
+            onOk(r);
+            return;
+        }
         const CodedAnswer *a = findCodedAnswer(table, [&code](const char *c) { return code == QLatin1String(c); });
         if (a)
             self->alertForCode({*a}, code, codeAt(r, 1));
@@ -129,18 +134,18 @@ void RoomConnection::callWithCodedAnswers(const QString &method, const amf::Valu
 }
 
 RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObject *parent)
-    : QObject(parent), ownerUser(ownerUser_), FMS_NU(0), m_session(session)
+    : QObject(parent), ownerUser(ownerUser_), serverNumber(0), m_session(session)
 {
     const Settings &settings = Settings::current();
-    PORT_LIST = settings.rtmpPorts;
-    FCS_IP = settings.roomHost;
-    FCS_IP_RUN = settings.roomHost;
+    ports = settings.rtmpPorts;
+    serverHost = settings.roomHost;
+    connectedHost = settings.roomHost;
 
     const double rtime = AppState::user() ? AppState::user()->RTIME : 0;
-    RTIME_TMP = rtime == 0 ? 9000 : amf::toUint32(rtime);
+    recheckIntervalMs = rtime == 0 ? 9000 : amf::toUint32(rtime);
     m_linkState = LinkState::Down;
-    CID_RECONNECT = makeTicker(int(RTIME_TMP), this);
-    connect(CID_RECONNECT, &RoomTicker::tick, this, &RoomConnection::recheckLink);
+    recheckTimer = makeTicker(int(recheckIntervalMs), this);
+    connect(recheckTimer, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
 
 RoomConnection::~RoomConnection() = default;
@@ -173,14 +178,14 @@ RoomScreenPort *RoomConnection::screen() const
 
 QString RoomConnection::roomTitle() const
 {
-    RoomModel *room = screen() ? screen()->ROOM() : nullptr;
+    RoomModel *room = screen() ? screen()->room() : nullptr;
     return room ? room->TITLE() : QString();
 }
 
 void RoomConnection::alert(const QString &text) const
 {
     if (RoomTranscriptPort *t = transcript())
-        t->ALERT(text);
+        t->addSystemMessage(text);
 }
 
 void RoomConnection::unload(const QString &reason)
@@ -189,17 +194,17 @@ void RoomConnection::unload(const QString &reason)
     qCDebug(lcConnection) << "room connection unload:" << reason;
 }
 
-void RoomConnection::READ(UserModel *user)
+void RoomConnection::readMember(UserModel *user)
 {
     Q_UNUSED(user)
 }
 
-void RoomConnection::FILTER(const QString &text)
+void RoomConnection::filter(const QString &text)
 {
     Q_UNUSED(text)
 }
 
-void RoomConnection::DEV_DEBUG(const QString &text)
+void RoomConnection::devDebug(const QString &text)
 {
     Q_UNUSED(text)
 }
@@ -211,13 +216,13 @@ void RoomConnection::connectToRoom()
 {
     if (m_linkState == LinkState::Connecting) {
         if (screen())
-            screen()->BTN_CHAT1_CLICK();
+            screen()->showChatPage();
         return;
     }
     if (m_linkState == LinkState::Up) {
-        if (FCS_IP == FCS_IP_RUN) {
+        if (serverHost == connectedHost) {
             if (screen())
-                screen()->BTN_CHAT1_CLICK();
+                screen()->showChatPage();
             return;
         }
         // The room login named another media server: leave the old one and
@@ -226,31 +231,31 @@ void RoomConnection::connectToRoom()
         dropAttemptTimer();
         closeQuietly();
         m_linkState = LinkState::Down;
-        LOGON_STAT = QStringLiteral("0");
+        logonState = LogonState::None;
     }
     if (attemptsStopped())
         return;
 
-    START_TIME = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    startTime = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     m_linkState = LinkState::Connecting;
     if (!m_netConnection) {
         m_netConnection = new rtmp::NetConnection(this);
         // The attempt timer decides when an unanswered attempt is given up.
         m_netConnection->setConnectTimeout(0);
-        m_netConnection->setHandshakeTimeout((TIME_OUT + 5) * ATTEMPT_TICK_MS);
+        m_netConnection->setHandshakeTimeout((m_timeoutTicks + 5) * attemptTickMs);
         connect(m_netConnection, &rtmp::NetConnection::netStatus, this, &RoomConnection::netStatusHandler);
         m_client = new RoomServerCalls(m_session, ownerUser, this);
         m_client->registerMethods(m_netConnection->client());
     }
     m_netConnection->setObjectEncoding(0);
 
-    const qsizetype n = PORT_LIST.size();
+    const qsizetype n = ports.size();
     const double r = drawRandom();
     const double drawn = std::ceil(r * double(n) - 1);
-    PORT_NU = quint32(qBound<double>(0, drawn, double(qMax<qsizetype>(0, n - 1))));
-    PORT_TP = 0;
-    const QString port = PORT_NU < quint32(n) ? PORT_LIST.at(PORT_NU) : QString();
-    FCS = PORT_TYPE.value(int(PORT_TP)) + QStringLiteral("://") + FCS_IP + QStringLiteral(":") + port
+    portIndex = quint32(qBound<double>(0, drawn, double(qMax<qsizetype>(0, n - 1))));
+    schemeIndex = 0;
+    const QString port = portIndex < quint32(n) ? ports.at(portIndex) : QString();
+    serverUrl = schemes.value(int(schemeIndex)) + QStringLiteral("://") + serverHost + QStringLiteral(":") + port
           + QStringLiteral("/");
 
     const UserModel *user = AppState::user();
@@ -258,44 +263,44 @@ void RoomConnection::connectToRoom()
     amf::Values args;
     args << amf::Value(user ? user->NAME() : QString())
          << amf::Value(user ? user->loginType : QString())
-         << amf::Value(AID)
+         << amf::Value(roomId)
          << amf::Value(user ? user->memberId : QString())
-         << amf::Value(CONNECT_ID)
+         << amf::Value(connectId)
          << amf::Value(user ? user->SEX() : QString())
          << amf::Value(user ? user->CAM : QString())
          << amf::Value(user ? user->MIC : QString())
          << amf::Value(QString::number(app ? app->versionNumber : 0));
-    m_netConnection->connect(FCS + QStringLiteral("FCS_CHAT3/") + AID, args);
+    m_netConnection->connect(serverUrl + QStringLiteral("FCS_CHAT3/") + roomId, args);
 
     dropAttemptTimer();
     m_attemptTicks = 0;
-    TIMER_CLIENT_NC = makeTicker(ATTEMPT_TICK_MS, this);
-    connect(TIMER_CLIENT_NC, &RoomTicker::tick, this, &RoomConnection::onAttemptTick);
-    TIMER_CLIENT_NC->start();
+    m_attemptTimer = makeTicker(attemptTickMs, this);
+    connect(m_attemptTimer, &RoomTicker::tick, this, &RoomConnection::onAttemptTick);
+    m_attemptTimer->start();
 }
 
 void RoomConnection::onAttemptTick()
 {
-    RoomTicker *timer = TIMER_CLIENT_NC;
+    RoomTicker *timer = m_attemptTimer;
     if (!timer || sender() != timer)
         return;
     ++m_attemptTicks;
-    if (m_netConnection && !m_netConnection->connected() && m_attemptTicks > TIME_OUT) {
+    if (m_netConnection && !m_netConnection->connected() && m_attemptTicks > m_timeoutTicks) {
         qCDebug(lcConnection) << "room connection attempt timed out";
         dropAttemptTimer();
         m_netConnection->close();
         return;
     }
-    if (m_attemptTicks >= ATTEMPT_TICK_LIMIT)
+    if (m_attemptTicks >= attemptTickLimit)
         dropAttemptTimer();
 }
 
 void RoomConnection::dropAttemptTimer()
 {
-    if (!TIMER_CLIENT_NC)
+    if (!m_attemptTimer)
         return;
-    RoomTicker *timer = TIMER_CLIENT_NC;
-    TIMER_CLIENT_NC = nullptr;
+    RoomTicker *timer = m_attemptTimer;
+    m_attemptTimer = nullptr;
     timer->stop();
     timer->disconnect(this);
     timer->deleteLater();
@@ -303,10 +308,10 @@ void RoomConnection::dropAttemptTimer()
 
 void RoomConnection::restartReconnectTimer()
 {
-    if (!CID_RECONNECT)
+    if (!recheckTimer)
         return;
-    CID_RECONNECT->stop();
-    CID_RECONNECT->start();
+    recheckTimer->stop();
+    recheckTimer->start();
 }
 
 void RoomConnection::closeQuietly()
@@ -339,30 +344,30 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
     if (code == CodeNetworkChange) {
         // Nothing more.
     } else if (code == CodeSuccess) {
-        FCS_IP_RUN = FCS_IP;
-        PORT_NU = 0;
-        PORT_TP = 0;
+        connectedHost = serverHost;
+        portIndex = 0;
+        schemeIndex = 0;
         m_linkState = LinkState::Up;
-        UID_LOGON();
-        if (CID_RECONNECT)
-            CID_RECONNECT->start();
-        PORT_NU_STAT = 0;
+        logIntoRoom();
+        if (recheckTimer)
+            recheckTimer->start();
+        failedAttempts = 0;
     } else if (code == CodeFailed) {
         m_linkState = LinkState::Down;
-        LOGON_STAT = QStringLiteral("0");
-        CLIENT_STAT = 0;
-        SERVER_STAT = 0;
+        logonState = LogonState::None;
+        clientState = 0;
+        serverState = 0;
         if (!isRoomHost())
-            NAME = QStringLiteral("");
+            name = QStringLiteral("");
         restartReconnectTimer();
-        SHOW_MSG_STAT = 0;
-        ++PORT_NU_STAT;
+        showMessageState = 0;
+        ++failedAttempts;
         if (screen())
-            screen()->DISCONNECT();
+            screen()->showInitialPage();
     } else if (code == CodeRejected) {
         onRejected(event);
     } else {
-        CLIENT_NC_ERROR();
+        onLinkError();
     }
     emit statusHandled(code);
 }
@@ -389,7 +394,7 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
          [&] { return QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入") + title + QStringLiteral("。"); }},
         {"5", true,
          [&] {
-             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 重覆〕請重新進入")
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + connectId + QStringLiteral(" 重覆〕請重新進入")
                     + title + QStringLiteral("。");
          }},
         {"6", false,
@@ -399,11 +404,11 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
          }},
         {"7", false,
          [&] {
-             return QStringLiteral("會員登入失敗：〔連線編號 ") + CONNECT_ID + QStringLiteral(" 錯誤〕請重新進入")
+             return QStringLiteral("會員登入失敗：〔連線編號 ") + connectId + QStringLiteral(" 錯誤〕請重新進入")
                     + title + QStringLiteral("。");
          }},
         {"-99", false, [&] { return QStringLiteral("您因為發言不當已經被請出") + title; }},
-        {"-200", false, [&] { return QStringLiteral("版主 ") + NAME + QStringLiteral(" 離線不在線上"); }},
+        {"-200", false, [&] { return QStringLiteral("版主 ") + name + QStringLiteral(" 離線不在線上"); }},
     };
 
     QString code;
@@ -419,55 +424,55 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
         reason = rejection->reason();
     }
     if (!code.isEmpty())
-        ALERT_STAT = code;
+        videoState = code;
     qCDebug(lcConnection) << "room connection rejected, code" << code;
 
     m_linkState = LinkState::Down;
-    LOGON_STAT = QStringLiteral("0");
-    CLIENT_STAT = 0;
-    SERVER_STAT = 0;
+    logonState = LogonState::None;
+    clientState = 0;
+    serverState = 0;
     if (!isRoomHost())
-        NAME = QStringLiteral("");
-    SHOW_MSG_STAT = 0;
+        name = QStringLiteral("");
+    showMessageState = 0;
     unload(reason);
-    PORT_NU_STAT = 0;
+    failedAttempts = 0;
     if (screen())
-        screen()->DISCONNECT();
+        screen()->showInitialPage();
 }
 
-void RoomConnection::CLIENT_NC_ERROR()
+void RoomConnection::onLinkError()
 {
     qCDebug(lcConnection) << "room connection down";
     dropAttemptTimer();
     restartReconnectTimer();
     m_linkState = LinkState::Down;
-    LOGON_STAT = QStringLiteral("0");
-    CLIENT_STAT = 0;
-    SERVER_STAT = 0;
+    logonState = LogonState::None;
+    clientState = 0;
+    serverState = 0;
     if (!isRoomHost())
-        NAME = QStringLiteral("");
+        name = QStringLiteral("");
     if (screen())
-        screen()->DISCONNECT();
+        screen()->showInitialPage();
 }
 
-void RoomConnection::ASYNC_ERROR()
+void RoomConnection::onAsyncError()
 {
-    CLIENT_NC_ERROR();
+    onLinkError();
 }
 
-void RoomConnection::IO_ERROR()
+void RoomConnection::onIoError()
 {
-    CLIENT_NC_ERROR();
+    onLinkError();
 }
 
-void RoomConnection::SECURITY_ERROR()
+void RoomConnection::onSecurityError()
 {
-    CLIENT_NC_ERROR();
+    onLinkError();
 }
 
-void RoomConnection::UID_LOGON()
+void RoomConnection::logIntoRoom()
 {
-    if (LOGON_STAT == QLatin1String("-999"))
+    if (logonState == LogonState::Sent)
         return;
     UserModel *user = AppState::user();
     if (!user)
@@ -479,7 +484,7 @@ void RoomConnection::UID_LOGON()
         unload(QStringLiteral("連線失敗!!(-987)"));
         return;
     }
-    LOGON_STAT = QStringLiteral("-999");
+    logonState = LogonState::Sent;
     if (!m_netConnection)
         return;
     if (isRoomHost() && (user->nickname().isEmpty() || user->credential.isEmpty())) {
@@ -494,23 +499,23 @@ void RoomConnection::UID_LOGON()
             return;
         RoomConnection *fms = self;
         UserModel *u = AppState::user();
-        RoomModel *room = fms->screen() ? fms->screen()->ROOM() : nullptr;
+        RoomModel *room = fms->screen() ? fms->screen()->room() : nullptr;
         const QString title = fms->roomTitle();
         const QString kind = codeAt(r, 0);
-        fms->LEVEL = -1;
-        fms->CLEVEL = -1;
+        fms->level = -1;
+        fms->rank = -1;
 
         auto identity = [&]() {
             u->memberId = elementText(r, 2);
             u->setNAME(elementText(r, 3));
-            fms->UNAME = elementText(r, 3);
+            fms->memberName = elementText(r, 3);
             u->setSEX(elementText(r, 4));
-            fms->SEX = elementText(r, 4);
-            fms->LEVEL = amf::toInt32(elementNumber(r, 5));
-            fms->CLEVEL = amf::toInt32(elementNumber(r, 6));
+            fms->sex = elementText(r, 4);
+            fms->level = amf::toInt32(elementNumber(r, 5));
+            fms->rank = amf::toInt32(elementNumber(r, 6));
             u->UP2_AC = elementNumber(r, 7);
             u->UP2_AC_R = elementNumber(r, 8);
-            fms->USER_IP = elementText(r, 9);
+            fms->userIp = elementText(r, 9);
             if (room)
                 room->PHOTO = elementText(r, 11);
         };
@@ -520,15 +525,15 @@ void RoomConnection::UID_LOGON()
                 identity();
             if (u)
                 u->loginType = QStringLiteral("A");
-            fms->LOGON_STAT = QStringLiteral("1");
+            fms->logonState = LogonState::Done;
             fms->alert(QStringLiteral("版主登入[") + title + QStringLiteral("]生活圈"));
         } else if (kind == QLatin1String("UID_LOGON")) {
             if (u)
                 identity();
             if (u)
                 u->loginType = QStringLiteral("U");
-            fms->LOGON_STAT = QStringLiteral("1");
-            if (fms->CLEVEL < 0)
+            fms->logonState = LogonState::Done;
+            if (fms->rank < 0)
                 fms->alert(QStringLiteral("你已經被[") + title + QStringLiteral("]生活圈設為黑名單"));
             else
                 fms->alert(QStringLiteral("會員登入[") + title + QStringLiteral("]生活圈"));
@@ -540,55 +545,55 @@ void RoomConnection::UID_LOGON()
                 u->IP = elementText(r, 9);
                 u->loginType = QStringLiteral("U");
             }
-            fms->UNAME = elementText(r, 3);
-            fms->SEX = QStringLiteral("");
-            fms->LEVEL = amf::toInt32(elementNumber(r, 5));
-            fms->CLEVEL = amf::toInt32(elementNumber(r, 6));
-            fms->USER_IP = elementText(r, 9);
+            fms->memberName = elementText(r, 3);
+            fms->sex = QStringLiteral("");
+            fms->level = amf::toInt32(elementNumber(r, 5));
+            fms->rank = amf::toInt32(elementNumber(r, 6));
+            fms->userIp = elementText(r, 9);
             if (room)
                 room->PHOTO = QStringLiteral("");
             fms->alert(QStringLiteral("訪客登入[") + title + QStringLiteral("]生活圈"));
-            fms->LOGON_STAT = QStringLiteral("1");
+            fms->logonState = LogonState::Done;
         } else if (kind == QLatin1String("ERR_AID")) {
             fms->alert(QStringLiteral("登入失敗!包廂編號錯誤2"));
             if (fms->screen())
-                fms->screen()->DISCONNECT();
+                fms->screen()->showInitialPage();
         } else if (kind == QLatin1String("ERR_ANAME")) {
             fms->alert(QStringLiteral("登入失敗~版主重覆登入!你已於其他分頁開啟包廂"));
             if (fms->screen())
-                fms->screen()->DISCONNECT();
+                fms->screen()->showInitialPage();
         } else if (kind == QLatin1String("ERR_NAME")) {
             fms->alert(QStringLiteral("登入失敗網名重覆"));
             if (fms->screen())
-                fms->screen()->DISCONNECT();
+                fms->screen()->showInitialPage();
         } else if (kind == QLatin1String("ERR_PASSWORD")) {
-            fms->LOGON_STAT = QStringLiteral("1");
+            fms->logonState = LogonState::Done;
             fms->alert(QStringLiteral("登入失敗帳號密碼錯誤"));
             if (fms->screen())
-                fms->screen()->DISCONNECT();
+                fms->screen()->showInitialPage();
         } else if (kind == QLatin1String("ERR_SYS")) {
             fms->alert(QStringLiteral("登入失敗系統異常"));
             if (fms->screen())
-                fms->screen()->DISCONNECT();
+                fms->screen()->showInitialPage();
         }
         if (fms->screen())
-            fms->screen()->BTN_CHAT1_CLICK();
+            fms->screen()->showChatPage();
     };
     responder.status = [self](const amf::Value &) {
         if (!self)
             return;
-        self->CLEVEL = -1;
+        self->rank = -1;
         self->alert(QStringLiteral("登入[") + self->roomTitle() + QStringLiteral("]生活圈失敗系統異常ERROR"));
         if (self->screen())
-            self->screen()->DISCONNECT();
+            self->screen()->showInitialPage();
     };
 
     amf::Values args;
     args << amf::Value(user->nickname()) << amf::Value(user->NAME()) << amf::Value(user->credential)
-         << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(AID)
-         << amf::Value(AID);
+         << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(roomId)
+         << amf::Value(roomId);
     m_netConnection->call(QStringLiteral("UID_LOGON"), responder, args);
-    UPDATE_SET_LIVE = 1;
+    liveStateChanged = 1;
 }
 
 void RoomConnection::stopAttempts()
@@ -604,94 +609,94 @@ void RoomConnection::allowAttempts()
 void RoomConnection::recheckLink()
 {
     // Outside a room there is nothing to check and no room to log into.
-    if (AID.isEmpty())
+    if (roomId.isEmpty())
         return;
-    if (CID_RECONNECT)
-        CID_RECONNECT->stop();
+    if (recheckTimer)
+        recheckTimer->stop();
     // Sent out: no check and no login until the member enters again.
     if (attemptsStopped() && m_linkState != LinkState::Up)
         return;
     if (m_linkState == LinkState::Up) {
-        FMS_CONNECT_LTIME = 0;
+        connectSeconds = 0;
         QPointer<RoomConnection> self(this);
         rtmp::Responder responder;
         responder.result = [self](const amf::Value &r) {
             if (!self)
                 return;
-            self->FMS_CHECK_ONLINE_LTIME = 0;
+            self->unansweredChecks = 0;
             if (isNullResult(r))
                 return;
             const QString kind = codeAt(r, 0);
             if (kind == QLatin1String("OK"))
-                self->TOTAL_USER = elementNumber(r, 1);
+                self->memberCount = elementNumber(r, 1);
             else
                 self->alertForCode({{"ERR_AID", u"包廂編號錯誤3"}, {"ERR_SYS", u"系統異常1"}}, kind, QString());
         };
         responder.status = [self](const amf::Value &) {
             if (self)
-                self->FMS_CHECK_ONLINE_LTIME += 3;
+                self->unansweredChecks += 3;
         };
         const bool sent = m_netConnection
                           && m_netConnection->call(QStringLiteral("CHECK_ONLINE"), responder,
-                                             {amf::Value(AID), amf::Value(CONNECT_ID)});
+                                             {amf::Value(roomId), amf::Value(connectId)});
         if (!sent) {
             // The connection went away before its status event arrived.
-            FMS_CHECK_ONLINE_LTIME += 3;
-            if (CID_RECONNECT)
-                CID_RECONNECT->start();
+            unansweredChecks += 3;
+            if (recheckTimer)
+                recheckTimer->start();
             return;
         }
-        ++FMS_CHECK_ONLINE_LTIME;
-        FMS_READ_LTIME = quint32(std::trunc(double(FMS_READ_LTIME) + double(RTIME_TMP) / 1000.0));
+        ++unansweredChecks;
+        secondsSinceRead = quint32(std::trunc(double(secondsSinceRead) + double(recheckIntervalMs) / 1000.0));
     } else if (m_linkState == LinkState::Connecting) {
         // An attempt is under way.
     } else if (screen()) {
         if (RoomWebApi *http = m_session->webApi())
-            http->UID_LOGON(AID);
+            http->logIntoRoom(roomId);
     }
-    if (CID_RECONNECT)
-        CID_RECONNECT->start();
+    if (recheckTimer)
+        recheckTimer->start();
 }
 
-void RoomConnection::RESET()
+void RoomConnection::reset()
 {
     if (screen())
-        screen()->DISCONNECT();
+        screen()->showInitialPage();
     for (int n = 1; n <= 4; ++n) {
         VideoPanelPort *panel = VideoPanels::panel(n);
         if (panel && !panel->shownMember.isEmpty())
-            STOP_SHOW(n);
+            stopPanel(n);
     }
     dropAttemptTimer();
     closeQuietly();
-    if (CID_RECONNECT)
-        CID_RECONNECT->stop();
-    AID = QStringLiteral("");
-    NAME = QStringLiteral("");
-    CONNECT_ID = QStringLiteral("");
-    ALERT_STAT = QStringLiteral("-1");
+    if (recheckTimer)
+        recheckTimer->stop();
+    roomId = QStringLiteral("");
+    name = QStringLiteral("");
+    connectId = QStringLiteral("");
+    videoState = QStringLiteral("-1");
     m_linkState = LinkState::Down;
     // A logon refused in the room just left must not block the next room.
-    LOGON_STAT = QStringLiteral("0");
-    USER_LIST_STAT = QStringLiteral("0");
-    IN_BYTES = QStringLiteral("0");
-    OUT_BYTES = QStringLiteral("0");
-    CLIENT_STAT = 0;
-    SERVER_STAT = 0;
-    FMS_READ_LTIME = 0;
-    FMS_CHECK_ONLINE_LTIME = 0;
-    START_TIME = QStringLiteral("");
-    CLOCK_SHOW_CLOCK = QStringLiteral("00:00");
-    CLOCK_TIME_SHOW = QStringLiteral("00:00");
-    TIME_SHOW = 0;
-    TIME_SHOW_CLOCK = 0;
-    H_SHOW_CLOCK = 0;
-    M_SHOW_CLOCK = 0;
-    S_SHOW_CLOCK = 0;
-    TOTAL_PAY = 0;
-    TOTAL_GIFT = 0;
-    UPDATE_SET_VIDEO_TITLE = 0;
-    UPDATE_STAT_ALERT = QStringLiteral("---");
+    logonState = LogonState::None;
+    memberListState = QStringLiteral("0");
+    bytesIn = QStringLiteral("0");
+    bytesOut = QStringLiteral("0");
+    clientState = 0;
+    serverState = 0;
+    secondsSinceRead = 0;
+    unansweredChecks = 0;
+    startTime = QStringLiteral("");
+    showClockText = QStringLiteral("00:00");
+    showTimeText = QStringLiteral("00:00");
+    showTime = 0;
+    showClock = 0;
+    showClockHours = 0;
+    showClockMinutes = 0;
+    showClockSeconds = 0;
+    totalPaid = 0;
+    totalGifts = 0;
+    videoTitleChanged = 0;
+    statusAlertText = QStringLiteral("---");
     ++m_roomGeneration;
 }
 
@@ -700,12 +705,12 @@ void RoomConnection::RESET()
 
 void RoomConnection::sendLine(const ChatLine &line)
 {
-    if (LEVEL < 0) {
-        alert(QStringLiteral("訊息傳送失敗~會員才能傳送訊息") + QString::number(LEVEL));
+    if (level < 0) {
+        alert(QStringLiteral("訊息傳送失敗~會員才能傳送訊息") + QString::number(level));
         return;
     }
-    if (CLEVEL < 0) {
-        alert(QStringLiteral("訊息傳送失敗~您沒有傳送訊息的權限") + QString::number(CLEVEL));
+    if (rank < 0) {
+        alert(QStringLiteral("訊息傳送失敗~您沒有傳送訊息的權限") + QString::number(rank));
         return;
     }
     QString color = line.fontColor.isNull() ? QStringLiteral("") : line.fontColor;
@@ -721,48 +726,38 @@ void RoomConnection::sendLine(const ChatLine &line)
         return;
     }
 
-    QPointer<RoomConnection> self(this);
-    rtmp::Responder responder;
-    responder.result = [self](const amf::Value &r) {
-        if (!self || isNullResult(r))
-            return;
-        const QString code = codeAt(r, 0);
-        const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK")) {
-            RoomTranscriptPort *t = self->transcript();
-            if (!t)
-                return;
-            t->addLine(wire::roomLineFromAnswer(r));
-            return;
-        }
-        self->alertForCode({{"ERR_TONAME", u"訊息傳送失敗~[%1]離線"},
-                            {"ERR_CONNECT_ID", u"訊息傳送失敗~連線失敗"},
-                            {"ERR_NAME", u"訊息傳送失敗~網名錯誤"},
-                            {"ERR_KNAME", u"訊息傳送失敗~您使用的網名被禁止傳送訊息"},
-                            {"ERR_KUID", u"訊息傳送失敗~您使用的會員帳號被禁止傳送訊息"},
-                            {"ERR_KIP", u"訊息傳送失敗~您使用的IP被禁止傳送訊息"},
-                            {"ERR_LEVEL", u"訊息傳送失敗~會員才能傳送訊息"},
-                            {"ERR_RE", u"訊息傳送失敗~訊息重覆"},
-                            {"ERR_S1", u"訊息傳送失敗~每1秒不可超過1則訊息"},
-                            {"ERR_S3", u"訊息傳送失敗~每3秒不可超過3則訊息"},
-                            {"ERR_S10", u"訊息傳送失敗~每10秒不可超5過則訊息"},
-                            {"ERR_S30", u"訊息傳送失敗~每30秒不可超10過則訊息"},
-                            {"ERR_S60", u"訊息傳送失敗~每60秒不可超過15則訊息"},
-                            {"ERR_SYS", u"訊息傳送失敗~系統異常1"}},
-                           code, name);
-    };
-    responder.status = [self](const amf::Value &) {
-        if (self)
-            self->alert(QStringLiteral("訊息傳送失敗~系統異常2"));
-    };
     amf::Values args;
     args << amf::Value(line.text) << amf::Value(line.addresseeId) << amf::Value(line.addresseeIdType)
          << amf::Value(line.privateMark) << amf::Value(line.mood) << amf::Value(line.data)
          << amf::Value(line.dataType) << amf::Value(color) << amf::Value(line.fontSize);
-    m_netConnection->call(QStringLiteral("SAY1"), responder, args);
+    QPointer<RoomConnection> self(this);
+    // "OK" carries the line as the room shows it.
+    callWithCodedAnswers(QStringLiteral("SAY1"), args,
+                         {{"ERR_TONAME", u"訊息傳送失敗~[%1]離線"},
+                          {"ERR_CONNECT_ID", u"訊息傳送失敗~連線失敗"},
+                          {"ERR_NAME", u"訊息傳送失敗~網名錯誤"},
+                          {"ERR_KNAME", u"訊息傳送失敗~您使用的網名被禁止傳送訊息"},
+                          {"ERR_KUID", u"訊息傳送失敗~您使用的會員帳號被禁止傳送訊息"},
+                          {"ERR_KIP", u"訊息傳送失敗~您使用的IP被禁止傳送訊息"},
+                          {"ERR_LEVEL", u"訊息傳送失敗~會員才能傳送訊息"},
+                          {"ERR_RE", u"訊息傳送失敗~訊息重覆"},
+                          {"ERR_S1", u"訊息傳送失敗~每1秒不可超過1則訊息"},
+                          {"ERR_S3", u"訊息傳送失敗~每3秒不可超過3則訊息"},
+                          {"ERR_S10", u"訊息傳送失敗~每10秒不可超5過則訊息"},
+                          {"ERR_S30", u"訊息傳送失敗~每30秒不可超10過則訊息"},
+                          {"ERR_S60", u"訊息傳送失敗~每60秒不可超過15則訊息"},
+                          {"ERR_SYS", u"訊息傳送失敗~系統異常1"}},
+                         [self](const amf::Value &) {
+                             if (self)
+                                 self->alert(QStringLiteral("訊息傳送失敗~系統異常2"));
+                         },
+                         [this](const amf::Value &r) {
+                             if (RoomTranscriptPort *t = transcript())
+                                 t->addLine(wire::roomLineFromAnswer(r));
+                         });
 }
 
-void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU)
+void RoomConnection::sendGift(const QString &recipientName, qint32 giftIndex, qint32 count)
 {
     struct Gift {
         const char16_t *text;
@@ -773,17 +768,17 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
         {u"個 鮮花(1000)點", 1000},   {u"個 項鍊(1500)點", 1500}, {u"個 香水(2000)點", 2000},
         {u"個 手表(3000)點", 3000},   {u"個 鑽石(5000)點", 5000}, {u"個 汽車(10000)點", 10000},
     };
-    if (GIFT_PAY < 2 || GIFT_PAY > 10) {
+    if (giftIndex < 2 || giftIndex > 10) {
         alert(QStringLiteral("送禮失敗~請選擇您要送的禮物"));
         return;
     }
-    const Gift &gift = gifts[GIFT_PAY - 2];
-    QString say = QStringLiteral("送 ") + QString::number(GIFT_NU) + QString::fromUtf16(gift.text);
-    const qint32 NU = GIFT_NU;
-    const qint32 PAY = gift.points;
+    const Gift &gift = gifts[giftIndex - 2];
+    QString say = QStringLiteral("送 ") + QString::number(count) + QString::fromUtf16(gift.text);
+    const qint32 number = count;
+    const qint32 points = gift.points;
     const UserModel *user = AppState::user();
     const double balance = user ? user->UP2_AC : 0;
-    if (balance < double(NU) * double(PAY)) {
+    if (balance < double(number) * double(points)) {
         alert(QStringLiteral("送禮失敗點數不足"));
         return;
     }
@@ -793,19 +788,19 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
     }
     // The recipient's presence in this room: the member record of that name.
     QString recipient = QStringLiteral("");
-    if (screen() && screen()->U_LIST_DATA()) {
-        UserList *list = screen()->U_LIST_DATA();
+    if (screen() && screen()->memberList()) {
+        UserList *list = screen()->memberList();
         for (int i = 0; i < list->length(); ++i) {
             UserModel *m = list->at(i);
-            if (m && m->NAME() == GIFT_AID) {
+            if (m && m->NAME() == recipientName) {
                 recipient = m->AID;
                 break;
             }
         }
     }
-    say += QStringLiteral(" 給 ") + GIFT_AID + QStringLiteral("[") + recipient + QStringLiteral("]");
+    say += QStringLiteral(" 給 ") + recipientName + QStringLiteral("[") + recipient + QStringLiteral("]");
     if (recipient.isEmpty()) {
-        alert(GIFT_AID + QStringLiteral(" 離線不可送禮"));
+        alert(recipientName + QStringLiteral(" 離線不可送禮"));
         return;
     }
     QPointer<RoomConnection> self(this);
@@ -832,7 +827,7 @@ void RoomConnection::GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 
             self->alert(QStringLiteral("送禮失敗~系統異常"));
     };
     m_netConnection->call(QStringLiteral("GIFT_SENT"), responder,
-                    {amf::Value(recipient), amf::Value(PAY), amf::Value(NU), amf::Value(QStringLiteral("1")),
+                    {amf::Value(recipient), amf::Value(points), amf::Value(number), amf::Value(QStringLiteral("1")),
                      amf::Value(say)});
 }
 
@@ -856,7 +851,7 @@ QString RoomConnection::rankTitle(qint32 rank)
     return QStringLiteral("訪客");
 }
 
-void RoomConnection::U_PLAY(qint32 NU)
+void RoomConnection::requestStream(qint32 number)
 {
     if (!m_netConnection)
         return;
@@ -867,13 +862,13 @@ void RoomConnection::U_PLAY(qint32 NU)
             return;
         if (r.at(0).toText() != QLatin1String("OK"))
             return;
-        self->U_PLAY_CALL(r.at(1).toUint32(), r.at(2).toText(), r.at(3).toText(), r.at(4).toText(),
+        self->playOnPanel(r.at(1).toUint32(), r.at(2).toText(), r.at(3).toText(), r.at(4).toText(),
                           r.at(5).toText(), r.at(6).toText(), r.at(7).toText(), r.at(8).toText());
     };
-    m_netConnection->call(QStringLiteral("U_PLAY"), responder, {amf::Value(NU)});
+    m_netConnection->call(QStringLiteral("U_PLAY"), responder, {amf::Value(number)});
 }
 
-void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &stream, const QString &unused,
+void RoomConnection::playOnPanel(quint32 n, const QString &name, const QString &stream, const QString &unused,
                       const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
     Q_UNUSED(unused)
@@ -892,10 +887,10 @@ void RoomConnection::U_PLAY_CALL(quint32 n, const QString &name, const QString &
     panel->streamMx = amf::toInt32(amf::textToNumber(mx));
     panel->mediaServer = ip;
     if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
-        room->IN_FMS_PLAY_PLAY(AID, name, stream, ip);
+        room->playStream(roomId, name, stream, ip);
 }
 
-void RoomConnection::STOP_SHOW(qint32 n)
+void RoomConnection::stopPanel(qint32 n)
 {
     VideoPanelPort *panel = VideoPanels::panel(n);
     if (!panel)
@@ -907,15 +902,15 @@ void RoomConnection::STOP_SHOW(qint32 n)
         panel->streamState = QStringLiteral("0");
     }
     if (auto *room = dynamic_cast<RoomVideoPanelPort *>(panel))
-        room->IN_FMS_PLAY_STOP_PLAY();
+        room->stopStream();
 }
 
-double RoomConnection::CHECK_FMS() const
+double RoomConnection::liveStateReady() const
 {
-    return (m_linkState == LinkState::Up && !UNAME.isEmpty() && !ALERT_STAT.isEmpty()) ? 1 : 0;
+    return (m_linkState == LinkState::Up && !memberName.isEmpty() && !videoState.isEmpty()) ? 1 : 0;
 }
 
-void RoomConnection::SET_LIVE()
+void RoomConnection::sendLiveState()
 {
     if (!screen())
         return;
@@ -923,35 +918,35 @@ void RoomConnection::SET_LIVE()
     const QString userCam = user ? user->CAM : QString();
     const QString userMic = user ? user->MIC : QString();
     auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
-    if (isOn(screen()->CAM_STAT()) && userCam == QLatin1String("1")) {
-        if (screen()->CAM() == QLatin1String("0"))
-            screen()->setCAM(QStringLiteral("1"));
-    } else if (screen()->CAM() == QLatin1String("1")) {
-        screen()->setCAM(QStringLiteral("0"));
+    if (isOn(screen()->cameraOn()) && userCam == QLatin1String("1")) {
+        if (screen()->cameraLive() == QLatin1String("0"))
+            screen()->setCameraLive(QStringLiteral("1"));
+    } else if (screen()->cameraLive() == QLatin1String("1")) {
+        screen()->setCameraLive(QStringLiteral("0"));
     }
-    if (isOn(screen()->MIC_STAT()) && userMic == QLatin1String("1")) {
-        if (screen()->MIC() == QLatin1String("0"))
-            screen()->setMIC(QStringLiteral("1"));
-    } else if (screen()->MIC() == QLatin1String("1")) {
-        screen()->setMIC(QStringLiteral("0"));
+    if (isOn(screen()->microphoneOn()) && userMic == QLatin1String("1")) {
+        if (screen()->microphoneLive() == QLatin1String("0"))
+            screen()->setMicrophoneLive(QStringLiteral("1"));
+    } else if (screen()->microphoneLive() == QLatin1String("1")) {
+        screen()->setMicrophoneLive(QStringLiteral("0"));
     }
-    if (CHECK_FMS() == 1 && m_netConnection) {
+    if (liveStateReady() == 1 && m_netConnection) {
         m_netConnection->call(QStringLiteral("SET_LIVE"),
-                        {amf::Value(screen()->CAM()), amf::Value(screen()->MIC()),
+                        {amf::Value(screen()->cameraLive()), amf::Value(screen()->microphoneLive()),
                          amf::Value(user ? user->CAM_STAT : QString()),
                          amf::Value(user ? user->MIC_STAT : QString())});
     }
 }
 
-void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
+void RoomConnection::requestCameraState(qint32 state)
 {
-    if (LEVEL < 0 || CLEVEL < 0 || !m_netConnection)
+    if (level < 0 || rank < 0 || !m_netConnection)
         return;
     const UserModel *user = AppState::user();
     callWithCodedAnswers(QStringLiteral("CHANGE_CAM_STAT"),
-                         {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT),
+                         {amf::Value(roomId), amf::Value(QStringLiteral("0")), amf::Value(state),
                           amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
-                          amf::Value(CAM_STAT), amf::Value(MIC_STAT)},
+                          amf::Value(cameraState), amf::Value(microphoneState)},
                          {{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
                           {"OK_AUTO", u"開始上公訊"},
                           {"NO", u"狀態改為不上公訊~"},
@@ -961,14 +956,14 @@ void RoomConnection::CHANGE_CAM_STAT(qint32 STAT)
                           {"ERR_CAM_STAT", u"上公訊失敗~對象%1不上公訊"}});
 }
 
-void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
+void RoomConnection::answerCameraRequest(const QString &state, const QString &targetName)
 {
-    if (CLEVEL < 150) {
+    if (rank < 150) {
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
     callWithCodedAnswers(QStringLiteral("CAM_STAT_CONFORM"),
-                         {amf::Value(AID), amf::Value(QStringLiteral("0")), amf::Value(STAT), amf::Value(NAME_)},
+                         {amf::Value(roomId), amf::Value(QStringLiteral("0")), amf::Value(state), amf::Value(targetName)},
                          {{"OK", u"同意%1上公訊"},
                           {"NO", u"拒絕%1上公訊"},
                           {"ERR_CONNECT_ID", u"同意開訊失敗~連線失敗"},
@@ -978,64 +973,53 @@ void RoomConnection::CAM_STAT_CONFORM(const QString &STAT, const QString &NAME_)
                          [](const amf::Value &) { qCDebug(lcConnection) << "CAM_STAT_CONFORM failed"; });
 }
 
-void RoomConnection::SET_CLEVEL(const QString &NAME_, qint32 CLEVEL_)
+void RoomConnection::setMemberRank(const QString &targetName, qint32 newRank)
 {
-    if (!(CLEVEL > CLEVEL_)) {
+    if (!(rank > newRank)) {
         alert(QStringLiteral("你沒有使用此功能的權限"));
         return;
     }
-    if (!m_netConnection)
-        return;
-    QPointer<RoomConnection> self(this);
-    rtmp::Responder responder;
-    responder.result = [self, NAME_, CLEVEL_](const amf::Value &r) {
-        if (!self || isNullResult(r))
-            return;
-        const QString code = codeAt(r, 0);
-        const QString name = codeAt(r, 1);
-        if (code == QLatin1String("OK"))
-            self->alert(QStringLiteral("你已經把 [ ") + NAME_ + QStringLiteral(" ] 等級調為~") + rankTitle(CLEVEL_));
-        else
-            self->alertForCode({{"NO", u"拒絕%1上公訊"},
-                                {"ERR_CONNECT_ID", u"權限設定失敗~連線失敗"},
-                                {"CLEVEL_ERROR", u"權限設定失敗~你沒有權限"}},
-                               code, name);
-    };
-    responder.status = [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; };
-    m_netConnection->call(QStringLiteral("SET_CLEVEL"), responder,
-                    {amf::Value(AID), amf::Value(NAME_), amf::Value(CLEVEL_)});
+    callWithCodedAnswers(QStringLiteral("SET_CLEVEL"), {amf::Value(roomId), amf::Value(targetName), amf::Value(newRank)},
+                         {{"NO", u"拒絕%1上公訊"},
+                          {"ERR_CONNECT_ID", u"權限設定失敗~連線失敗"},
+                          {"CLEVEL_ERROR", u"權限設定失敗~你沒有權限"}},
+                         [](const amf::Value &) { qCDebug(lcConnection) << "SET_CLEVEL failed"; },
+                         [this, targetName, newRank](const amf::Value &) {
+                             alert(QStringLiteral("你已經把 [ ") + targetName + QStringLiteral(" ] 等級調為~")
+                                   + rankTitle(newRank));
+                         });
 }
 
-void RoomConnection::SET_CHANGE(const QString &AID_, const QString &TITLE_)
+void RoomConnection::changeRoom(const QString &newRoomId, const QString &newTitle)
 {
     if (!m_netConnection)
         return;
     QPointer<RoomConnection> self(this);
     // Either outcome moves the view to the new room.
-    auto switchRoom = [self, AID_, TITLE_](bool failed) {
+    auto switchRoom = [self, newRoomId, newTitle](bool failed) {
         if (!self)
             return;
         RoomConnection *fms = self;
         const QString oldTitle = fms->roomTitle();
         if (RoomTranscriptPort *t = fms->transcript())
-            t->RESET();
+            t->reset();
         if (failed)
-            fms->alert(QStringLiteral("離開 [") + oldTitle + QStringLiteral("] 生活圈~進入 [") + TITLE_
+            fms->alert(QStringLiteral("離開 [") + oldTitle + QStringLiteral("] 生活圈~進入 [") + newTitle
                        + QStringLiteral("] 生活圈"));
-        fms->RESET();
-        fms->AID = AID_;
-        fms->TITLE = TITLE_;
+        fms->reset();
+        fms->roomId = newRoomId;
+        fms->title = newTitle;
         if (RoomScreenPort *screen = fms->screen()) {
-            if (RoomModel *room = screen->ROOM())
-                room->MID = AID_;
+            if (RoomModel *room = screen->room())
+                room->MID = newRoomId;
         }
         if (RoomWebApi *http = fms->m_session ? fms->m_session->webApi() : nullptr)
-            http->UID_LOGON(fms->AID);
+            http->logIntoRoom(fms->roomId);
     };
     rtmp::Responder responder;
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };
     responder.status = [switchRoom](const amf::Value &) { switchRoom(true); };
-    m_netConnection->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(AID_), amf::Value(TITLE_)});
+    m_netConnection->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(newRoomId), amf::Value(newTitle)});
 }
 
 } // namespace zavri

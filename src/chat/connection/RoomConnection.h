@@ -43,10 +43,10 @@ auto findCodedAnswer(const Table &table, Matches matches) -> decltype(&*std::beg
 
 // The room's media-server connection. The room view makes one on its first
 // room entry and reuses it for every later room. The room login reply points
-// it at the room's media server (FCS_IP, AID) and calls connectToRoom; on success
+// it at the room's media server (serverHost, roomId) and calls connectToRoom; on success
 // it logs the user into the room ("UID_LOGON"), then re-checks the link every
-// RTIME_TMP ms: "CHECK_ONLINE" while connected, a new room login over HTTP
-// while down. RESET closes it when the user leaves the room.
+// recheckIntervalMs ms: "CHECK_ONLINE" while connected, a new room login over HTTP
+// while down. reset() closes it when the user leaves the room.
 //
 // The NetConnection and its client object RoomServerCalls are made on the first
 // attempt and kept for every later attempt and room.
@@ -74,16 +74,16 @@ public:
     // A uniform random number in [0, 1).
     static void setRandomSource(std::function<double()> source);
     // Attempt timer period, 1000 ms.
-    static constexpr int ATTEMPT_TICK_MS = 1000;
+    static constexpr int attemptTickMs = 1000;
     // The attempt timer's tick limit.
-    static constexpr int ATTEMPT_TICK_LIMIT = 25;
+    static constexpr int attemptTickLimit = 25;
 
     // --- connect, logon, re-check, reset ---
     void connectToRoom();
     void netStatusHandler(const rtmp::NetStatusEvent &event);
-    void UID_LOGON();
+    void logIntoRoom();
     void recheckLink();
-    void RESET();
+    void reset();
     // A member sent out of the room (kicked, or a name the room refuses) is
     // not logged back in by the re-check: attempts stop until the member
     // chooses to enter a room again, which calls allowAttempts().
@@ -91,104 +91,109 @@ public:
     void allowAttempts();
     bool attemptsStopped() const { return m_attemptsStopped; }
     void unload(const QString &reason);
-    void READ(UserModel *user);
-    void FILTER(const QString &text);
-    void DEV_DEBUG(const QString &text);
+    void readMember(UserModel *user);
+    void filter(const QString &text);
+    void devDebug(const QString &text);
 
     // --- chat lines and gifts ---
     // Sends the line's text, addressee (id, id type), privateMark, mood,
     // data, dataType, fontColor and fontSize as "SAY1"; the answer's line
     // goes to the transcript, a refusal code becomes a system message.
     void sendLine(const ChatLine &line);
-    void GIFT_SENT(const QString &GIFT_AID, qint32 GIFT_PAY, qint32 GIFT_NU);
+    void sendGift(const QString &recipientName, qint32 giftIndex, qint32 count);
 
     // --- video, live state and ranks ---
-    void U_PLAY(qint32 NU);
-    void U_PLAY_CALL(quint32 n, const QString &name = QString(), const QString &stream = QString(),
+    void requestStream(qint32 number);
+    void playOnPanel(quint32 n, const QString &name = QString(), const QString &stream = QString(),
                      const QString &unused = QStringLiteral(""), const QString &cam = QStringLiteral(""),
                      const QString &mic = QStringLiteral(""), const QString &mx = QStringLiteral(""),
                      const QString &ip = QStringLiteral(""));
-    void STOP_SHOW(qint32 n = 1);
-    void SET_LIVE();
-    double CHECK_FMS() const;
-    void CHANGE_CAM_STAT(qint32 STAT);
-    void CAM_STAT_CONFORM(const QString &STAT, const QString &NAME);
-    void SET_CLEVEL(const QString &NAME, qint32 CLEVEL);
-    void SET_CHANGE(const QString &AID, const QString &TITLE);
+    void stopPanel(qint32 n = 1);
+    void sendLiveState();
+    double liveStateReady() const;
+    void requestCameraState(qint32 state);
+    void answerCameraRequest(const QString &state, const QString &name);
+    void setMemberRank(const QString &name, qint32 rank);
+    void changeRoom(const QString &roomId, const QString &title);
 
     // Publishing of the user's own camera is not built yet: the server's
     // orders to start or stop it are accepted and change nothing.
-    void AV_PUBLISH() {}
-    void STOP_PUBLISH() {}
+    void startPublishing() {}
+    void stopPublishing() {}
 
     // Rank title used in rank notices ("版主" ... "訪客").
     static QString rankTitle(qint32 rank);
 
     // --- fields (read and written by the room's web-API client and the
     // client object by name) ---
-    quint32 DEBUG = 0;
-    QString FCS;
-    QStringList PORT_LIST;
-    QString SERVER_PORT = QStringLiteral("1935");
-    quint32 PORT_NU = 1;
-    quint32 PORT_NU_STAT = 0;
-    QStringList PORT_TYPE{QStringLiteral("rtmp")};
-    quint32 PORT_TP = 0;
+    quint32 debug = 0;
+    QString serverUrl;
+    QStringList ports;
+    QString serverPort = QStringLiteral("1935");
+    quint32 portIndex = 1;
+    quint32 failedAttempts = 0;
+    QStringList schemes{QStringLiteral("rtmp")};
+    quint32 schemeIndex = 0;
     // The connection to the room's media server, made on the first attempt.
     rtmp::NetConnection *netConnection() const { return m_netConnection; }
-    QString LOGON_STAT = QStringLiteral("0");
-    QString USER_LIST_STAT = QStringLiteral("0");
+    // The room logon: not sent, sent and not (or not usefully) answered,
+    // or answered with a logon (or a wrong password). A sent logon is not
+    // sent again until the link drops or the room is left.
+    enum class LogonState { None, Sent, Done };
+    Q_ENUM(LogonState)
+    LogonState logonState = LogonState::None;
+    QString memberListState = QStringLiteral("0");
     QPointer<UserModel> ownerUser;
-    quint32 FMS_NU = 1;
-    quint32 RTIME_TMP = 9000;
-    RoomTicker *CID_RECONNECT = nullptr;
-    rtmp::NetStream *SERVER_NS = nullptr;
-    QString AID = QStringLiteral("");
-    QString TITLE = QStringLiteral("");
-    QString NAME = QStringLiteral("");
-    QString SEX = QStringLiteral("");
-    QString UNAME = QStringLiteral("");
-    QString FCS_IP;
-    QString FCS_IP_RUN;
-    QString AVSHOW1 = QStringLiteral("");
-    QString AVSHOW2 = QStringLiteral("");
-    QString ALERT_STAT = QStringLiteral("");
-    QString MODE = QStringLiteral("");
-    QString CONNECT_ID = QStringLiteral("");
-    double VIEW = 1;
-    double CLIENT_STAT = 0;
-    double SERVER_STAT = 0;
-    QString IN_BYTES = QStringLiteral("0");
-    QString OUT_BYTES = QStringLiteral("0");
-    QString START_TIME = QStringLiteral("");
-    QString CLOCK_SHOW_CLOCK = QStringLiteral("00:00");
-    QString CLOCK_TIME_SHOW = QStringLiteral("00:00");
-    quint32 TIME_SHOW = 0;
-    quint32 TIME_SHOW_CLOCK = 0;
-    quint32 H_SHOW_CLOCK = 0;
-    quint32 M_SHOW_CLOCK = 0;
-    quint32 S_SHOW_CLOCK = 0;
-    double TOTAL_PAY = 0;
-    double TOTAL_GIFT = 0;
-    double TOTAL_USER = 0;
-    QString USER_IP = QStringLiteral("");
-    double UPDATE_SET_VIDEO_TITLE = 0;
-    QString UPDATE_STAT_ALERT = QStringLiteral("---");
-    double UPDATE_SET_LIVE = 0;
-    double SHOW_MSG_STAT = 0;
-    quint32 FMS_READ_LTIME = 0;
-    quint32 FMS_CHECK_ONLINE_LTIME = 0;
-    quint32 FMS_CONNECT_LTIME = 0;
-    qint32 CAM_STAT = 0;
-    qint32 MIC_STAT = 0;
-    qint32 CLEVEL = -1;
-    qint32 LEVEL = -1;
+    quint32 serverNumber = 1;
+    quint32 recheckIntervalMs = 9000;
+    RoomTicker *recheckTimer = nullptr;
+    rtmp::NetStream *publishStream = nullptr;
+    QString roomId = QStringLiteral("");
+    QString title = QStringLiteral("");
+    QString name = QStringLiteral("");
+    QString sex = QStringLiteral("");
+    QString memberName = QStringLiteral("");
+    QString serverHost;
+    QString connectedHost;
+    QString publisherName = QStringLiteral("");
+    QString secondPublisherName = QStringLiteral("");
+    QString videoState = QStringLiteral("");
+    QString mode = QStringLiteral("");
+    QString connectId = QStringLiteral("");
+    double viewMode = 1;
+    double clientState = 0;
+    double serverState = 0;
+    QString bytesIn = QStringLiteral("0");
+    QString bytesOut = QStringLiteral("0");
+    QString startTime = QStringLiteral("");
+    QString showClockText = QStringLiteral("00:00");
+    QString showTimeText = QStringLiteral("00:00");
+    quint32 showTime = 0;
+    quint32 showClock = 0;
+    quint32 showClockHours = 0;
+    quint32 showClockMinutes = 0;
+    quint32 showClockSeconds = 0;
+    double totalPaid = 0;
+    double totalGifts = 0;
+    double memberCount = 0;
+    QString userIp = QStringLiteral("");
+    double videoTitleChanged = 0;
+    QString statusAlertText = QStringLiteral("---");
+    double liveStateChanged = 0;
+    double showMessageState = 0;
+    quint32 secondsSinceRead = 0;
+    quint32 unansweredChecks = 0;
+    quint32 connectSeconds = 0;
+    qint32 cameraState = 0;
+    qint32 microphoneState = 0;
+    qint32 rank = -1;
+    qint32 level = -1;
 
     // The client object (made with the NetConnection), for tests.
     RoomServerCalls *client() const { return m_client; }
     // The attempt timer of the attempt under way, or null (for tests).
-    RoomTicker *attemptTimer() const { return TIMER_CLIENT_NC; }
-    // Grows at every RESET: a room login sent before it belongs to a room
+    RoomTicker *attemptTimer() const { return m_attemptTimer; }
+    // Grows at every reset(): a room login sent before it belongs to a room
     // the user has left.
     quint64 roomGeneration() const { return m_roomGeneration; }
 
@@ -197,10 +202,10 @@ signals:
     void statusHandled(const QString &code);
 
 private:
-    void CLIENT_NC_ERROR();
-    void ASYNC_ERROR();
-    void IO_ERROR();
-    void SECURITY_ERROR();
+    void onLinkError();
+    void onAsyncError();
+    void onIoError();
+    void onSecurityError();
     void onAttemptTick();
     void dropAttemptTimer();
     void onRejected(const rtmp::NetStatusEvent &event);
@@ -223,13 +228,16 @@ private:
     void alertForCode(std::initializer_list<CodedAnswer> answers, const QString &code,
                       const QString &name) const;
     // Calls a room-server method whose answer is [code, name, ...] and shows
-    // the table's message for the code; onFailure hears a failed call.
+    // the table's message for the code; onFailure hears a failed call, and
+    // onOk, where given, takes an "OK" answer in place of the table (it runs
+    // only while the connection exists).
     void callWithCodedAnswers(const QString &method, const amf::Values &args,
                               std::initializer_list<CodedAnswer> answers,
-                              std::function<void(const amf::Value &)> onFailure = {});
+                              std::function<void(const amf::Value &)> onFailure = {},
+                              std::function<void(const amf::Value &)> onOk = {});
 
-    qint32 TIME_OUT = 20;
-    RoomTicker *TIMER_CLIENT_NC = nullptr;
+    qint32 m_timeoutTicks = 20;
+    RoomTicker *m_attemptTimer = nullptr;
     int m_attemptTicks = 0;
     RoomServerCalls *m_client = nullptr;
     // Events still queued for a connection that was closed on purpose are

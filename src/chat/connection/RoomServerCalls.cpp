@@ -45,7 +45,7 @@ RoomTranscriptPort *RoomServerCalls::transcript() const
 void RoomServerCalls::alert(const QString &text) const
 {
     if (RoomTranscriptPort *t = transcript())
-        t->ALERT(text);
+        t->addSystemMessage(text);
 }
 
 void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
@@ -60,74 +60,74 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     table.setVoid(QStringLiteral("read_array"), [self](const amf::Values &a) {
         if (!self || a.isEmpty())
             return;
-        self->read_array(a);
+        self->readArray(a);
     });
     table.setVoid(QStringLiteral("SAY"), [self](const amf::Values &a) {
         if (!self || a.size() < 22)
             return;
-        self->SAY(wire::roomLineFromPush(a));
+        self->showLine(wire::roomLineFromPush(a));
     });
     table.set(QStringLiteral("CHAT_STAT"), [self](const amf::Values &a) -> amf::Value {
         if (!self)
             return amf::Value();
-        return amf::Value(self->CHAT_STAT(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2)));
+        return amf::Value(self->chatState(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2)));
     });
     table.setVoid(QStringLiteral("READ_STAT"), [self](const amf::Values &a) {
         if (self && !a.isEmpty())
-            self->READ_STAT(arg<QString>(a, 0));
+            self->readState(arg<QString>(a, 0));
     });
     table.set(QStringLiteral("FCS_STAT"), [self](const amf::Values &a) -> amf::Value {
         if (!self || a.size() < 2)
             return amf::Value();
-        return amf::Value(self->FCS_STAT(arg<QString>(a, 0), arg<QString>(a, 1),
+        return amf::Value(self->videoStateReport(arg<QString>(a, 0), arg<QString>(a, 1),
                                          arg<amf::Value>(a, 2, amf::Value::null())));
     });
     table.setVoid(QStringLiteral("LIVE_BYTES"), [self](const amf::Values &a) {
         if (self)
-            self->LIVE_BYTES(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
+            self->liveBytes(arg<QString>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
     });
     table.setVoid(QStringLiteral("U_PLAY"), [self](const amf::Values &a) {
         if (!self || a.isEmpty())
             return;
         const QString empty = QStringLiteral("");
-        self->U_PLAY(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
+        self->playOnPanel(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3),
                      arg<QString>(a, 4, empty), arg<QString>(a, 5, empty), arg<QString>(a, 6, empty),
                      arg<QString>(a, 7, empty));
     });
     table.setVoid(QStringLiteral("U_PLAY_STOP"), [self](const amf::Values &a) {
         if (!self || a.isEmpty())
             return;
-        self->U_PLAY_STOP(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
+        self->stopPanel(arg<quint32>(a, 0), arg<QString>(a, 1), arg<QString>(a, 2), arg<QString>(a, 3));
     });
     table.setVoid(QStringLiteral("U_PUBLISH"), [self](const amf::Values &a) {
         if (self && !a.isEmpty())
-            self->U_PUBLISH(arg<QString>(a, 0), arg<QString>(a, 1));
+            self->publishingChanged(arg<QString>(a, 0), arg<QString>(a, 1));
     });
     table.setVoid(QStringLiteral("U_PUBLISH_STOP"), [self](const amf::Values &a) {
         if (self && !a.isEmpty())
-            self->U_PUBLISH_STOP(arg<QString>(a, 0), arg<QString>(a, 1));
+            self->publishingStopped(arg<QString>(a, 0), arg<QString>(a, 1));
     });
     table.setVoid(QStringLiteral("CONFORM_PUBLISH"), [self](const amf::Values &a) {
         if (self && a.size() >= 2)
-            self->CONFORM_PUBLISH(arg<QString>(a, 0), arg<quint32>(a, 1));
+            self->publishConfirmed(arg<QString>(a, 0), arg<quint32>(a, 1));
     });
     table.setVoid(QStringLiteral("CHANGE_CAM_STAT"), [self](const amf::Values &a) {
         if (self && !a.isEmpty())
-            self->CHANGE_CAM_STAT(arg<qint32>(a, 0));
+            self->cameraStateAnswered(arg<qint32>(a, 0));
     });
     table.setVoid(QStringLiteral("SET_CLEVEL"), [self](const amf::Values &a) {
         if (self && a.size() >= 5)
-            self->SET_CLEVEL(arg<QString>(a, 0), arg<qint32>(a, 1), arg<QString>(a, 2), arg<qint32>(a, 3),
+            self->rankChanged(arg<QString>(a, 0), arg<qint32>(a, 1), arg<QString>(a, 2), arg<qint32>(a, 3),
                              arg<qint32>(a, 4));
     });
     table.setVoid(QStringLiteral("GIFT_SENT"), [self](const amf::Values &a) {
         if (self && a.size() >= 7)
-            self->GIFT_SENT(arg<QString>(a, 0), arg<QString>(a, 1), arg<qint32>(a, 2), arg<qint32>(a, 3),
+            self->giftSent(arg<QString>(a, 0), arg<QString>(a, 1), arg<qint32>(a, 2), arg<qint32>(a, 3),
                             arg<QString>(a, 4), arg<double>(a, 5), arg<double>(a, 6));
     });
     table.setVoid(QStringLiteral("AC_UPDATE"), [self](const amf::Values &a) {
         if (self && a.size() >= 3)
-            self->AC_UPDATE(arg<double>(a, 0), arg<double>(a, 1), arg<double>(a, 2));
+            self->balanceUpdated(arg<double>(a, 0), arg<double>(a, 1), arg<double>(a, 2));
     });
     table.setVoid(QStringLiteral("close"), [self](const amf::Values &) {
         if (self)
@@ -135,7 +135,7 @@ void RoomServerCalls::registerMethods(rtmp::ClientMethodTable &table)
     });
     table.setVoid(QStringLiteral("DEV_DEBUG"), [self](const amf::Values &a) {
         if (self)
-            self->DEV_DEBUG(arg<QString>(a, 0));
+            self->devDebug(arg<QString>(a, 0));
     });
 }
 
@@ -149,14 +149,14 @@ void RoomServerCalls::read(const amf::Values &record)
     auto textAt = [&record](int p) { return rtmp::arg<QString>(record, p); };
     const QString state = textAt(wire::MemberState);
     if (state == QLatin1String("1"))
-        connection()->FMS_READ_LTIME = 0;
+        connection()->secondsSinceRead = 0;
     if (state != QLatin1String("0") && textAt(wire::MemberLevel).isNull())
         return;
     applyMember(textAt);
     refreshOnlineLabel();
 }
 
-void RoomServerCalls::read_array(const amf::Values &lists)
+void RoomServerCalls::readArray(const amf::Values &lists)
 {
     if (!connection())
         return;
@@ -181,8 +181,8 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
     UserModel *u = user.get();
     wire::fillRoomMember(*u, textAt);
 
-    UserList *all = v->U_LIST_DATA();
-    UserList *broadcasters = v->U1_LIST_DATA();
+    UserList *all = v->memberList();
+    UserList *broadcasters = v->cameraMemberList();
     const QString stat = u->STAT;
     if (stat == QLatin1String("1") || stat == QLatin1String("11")) {
         if (u->CAM_STAT == QLatin1String("9") || u->CAM_STAT == QLatin1String("99"))
@@ -190,16 +190,16 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
         else
             PersonLists::removePerson(broadcasters, u);
         const bool added = PersonLists::putPerson(all, u);
-        if (added && connection()->USER_LIST_STAT == QLatin1String("1")) {
+        if (added && connection()->memberListState == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
-                t->IN(u);
+                t->addEntryNotice(u);
         }
     } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
         PersonLists::removePerson(broadcasters, u);
         const bool removed = PersonLists::removePerson(all, u);
-        if (removed && connection()->USER_LIST_STAT == QLatin1String("1")) {
+        if (removed && connection()->memberListState == QLatin1String("1")) {
             if (RoomTranscriptPort *t = transcript())
-                t->OUT(u);
+                t->addExitNotice(u);
         }
     }
     // A record that went into a list belongs to it now; one that did not is
@@ -213,20 +213,20 @@ void RoomServerCalls::refreshOnlineLabel()
     RoomScreenPort *v = view();
     if (!v)
         return;
-    const int count = v->U_LIST_DATA() ? v->U_LIST_DATA()->length() : 0;
-    v->setBTN_U_LIST_text(QStringLiteral("在線名單(") + QString::number(count) + QStringLiteral(")"));
+    const int count = v->memberList() ? v->memberList()->length() : 0;
+    v->setOnlineTabLabel(QStringLiteral("在線名單(") + QString::number(count) + QStringLiteral(")"));
 }
 
 // ---------------------------------------------------------------------------
 // Lines and list state
 
-void RoomServerCalls::SAY(const ChatLine &line)
+void RoomServerCalls::showLine(const ChatLine &line)
 {
     if (RoomTranscriptPort *tr = transcript())
         tr->addLine(line);
 }
 
-QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const QString &c)
+QString RoomServerCalls::chatState(const QString &code, const QString &b, const QString &c)
 {
     Q_UNUSED(b)
     Q_UNUSED(c)
@@ -234,9 +234,9 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
         return QStringLiteral("0");
     if (!connection())
         return code;
-    const QString title3 = CHAT_TITLE_DEFAULT1.isEmpty() && view() && view()->ROOM()
-                               ? view()->ROOM()->TITLE()
-                               : CHAT_TITLE_DEFAULT1;
+    const QString title3 = roomTitleOverride.isEmpty() && view() && view()->room()
+                               ? view()->room()->TITLE()
+                               : roomTitleOverride;
     // What each chat-state code does: the online list's state it sets
     // (empty: unchanged), the message it shows (empty: none) and whether it
     // sends the member out of the room.
@@ -251,11 +251,11 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
         {"111", "1", QString(), false},
         {"-111", "0", QString(), false},
         {"-101", "", QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"), false},
-        {"-406", "", QStringLiteral("您必需付費啟動") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
-        {"-405", "", QStringLiteral("您必需付費") + MOOD2_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-406", "", QStringLiteral("您必需付費啟動") + tier2Title + QStringLiteral("才可以發言"), false},
+        {"-405", "", QStringLiteral("您必需付費") + tier2Title + QStringLiteral("才可以發言"), false},
         {"-4040", "", QStringLiteral("您必需等版主同意你邀請並開始計費才可以發言"), false},
-        {"-404", "", QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
-        {"-403", "", QStringLiteral("您必需付費") + MOOD1_TITLE_DEFAULT + QStringLiteral("才可以發言"), false},
+        {"-404", "", QStringLiteral("您必需付費") + tier1Title + QStringLiteral("才可以發言"), false},
+        {"-403", "", QStringLiteral("您必需付費") + tier1Title + QStringLiteral("才可以發言"), false},
         {"-402", "", QStringLiteral("您必需[購買過點數會員]才可以發言"), false},
         {"-401", "", QStringLiteral("您必需是[會員]才可以發言"), false},
         {"-660", "", QStringLiteral("不可以對自己發言"), false},
@@ -269,7 +269,7 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     if (!answer)
         return code;
     if (*answer->listStat)
-        connection()->USER_LIST_STAT = QLatin1String(answer->listStat);
+        connection()->memberListState = QLatin1String(answer->listStat);
     if (!answer->message.isEmpty())
         alert(answer->message);
     // Sent out of the room: the view goes back to its initial page and no
@@ -278,18 +278,18 @@ QString RoomServerCalls::CHAT_STAT(const QString &code, const QString &b, const 
     if (answer->sendsOut) {
         connection()->stopAttempts();
         if (view())
-            view()->DISCONNECT();
+            view()->showInitialPage();
     }
     return code;
 }
 
-void RoomServerCalls::READ_STAT(const QString &stat)
+void RoomServerCalls::readState(const QString &stat)
 {
     if (connection() && stat == QLatin1String("1"))
-        connection()->FMS_READ_LTIME = 0;
+        connection()->secondsSinceRead = 0;
 }
 
-double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const amf::Value &list)
+double RoomServerCalls::videoStateReport(const QString &code, const QString &text, const amf::Value &list)
 {
     Q_UNUSED(text)
     if (!connection())
@@ -305,37 +305,37 @@ double RoomServerCalls::FCS_STAT(const QString &code, const QString &text, const
     }
     RoomConnection *fms = connection();
     if (code == QLatin1String("0")) {
-        fms->ALERT_STAT = QStringLiteral("0");
+        fms->videoState = QStringLiteral("0");
         return 100;
     }
     if (code == QLatin1String("200")) {
-        fms->ALERT_STAT = QStringLiteral("200");
-        fms->STOP_SHOW();
-        if (fms->VIEW == 2 || fms->VIEW == 3 || fms->VIEW == 4 || fms->VIEW == 5)
-            fms->STOP_PUBLISH();
-        fms->VIEW = 1;
+        fms->videoState = QStringLiteral("200");
+        fms->stopPanel();
+        if (fms->viewMode == 2 || fms->viewMode == 3 || fms->viewMode == 4 || fms->viewMode == 5)
+            fms->stopPublishing();
+        fms->viewMode = 1;
     } else if (code == QLatin1String("-2000")) {
-        fms->ALERT_STAT = QStringLiteral("200");
-        fms->VIEW = 1;
+        fms->videoState = QStringLiteral("200");
+        fms->viewMode = 1;
         alert(QStringLiteral("版主不同意啟動視訊"));
     } else if (code == QLatin1String("100")) {
         if (hasList) {
             const amf::Value e10 = values.value(10);
             const QString t10 = e10.toText();
             if (!(e10.isNull() || e10.isUndefined()) && !t10.isEmpty() && t10 != QLatin1String("undefined"))
-                fms->TOTAL_PAY = amf::textToNumber(t10);
+                fms->totalPaid = amf::textToNumber(t10);
             const QString show = values.value(14).toText();
-            fms->AVSHOW1 = show.isNull() ? QStringLiteral("") : show;
+            fms->publisherName = show.isNull() ? QStringLiteral("") : show;
         }
-        fms->ALERT_STAT = QStringLiteral("110");
-        fms->VIEW = 1;
-        fms->SHOW_MSG_STAT = 1;
+        fms->videoState = QStringLiteral("110");
+        fms->viewMode = 1;
+        fms->showMessageState = 1;
     }
-    fms->UPDATE_SET_VIDEO_TITLE = 1;
+    fms->videoTitleChanged = 1;
     return 1;
 }
 
-void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut, const QString &clock,
+void RoomServerCalls::liveBytes(const QString &bytesIn, const QString &bytesOut, const QString &clock,
                             const QString &unused)
 {
     Q_UNUSED(unused)
@@ -344,32 +344,32 @@ void RoomServerCalls::LIVE_BYTES(const QString &bytesIn, const QString &bytesOut
     RoomConnection *fms = connection();
     if (!clock.isEmpty()) {
         if (clock == QLatin1String("00:00")) {
-            fms->TIME_SHOW = 0;
+            fms->showTime = 0;
         } else {
             const double d = amf::textToNumber(clock);
-            fms->TIME_SHOW = std::isnan(d) ? 0 : amf::toUint32(d);
+            fms->showTime = std::isnan(d) ? 0 : amf::toUint32(d);
         }
     }
     if (bytesIn == QLatin1String("-1") || bytesOut == QLatin1String("-1")) {
-        fms->IN_BYTES = QStringLiteral("0");
-        fms->OUT_BYTES = QStringLiteral("0");
+        fms->bytesIn = QStringLiteral("0");
+        fms->bytesOut = QStringLiteral("0");
     } else {
-        fms->IN_BYTES = bytesIn == QLatin1String("NaN") ? QStringLiteral("---") : bytesIn;
-        fms->OUT_BYTES = bytesOut == QLatin1String("NaN") ? QStringLiteral("---") : bytesOut;
+        fms->bytesIn = bytesIn == QLatin1String("NaN") ? QStringLiteral("---") : bytesIn;
+        fms->bytesOut = bytesOut == QLatin1String("NaN") ? QStringLiteral("---") : bytesOut;
     }
 }
 
 // ---------------------------------------------------------------------------
 // Video and publishing orders
 
-void RoomServerCalls::U_PLAY(quint32 n, const QString &name, const QString &stream, const QString &unused,
+void RoomServerCalls::playOnPanel(quint32 n, const QString &name, const QString &stream, const QString &unused,
                         const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
     if (connection())
-        connection()->U_PLAY_CALL(n, name, stream, unused, cam, mic, mx, ip);
+        connection()->playOnPanel(n, name, stream, unused, cam, mic, mx, ip);
 }
 
-void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString &b, const QString &c)
+void RoomServerCalls::stopPanel(quint32 n, const QString &name, const QString &b, const QString &c)
 {
     Q_UNUSED(b)
     Q_UNUSED(c)
@@ -377,70 +377,70 @@ void RoomServerCalls::U_PLAY_STOP(quint32 n, const QString &name, const QString 
         return;
     VideoPanelPort *panel = VideoPanels::panel(int(n));
     if (panel && panel->shownMember == name)
-        connection()->STOP_SHOW(qint32(n));
+        connection()->stopPanel(qint32(n));
 }
 
-void RoomServerCalls::U_PUBLISH(const QString &stat, const QString &name)
+void RoomServerCalls::publishingChanged(const QString &stat, const QString &name)
 {
     if (!connection())
         return;
     if (stat == QLatin1String("0")) {
-        connection()->AVSHOW1 = QStringLiteral("");
-        connection()->STOP_PUBLISH();
+        connection()->publisherName = QStringLiteral("");
+        connection()->stopPublishing();
     } else {
-        connection()->AVSHOW1 = name;
-        connection()->AV_PUBLISH();
+        connection()->publisherName = name;
+        connection()->startPublishing();
     }
 }
 
-void RoomServerCalls::U_PUBLISH_STOP(const QString &stat, const QString &name)
+void RoomServerCalls::publishingStopped(const QString &stat, const QString &name)
 {
     Q_UNUSED(stat)
     Q_UNUSED(name)
     if (!connection())
         return;
-    connection()->AVSHOW1 = QStringLiteral("");
-    connection()->STOP_PUBLISH();
+    connection()->publisherName = QStringLiteral("");
+    connection()->stopPublishing();
 }
 
-void RoomServerCalls::CONFORM_PUBLISH(const QString &text, quint32 number)
+void RoomServerCalls::publishConfirmed(const QString &text, quint32 number)
 {
     // Accepted and ignored: the room connection has no use for it.
     Q_UNUSED(text)
     Q_UNUSED(number)
 }
 
-void RoomServerCalls::CHANGE_CAM_STAT(qint32 stat)
+void RoomServerCalls::cameraStateAnswered(qint32 stat)
 {
     if (!connection())
         return;
     if (stat == 99) {
         alert(QStringLiteral("狀態改為上公訊~(版主/副版主/守麥員)同意上公訊~開始上公訊"));
-        connection()->CAM_STAT = 99;
+        connection()->cameraState = 99;
     } else {
-        connection()->CAM_STAT = 0;
+        connection()->cameraState = 0;
         alert(QStringLiteral("(版主/副版主/守麥員)不同意上公訊~"));
     }
 }
 
-void RoomServerCalls::SET_CLEVEL(const QString &A_NAME, qint32 A_CLEVEL, const QString &NAME, qint32 CLEVEL, qint32 NU)
+void RoomServerCalls::rankChanged(const QString &byName, qint32 byRank, const QString &name, qint32 rank, qint32 number)
 {
-    Q_UNUSED(NU)
+    Q_UNUSED(number)
     if (!connection())
         return;
-    connection()->CLEVEL = CLEVEL;
-    alert(RoomConnection::rankTitle(A_CLEVEL) + QStringLiteral(" [ ") + A_NAME + QStringLiteral(" ] ~把 [ ") + NAME
-          + QStringLiteral(" ] 等級調為~") + RoomConnection::rankTitle(CLEVEL));
+    connection()->rank = rank;
+    alert(RoomConnection::rankTitle(byRank) + QStringLiteral(" [ ") + byName + QStringLiteral(" ] ~把 [ ") + name
+          + QStringLiteral(" ] 等級調為~") + RoomConnection::rankTitle(rank));
 }
 
-void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 PAY, qint32 NU, const QString &PM,
-                           double AC, double TOTAL_PAY)
+void RoomServerCalls::giftSent(const QString &state, const QString &recipient, qint32 points, qint32 number, const QString &privateMark,
+                           double balance, double totalPaid)
 {
-    Q_UNUSED(PM)
-    Q_UNUSED(AC)
-    Q_UNUSED(TOTAL_PAY)
+    Q_UNUSED(privateMark)
+    Q_UNUSED(balance)
+    Q_UNUSED(totalPaid)
     QString gift;
-    switch (PAY) {
+    switch (points) {
     case 1: gift = QStringLiteral("個 拍手(1)點"); break;
     case 100: gift = QStringLiteral("個 愛心(100)點"); break;
     case 500: gift = QStringLiteral("個 巧克力(500)點"); break;
@@ -452,12 +452,12 @@ void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 
     case 10000: gift = QStringLiteral("個 汽車(10000)點"); break;
     default: break;
     }
-    const QString giftText = gift.isEmpty() ? QString() : QStringLiteral("送 ") + QString::number(NU) + gift;
-    if (STAT == QLatin1String("1")) {
+    const QString giftText = gift.isEmpty() ? QString() : QStringLiteral("送 ") + QString::number(number) + gift;
+    if (state == QLatin1String("1")) {
         if (RoomScreenPort *v = view())
-            v->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+            v->showSystemMessage(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                         QStringLiteral("送禮完成 : ") + giftText + QStringLiteral(" 給 ") + QStringLiteral("[ ")
-                            + AID + QStringLiteral(" ]"));
+                            + recipient + QStringLiteral(" ]"));
         return;
     }
     // Why the gift was refused; any other answer gets the plain message.
@@ -470,17 +470,17 @@ void RoomServerCalls::GIFT_SENT(const QString &STAT, const QString &AID, qint32 
         {"RESEND", u"送禮失敗 : 每3分鐘只能送一次禮物"},
         {"AC", u"送禮失敗 : 點數不足"},
     };
-    const GiftRefusal *refusal = findCodedAnswer(refusals, [&STAT](const char *c) { return STAT == QLatin1String(c); });
+    const GiftRefusal *refusal = findCodedAnswer(refusals, [&state](const char *c) { return state == QLatin1String(c); });
     alert(QString::fromUtf16(refusal ? refusal->message : u"送禮失敗"));
 }
 
-void RoomServerCalls::AC_UPDATE(double AC, double AC_R, double TOTAL_PAY)
+void RoomServerCalls::balanceUpdated(double balance, double bonusBalance, double totalPaid)
 {
-    Q_UNUSED(TOTAL_PAY)
+    Q_UNUSED(totalPaid)
     if (!ownerUser)
         return;
-    ownerUser->UP2_AC = AC;
-    ownerUser->UP2_AC_R = AC_R;
+    ownerUser->UP2_AC = balance;
+    ownerUser->UP2_AC_R = bonusBalance;
 }
 
 void RoomServerCalls::close()
@@ -489,7 +489,7 @@ void RoomServerCalls::close()
         connection()->unload(QStringLiteral("系統登出!"));
 }
 
-void RoomServerCalls::DEV_DEBUG(const QString &text)
+void RoomServerCalls::devDebug(const QString &text)
 {
     Q_UNUSED(text)
 }

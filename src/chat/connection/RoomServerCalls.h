@@ -41,38 +41,38 @@ public:
     // One member record: 20 positional texts (see wire::fillRoomMember).
     void read(const amf::Values &record);
     // 20 lists, one per position of a member record.
-    void read_array(const amf::Values &lists);
+    void readArray(const amf::Values &lists);
     // One chat line pushed by the server, for the room transcript.
-    void SAY(const ChatLine &line);
-    QString CHAT_STAT(const QString &code = QString(), const QString &b = QString(), const QString &c = QString());
-    void READ_STAT(const QString &stat);
-    double FCS_STAT(const QString &code, const QString &text, const amf::Value &list = amf::Value::null());
-    void LIVE_BYTES(const QString &bytesIn = QString(), const QString &bytesOut = QString(),
+    void showLine(const ChatLine &line);
+    QString chatState(const QString &code = QString(), const QString &b = QString(), const QString &c = QString());
+    void readState(const QString &stat);
+    double videoStateReport(const QString &code, const QString &text, const amf::Value &list = amf::Value::null());
+    void liveBytes(const QString &bytesIn = QString(), const QString &bytesOut = QString(),
                     const QString &clock = QString(), const QString &unused = QString());
-    void U_PLAY(quint32 n, const QString &name = QString(), const QString &stream = QString(),
+    void playOnPanel(quint32 n, const QString &name = QString(), const QString &stream = QString(),
                 const QString &unused = QString(), const QString &cam = QStringLiteral(""),
                 const QString &mic = QStringLiteral(""), const QString &mx = QStringLiteral(""),
                 const QString &ip = QStringLiteral(""));
-    void U_PLAY_STOP(quint32 n, const QString &name = QString(), const QString &b = QString(),
+    void stopPanel(quint32 n, const QString &name = QString(), const QString &b = QString(),
                      const QString &c = QString());
-    void U_PUBLISH(const QString &stat, const QString &name = QString());
-    void U_PUBLISH_STOP(const QString &stat, const QString &name = QString());
-    void CONFORM_PUBLISH(const QString &text, quint32 number);
-    void CHANGE_CAM_STAT(qint32 stat);
-    void SET_CLEVEL(const QString &A_NAME, qint32 A_CLEVEL, const QString &NAME, qint32 CLEVEL, qint32 NU);
-    void GIFT_SENT(const QString &STAT, const QString &AID, qint32 PAY, qint32 NU, const QString &PM,
-                   double AC, double TOTAL_PAY);
-    void AC_UPDATE(double AC, double AC_R, double TOTAL_PAY);
+    void publishingChanged(const QString &stat, const QString &name = QString());
+    void publishingStopped(const QString &stat, const QString &name = QString());
+    void publishConfirmed(const QString &text, quint32 number);
+    void cameraStateAnswered(qint32 stat);
+    void rankChanged(const QString &byName, qint32 byRank, const QString &name, qint32 rank, qint32 number);
+    void giftSent(const QString &state, const QString &recipient, qint32 points, qint32 number, const QString &privateMark,
+                   double balance, double totalPaid);
+    void balanceUpdated(double balance, double bonusBalance, double totalPaid);
     void close();
-    void DEV_DEBUG(const QString &text);
+    void devDebug(const QString &text);
 
-    // Titles used in the refusal messages of CHAT_STAT: the paid tiers 1 and
+    // Titles used in the refusal messages of chatState: the paid tiers 1 and
     // 2, and (empty: the room's title) the room.
-    QString MOOD1_TITLE_DEFAULT = QStringLiteral("VIP會員");
-    QString MOOD2_TITLE_DEFAULT = QStringLiteral("包廂會員");
-    QString CHAT_TITLE_DEFAULT1 = QStringLiteral("");
+    QString tier1Title = QStringLiteral("VIP會員");
+    QString tier2Title = QStringLiteral("包廂會員");
+    QString roomTitleOverride = QStringLiteral("");
 
-    quint32 DEBUG = 0;
+    quint32 debug = 0;
 
 private:
     void applyMember(const std::function<QString(int)> &textAt);

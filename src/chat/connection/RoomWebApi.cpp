@@ -35,17 +35,17 @@ RoomScreenPort *RoomWebApi::screen() const
     return m_session ? m_session->screen() : nullptr;
 }
 
-QString RoomWebApi::JSON_DECODE(const QString &text)
+QString RoomWebApi::decodeJson(const QString &text)
 {
     return WebApiFrame::JSON_DECODE(text);
 }
 
-QString RoomWebApi::JSON_ENCODE(const QString &text)
+QString RoomWebApi::encodeJson(const QString &text)
 {
     return WebApiFrame::JSON_ENCODE(text);
 }
 
-void RoomWebApi::DEV_DEBUG(const QString &text)
+void RoomWebApi::devDebug(const QString &text)
 {
     Q_UNUSED(text)
 }
@@ -53,26 +53,26 @@ void RoomWebApi::DEV_DEBUG(const QString &text)
 QString RoomWebApi::roomId() const
 {
     RoomConnection *fms = m_session ? m_session->connection() : nullptr;
-    return fms ? fms->AID : QStringLiteral("");
+    return fms ? fms->roomId : QStringLiteral("");
 }
 
 // ---------------------------------------------------------------------------
 // Room login
 
-void RoomWebApi::UID_LOGON(const QString &AID)
+void RoomWebApi::logIntoRoom(const QString &aid)
 {
     RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const quint64 generation = fms ? fms->roomGeneration() : 0;
     // One room login at a time; but one sent for a room the user has left
     // since cannot hold up the login of the room in front.
-    if (RELOAD_STAT == 1 && generation == m_loginGeneration)
+    if (loginPending == 1 && generation == m_loginGeneration)
         return;
-    RELOAD_STAT = 1;
+    loginPending = 1;
     m_loginGeneration = generation;
     UserModel *user = ownerUser;
 
     FormFields fields;
-    fields << qMakePair(QStringLiteral("MID"), AID)
+    fields << qMakePair(QStringLiteral("MID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
            << qMakePair(QStringLiteral("NICKNAME"), user ? user->nickname() : QString())
            << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
@@ -85,28 +85,28 @@ void RoomWebApi::UID_LOGON(const QString &AID)
     // Only the latest room login's outcome ends the outstanding state.
     auto release = [self, generation]() {
         if (self && self->m_loginGeneration == generation)
-            self->RELOAD_STAT = 0;
+            self->loginPending = 0;
     };
     WebApiHandlers handlers;
-    handlers.complete = [self, AID, generation, release](const QString &text) {
+    handlers.complete = [self, aid, generation, release](const QString &text) {
         release();
         if (self)
-            self->onRoomLogin(AID, generation, text);
+            self->onRoomLogin(aid, generation, text);
     };
     handlers.ioError = [release](const QString &) { release(); };
     handlers.securityError = [release](const QString &) { release(); };
     WebApiFrame::post(QStringLiteral("/API/u_logon.phtml"), fields, this, std::move(handlers));
 }
 
-void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body)
+void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const QString &body)
 {
     if (body.isEmpty() || !screen())
         return;
     RoomConnection *fms = m_session->connection();
-    RoomModel *room = screen()->ROOM();
+    RoomModel *room = screen()->room();
     // A reply for a room the user has left, or for another room than the one
     // in front, must not touch the room in front.
-    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != AID)) {
+    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != aid)) {
         qCDebug(lcConnection) << "room login reply for a room no longer in front dropped";
         return;
     }
@@ -215,8 +215,8 @@ void RoomWebApi::onRoomLogin(const QString &AID, quint64 roomGeneration, const Q
     if (isAbsentOrNull(reply, QStringLiteral("FMS_FCS")) || text(reply, QStringLiteral("FMS_FCS")).isEmpty())
         return;
     if (fms) {
-        fms->FCS_IP = text(reply, QStringLiteral("FMS_FCS"));
-        fms->AID = AID;
+        fms->serverHost = text(reply, QStringLiteral("FMS_FCS"));
+        fms->roomId = aid;
         fms->connectToRoom();
     }
     RoomTranscriptPort *transcript = m_session->transcript();
@@ -243,10 +243,10 @@ QString RoomWebApi::lineNotSentText()
     return ChatLineLost;
 }
 
-void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID,
-                                     const QString &TO_SEX, const QString &moodCode, quint32 FMS_NU)
+void RoomWebApi::postChatLine(const QString &lineText, const QString &toName, const QString &toUid,
+                                     const QString &toSex, const QString &moodCode, quint32 serverNumber)
 {
-    Q_UNUSED(FMS_NU)
+    Q_UNUSED(serverNumber)
     UserModel *user = ownerUser;
     RoomConnection *fms = m_session ? m_session->connection() : nullptr;
     const QString aid = roomId();
@@ -262,13 +262,13 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
            << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString())
            << qMakePair(QStringLiteral("SEX"), user ? user->SEX() : QString())
-           << qMakePair(QStringLiteral("NAME"), fms ? fms->UNAME : QString())
-           << qMakePair(QStringLiteral("SAY"), SAY)
+           << qMakePair(QStringLiteral("NAME"), fms ? fms->memberName : QString())
+           << qMakePair(QStringLiteral("SAY"), lineText)
            << qMakePair(QStringLiteral("COLOR"), QStringLiteral("#000000"))
            << qMakePair(QStringLiteral("PM"), QStringLiteral("0"))
-           << qMakePair(QStringLiteral("TO_UID"), TO_UID)
-           << qMakePair(QStringLiteral("TO_NAME"), TO_NAME)
-           << qMakePair(QStringLiteral("TO_SEX"), TO_SEX)
+           << qMakePair(QStringLiteral("TO_UID"), toUid)
+           << qMakePair(QStringLiteral("TO_NAME"), toName)
+           << qMakePair(QStringLiteral("TO_SEX"), toSex)
            << qMakePair(QStringLiteral("WORD_MOOD"), moodCode);
 
     QPointer<RoomWebApi> self(this);
@@ -279,12 +279,12 @@ void RoomWebApi::FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const
     };
     handlers.ioError = [self](const QString &) {
         if (self && self->screen())
-            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+            self->screen()->showSystemMessage(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!3"));
     };
     handlers.securityError = [self](const QString &) {
         if (self && self->screen())
-            self->screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
+            self->screen()->showSystemMessage(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!2"));
     };
     WebApiFrame::post(QStringLiteral("/API/sent.phtml"), fields, this, std::move(handlers));
@@ -305,7 +305,7 @@ void RoomWebApi::onChatLine(const QString &text)
     // The line's text is the member's own: not logged.
     qCDebug(lcConnection) << "chat line accepted:" << !say.isEmpty();
     if (say.isEmpty()) {
-        screen()->ALERT_R1(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
+        screen()->showSystemMessage(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), ChatLineLost + QStringLiteral("1"));
         return;
     }
     if (RoomConnection *fms = m_session->connection())
@@ -334,14 +334,14 @@ void RoomWebApi::postIgnoringReply(const QString &path, const FormFields &fields
     WebApiFrame::post(path, fields, this, std::move(handlers));
 }
 
-void RoomWebApi::V6UP_SETUP(const QString &text)
+void RoomWebApi::postSettings(const QString &text)
 {
     Q_UNUSED(text)
     UserModel *user = ownerUser;
     const QString separator = QStringLiteral("+=+=+=+=+=+=+");
-    const QStringList values{SETUP_VIDEO_MIC,       SETUP_VIDEO_CAM,     SETUP_VIDEO_SLIDER, SETUP_VIDEO_FPS,
-                             SETUP_VIDEO_W,         SETUP_VIDEO_H,       SETUP_VIDEO_BANDWIDTH,
-                             SETUP_VIDEO_QUALITY,   SETUP_SYSTEM_VOL,    SETUP_CAM_VOL,      SETUP_VIDEO_VOL};
+    const QStringList values{videoMicrophone,       videoCamera,     videoSlider, videoFps,
+                             videoWidth,         videoHeight,       videoBandwidth,
+                             videoQuality,   systemVolume,    cameraVolume,      videoVolume};
     QString data;
     for (const QString &value : values)
         data += value + separator;
@@ -356,7 +356,7 @@ void RoomWebApi::V6UP_SETUP(const QString &text)
     postIgnoringReply(QStringLiteral("/API/setup.phtml"), fields);
 }
 
-void RoomWebApi::DEBUG(const QString &text)
+void RoomWebApi::postDebugLine(const QString &text)
 {
     UserModel *user = ownerUser;
     const QString aid = roomId();

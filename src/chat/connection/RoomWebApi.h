@@ -25,46 +25,46 @@ class RoomWebApi : public QObject {
 public:
     RoomWebApi(UserModel *ownerUser, RoomSession *session, QObject *parent = nullptr);
 
-    // Posts the room login for room AID; skipped while one is outstanding.
-    void UID_LOGON(const QString &AID);
+    // Posts the room login for room aid; skipped while one is outstanding.
+    void logIntoRoom(const QString &aid);
     // Posts one chat line; the reply's accepted line goes to the room
-    // connection's DOSEND. FMS_NU is not used.
-    void FREECHAT_SENT(const QString &SAY, const QString &TO_NAME, const QString &TO_UID, const QString &TO_SEX,
-                       const QString &moodCode, quint32 FMS_NU = 0);
+    // connection's sendLine. serverNumber is not used.
+    void postChatLine(const QString &lineText, const QString &toName, const QString &toUid, const QString &toSex,
+                       const QString &moodCode, quint32 serverNumber = 0);
     // Posts the user's video and sound settings (the text is not used).
-    void V6UP_SETUP(const QString &text);
+    void postSettings(const QString &text);
     // Posts a diagnostic line ending in text.
-    void DEBUG(const QString &text);
+    void postDebugLine(const QString &text);
 
     // The system message for a chat line that did not go out.
     static QString lineNotSentText();
 
-    static QString JSON_DECODE(const QString &text);
-    static QString JSON_ENCODE(const QString &text);
-    void DEV_DEBUG(const QString &text);
+    static QString decodeJson(const QString &text);
+    static QString encodeJson(const QString &text);
+    void devDebug(const QString &text);
 
     // 1 while a room login is outstanding.
-    qint32 RELOAD_STAT = 0;
+    qint32 loginPending = 0;
     QPointer<UserModel> ownerUser;
-    RoomModel *Room = nullptr;
+    RoomModel *room = nullptr;
 
     // The chosen camera's name and the eleven video and sound settings that
-    // V6UP_SETUP sends. Nothing in the client sets them yet.
-    QString SETUP_VIDEO_MIC = QStringLiteral("");
-    QString SETUP_VIDEO_CAM = QStringLiteral("");
-    QString SETUP_VIDEO_SLIDER = QStringLiteral("50");
-    QString SETUP_VIDEO_FPS = QStringLiteral("4");
-    QString SETUP_VIDEO_W = QStringLiteral("320");
-    QString SETUP_VIDEO_H = QStringLiteral("240");
-    QString SETUP_VIDEO_BANDWIDTH = QStringLiteral("327680");
-    QString SETUP_VIDEO_QUALITY = QStringLiteral("90");
-    QString SETUP_SYSTEM_VOL = QStringLiteral("50");
-    QString SETUP_CAM_VOL = QStringLiteral("50");
-    QString SETUP_VIDEO_VOL = QStringLiteral("50");
+    // postSettings sends. Nothing in the client sets them yet.
+    QString videoMicrophone = QStringLiteral("");
+    QString videoCamera = QStringLiteral("");
+    QString videoSlider = QStringLiteral("50");
+    QString videoFps = QStringLiteral("4");
+    QString videoWidth = QStringLiteral("320");
+    QString videoHeight = QStringLiteral("240");
+    QString videoBandwidth = QStringLiteral("327680");
+    QString videoQuality = QStringLiteral("90");
+    QString systemVolume = QStringLiteral("50");
+    QString cameraVolume = QStringLiteral("50");
+    QString videoVolume = QStringLiteral("50");
 
 private:
     void postIgnoringReply(const QString &path, const FormFields &fields);
-    void onRoomLogin(const QString &AID, quint64 roomGeneration, const QString &body);
+    void onRoomLogin(const QString &aid, quint64 roomGeneration, const QString &body);
     void onChatLine(const QString &text);
     QString roomId() const;
     RoomScreenPort *screen() const;

@@ -81,7 +81,7 @@ void RoomPage::openRoomInNewScreen(RoomModel *room)
     }
     v->setVisible(true);
     PersonLists::setCurrentPage(QStringLiteral("A_CHAT"));
-    PersonLists::setCurrentPageData(v->ROOM() ? v->ROOM()->MID : room->MID);
+    PersonLists::setCurrentPageData(v->room() ? v->room()->MID : room->MID);
 }
 
 void RoomPage::openRoomInLastScreen(RoomModel *room)
@@ -91,7 +91,7 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     RoomScreen *v = m_screens.last();
     // A view still in another room leaves it first; otherwise its connection
     // could stay with the old room.
-    RoomModel *shown = v->ROOM();
+    RoomModel *shown = v->room();
     if (shown && !shown->MID.isEmpty() && shown->MID != room->MID)
         v->resetRoom();
     v->enterRoom(room);

@@ -169,7 +169,7 @@ void RoomScreen::enterRoom(RoomModel *room)
 {
     if (!room)
         return;
-    DISCONNECT();
+    showInitialPage();
     m_sizes->resetInputAreaHeight();
     bindPanels();
     RoomModel *old = m_room;
@@ -186,14 +186,14 @@ void RoomScreen::enterRoom(RoomModel *room)
     // may be tried again.
     m_session->openConnection()->allowAttempts();
     closePartnerMenu();
-    m_session->webApi()->UID_LOGON(m_room->MID);
+    m_session->webApi()->logIntoRoom(m_room->MID);
     if (!m_screenTimer->isActive())
         m_screenTimer->start();
     clearAddressee();
     updateConversationsBadge();
 }
 
-void RoomScreen::DISCONNECT()
+void RoomScreen::showInitialPage()
 {
     ++m_disconnects;
     setState(QStringLiteral("INIT"));
@@ -204,12 +204,12 @@ void RoomScreen::DISCONNECT()
 void RoomScreen::resetRoom()
 {
     if (RoomConnection *connection = m_session ? m_session->connection() : nullptr)
-        connection->RESET();
+        connection->reset();
     m_memberLists->clear();
     updateConversationsBadge();
-    setBTN_U_LIST_text(m_memberLists->onlineLabel());
+    setOnlineTabLabel(m_memberLists->onlineLabel());
     clearAddressee();
-    m_transcript->RESET();
+    m_transcript->reset();
 }
 
 void RoomScreen::leaveRoom()
@@ -245,12 +245,12 @@ bool RoomScreen::requireMember()
     return false;
 }
 
-void RoomScreen::ALERT_R1(const QString &, const QString &, const QString &, const QString &text)
+void RoomScreen::showSystemMessage(const QString &, const QString &, const QString &, const QString &text)
 {
     m_transcript->ALERT(text);
 }
 
-void RoomScreen::setBTN_U_LIST_text(const QString &text)
+void RoomScreen::setOnlineTabLabel(const QString &text)
 {
     m_tabs->setMembersTabText(text);
 }
@@ -289,7 +289,7 @@ void RoomScreen::sendTypedLine()
     }
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->FREECHAT_SENT(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
+        web->postChatLine(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
     m_inputBar->clearText();
     clearFocus();
@@ -337,7 +337,7 @@ void RoomScreen::chooseEmoticon(int index)
     m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情"));
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->FREECHAT_SENT(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
+        web->postChatLine(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
                               to ? to->SEX() : QStringLiteral(""), mood, 0);
 }
 
@@ -356,7 +356,7 @@ void RoomScreen::clearAddressee()
 // ---------------------------------------------------------------------------
 // Tabs, member lists and person menu
 
-void RoomScreen::BTN_CHAT1_CLICK()
+void RoomScreen::showChatPage()
 {
     m_tabs->setLoadingVisible(false);
     setState(QStringLiteral("CHAT1"));

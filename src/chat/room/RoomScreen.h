@@ -72,22 +72,21 @@ public:
     bool keyboardOpen() const { return m_keyboardOpen; }
 
     // --- RoomScreenPort ---
-    RoomModel *ROOM() override { return m_room; }
-    RoomModel *ROOM() const { return m_room; }
+    RoomModel *room() override { return m_room; }
     // The room session (made by initialize or the first room entry).
     RoomSession *session() const { return m_session; }
-    UserList *U_LIST_DATA() override { return m_memberLists->memberList(); }
-    UserList *U1_LIST_DATA() override { return m_memberLists->cameraMemberList(); }
-    void setBTN_U_LIST_text(const QString &text) override;
-    Q_INVOKABLE void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &text) override;
-    Q_INVOKABLE void BTN_CHAT1_CLICK() override;
-    Q_INVOKABLE void DISCONNECT() override;
-    QString CAM() const override { return m_cam; }
-    void setCAM(const QString &value) override { m_cam = value; }
-    QString MIC() const override { return m_mic; }
-    void setMIC(const QString &value) override { m_mic = value; }
-    QString CAM_STAT() const override { return m_camStat; }
-    QString MIC_STAT() const override { return m_micStat; }
+    UserList *memberList() override { return m_memberLists->memberList(); }
+    UserList *cameraMemberList() override { return m_memberLists->cameraMemberList(); }
+    void setOnlineTabLabel(const QString &text) override;
+    Q_INVOKABLE void showSystemMessage(const QString &a, const QString &b, const QString &c, const QString &text) override;
+    Q_INVOKABLE void showChatPage() override;
+    Q_INVOKABLE void showInitialPage() override;
+    QString cameraLive() const override { return m_cam; }
+    void setCameraLive(const QString &value) override { m_cam = value; }
+    QString microphoneLive() const override { return m_mic; }
+    void setMicrophoneLive(const QString &value) override { m_mic = value; }
+    QString cameraOn() const override { return m_camStat; }
+    QString microphoneOn() const override { return m_micStat; }
     void setCAM_STAT(const QString &value) { m_camStat = value; }
 
     // --- state, entry and exit ---

@@ -179,7 +179,7 @@ RoomScreen {
                         width: parent.width * 0.33
                         text: "公聊"
                         color: root.tabs.chatTabColor
-                        onTapped: root.BTN_CHAT1_CLICK()
+                        onTapped: root.showChatPage()
                     }
                     TabLabel {
                         objectName: "BTN_CHAT2"

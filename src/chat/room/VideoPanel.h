@@ -22,8 +22,8 @@ public:
     void prepare(int n);
     int panelNumber() const { return m_n; }
 
-    void IN_FMS_PLAY_PLAY(const QString &, const QString &, const QString &, const QString &) override {}
-    void IN_FMS_PLAY_STOP_PLAY() override {}
+    void playStream(const QString &, const QString &, const QString &, const QString &) override {}
+    void stopStream() override {}
 
 signals:
     void panelNumberChanged();

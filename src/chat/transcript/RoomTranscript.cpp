@@ -63,12 +63,12 @@ bool RoomTranscript::showLine(const ChatLine &line)
     return true;
 }
 
-void RoomTranscript::IN(UserModel *user)
+void RoomTranscript::addEntryNotice(UserModel *user)
 {
     notice(user, false);
 }
 
-void RoomTranscript::OUT(UserModel *user)
+void RoomTranscript::addExitNotice(UserModel *user)
 {
     notice(user, true);
 }

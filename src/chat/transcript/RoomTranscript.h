@@ -21,10 +21,10 @@ public:
 
     // RoomTranscriptPort
     void addLine(const ChatLine &line) override { showLine(line); }
-    void ALERT(const QString &text) override { TranscriptBase::ALERT(text); }
-    void IN(UserModel *user) override;
-    void OUT(UserModel *user) override;
-    void RESET() override { clear(); }
+    void addSystemMessage(const QString &text) override { TranscriptBase::ALERT(text); }
+    void addEntryNotice(UserModel *user) override;
+    void addExitNotice(UserModel *user) override;
+    void reset() override { clear(); }
 
     // True when the line was drawn or is a mark; false for a repetition.
     bool showLine(const ChatLine &line);

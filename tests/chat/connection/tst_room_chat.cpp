@@ -55,7 +55,7 @@ private slots:
     {
         memberInRoom();
         const int alerts = int(w->transcript().alerts.size());
-        w->http()->FREECHAT_SENT(QStringLiteral("大家好"), QString(), QString(), QString(), QString(), 0);
+        w->http()->postChatLine(QStringLiteral("大家好"), QString(), QString(), QString(), QString(), 0);
         QTRY_COMPARE(calls(QStringLiteral("SAY1")).size(), 1);
         QStringList sent;
         const amf::Values args = calls(QStringLiteral("SAY1")).first().args;
@@ -87,7 +87,7 @@ private slots:
         w->media()->setCallHandler(QStringLiteral("SAY1"), [](TestRtmpSession *, const amf::Values &) {
             return TestRtmpServer::CallReply::none();
         });
-        w->http()->FREECHAT_SENT(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);
+        w->http()->postChatLine(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);
         QTRY_COMPARE(calls(QStringLiteral("SAY1")).size(), 1);
         QTest::qWait(100);
         QVERIFY(w->transcript().says.isEmpty());
@@ -99,7 +99,7 @@ private slots:
         memberInRoom();
         w->web.setReply(QStringLiteral("/API/sent.phtml"),
                         R"({"SAY":"***","TO_UID":"10002","TO_UID_TYPE":"U","WORD_MOOD":"5"})");
-        w->http()->FREECHAT_SENT(QStringLiteral("bad word"), QStringLiteral("阿明"), QStringLiteral("10009"),
+        w->http()->postChatLine(QStringLiteral("bad word"), QStringLiteral("阿明"), QStringLiteral("10009"),
                                  QStringLiteral("1"), QString(), 0);
         QTRY_COMPARE(calls(QStringLiteral("SAY1")).size(), 1);
         const amf::Values args = calls(QStringLiteral("SAY1")).first().args;
@@ -135,8 +135,8 @@ private slots:
         if (connected)
             memberInRoom();
         const int alerts = int(w->transcript().alerts.size());
-        w->fms()->LEVEL = level;
-        w->fms()->CLEVEL = clevel;
+        w->fms()->level = level;
+        w->fms()->rank = clevel;
         w->fms()->sendLine(outgoingLine(QStringLiteral("#000000")));
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts.mid(alerts), message.isEmpty() ? QStringList() : QStringList{message});
@@ -232,8 +232,8 @@ private slots:
         QFETCH(QString, message);
         memberInRoom();
         setResult(QStringLiteral("SET_CLEVEL"), {amf::Value(QStringLiteral("OK"))});
-        w->fms()->CLEVEL = own;
-        w->fms()->SET_CLEVEL(QStringLiteral("阿明"), target);
+        w->fms()->rank = own;
+        w->fms()->setMemberRank(QStringLiteral("阿明"), target);
         QTRY_COMPARE(w->transcript().alerts.last(), message);
         QCOMPARE(calls(QStringLiteral("SET_CLEVEL")).size(), sent ? 1 : 0);
         if (sent) {
@@ -272,23 +272,23 @@ private slots:
     {
         memberInRoom();
         setResult(QStringLiteral("CAM_STAT_CONFORM"), {amf::Value(QStringLiteral("OK")), amf::Value(QStringLiteral("阿明"))});
-        w->fms()->CLEVEL = 149;
-        w->fms()->CAM_STAT_CONFORM(QStringLiteral("1"), QStringLiteral("阿明"));
+        w->fms()->rank = 149;
+        w->fms()->answerCameraRequest(QStringLiteral("1"), QStringLiteral("阿明"));
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("你沒有使用此功能的權限"));
-        w->fms()->CLEVEL = 150;
-        w->fms()->CAM_STAT_CONFORM(QStringLiteral("1"), QStringLiteral("阿明"));
+        w->fms()->rank = 150;
+        w->fms()->answerCameraRequest(QStringLiteral("1"), QStringLiteral("阿明"));
         QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("同意阿明上公訊"));
         QCOMPARE(calls(QStringLiteral("CAM_STAT_CONFORM")).size(), 1);
 
         setResult(QStringLiteral("CHANGE_CAM_STAT"), {amf::Value(QStringLiteral("OK_AUTO"))});
         const int alerts = int(w->transcript().alerts.size());
-        w->fms()->LEVEL = -1;
-        w->fms()->CHANGE_CAM_STAT(9);
+        w->fms()->level = -1;
+        w->fms()->requestCameraState(9);
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts.size(), alerts);
         QVERIFY(calls(QStringLiteral("CHANGE_CAM_STAT")).isEmpty());
-        w->fms()->LEVEL = 0;
-        w->fms()->CHANGE_CAM_STAT(9);
+        w->fms()->level = 0;
+        w->fms()->requestCameraState(9);
         QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("開始上公訊"));
         QCOMPARE(calls(QStringLiteral("CHANGE_CAM_STAT")).first().args.at(2).toInt32(), 9);
     }
@@ -304,30 +304,30 @@ private slots:
         w->view->micStat = QStringLiteral("0");
         w->view->cam = QStringLiteral("0");
         w->view->mic = QStringLiteral("1");
-        w->fms()->ALERT_STAT = QStringLiteral("");
-        w->fms()->SET_LIVE();
+        w->fms()->videoState = QStringLiteral("");
+        w->fms()->sendLiveState();
         QCOMPARE(w->view->cam, QStringLiteral("1"));
         QCOMPARE(w->view->mic, QStringLiteral("0"));
-        QCOMPARE(w->fms()->CHECK_FMS(), 0.0);
+        QCOMPARE(w->fms()->liveStateReady(), 0.0);
         QTest::qWait(100);
         QVERIFY(calls(QStringLiteral("SET_LIVE")).isEmpty());
-        w->fms()->ALERT_STAT = QStringLiteral("0");
-        w->fms()->SET_LIVE();
+        w->fms()->videoState = QStringLiteral("0");
+        w->fms()->sendLiveState();
         QTRY_COMPARE(calls(QStringLiteral("SET_LIVE")).size(), 1);
     }
 
     // Gifts: the checks before the call.
     void giftChecks()
     {
-        w->fms()->GIFT_SENT(QStringLiteral("阿明"), 1, 1);
+        w->fms()->sendGift(QStringLiteral("阿明"), 1, 1);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
-        w->fms()->GIFT_SENT(QStringLiteral("阿明"), 11, 1);
+        w->fms()->sendGift(QStringLiteral("阿明"), 11, 1);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
         AppState::user()->UP2_AC = 19999;
-        w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
+        w->fms()->sendGift(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗點數不足"));
         AppState::user()->UP2_AC = 20000;
-        w->fms()->GIFT_SENT(QStringLiteral("阿明"), 10, 2);
+        w->fms()->sendGift(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("尚未連線不可送禮"));
     }
 };

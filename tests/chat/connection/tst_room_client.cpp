@@ -62,21 +62,21 @@ private slots:
 
         // A second member enters through a second connection of the service.
         FakeView view2;
-        view2.room.MID = QStringLiteral("1001");
-        view2.room.setTITLE(QStringLiteral("午後咖啡"));
+        view2.roomRecord.MID = QStringLiteral("1001");
+        view2.roomRecord.setTITLE(QStringLiteral("午後咖啡"));
         AppState::user()->setNickname(QStringLiteral("bob"));
         AppState::user()->credential = QStringLiteral("bob123");
         RoomSession session2(AppState::user(), &view2, &view2.transcript);
         RoomConnection &fms2 = *session2.openConnection();
-        fms2.AID = QStringLiteral("1001");
-        fms2.FCS_IP = QStringLiteral("127.0.0.1");
+        fms2.roomId = QStringLiteral("1001");
+        fms2.serverHost = QStringLiteral("127.0.0.1");
         fms2.connectToRoom();
         QTRY_COMPARE(w->transcript().ins, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(2)"));
         QTRY_COMPARE(ids(&view2.users).size(), 2);
         QVERIFY(view2.transcript.ins.isEmpty());
 
-        fms2.RESET();
+        fms2.reset();
         QTRY_COMPARE(w->transcript().outs, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(1)"));
     }
@@ -86,7 +86,7 @@ private slots:
     void readBeforeAndAfter999()
     {
         push(QStringLiteral("CHAT_STAT"), {amf::Value(QStringLiteral("-111"))});
-        QCOMPARE(w->fms()->USER_LIST_STAT, QStringLiteral("0"));
+        QCOMPARE(w->fms()->memberListState, QStringLiteral("0"));
         const int alertsBefore = int(w->transcript().alerts.size());
         for (const char *id : {"1", "2", "3"})
             push(QStringLiteral("read"), memberArgs(QStringLiteral("m") + QLatin1String(id), QStringLiteral("1"),
@@ -125,10 +125,10 @@ private slots:
         QCOMPARE(w->view->label, QStringLiteral("在線名單(4)"));
 
         // Present without a level: dropped, only the read clock is reset.
-        w->fms()->FMS_READ_LTIME = 40;
+        w->fms()->secondsSinceRead = 40;
         w->view->label.clear();
         push(QStringLiteral("read"), memberArgs(QStringLiteral("m8"), QStringLiteral("1"), QStringLiteral("u8"), QString()));
-        QCOMPARE(w->fms()->FMS_READ_LTIME, 0u);
+        QCOMPARE(w->fms()->secondsSinceRead, 0u);
         QCOMPARE(w->view->users.length(), 4);
         QVERIFY(w->view->label.isEmpty());
     }
@@ -239,20 +239,20 @@ private slots:
         const amf::Value answer = push(QStringLiteral("CHAT_STAT"), args);
         QTEST(answer.toText(), "answer");
         QCOMPARE(w->transcript().alerts.mid(alerts), message.isEmpty() ? QStringList() : QStringList{message});
-        QTEST(w->fms()->USER_LIST_STAT, "listStat");
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), leaves ? 1 : 0);
+        QTEST(w->fms()->memberListState, "listStat");
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), leaves ? 1 : 0);
     }
 
     // Show state: answers and state fields.
     void fcsStat()
     {
-        w->fms()->TOTAL_PAY = 3;
-        w->fms()->UPDATE_SET_VIDEO_TITLE = 0;
+        w->fms()->totalPaid = 3;
+        w->fms()->videoTitleChanged = 0;
         QCOMPARE(push(QStringLiteral("FCS_STAT"), {amf::Value(QStringLiteral("0")), amf::Value(QStringLiteral(""))})
                      .toDouble(),
                  100.0);
-        QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("0"));
-        QCOMPARE(w->fms()->UPDATE_SET_VIDEO_TITLE, 0.0);
+        QCOMPARE(w->fms()->videoState, QStringLiteral("0"));
+        QCOMPARE(w->fms()->videoTitleChanged, 0.0);
 
         amf::Values values;
         for (int i = 0; i < 15; ++i)
@@ -263,25 +263,25 @@ private slots:
                                                    amf::Value::strictArray(values)})
                      .toDouble(),
                  1.0);
-        QCOMPARE(w->fms()->TOTAL_PAY, 3.0);
-        QCOMPARE(w->fms()->AVSHOW1, QStringLiteral("show-1"));
-        QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("110"));
-        QCOMPARE(w->fms()->SHOW_MSG_STAT, 1.0);
-        QCOMPARE(w->fms()->UPDATE_SET_VIDEO_TITLE, 1.0);
+        QCOMPARE(w->fms()->totalPaid, 3.0);
+        QCOMPARE(w->fms()->publisherName, QStringLiteral("show-1"));
+        QCOMPARE(w->fms()->videoState, QStringLiteral("110"));
+        QCOMPARE(w->fms()->showMessageState, 1.0);
+        QCOMPARE(w->fms()->videoTitleChanged, 1.0);
         values[10] = amf::Value(QStringLiteral("%31%32"));
         push(QStringLiteral("FCS_STAT"), {amf::Value(QStringLiteral("100")), amf::Value(QStringLiteral("")),
                                           amf::Value::strictArray(values)});
-        QCOMPARE(w->fms()->TOTAL_PAY, 12.0);
+        QCOMPARE(w->fms()->totalPaid, 12.0);
 
         // "200" stops panel 1.
         w->panels[1]->shownMember = QStringLiteral("m");
         w->panels[1]->streamName = QStringLiteral("s");
-        w->fms()->VIEW = 3;
+        w->fms()->viewMode = 3;
         push(QStringLiteral("FCS_STAT"), {amf::Value(QStringLiteral("200")), amf::Value(QStringLiteral(""))});
         QCOMPARE(w->panels[1]->stops, 1);
         QCOMPARE(w->panels[1]->shownMember, QString(QStringLiteral("")));
-        QCOMPARE(w->fms()->VIEW, 1.0);
-        QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("200"));
+        QCOMPARE(w->fms()->viewMode, 1.0);
+        QCOMPARE(w->fms()->videoState, QStringLiteral("200"));
 
         push(QStringLiteral("FCS_STAT"), {amf::Value(QStringLiteral("-2000")), amf::Value(QStringLiteral(""))});
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("版主不同意啟動視訊"));
@@ -289,22 +289,22 @@ private slots:
 
     void liveBytes()
     {
-        w->fms()->TIME_SHOW = 7;
+        w->fms()->showTime = 7;
         push(QStringLiteral("LIVE_BYTES"), {amf::Value(QStringLiteral("-1")), amf::Value(500), amf::Value(QStringLiteral("00:00"))});
-        QCOMPARE(w->fms()->IN_BYTES, QStringLiteral("0"));
-        QCOMPARE(w->fms()->OUT_BYTES, QStringLiteral("0"));
-        QCOMPARE(w->fms()->TIME_SHOW, 0u);
-        w->fms()->TIME_SHOW = 7;
+        QCOMPARE(w->fms()->bytesIn, QStringLiteral("0"));
+        QCOMPARE(w->fms()->bytesOut, QStringLiteral("0"));
+        QCOMPARE(w->fms()->showTime, 0u);
+        w->fms()->showTime = 7;
         push(QStringLiteral("LIVE_BYTES"), {amf::Value(QStringLiteral("NaN")), amf::Value(12)});
-        QCOMPARE(w->fms()->IN_BYTES, QStringLiteral("---"));
-        QCOMPARE(w->fms()->OUT_BYTES, QStringLiteral("12"));
-        QCOMPARE(w->fms()->TIME_SHOW, 7u);
+        QCOMPARE(w->fms()->bytesIn, QStringLiteral("---"));
+        QCOMPARE(w->fms()->bytesOut, QStringLiteral("12"));
+        QCOMPARE(w->fms()->showTime, 7u);
     }
 
     // Video orders: panel numbers from the server are checked.
     void videoOrders()
     {
-        w->fms()->AID = QStringLiteral("1001");
+        w->fms()->roomId = QStringLiteral("1001");
         // No panel with that number: nothing at all.
         push(QStringLiteral("U_PLAY"), {amf::Value(7), amf::Value(QStringLiteral("m")), amf::Value(QStringLiteral("s")),
                                         amf::Value(QStringLiteral("")), amf::Value(QStringLiteral("1")),
@@ -346,14 +346,14 @@ private slots:
     {
         push(QStringLiteral("SET_CLEVEL"), {amf::Value(QStringLiteral("主")), amf::Value(250), amf::Value(QStringLiteral("小美")),
                                             amf::Value(150), amf::Value(0)});
-        QCOMPARE(w->fms()->CLEVEL, 150);
+        QCOMPARE(w->fms()->rank, 150);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("版主 [ 主 ] ~把 [ 小美 ] 等級調為~守麥"));
 
         push(QStringLiteral("CHANGE_CAM_STAT"), {amf::Value(99)});
-        QCOMPARE(w->fms()->CAM_STAT, 99);
+        QCOMPARE(w->fms()->cameraState, 99);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("狀態改為上公訊~(版主/副版主/守麥員)同意上公訊~開始上公訊"));
         push(QStringLiteral("CHANGE_CAM_STAT"), {amf::Value(1)});
-        QCOMPARE(w->fms()->CAM_STAT, 0);
+        QCOMPARE(w->fms()->cameraState, 0);
 
         push(QStringLiteral("GIFT_SENT"), {amf::Value(QStringLiteral("1")), amf::Value(QStringLiteral("阿明")), amf::Value(250),
                                            amf::Value(2), amf::Value(QStringLiteral("0")), amf::Value(0), amf::Value(0)});

@@ -43,9 +43,9 @@ private:
     // Starts an attempt straight to room 1001 on the test server.
     void connectToRoom(const QString &aid = QStringLiteral("1001"))
     {
-        w->view->room.MID = aid;
-        w->fms()->AID = aid;
-        w->fms()->FCS_IP = QStringLiteral("127.0.0.1");
+        w->view->roomRecord.MID = aid;
+        w->fms()->roomId = aid;
+        w->fms()->serverHost = QStringLiteral("127.0.0.1");
         w->fms()->connectToRoom();
     }
 
@@ -71,7 +71,7 @@ private slots:
         connectToRoom();
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         const QString port = QString::number(w->media()->port());
-        QCOMPARE(w->fms()->FCS, QStringLiteral("rtmp://127.0.0.1:") + port + QStringLiteral("/"));
+        QCOMPARE(w->fms()->serverUrl, QStringLiteral("rtmp://127.0.0.1:") + port + QStringLiteral("/"));
         QTRY_COMPARE(connects(), 1);
         TestRtmpSession *session = w->media()->lastSession();
         QCOMPARE(session->app(), QStringLiteral("FCS_CHAT3/1001"));
@@ -81,7 +81,7 @@ private slots:
         for (const amf::Value &v : session->connectArgs())
             args << v.toText();
         QCOMPARE(args, (QStringList{"小美", "UU", "1001", "10001", "", "0", "1", "0", "80000014"}));
-        QVERIFY(w->fms()->START_TIME.contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))));
+        QVERIFY(w->fms()->startTime.contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))));
     }
 
     // The port index drawn from the random number, and its reset on success.
@@ -102,13 +102,13 @@ private slots:
         QFETCH(double, r);
         QFETCH(int, index);
         // Ten entries, all the test server's port, so every draw connects.
-        w->fms()->PORT_LIST = QStringList(10, QString::number(w->media()->port()));
+        w->fms()->ports = QStringList(10, QString::number(w->media()->port()));
         RoomConnection::setRandomSource([r] { return r; });
         connectToRoom();
-        QCOMPARE(int(w->fms()->PORT_NU), index);
-        QCOMPARE(w->fms()->PORT_TP, 0u);
+        QCOMPARE(int(w->fms()->portIndex), index);
+        QCOMPARE(w->fms()->schemeIndex, 0u);
         QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
-        QCOMPARE(w->fms()->PORT_NU, 0u);
+        QCOMPARE(w->fms()->portIndex, 0u);
     }
 
     // An attempt still not connected is closed at the 21st tick, not the
@@ -134,13 +134,13 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         QVERIFY(w->media()->lastSession()->isOpen());
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 0);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 0);
 
         attempt->fire(); // 21st
         QVERIFY(!w->fms()->attemptTimer());
         QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
         QCOMPARE(statuses.last().first().toString(), QStringLiteral("NetConnection.Connect.Closed"));
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
         QVERIFY(w->recheck()->isActive());
         QTRY_VERIFY(!w->media()->lastSession()->isOpen());
     }
@@ -169,8 +169,8 @@ private slots:
         QFETCH(QString, alertStat);
         QFETCH(bool, stops);
         AppState::user()->loginType = QStringLiteral("U");
-        w->fms()->ALERT_STAT = QStringLiteral("before");
-        w->fms()->NAME = QStringLiteral("host");
+        w->fms()->videoState = QStringLiteral("before");
+        w->fms()->name = QStringLiteral("host");
         if (app.isUndefined())
             w->media()->setConnectHandler([](TestRtmpSession *) {
                 return TestRtmpServer::ConnectReply::rejected(amf::Value());
@@ -181,11 +181,11 @@ private slots:
         connectToRoom();
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Rejected"));
-        QCOMPARE(w->fms()->ALERT_STAT, alertStat);
+        QCOMPARE(w->fms()->videoState, alertStat);
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
-        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
-        QCOMPARE(w->fms()->NAME, QString(QStringLiteral("")));
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->fms()->logonState, RoomConnection::LogonState::None);
+        QCOMPARE(w->fms()->name, QString(QStringLiteral("")));
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
         QVERIFY(!w->recheck()->isActive()); // a rejection leaves the re-check as it was
         QVERIFY(w->transcript().alerts.isEmpty()); // the reason is not shown
         QCOMPARE(w->fms()->attemptsStopped(), stops);
@@ -195,7 +195,7 @@ private slots:
         w->media()->setConnectHandler({});
         w->rooms->attach(w->media());
         connectToRoom();
-        w->fms()->RESET();
+        w->fms()->reset();
         connectToRoom(QStringLiteral("1002"));
         if (stops) {
             QTest::qWait(200);
@@ -218,16 +218,16 @@ private slots:
         QTest::addColumn<QString>("afterLtype");
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("clevel");
-        QTest::addColumn<QString>("logonStat");
+        QTest::addColumn<RoomConnection::LogonState>("logonState");
         QTest::newRow("room host") << "A" << "host1" << "host123" << "版主登入[午後咖啡]生活圈" << "90001" << "A" << 9
-                                   << 250 << "1";
+                                   << 250 << RoomConnection::LogonState::Done;
         QTest::newRow("member") << "UU" << "amy" << "amy123" << "會員登入[午後咖啡]生活圈" << "10001" << "U" << 1 << 0
-                                << "1";
+                                << RoomConnection::LogonState::Done;
         QTest::newRow("blacklisted member") << "UU" << "bob" << "bob123" << "你已經被[午後咖啡]生活圈設為黑名單"
-                                            << "10002" << "U" << 1 << -9 << "1";
-        QTest::newRow("guest") << "U" << "" << "" << "訪客登入[午後咖啡]生活圈" << "" << "U" << -1 << 0 << "1";
+                                            << "10002" << "U" << 1 << -9 << RoomConnection::LogonState::Done;
+        QTest::newRow("guest") << "U" << "" << "" << "訪客登入[午後咖啡]生活圈" << "" << "U" << -1 << 0 << RoomConnection::LogonState::Done;
         QTest::newRow("wrong password") << "UU" << "amy" << "nope" << "登入失敗帳號密碼錯誤" << "" << "U" << -1 << -1
-                                        << "1";
+                                        << RoomConnection::LogonState::Done;
     }
     void logonKinds()
     {
@@ -238,26 +238,26 @@ private slots:
         user->loginType = ltype;
         RoomWorld::signIn(account, password);
         user->setSEX(QStringLiteral("1"));
-        w->view->room.PHOTO = QStringLiteral("old.jpg");
+        w->view->roomRecord.PHOTO = QStringLiteral("old.jpg");
         connectToRoom();
         QTRY_VERIFY(!w->transcript().alerts.isEmpty());
         QTEST(w->transcript().alerts.first(), "welcome");
         QTEST(user->memberId, "uid");
         QTEST(user->loginType, "afterLtype");
-        QTEST(w->fms()->LEVEL, "level");
-        QTEST(w->fms()->CLEVEL, "clevel");
-        QTEST(w->fms()->LOGON_STAT, "logonStat");
-        QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), 1);
+        QTEST(w->fms()->level, "level");
+        QTEST(w->fms()->rank, "clevel");
+        QTEST(w->fms()->logonState, "logonState");
+        QCOMPARE(w->view->count(QStringLiteral("showChatPage")), 1);
         const bool refused = w->transcript().alerts.first().startsWith(QStringLiteral("登入失敗"));
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), refused ? 1 : 0);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), refused ? 1 : 0);
         if (ltype == QLatin1String("U")) {
             // A guest has no sex code nor room picture, and gets the address.
             QCOMPARE(user->SEX(), QString(QStringLiteral("")));
-            QCOMPARE(w->fms()->SEX, QString(QStringLiteral("")));
-            QCOMPARE(w->view->room.PHOTO, QString(QStringLiteral("")));
+            QCOMPARE(w->fms()->sex, QString(QStringLiteral("")));
+            QCOMPARE(w->view->roomRecord.PHOTO, QString(QStringLiteral("")));
             QCOMPARE(user->IP, QStringLiteral("127.0.0.1"));
         } else if (!refused) {
-            QCOMPARE(w->fms()->UNAME, user->NAME());
+            QCOMPARE(w->fms()->memberName, user->NAME());
         }
         // The logon call's arguments.
         const auto calls = w->media()->calls(QStringLiteral("UID_LOGON"));
@@ -274,20 +274,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("logonStat");
-        QTest::newRow("ERR_AID") << "ERR_AID" << "登入失敗!包廂編號錯誤2" << "-999";
-        QTest::newRow("ERR_ANAME") << "ERR_ANAME" << "登入失敗~版主重覆登入!你已於其他分頁開啟包廂" << "-999";
-        QTest::newRow("ERR_NAME") << "ERR_NAME" << "登入失敗網名重覆" << "-999";
-        QTest::newRow("ERR_SYS") << "ERR_SYS" << "登入失敗系統異常" << "-999";
-        QTest::newRow("ERR_PASSWORD") << "ERR_PASSWORD" << "登入失敗帳號密碼錯誤" << "1";
-        QTest::newRow("unknown") << "WHAT" << "" << "-999";
-        QTest::newRow("call error") << "" << "登入[午後咖啡]生活圈失敗系統異常ERROR" << "-999";
+        QTest::addColumn<RoomConnection::LogonState>("logonState");
+        QTest::newRow("ERR_AID") << "ERR_AID" << "登入失敗!包廂編號錯誤2" << RoomConnection::LogonState::Sent;
+        QTest::newRow("ERR_ANAME") << "ERR_ANAME" << "登入失敗~版主重覆登入!你已於其他分頁開啟包廂" << RoomConnection::LogonState::Sent;
+        QTest::newRow("ERR_NAME") << "ERR_NAME" << "登入失敗網名重覆" << RoomConnection::LogonState::Sent;
+        QTest::newRow("ERR_SYS") << "ERR_SYS" << "登入失敗系統異常" << RoomConnection::LogonState::Sent;
+        QTest::newRow("ERR_PASSWORD") << "ERR_PASSWORD" << "登入失敗帳號密碼錯誤" << RoomConnection::LogonState::Done;
+        QTest::newRow("unknown") << "WHAT" << "" << RoomConnection::LogonState::Sent;
+        QTest::newRow("call error") << "" << "登入[午後咖啡]生活圈失敗系統異常ERROR" << RoomConnection::LogonState::Sent;
     }
     void logonErrors()
     {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        QFETCH(QString, logonStat);
+        QFETCH(RoomConnection::LogonState, logonState);
         w->media()->setCallHandler(QStringLiteral("UID_LOGON"), [kind](TestRtmpSession *, const amf::Values &) {
             if (kind.isEmpty())
                 return TestRtmpServer::CallReply::error(amf::Value::object());
@@ -297,13 +297,13 @@ private slots:
         QTRY_COMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), 1);
         QTest::qWait(100);
         QCOMPARE(w->transcript().alerts, message.isEmpty() ? QStringList() : QStringList{message});
-        QTEST(w->fms()->LOGON_STAT, "logonStat");
+        QTEST(w->fms()->logonState, "logonState");
         QCOMPARE(AppState::user()->memberId, QString(QStringLiteral("")));
-        QCOMPARE(w->fms()->CLEVEL, -1);
+        QCOMPARE(w->fms()->rank, -1);
         // A further logon on the same connection only where the state allows.
-        w->fms()->UID_LOGON();
+        w->fms()->logIntoRoom();
         QTest::qWait(100);
-        QCOMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), logonStat == QLatin1String("1") ? 2 : 1);
+        QCOMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), logonState == RoomConnection::LogonState::Done ? 2 : 1);
     }
 
     // A room host without account or password makes no logon call.
@@ -315,7 +315,7 @@ private slots:
         QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QTest::qWait(100);
         QVERIFY(w->media()->calls(QStringLiteral("UID_LOGON")).isEmpty());
-        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("-999"));
+        QCOMPARE(w->fms()->logonState, RoomConnection::LogonState::Sent);
     }
 
     // The re-check period: the user's RTIME when the object is made, 9000 for 0.
@@ -333,10 +333,10 @@ private slots:
         AppState::user()->RTIME = rtime;
         RoomSession session(AppState::user(), w->view.get(), &w->view->transcript);
         RoomConnection &fms = *session.openConnection();
-        QTEST(fms.CID_RECONNECT->interval(), "period");
-        QVERIFY(!fms.CID_RECONNECT->isActive());
+        QTEST(fms.recheckTimer->interval(), "period");
+        QVERIFY(!fms.recheckTimer->isActive());
         AppState::user()->RTIME = 5;
-        QTEST(fms.CID_RECONNECT->interval(), "period");
+        QTEST(fms.recheckTimer->interval(), "period");
     }
 
     // While connected a tick checks the link; while down it logs into the
@@ -355,15 +355,15 @@ private slots:
         const auto check = w->media()->calls(QStringLiteral("CHECK_ONLINE")).first();
         QCOMPARE(check.args.at(0).toText(), QStringLiteral("1001"));
         QCOMPARE(check.args.at(1).toText(), QString(QStringLiteral("")));
-        QTRY_COMPARE(w->fms()->TOTAL_USER, 1.0);
-        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 0u);
-        QCOMPARE(w->fms()->FMS_READ_LTIME, 9u);
+        QTRY_COMPARE(w->fms()->memberCount, 1.0);
+        QCOMPARE(w->fms()->unansweredChecks, 0u);
+        QCOMPARE(w->fms()->secondsSinceRead, 9u);
         QVERIFY(recheck->isActive());
 
         // The server drops the link.
         w->media()->lastSession()->close();
         QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
         recheck->fire();
         QTRY_COMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 2);
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1001"));
@@ -398,14 +398,14 @@ private slots:
             w->panels[n]->streamName = QStringLiteral("s%1").arg(n);
         }
         w->panels[3]->shownMember = QString(QStringLiteral(""));
-        w->fms()->LOGON_STAT = QStringLiteral("-999"); // as after a refused logon
+        w->fms()->logonState = RoomConnection::LogonState::Sent; // as after a refused logon
 
-        w->fms()->RESET();
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
-        QCOMPARE(w->fms()->AID, QString(QStringLiteral("")));
-        QCOMPARE(w->fms()->ALERT_STAT, QStringLiteral("-1"));
-        QCOMPARE(w->fms()->USER_LIST_STAT, QStringLiteral("0"));
-        QCOMPARE(w->fms()->LOGON_STAT, QStringLiteral("0"));
+        w->fms()->reset();
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
+        QCOMPARE(w->fms()->roomId, QString(QStringLiteral("")));
+        QCOMPARE(w->fms()->videoState, QStringLiteral("-1"));
+        QCOMPARE(w->fms()->memberListState, QStringLiteral("0"));
+        QCOMPARE(w->fms()->logonState, RoomConnection::LogonState::None);
         QVERIFY(!w->recheck()->isActive());
         QCOMPARE(w->panels[0]->stops, 0);
         QCOMPARE(w->panels[0]->shownMember, QStringLiteral("m0"));
@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(w->panels[3]->stops, 0);
         QTRY_VERIFY(!w->media()->lastSession()->isOpen());
         QTest::qWait(100);
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
         QVERIFY(!w->recheck()->isActive());
         // Outside a room the re-check does nothing.
         w->recheck()->start();
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 1);
 
         // Entering the next room at once.
-        w->view->room.setTITLE(QStringLiteral("夜貓子"));
+        w->view->roomRecord.setTITLE(QStringLiteral("夜貓子"));
         w->enter(QStringLiteral("1002"));
         QVERIFY(w->waitLoggedOn());
         QCOMPARE(w->transcript().alerts.filter(QStringLiteral("會員登入[夜貓子]生活圈")).size(), 1);
@@ -438,21 +438,21 @@ private slots:
     {
         w->enter();
         QVERIFY(w->waitLoggedOn());
-        const int clicks = w->view->count(QStringLiteral("BTN_CHAT1_CLICK"));
+        const int clicks = w->view->count(QStringLiteral("showChatPage"));
         w->fms()->connectToRoom();
-        QCOMPARE(w->view->count(QStringLiteral("BTN_CHAT1_CLICK")), clicks + 1);
+        QCOMPARE(w->view->count(QStringLiteral("showChatPage")), clicks + 1);
         QCOMPARE(connects(), 1);
 
         // Another name for this machine's address stands for another server.
-        w->fms()->FCS_IP = QStringLiteral("127.1");
+        w->fms()->serverHost = QStringLiteral("127.1");
         w->fms()->connectToRoom();
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
         QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Up);
         QCOMPARE(connects(), 2);
-        QCOMPARE(w->fms()->FCS_IP_RUN, QStringLiteral("127.1"));
-        QTRY_COMPARE(w->fms()->LOGON_STAT, QStringLiteral("1"));
+        QCOMPARE(w->fms()->connectedHost, QStringLiteral("127.1"));
+        QTRY_COMPARE(w->fms()->logonState, RoomConnection::LogonState::Done);
         QCOMPARE(w->media()->calls(QStringLiteral("UID_LOGON")).size(), 2);
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 0);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 0);
     }
 
     // The re-check's answers and errors: counted, and the server's codes shown.
@@ -468,21 +468,21 @@ private slots:
         });
         w->recheck()->fire();
         QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("包廂編號錯誤3"));
-        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 0u);
+        QCOMPARE(w->fms()->unansweredChecks, 0u);
         kind = QStringLiteral("ERR_SYS");
         w->recheck()->fire();
         QTRY_COMPARE(w->transcript().alerts.last(), QStringLiteral("系統異常1"));
         kind.clear();
         w->recheck()->fire();
-        QTRY_COMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 4u); // +1 for the call, +3 for its error
+        QTRY_COMPARE(w->fms()->unansweredChecks, 4u); // +1 for the call, +3 for its error
 
         // A call refused on a link that went away before its status came.
-        w->fms()->RESET();
-        w->fms()->AID = QStringLiteral("1001");
+        w->fms()->reset();
+        w->fms()->roomId = QStringLiteral("1001");
         w->fms()->setLinkState(RoomConnection::LinkState::Up);
         w->recheck()->start();
         w->recheck()->fire();
-        QCOMPARE(w->fms()->FMS_CHECK_ONLINE_LTIME, 3u);
+        QCOMPARE(w->fms()->unansweredChecks, 3u);
         QVERIFY(w->recheck()->isActive());
     }
 
@@ -504,10 +504,10 @@ private slots:
             return refused ? TestRtmpServer::CallReply::error(amf::Value::object())
                            : TestRtmpServer::CallReply::result(amf::Value::strictArray({amf::Value(QStringLiteral("OK"))}));
         });
-        w->fms()->SET_CHANGE(QStringLiteral("1002"), QStringLiteral("夜貓子"));
+        w->fms()->changeRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->transcript().resets, 1);
-        QCOMPARE(w->view->room.MID, QStringLiteral("1002"));
-        QCOMPARE(w->fms()->TITLE, QStringLiteral("夜貓子"));
+        QCOMPARE(w->view->roomRecord.MID, QStringLiteral("1002"));
+        QCOMPARE(w->fms()->title, QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
         QVERIFY(w->waitLoggedOn());
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1002"));
@@ -517,14 +517,14 @@ private slots:
     // A failed attempt: state down, view back, re-check restarted.
     void connectFailed()
     {
-        w->fms()->PORT_LIST = QStringList{QStringLiteral("1")}; // nothing listens there
+        w->fms()->ports = QStringList{QStringLiteral("1")}; // nothing listens there
         QSignalSpy statuses(w->fms(), &RoomConnection::statusHandled);
         connectToRoom();
         QTRY_COMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().first().toString(), QStringLiteral("NetConnection.Connect.Failed"));
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
-        QCOMPARE(w->fms()->PORT_NU_STAT, 1u);
-        QCOMPARE(w->view->count(QStringLiteral("DISCONNECT")), 1);
+        QCOMPARE(w->fms()->failedAttempts, 1u);
+        QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), 1);
         QVERIFY(w->recheck()->isActive());
         QVERIFY(!w->fms()->attemptTimer());
     }

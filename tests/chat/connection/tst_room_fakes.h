@@ -47,7 +47,7 @@ public:
     // Each line as its 22 values in the wire's order, in text form.
     QList<QStringList> says;
     QList<QStringList> shown;
-    QStringList alerts; // every ALERT text, "0" included
+    QStringList alerts; // every system message, "0" included
     QStringList ins;
     QStringList outs;
     int resets = 0;
@@ -64,10 +64,10 @@ public:
         }
         shown << line;
     }
-    void ALERT(const QString &text) override { alerts << text; }
-    void IN(UserModel *user) override { ins << (user ? user->NAME() : QString()); }
-    void OUT(UserModel *user) override { outs << (user ? user->NAME() : QString()); }
-    void RESET() override
+    void addSystemMessage(const QString &text) override { alerts << text; }
+    void addEntryNotice(UserModel *user) override { ins << (user ? user->NAME() : QString()); }
+    void addExitNotice(UserModel *user) override { outs << (user ? user->NAME() : QString()); }
+    void reset() override
     {
         ++resets;
         shown.clear();
@@ -79,22 +79,22 @@ class FakePanel : public RoomVideoPanelPort {
 public:
     QList<QStringList> plays;
     int stops = 0;
-    void IN_FMS_PLAY_PLAY(const QString &AID, const QString &NAME, const QString &ANAME,
-                          const QString &IP) override
+    void playStream(const QString &roomId, const QString &member, const QString &streamName,
+                          const QString &host) override
     {
-        plays << QStringList{AID, NAME, ANAME, IP};
+        plays << QStringList{roomId, member, streamName, host};
     }
-    void IN_FMS_PLAY_STOP_PLAY() override { ++stops; }
+    void stopStream() override { ++stops; }
 };
 
 class FakeView : public RoomScreenPort {
 public:
-    RoomModel room;
+    RoomModel roomRecord;
     UserList users;
     UserList broadcasters;
     FakeTranscript transcript;
     QString label;
-    QStringList calls; // "BTN_CHAT1_CLICK", "DISCONNECT"
+    QStringList calls; // "showChatPage", "showInitialPage"
     QList<QStringList> alertR1;
     QString cam = QStringLiteral("0");
     QString mic = QStringLiteral("0");
@@ -103,22 +103,22 @@ public:
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
-    RoomModel *ROOM() override { return &room; }
-    UserList *U_LIST_DATA() override { return &users; }
-    UserList *U1_LIST_DATA() override { return &broadcasters; }
-    void setBTN_U_LIST_text(const QString &text) override { label = text; }
-    void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &text) override
+    RoomModel *room() override { return &roomRecord; }
+    UserList *memberList() override { return &users; }
+    UserList *cameraMemberList() override { return &broadcasters; }
+    void setOnlineTabLabel(const QString &text) override { label = text; }
+    void showSystemMessage(const QString &a, const QString &b, const QString &c, const QString &text) override
     {
         alertR1 << QStringList{a, b, c, text};
     }
-    void BTN_CHAT1_CLICK() override { calls << QStringLiteral("BTN_CHAT1_CLICK"); }
-    void DISCONNECT() override { calls << QStringLiteral("DISCONNECT"); }
-    QString CAM() const override { return cam; }
-    void setCAM(const QString &value) override { cam = value; }
-    QString MIC() const override { return mic; }
-    void setMIC(const QString &value) override { mic = value; }
-    QString CAM_STAT() const override { return camStat; }
-    QString MIC_STAT() const override { return micStat; }
+    void showChatPage() override { calls << QStringLiteral("showChatPage"); }
+    void showInitialPage() override { calls << QStringLiteral("showInitialPage"); }
+    QString cameraLive() const override { return cam; }
+    void setCameraLive(const QString &value) override { cam = value; }
+    QString microphoneLive() const override { return mic; }
+    void setMicrophoneLive(const QString &value) override { mic = value; }
+    QString cameraOn() const override { return camStat; }
+    QString microphoneOn() const override { return micStat; }
 };
 
 // A ticker the test fires by hand.
@@ -198,8 +198,8 @@ struct RoomWorld {
         RoomConnection::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
         RoomConnection::setRandomSource([] { return 0.0; });
         view = std::make_unique<FakeView>();
-        view->room.MID = QStringLiteral("1001");
-        view->room.setTITLE(QStringLiteral("午後咖啡"));
+        view->roomRecord.MID = QStringLiteral("1001");
+        view->roomRecord.setTITLE(QStringLiteral("午後咖啡"));
         session = std::make_unique<RoomSession>(AppState::user(), view.get(), &view->transcript);
         session->openConnection();
         return true;
@@ -220,7 +220,7 @@ struct RoomWorld {
     RoomWebApi *http() const { return session->webApi(); }
     FakeTranscript &transcript() const { return view->transcript; }
     TestRtmpServer *media() const { return rooms->server(); }
-    ManualTicker *recheck() const { return manual(fms()->CID_RECONNECT); }
+    ManualTicker *recheck() const { return manual(fms()->recheckTimer); }
     ManualTicker *attempt() const { return manual(fms()->attemptTimer()); }
 
     // Signs the user in as a member (the room login sends these).
@@ -233,15 +233,15 @@ struct RoomWorld {
     // Enters the view's room through the room login, as the room view does.
     void enter(const QString &mid = QStringLiteral("1001"))
     {
-        view->room.MID = mid;
-        http()->UID_LOGON(mid);
+        view->roomRecord.MID = mid;
+        http()->logIntoRoom(mid);
     }
 
     // Waits until the room connection is up and the logon result is in.
     bool waitLoggedOn(int timeoutMs = 10000)
     {
-        return QTest::qWaitFor([this] { return fms()->linkState() == RoomConnection::LinkState::Up && fms()->LOGON_STAT == QLatin1String("1")
-                                               && fms()->USER_LIST_STAT == QLatin1String("1"); },
+        return QTest::qWaitFor([this] { return fms()->linkState() == RoomConnection::LinkState::Up && fms()->logonState == RoomConnection::LogonState::Done
+                                               && fms()->memberListState == QLatin1String("1"); },
                                timeoutMs);
     }
 };

@@ -51,7 +51,7 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         QCOMPARE(WebApiFrame::JSON_DECODE(in), out);
-        QCOMPARE(RoomWebApi::JSON_DECODE(in), out);
+        QCOMPARE(RoomWebApi::decodeJson(in), out);
     }
 
     void jsonEncode() { QCOMPARE(WebApiFrame::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc")); }
@@ -115,7 +115,7 @@ private slots:
         RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
         AppState::user()->loginType = QStringLiteral("UU");
         AppState::user()->SID = QStringLiteral("sid-1");
-        w->http()->UID_LOGON(QStringLiteral("1001"));
+        w->http()->logIntoRoom(QStringLiteral("1001"));
         QTRY_COMPARE(roomLogins(), 1);
         const TestWebService::Request r = w->web.requests(QStringLiteral("/API/u_logon.phtml")).first();
         QCOMPARE(r.names(), (QStringList{"MID", "ROOM", "NICKNAME", "PASSWORD", "ACTION", "TYPE", "LTYPE", "SID"}));
@@ -133,19 +133,19 @@ private slots:
     void oneRoomLoginAtATime()
     {
         answerRoomLogin(R"({"CHK":"ERR_AID"})");
-        w->http()->UID_LOGON(QStringLiteral("1001"));
-        w->http()->UID_LOGON(QStringLiteral("1001"));
-        QCOMPARE(w->http()->RELOAD_STAT, 1);
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
+        w->http()->logIntoRoom(QStringLiteral("1001"));
+        w->http()->logIntoRoom(QStringLiteral("1001"));
+        QCOMPARE(w->http()->loginPending, 1);
+        QTRY_COMPARE(w->http()->loginPending, 0);
         QCOMPARE(roomLogins(), 1);
-        w->http()->UID_LOGON(QStringLiteral("1001"));
+        w->http()->logIntoRoom(QStringLiteral("1001"));
         QTRY_COMPARE(roomLogins(), 2);
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
+        QTRY_COMPARE(w->http()->loginPending, 0);
 
         // An input-output error ends it too.
         AppState::config()->webApiBases[0] = QStringLiteral("http://127.0.0.1:1");
-        w->http()->UID_LOGON(QStringLiteral("1001"));
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
+        w->http()->logIntoRoom(QStringLiteral("1001"));
+        QTRY_COMPARE(w->http()->loginPending, 0);
     }
 
     // The reply's room limits, identity and connection, by reply shape.
@@ -206,20 +206,20 @@ private slots:
         });
 
         w->enter();
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
+        QTRY_COMPARE(w->http()->loginPending, 0);
         QTest::qWait(50);
 
-        QTEST(w->view->room.MAX_NUMBER, "maxNumber");
-        QTEST(w->view->room.maxVideos, "maxVideo");
-        QTEST(w->view->room.privateMessageLevel, "pmLevel");
-        QTEST(w->view->room.sendLevel, "sentLevel");
-        QCOMPARE(w->view->room.entryNoticeLevel, -9);
+        QTEST(w->view->roomRecord.MAX_NUMBER, "maxNumber");
+        QTEST(w->view->roomRecord.maxVideos, "maxVideo");
+        QTEST(w->view->roomRecord.privateMessageLevel, "pmLevel");
+        QTEST(w->view->roomRecord.sendLevel, "sentLevel");
+        QCOMPARE(w->view->roomRecord.entryNoticeLevel, -9);
         QTEST(user->memberId, "uid");
         QTEST(user->loginType, "ltype");
         QTEST(user->LEVEL, "level");
         QTEST(user->NAME(), "name");
         QFETCH(bool, connects);
-        QCOMPARE(w->fms()->AID, connects ? QStringLiteral("1001") : QString(QStringLiteral("")));
+        QCOMPARE(w->fms()->roomId, connects ? QStringLiteral("1001") : QString(QStringLiteral("")));
         QCOMPARE(attemptStarted(), connects);
         if (!connects)
             QVERIFY(w->transcript().says.isEmpty());
@@ -243,8 +243,8 @@ private slots:
         QVERIFY(first.at(10).isNull());                // absent keys as no text
         QCOMPARE(w->transcript().says.at(1).at(16), QStringLiteral("three"));
 
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
-        w->http()->UID_LOGON(QStringLiteral("1001"));
+        QTRY_COMPARE(w->http()->loginPending, 0);
+        w->http()->logIntoRoom(QStringLiteral("1001"));
         QTRY_COMPARE(w->transcript().says.size(), 4);
         // The line with id 5 is shown once, the one with id 0 twice.
         QCOMPARE(w->transcript().shown.size(), 3);
@@ -255,7 +255,7 @@ private slots:
     void staleReplyDropped()
     {
         w->enter();
-        w->fms()->RESET(); // left before the reply came
+        w->fms()->reset(); // left before the reply came
         QTRY_COMPARE(roomLogins(), 1);
         // Entering again must not wait for the stale login.
         w->enter();
@@ -264,14 +264,14 @@ private slots:
         QCOMPARE(w->media()->calls(QStringLiteral("connect")).size(), 1);
 
         // Another room in front when the reply comes.
-        w->fms()->RESET();
+        w->fms()->reset();
         w->view->transcript = FakeTranscript();
-        w->http()->UID_LOGON(QStringLiteral("1002"));
-        w->view->room.MID = QStringLiteral("1001");
+        w->http()->logIntoRoom(QStringLiteral("1002"));
+        w->view->roomRecord.MID = QStringLiteral("1001");
         QTRY_COMPARE(roomLogins(), 3);
-        QTRY_COMPARE(w->http()->RELOAD_STAT, 0);
+        QTRY_COMPARE(w->http()->loginPending, 0);
         QTest::qWait(50);
-        QCOMPARE(w->fms()->AID, QString(QStringLiteral("")));
+        QCOMPARE(w->fms()->roomId, QString(QStringLiteral("")));
         QCOMPARE(w->media()->calls(QStringLiteral("connect")).size(), 1);
     }
 
@@ -286,9 +286,9 @@ private slots:
         user->LEVEL = 1;
         user->loginType = QStringLiteral("UU");
         user->setSEX(QStringLiteral("0"));
-        w->fms()->AID = QStringLiteral("1001");
-        w->fms()->UNAME = QStringLiteral("小美");
-        w->http()->FREECHAT_SENT(QStringLiteral("哈囉 & =?"), QStringLiteral("阿明"), QStringLiteral("10002"),
+        w->fms()->roomId = QStringLiteral("1001");
+        w->fms()->memberName = QStringLiteral("小美");
+        w->http()->postChatLine(QStringLiteral("哈囉 & =?"), QStringLiteral("阿明"), QStringLiteral("10002"),
                                  QStringLiteral("1"), QStringLiteral("3"), 0);
         QTRY_COMPARE(w->web.requests(QStringLiteral("/API/sent.phtml")).size(), 1);
         const TestWebService::Request r = w->web.requests(QStringLiteral("/API/sent.phtml")).first();
@@ -322,9 +322,9 @@ private slots:
         w->web.setReply(QStringLiteral("/API/sent.phtml"), reply);
         if (unreachable)
             AppState::config()->webApiBases[0] = QStringLiteral("http://127.0.0.1:1");
-        w->fms()->LEVEL = 0;
-        w->fms()->CLEVEL = 0;
-        w->http()->FREECHAT_SENT(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);
+        w->fms()->level = 0;
+        w->fms()->rank = 0;
+        w->http()->postChatLine(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);
         if (message.isEmpty()) {
             QTRY_COMPARE(w->web.requests(QStringLiteral("/API/sent.phtml")).size(), 1);
             QTest::qWait(100);

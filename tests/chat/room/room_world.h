@@ -166,8 +166,8 @@ struct RoomViewWorld {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
             RoomScreen *v = view();
-            return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->session()->connection()
-                && v->session()->connection()->USER_LIST_STAT == QLatin1String("1");
+            return v && v->room()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->session()->connection()
+                && v->session()->connection()->memberListState == QLatin1String("1");
         }, 15000);
     }
     QList<TestWebService::Request> posts(const QString &path) const { return web.requests(path); }

@@ -43,7 +43,7 @@ private:
     // (the logon clears the member id until its answer arrives).
     bool loggedOn() const
     {
-        return v->roomLinkUp() && v->session()->connection()->LOGON_STAT == QLatin1String("1")
+        return v->roomLinkUp() && v->session()->connection()->logonState == RoomConnection::LogonState::Done
                && !AppState::user()->memberId.isEmpty();
     }
     // A view whose room link is up, so that lines can go out.
@@ -132,9 +132,9 @@ private slots:
         }
         QCOMPARE(w->root->pages, QStringList{"UP_LOGON"});
         QCOMPARE(w->root->backPage, QStringLiteral("A_CHAT"));
-        QCOMPARE(w->root->backData.value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(w->root->backData.value<QObject *>(), static_cast<QObject *>(v->room()));
         QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("A_CHAT"));
-        QCOMPARE(PersonLists::afterLoginData().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(PersonLists::afterLoginData().value<QObject *>(), static_cast<QObject *>(v->room()));
         QCOMPARE(v->focusClears(), clears + 1);
         QVERIFY(!w->root->panelVisible);
         QVERIFY(!v->inputBar()->pickerOpen());
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(v->memberLists()->property("membersButtonColor").toString(), QStringLiteral("#707C8D"));
         v->showConversationsTab();
         QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#222222/#394353/#222222 panes:01011"));
-        v->BTN_CHAT1_CLICK();
+        v->showChatPage();
         QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
         QCOMPARE(v->currentState(), QStringLiteral("CHAT1"));
     }
@@ -417,10 +417,10 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
-        PersonLists::putPerson(v->U_LIST_DATA(), person("10001", "小美", "0", nullptr));
-        PersonLists::putPerson(v->U_LIST_DATA(), person("10002", "阿明", "1", nullptr));
-        const int bob = PersonLists::indexOfPerson(v->U_LIST_DATA(), QStringLiteral("10002"));
-        const int amy = PersonLists::indexOfPerson(v->U_LIST_DATA(), QStringLiteral("10001"));
+        PersonLists::putPerson(v->memberList(), person("10001", "小美", "0", nullptr));
+        PersonLists::putPerson(v->memberList(), person("10002", "阿明", "1", nullptr));
+        const int bob = PersonLists::indexOfPerson(v->memberList(), QStringLiteral("10002"));
+        const int amy = PersonLists::indexOfPerson(v->memberList(), QStringLiteral("10001"));
 
         v->memberLists()->setProperty("memberSelected", bob);
         v->chooseMember(RoomMemberLists::Members, bob);
@@ -429,7 +429,7 @@ private slots:
         QTRY_COMPARE(w->root->panelPeople.size(), 1);
         QCOMPARE(w->root->panelPeople.first()->memberId, QStringLiteral("10002"));
         QCOMPARE(w->root->panelBackPages.first(), QStringLiteral("A_CHAT"));
-        QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->ROOM()));
+        QCOMPARE(w->root->panelBackData.first().value<QObject *>(), static_cast<QObject *>(v->room()));
         QTRY_COMPARE(v->memberLists()->selected(RoomMemberLists::Members), -1);
 
         w->root->panelVisible = false;
@@ -484,9 +484,9 @@ private slots:
     {
         makeView();
         const int rows = v->transcript()->rows()->rowCount();
-        v->ALERT_R1(QStringLiteral("0"), QString(), QString(), QStringLiteral("發言訊息未正常傳送"));
+        v->showSystemMessage(QStringLiteral("0"), QString(), QString(), QStringLiteral("發言訊息未正常傳送"));
         QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
-        v->ALERT_R1(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"));
+        v->showSystemMessage(QStringLiteral("0"), QString(), QString(), QStringLiteral("0"));
         QCOMPARE(v->transcript()->rows()->rowCount(), rows + 1);
     }
 };

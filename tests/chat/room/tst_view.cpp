@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(v->parentItem(), w->host->container());
         QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
         QCOMPARE(v->height(), 480.0);
-        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
         QCOMPARE(PersonLists::currentPageData().toString(), QStringLiteral("1001"));
         QVERIFY(v->initDone());
@@ -70,11 +70,11 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
         QVERIFY(!v->tabs()->loadingVisible());
-        QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("午後咖啡"));
+        QCOMPARE(v->room()->TITLE(), QStringLiteral("午後咖啡"));
         QVERIFY(v->screenTimer()->isActive());
         // The member list arrives from the server; the tab counts it.
-        QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
-        QTRY_COMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(%1)").arg(v->U_LIST_DATA()->length()));
+        QTRY_VERIFY(v->memberList()->length() >= 1);
+        QTRY_COMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(%1)").arg(v->memberList()->length()));
     }
 
     // Later entries re-use the view, its web client and its connection at
@@ -86,7 +86,7 @@ private slots:
         RoomScreen *v = w->view();
         RoomConnection *fms = v->session()->connection();
         RoomWebApi *http = v->session()->webApi();
-        QVERIFY(v->U_LIST_DATA()->length() >= 1);
+        QVERIFY(v->memberList()->length() >= 1);
         v->transcript()->ALERT(QStringLiteral("舊房間"));
         w->root->pages.clear();
 
@@ -94,10 +94,10 @@ private slots:
         QCOMPARE(w->host->roomViewCount(), 1);
         QCOMPARE(w->view(), v);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
-        QCOMPARE(v->ROOM()->MID, QStringLiteral("1002"));
+        QCOMPARE(v->room()->MID, QStringLiteral("1002"));
         QCOMPARE(v->currentState(), QStringLiteral("INIT"));
         // Left the old room: lists, tab count and transcript emptied.
-        QCOMPARE(v->U_LIST_DATA()->length(), 0);
+        QCOMPARE(v->memberList()->length(), 0);
         QCOMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
 
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(v->session()->webApi(), http);
         QTRY_VERIFY(sessionOf(QStringLiteral("1002")));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
-        QCOMPARE(v->ROOM()->TITLE(), QStringLiteral("夜貓子"));
+        QCOMPARE(v->room()->TITLE(), QStringLiteral("夜貓子"));
     }
 
     // The room already shown, chosen again: a new room login, the transcript kept.
@@ -196,15 +196,15 @@ private slots:
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
-        QTRY_VERIFY(v->U_LIST_DATA()->length() >= 1);
-        v->addressTo(v->U_LIST_DATA()->at(0));
+        QTRY_VERIFY(v->memberList()->length() >= 1);
+        v->addressTo(v->memberList()->at(0));
         v->transcript()->ALERT(QStringLiteral("訊息"));
         QVERIFY(v->transcript()->rows()->rowCount() > 0);
 
         v->leaveRoom();
         QCOMPARE(w->root->pages.last(), QStringLiteral("A_LIST"));
-        QCOMPARE(v->U_LIST_DATA()->length(), 0);
-        QCOMPARE(v->U1_LIST_DATA()->length(), 0);
+        QCOMPARE(v->memberList()->length(), 0);
+        QCOMPARE(v->cameraMemberList()->length(), 0);
         QCOMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
         QCOMPARE(v->inputBar()->addresseeName(), QStringLiteral("對所有人發言"));
         QVERIFY(!v->inputBar()->addressee());
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
         QVERIFY(!v->screenTimer()->isActive());
         QCOMPARE(v->currentState(), QStringLiteral("INIT"));
-        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
     }
 
@@ -232,7 +232,7 @@ private slots:
         w->host->switchToRoom(room);
         QCOMPARE(w->root->pages, (QStringList{"A_LIST", "A_CHAT"}));
         QCOMPARE(w->view(), v);
-        QCOMPARE(v->ROOM()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
     }
 
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);
         QTRY_COMPARE(w->host->roomViewCount(), 1);
-        QCOMPARE(w->view()->ROOM()->MID, QStringLiteral("1002"));
+        QCOMPARE(w->view()->room()->MID, QStringLiteral("1002"));
     }
 
     // A directory record replaced by a later push does not take the view's
@@ -256,8 +256,8 @@ private slots:
         RoomViewWorld::addRoom(QStringLiteral("1001"), QStringLiteral("新名字"), 3);
         ObjectListModel::flushOrphans();
         QTest::qWait(10);
-        QVERIFY(w->view()->ROOM());
-        QCOMPARE(w->view()->ROOM()->TITLE(), QStringLiteral("午後咖啡"));
+        QVERIFY(w->view()->room());
+        QCOMPARE(w->view()->room()->TITLE(), QStringLiteral("午後咖啡"));
     }
 };
 

@@ -269,7 +269,7 @@ QQuickItem *entryNotice(Stage &s, const QString &value)
 {
     s.registries();
     auto *t = s.keep<RoomTranscript>();
-    t->IN(person(s, value));
+    t->addEntryNotice(person(s, value));
     return s.transcriptView(t);
 }
 

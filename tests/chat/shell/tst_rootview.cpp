@@ -516,7 +516,7 @@ private slots:
         RoomPage *host = stage.root->roomPage();
         if (action == QLatin1String("A_CHAT")) {
             QTRY_COMPARE_WITH_TIMEOUT(host->roomViewCount(), 1, 10000);
-            QCOMPARE(host->roomScreens().first()->ROOM()->MID, QStringLiteral("m-7"));
+            QCOMPARE(host->roomScreens().first()->room()->MID, QStringLiteral("m-7"));
         } else {
             QCOMPARE(host->roomViewCount(), 0);
         }
@@ -545,7 +545,7 @@ private slots:
         QVERIFY(root->roomPage()->isVisible());
         QVERIFY(!root->roomDirectoryScreen()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
-        QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-1"));
+        QCOMPARE(root->roomPage()->roomScreens().first()->room()->MID, QStringLiteral("r-1"));
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
 
         // A second room re-uses the view.
@@ -559,7 +559,7 @@ private slots:
         root->roomDirectoryScreen()->chooseRoom(index);
         QVERIFY(root->roomPage()->isVisible());
         QCOMPARE(root->roomPage()->roomViewCount(), 1);
-        QCOMPARE(root->roomPage()->roomScreens().first()->ROOM()->MID, QStringLiteral("r-2"));
+        QCOMPARE(root->roomPage()->roomScreens().first()->room()->MID, QStringLiteral("r-2"));
     }
 
     // What the room view asks of the root view lands on the login screen,

@@ -526,9 +526,9 @@ void TranscriptTest::noticeGrouping()
             UserModel *u = member(&owner, QString::number(3000 + n), QStringLiteral("M%1").arg(n), "1");
             ++n;
             if (c == QLatin1Char('I'))
-                f.t.IN(u);
+                f.t.addEntryNotice(u);
             else
-                f.t.OUT(u);
+                f.t.addExitNotice(u);
         }
     }
     QList<int> got;
@@ -544,12 +544,12 @@ void TranscriptTest::noticeColours()
     Fixture<RoomTranscript> f;
     QObject owner;
     UserModel *odd = member(&owner, "1", "Odd", "2");
-    f.t.IN(odd);
+    f.t.addEntryNotice(odd);
     QCOMPARE(odd->SEX(), QStringLiteral("0")); // the member record itself is corrected
-    f.t.IN(member(&owner, "2", "Man", "1"));
-    f.t.OUT(member(&owner, "3", "Woman", "0"));
-    f.t.OUT(member(&owner, "4", "Man", "1"));
-    f.t.IN(nullptr);
+    f.t.addEntryNotice(member(&owner, "2", "Man", "1"));
+    f.t.addExitNotice(member(&owner, "3", "Woman", "0"));
+    f.t.addExitNotice(member(&owner, "4", "Man", "1"));
+    f.t.addEntryNotice(nullptr);
     const auto &notices = f.t.rows()->at(0).notices;
     QCOMPARE(notices.size(), 4);
     QCOMPARE(notices[0].color, QStringLiteral("#992299"));
@@ -620,7 +620,7 @@ void TranscriptTest::roomTrimSkipsGroupsAtTheFront()
     Fixture<RoomTranscript> f;
     QObject owner;
     for (int g = 0; g < 6; ++g) {
-        f.t.IN(member(&owner, QString::number(g), "G", "1"));
+        f.t.addEntryNotice(member(&owner, QString::number(g), "G", "1"));
         for (int s = 0; s < 3; ++s)
             say(f.t, Line{});
     }
@@ -643,7 +643,7 @@ void TranscriptTest::roomTrimGroups()
     Fixture<RoomTranscript> f;
     QObject owner;
     for (int g = 0; g < 8; ++g) {
-        f.t.IN(member(&owner, QString::number(g), QStringLiteral("G%1").arg(g), "1"));
+        f.t.addEntryNotice(member(&owner, QString::number(g), QStringLiteral("G%1").arg(g), "1"));
         for (int s = 0; s < 3; ++s)
             say(f.t, Line{});
     }
@@ -680,12 +680,12 @@ void TranscriptTest::reset()
     Line l;
     l.id = 4;
     say(f.t, l);
-    f.t.IN(member(&owner, "1", "A", "1"));
+    f.t.addEntryNotice(member(&owner, "1", "A", "1"));
     f.t.setMainH(50);
     f.t.setContentHeight(100);
     QVERIFY(f.t.scrollMax());
     f.t.SCROLL_B = false;
-    f.t.RESET();
+    f.t.reset();
     QCOMPARE(f.t.rows()->size(), 0);
     QCOMPARE(f.t.NUMBER, 0);
     QCOMPARE(f.t.NUMBER_INOUT, 0);

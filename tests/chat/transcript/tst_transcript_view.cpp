@@ -298,12 +298,12 @@ void TranscriptViewTest::liveView()
     in->memberId = "1006";
     in->setNAME("小美");
     in->setSEX("0");
-    t.IN(in);
+    t.addEntryNotice(in);
     auto *in2 = new UserModel(&owner);
     in2->memberId = "1007";
     in2->setNAME("Jason");
     in2->setSEX("1");
-    t.IN(in2);
+    t.addEntryNotice(in2);
     say(t, 1, "1001", "Ann", "0", photo("1001"), "大家好 (|1|) hello <b>not bold</b>", {}, {}, {}, "#CC0000");
     say(t, 2, "1000", "Me", "1", "", "我的訊息", {}, {}, "Bob");
     say(t, 3, "1002", "Bob", "1", photo("1002"), "A gift for everybody", {}, "GIFT_100");
@@ -312,7 +312,7 @@ void TranscriptViewTest::liveView()
     out->memberId = "1007";
     out->setNAME("Jason");
     out->setSEX("1");
-    t.OUT(out);
+    t.addExitNotice(out);
     say(t, 4, "1003", "Cy", "2", photo("1003"),
         "A longer line that has to wrap inside its bubble because it is wider than the transcript less one hundred",
         "7");

@@ -18,32 +18,32 @@ public:
     virtual ~RoomScreenPort() = default;
 
     // The room this view shows: the record passed to its room entry. The
-    // room login writes its limits; the connection reads TITLE and writes
-    // PHOTO.
-    virtual RoomModel *ROOM() = 0;
+    // room login writes its limits; the connection reads its title and
+    // writes its photo.
+    virtual RoomModel *room() = 0;
     // The members present, and the present members whose camera state is
     // "9" or "99"; the view's list views are bound to them.
-    virtual UserList *U_LIST_DATA() = 0;
-    virtual UserList *U1_LIST_DATA() = 0;
-    // Sets the label text of the online-list tab (BTN_U_LIST.text).
-    virtual void setBTN_U_LIST_text(const QString &text) = 0;
+    virtual UserList *memberList() = 0;
+    virtual UserList *cameraMemberList() = 0;
+    // Sets the label text of the online-list tab.
+    virtual void setOnlineTabLabel(const QString &text) = 0;
 
     // Shows the fourth text as a system message in the transcript ("0"
     // shows nothing); the first three are ignored.
-    virtual void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &text) = 0;
+    virtual void showSystemMessage(const QString &a, const QString &b, const QString &c, const QString &text) = 0;
     // Shows the view's chat page.
-    virtual void BTN_CHAT1_CLICK() = 0;
+    virtual void showChatPage() = 0;
     // Returns the view to its initial page; the connection is not touched.
-    virtual void DISCONNECT() = 0;
+    virtual void showInitialPage() = 0;
 
     // The user's own camera / microphone is live: "1" or "0".
-    virtual QString CAM() const = 0;
-    virtual void setCAM(const QString &value) = 0;
-    virtual QString MIC() const = 0;
-    virtual void setMIC(const QString &value) = 0;
+    virtual QString cameraLive() const = 0;
+    virtual void setCameraLive(const QString &value) = 0;
+    virtual QString microphoneLive() const = 0;
+    virtual void setMicrophoneLive(const QString &value) = 0;
     // The user's own camera picture / sound is switched on: "1", else "0".
-    virtual QString CAM_STAT() const = 0;
-    virtual QString MIC_STAT() const = 0;
+    virtual QString cameraOn() const = 0;
+    virtual QString microphoneOn() const = 0;
 };
 
 } // namespace zavri

@@ -21,15 +21,15 @@ public:
     virtual void addLine(const ChatLine &line) = 0;
 
     // A system message; the text "0" adds nothing.
-    virtual void ALERT(const QString &text) = 0;
+    virtual void addSystemMessage(const QString &text) = 0;
 
     // Entry and exit notices for a member (read at the call; not kept).
     // A null member adds nothing.
-    virtual void IN(UserModel *user) = 0;
-    virtual void OUT(UserModel *user) = 0;
+    virtual void addEntryNotice(UserModel *user) = 0;
+    virtual void addExitNotice(UserModel *user) = 0;
 
     // Clears rows, counters and the lines kept for the duplicate check.
-    virtual void RESET() = 0;
+    virtual void reset() = 0;
 };
 
 } // namespace zavri

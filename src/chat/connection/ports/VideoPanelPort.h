@@ -8,18 +8,18 @@ namespace zavri {
 
 // A video panel as the room connection and its client object use it: the
 // panel fields of the video-panel registry (VideoPanelPort, in the model)
-// plus the two calls made on the panel's video subscription subscription. The
+// plus the two calls made on the panel's video subscription. The
 // room screen's panel derives from this and forwards both calls to its
 // subscription; tests use a fake.
 class RoomVideoPanelPort : public VideoPanelPort {
 public:
-    // subscription.PLAY: play the stream of member NAME, named ANAME, from the
-    // media server IP, in room AID.
-    virtual void IN_FMS_PLAY_PLAY(const QString &AID, const QString &NAME, const QString &ANAME,
-                                  const QString &IP) = 0;
-    // subscription.STOP_PLAY: stop the subscription (it acts only while it is
+    // Plays the stream streamName of member, from the media server host,
+    // in room roomId (the subscription's PLAY).
+    virtual void playStream(const QString &roomId, const QString &member, const QString &streamName,
+                            const QString &host) = 0;
+    // Stops the subscription (its STOP_PLAY; it acts only while it is
     // connected).
-    virtual void IN_FMS_PLAY_STOP_PLAY() = 0;
+    virtual void stopStream() = 0;
 };
 
 // Panel n of the registry as the room connection sees it; null for a number
