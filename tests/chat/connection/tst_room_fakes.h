@@ -14,18 +14,13 @@
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "chat/connection/ports/RoomScreenPort.h"
 #include "chat/connection/ports/VideoPanelPort.h"
-#include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/VideoPanels.h"
 #include "model/PersonLists.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
-#include "platform/core/Settings.h"
-#include "support/RoomService.h"
-#include "support/ServiceData.h"
-#include "support/TestRtmpServer.h"
-#include "support/TestWebService.h"
+#include "support/RoomWorld.h"
 
 #include <QList>
 #include <QPointer>
@@ -153,10 +148,7 @@ inline ManualTicker *manual(RoomTicker *ticker)
 
 // The room side of the test service, the model state, a fake room view with
 // its room connection and web-API client, and hand-fired timers.
-struct RoomWorld {
-    ServiceData data;
-    TestWebService web;
-    std::unique_ptr<RoomService> rooms;
+struct RoomWorld : RoomServiceWorld {
     std::unique_ptr<FakeView> view;
     std::unique_ptr<RoomSession> session;
     QList<std::shared_ptr<FakePanel>> panels;
@@ -173,22 +165,8 @@ struct RoomWorld {
     // Starts everything; false when a server cannot listen.
     bool start(double rtime = 9000)
     {
-        data = seed();
-        rooms = std::make_unique<RoomService>(data, web);
-        if (!web.start() || !rooms->start())
+        if (!startService(seed(), rtime))
             return false;
-        rooms->installWeb();
-
-        Settings s = Settings::current();
-        s.roomHost = QStringLiteral("127.0.0.1");
-        s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
-        Settings::setCurrent(s);
-
-        AppState::create();
-        AppConfig *app = AppState::config();
-        app->webApiBases = QStringList(10, web.baseUrl());
-        app->versionNumber = 80000014;
-        AppState::user()->RTIME = rtime;
 
         for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
             panels << std::make_shared<FakePanel>();
@@ -196,7 +174,6 @@ struct RoomWorld {
         }
 
         RoomConnection::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
-        RoomConnection::setRandomSource([] { return 0.0; });
         view = std::make_unique<FakeView>();
         view->roomRecord.MID = QStringLiteral("1001");
         view->roomRecord.setTITLE(QStringLiteral("午後咖啡"));
@@ -211,15 +188,11 @@ struct RoomWorld {
         view.reset();
         panels.clear();
         RoomConnection::setTickerFactory({});
-        RoomConnection::setRandomSource({});
-        AppState::destroy();
-        ObjectListModel::flushOrphans();
     }
 
     RoomConnection *fms() const { return session->connection(); }
     RoomWebApi *http() const { return session->webApi(); }
     FakeTranscript &transcript() const { return view->transcript; }
-    TestRtmpServer *media() const { return rooms->server(); }
     ManualTicker *recheck() const { return manual(fms()->recheckTimer); }
     ManualTicker *attempt() const { return manual(fms()->attemptTimer()); }
 

@@ -11,18 +11,13 @@
 #include "chat/room/RoomRootPort.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
-#include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
-#include "platform/core/Settings.h"
-#include "support/RoomService.h"
-#include "support/ServiceData.h"
-#include "support/TestRtmpServer.h"
-#include "support/TestWebService.h"
+#include "support/RoomWorld.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -74,34 +69,18 @@ public:
     }
 };
 
-struct RoomViewWorld {
-    ServiceData data;
-    TestWebService web;
-    std::unique_ptr<RoomService> rooms;
+struct RoomViewWorld : RoomServiceWorld {
     std::unique_ptr<FakeRoot> root;
     std::unique_ptr<RoomPage> host;
     std::unique_ptr<RoomDirectoryScreen> directory;
 
     bool start()
     {
-        data = ServiceData::demo();
-        data.roomHistory.clear();
-        rooms = std::make_unique<RoomService>(data, web);
-        if (!web.start() || !rooms->start())
+        ServiceData seed = ServiceData::demo();
+        seed.roomHistory.clear();
+        if (!startService(seed, 60000))
             return false;
-        rooms->installWeb();
-
-        Settings s = Settings::current();
-        s.roomHost = QStringLiteral("127.0.0.1");
-        s.rtmpPorts = QStringList{QString::number(rooms->server()->port())};
-        Settings::setCurrent(s);
-
-        AppState::create();
-        AppState::config()->webApiBases = QStringList(10, web.baseUrl());
-        AppState::config()->versionNumber = 80000014;
-        AppState::user()->RTIME = 60000;
         AppState::setAppWidth(320);
-        RoomConnection::setRandomSource([] { return 0.0; });
 
         root = std::make_unique<FakeRoot>();
         host = std::make_unique<RoomPage>();
@@ -122,9 +101,6 @@ struct RoomViewWorld {
         host.reset();
         root.reset();
         rooms.reset();
-        RoomConnection::setRandomSource({});
-        AppState::destroy();
-        ObjectListModel::flushOrphans();
     }
 
     static RoomModel *addRoom(const QString &mid, const QString &title, int stat)
