@@ -869,7 +869,7 @@ void RoomConnection::requestStream(qint32 number)
 }
 
 void RoomConnection::playOnPanel(quint32 n, const QString &name, const QString &stream, const QString &unused,
-                      const QString &cam, const QString &mic, const QString &mx, const QString &ip)
+                                 const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
     Q_UNUSED(unused)
     // Panel numbers come from the server: one without a panel does nothing.

@@ -336,7 +336,7 @@ double RoomServerCalls::videoStateReport(const QString &code, const QString &tex
 }
 
 void RoomServerCalls::liveBytes(const QString &bytesIn, const QString &bytesOut, const QString &clock,
-                            const QString &unused)
+                                const QString &unused)
 {
     Q_UNUSED(unused)
     if (!connection())
@@ -363,7 +363,7 @@ void RoomServerCalls::liveBytes(const QString &bytesIn, const QString &bytesOut,
 // Video and publishing orders
 
 void RoomServerCalls::playOnPanel(quint32 n, const QString &name, const QString &stream, const QString &unused,
-                        const QString &cam, const QString &mic, const QString &mx, const QString &ip)
+                                  const QString &cam, const QString &mic, const QString &mx, const QString &ip)
 {
     if (connection())
         connection()->playOnPanel(n, name, stream, unused, cam, mic, mx, ip);
@@ -434,7 +434,7 @@ void RoomServerCalls::rankChanged(const QString &byName, qint32 byRank, const QS
 }
 
 void RoomServerCalls::giftSent(const QString &state, const QString &recipient, qint32 points, qint32 number, const QString &privateMark,
-                           double balance, double totalPaid)
+                               double balance, double totalPaid)
 {
     Q_UNUSED(privateMark)
     Q_UNUSED(balance)

@@ -48,20 +48,20 @@ public:
     void readState(const QString &stat);
     double videoStateReport(const QString &code, const QString &text, const amf::Value &list = amf::Value::null());
     void liveBytes(const QString &bytesIn = QString(), const QString &bytesOut = QString(),
-                    const QString &clock = QString(), const QString &unused = QString());
+                   const QString &clock = QString(), const QString &unused = QString());
     void playOnPanel(quint32 n, const QString &name = QString(), const QString &stream = QString(),
-                const QString &unused = QString(), const QString &cam = QStringLiteral(""),
-                const QString &mic = QStringLiteral(""), const QString &mx = QStringLiteral(""),
-                const QString &ip = QStringLiteral(""));
+                     const QString &unused = QString(), const QString &cam = QStringLiteral(""),
+                     const QString &mic = QStringLiteral(""), const QString &mx = QStringLiteral(""),
+                     const QString &ip = QStringLiteral(""));
     void stopPanel(quint32 n, const QString &name = QString(), const QString &b = QString(),
-                     const QString &c = QString());
+                   const QString &c = QString());
     void publishingChanged(const QString &stat, const QString &name = QString());
     void publishingStopped(const QString &stat, const QString &name = QString());
     void publishConfirmed(const QString &text, quint32 number);
     void cameraStateAnswered(qint32 stat);
     void rankChanged(const QString &byName, qint32 byRank, const QString &name, qint32 rank, qint32 number);
     void giftSent(const QString &state, const QString &recipient, qint32 points, qint32 number, const QString &privateMark,
-                   double balance, double totalPaid);
+                  double balance, double totalPaid);
     void balanceUpdated(double balance, double bonusBalance, double totalPaid);
     void close();
     void devDebug(const QString &text);

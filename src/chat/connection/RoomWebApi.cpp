@@ -244,7 +244,7 @@ QString RoomWebApi::lineNotSentText()
 }
 
 void RoomWebApi::postChatLine(const QString &lineText, const QString &toName, const QString &toUid,
-                                     const QString &toSex, const QString &moodCode, quint32 serverNumber)
+                              const QString &toSex, const QString &moodCode, quint32 serverNumber)
 {
     Q_UNUSED(serverNumber)
     UserModel *user = ownerUser;

@@ -30,7 +30,7 @@ public:
     // Posts one chat line; the reply's accepted line goes to the room
     // connection's sendLine. serverNumber is not used.
     void postChatLine(const QString &lineText, const QString &toName, const QString &toUid, const QString &toSex,
-                       const QString &moodCode, quint32 serverNumber = 0);
+                      const QString &moodCode, quint32 serverNumber = 0);
     // Posts the user's video and sound settings (the text is not used).
     void postSettings(const QString &text);
     // Posts a diagnostic line ending in text.

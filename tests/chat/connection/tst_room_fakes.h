@@ -75,7 +75,7 @@ public:
     QList<QStringList> plays;
     int stops = 0;
     void playStream(const QString &roomId, const QString &member, const QString &streamName,
-                          const QString &host) override
+                    const QString &host) override
     {
         plays << QStringList{roomId, member, streamName, host};
     }
