@@ -37,12 +37,12 @@ RoomScreenPort *RoomWebApi::screen() const
 
 QString RoomWebApi::JSON_DECODE(const QString &text)
 {
-    return WebApiFrame::JSON_DECODE(text);
+    return WebApiFrame::lineBreaksToMarks(text);
 }
 
 QString RoomWebApi::JSON_ENCODE(const QString &text)
 {
-    return WebApiFrame::JSON_ENCODE(text);
+    return WebApiFrame::marksToLineBreaks(text);
 }
 
 void RoomWebApi::DEV_DEBUG(const QString &text)
