@@ -53,9 +53,9 @@ public:
         m_logon.setRootView(this);
         m_list.sortDirectory();
         m_logon.initialize();
-        m_directory.CONNECT();
+        m_directory.connectToServer();
     }
-    ~RoadRoot() override { m_directory.REMOVE(); }
+    ~RoadRoot() override { m_directory.close(); }
 
     QString page() const { return m_page; }
     RoomDirectoryScreen &list() { return m_list; }

@@ -45,7 +45,7 @@ private slots:
     void directoryListsTheRooms()
     {
         DirectoryConnection directory;
-        directory.CONNECT();
+        directory.connectToServer();
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::rooms()->length(), 4, 10000);
         const QStringList titles{QStringLiteral("午後咖啡"), QStringLiteral("夜貓子"), QStringLiteral("歌唱大廳"),
                                  QStringLiteral("旅行日記")};
@@ -56,7 +56,7 @@ private slots:
             QVERIFY2(at >= 0, qPrintable(ids.at(i)));
             QCOMPARE(DirectoryRooms::rooms()->at(at)->TITLE(), titles.at(i));
         }
-        directory.REMOVE();
+        directory.close();
     }
 
     // A visitor enters a room where two members already are: the history is

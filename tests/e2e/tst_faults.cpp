@@ -213,15 +213,15 @@ private slots:
         DirectoryConnection directory;
         directory.watchdog().setIntervalMs(30);
         const QString dead = s.rtmpPorts.first();
-        directory.CONNECT();
-        QVERIFY(directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
+        directory.connectToServer();
+        QVERIFY(directory.netConnection()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
         directory.watchdog().start();
         QTRY_VERIFY_WITH_TIMEOUT(DirectoryRooms::indexOfRoom(kRoom) >= 0, 15000);
         QVERIFY(DirectoryRooms::indexOfRoom(QStringLiteral("1002")) >= 0);
         QCOMPARE(m_service->directory()->logons().size(), 1);
-        QCOMPARE(directory.CLIENT_STAT, 1.0);
-        QVERIFY(!directory.CLIENT_NC()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
-        directory.REMOVE();
+        QCOMPARE(directory.linkStatus, 1.0);
+        QVERIFY(!directory.netConnection()->uri().contains(QLatin1Char(':') + dead + QLatin1Char('/')));
+        directory.close();
     }
 };
 

@@ -298,18 +298,18 @@ void LoginScreen::addRelationRecord(const QJsonObject &record)
     const int good = person->GOOD;
     if (good == 0 || good == 1) {
         if (PersonLists::putPerson(PersonLists::friends(), person) && lists)
-            lists->SET_BTN_U4_LIST();
+            lists->refreshFriendsTab();
     } else if (good == 9) {
         if (PersonLists::putPerson(PersonLists::invitations(), person) && lists)
-            lists->SET_BTN_U5_LIST();
+            lists->refreshInvitationsTab();
     }
     if (good != -9) {
         PersonLists::removePerson(PersonLists::blockList(), person);
     } else {
         if (PersonLists::removePerson(PersonLists::conversations(), person) && lists)
-            lists->SET_BTN_U3_LIST();
+            lists->refreshConversationsTab();
         if (PersonLists::removePerson(PersonLists::friends(), person) && lists)
-            lists->SET_BTN_U4_LIST();
+            lists->refreshFriendsTab();
         PersonLists::putPerson(PersonLists::blockList(), person);
     }
     dropIfUnlisted(person);

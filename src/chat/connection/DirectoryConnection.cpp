@@ -21,7 +21,7 @@ namespace zavri {
 using rtmp::arg;
 
 DirectoryConnection::DirectoryConnection(QObject *rootView)
-    : QObject(rootView), WatchedNetConnection(this), CLIENT_STAT(std::numeric_limits<double>::quiet_NaN()), m_rootView(rootView),
+    : QObject(rootView), WatchedNetConnection(this), linkStatus(std::numeric_limits<double>::quiet_NaN()), m_rootView(rootView),
       m_watchdog(this, this)
 {
 }
@@ -32,13 +32,13 @@ DirectoryConnection::~DirectoryConnection()
     dropConnection();
 }
 
-void DirectoryConnection::REMOVE()
+void DirectoryConnection::close()
 {
     m_watchdog.stop();
     dropConnection();
 }
 
-void DirectoryConnection::CONNECT()
+void DirectoryConnection::connectToServer()
 {
     m_watchdog.stop();
     // Never two live sessions: a held connection is closed first.
@@ -48,16 +48,16 @@ void DirectoryConnection::CONNECT()
     m_nc = nc;
     nc->setObjectEncoding(0);
     nc->client().setVoid(QStringLiteral("A"), [this](const amf::Values &a) {
-        A(wire::directoryEntryFromPush(a));
+        receiveRoom(wire::directoryEntryFromPush(a));
     });
 
     const AppConfig *app = AppState::config();
-    SERVER_IP = app ? app->mediaHosts.value(0) : QString();
-    const QString url = m_watchdog.url(SERVER_IP, QStringLiteral("FCS_A/"));
+    serverHost = app ? app->mediaHosts.value(0) : QString();
+    const QString url = m_watchdog.url(serverHost, QStringLiteral("FCS_A/"));
     qCDebug(lcConnection) << "directory: connecting on port" << m_watchdog.port();
     connect(nc, &rtmp::NetConnection::netStatus, this, &DirectoryConnection::netStatusHandler);
     nc->connect(url, amf::Values{amf::Value(QString::number(app ? app->versionNumber : 0)),
-                                 amf::Value(app ? app->productWord : QString()), amf::Value(SID)});
+                                 amf::Value(app ? app->productWord : QString()), amf::Value(sessionId)});
     m_watchdog.start();
     m_watchdog.advance();
 }
@@ -65,32 +65,32 @@ void DirectoryConnection::CONNECT()
 void DirectoryConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
 {
     if (event.code == QLatin1String("NetConnection.Connect.Success")) {
-        CLIENT_STAT = 1;
+        linkStatus = 1;
         m_watchdog.resetPorts();
         const UserModel *user = AppState::user();
         const QString id = user ? user->memberId : QString();
-        A_LOGON(id, id, QStringLiteral("0"));
+        logOn(id, id, QStringLiteral("0"));
         return;
     }
     // Failed, rejected, closed, network change and anything else: the
     // watchdog recovers.
-    CLIENT_NC_ERROR();
+    markLinkDown();
 }
 
-void DirectoryConnection::A_LOGON(const QString &a, const QString &b, const QString &c)
+void DirectoryConnection::logOn(const QString &a, const QString &b, const QString &c)
 {
-    if (CLIENT_STAT == 1 && m_nc) {
+    if (linkStatus == 1 && m_nc) {
         rtmp::Responder ignore;
         ignore.result = [](const amf::Value &) {};
         ignore.status = [](const amf::Value &) {};
         m_nc->call(QStringLiteral("A_LOGON"), ignore, amf::Values{amf::Value(a), amf::Value(b), amf::Value(c)});
         return;
     }
-    CLIENT_STAT = -1;
-    CONNECT();
+    linkStatus = -1;
+    connectToServer();
 }
 
-void DirectoryConnection::A(const wire::DirectoryEntry &e)
+void DirectoryConnection::receiveRoom(const wire::DirectoryEntry &e)
 {
     if (e.kind != 1 || e.title.isEmpty())
         return;

@@ -19,7 +19,7 @@ struct DirectoryEntry;
 
 
 // The connection to the room-directory media server ("FCS_A/"). Made once at
-// start-up by the root view, which calls CONNECT at once, for visitors and
+// start-up by the root view, which calls connectToServer at once, for visitors and
 // members alike. When the connection is up the client logs on with
 // "A_LOGON"; the server then invokes the client method `A` once per room, and
 // each room that passes the checks goes into the directory registry
@@ -33,19 +33,19 @@ public:
     ~DirectoryConnection() override;
 
     // Third connect argument; nothing sets it.
-    QString SID = QStringLiteral("");
+    QString sessionId = QStringLiteral("");
     // NaN never connected, 1 up since the last success, 0 after another
-    // status or an error, -1 set by A_LOGON when the connection is not up.
-    double CLIENT_STAT;
+    // status or an error, -1 set by logOn when the connection is not up.
+    double linkStatus;
     // Host of the current attempt (entry 0 of AppState.config.mediaHosts).
-    QString SERVER_IP;
+    QString serverHost;
     // The root view that owns the connection (never read here).
     QObject *rootView() const { return m_rootView; }
 
     // The current connection, or null.
-    rtmp::NetConnection *CLIENT_NC() const { return m_nc; }
+    rtmp::NetConnection *netConnection() const { return m_nc; }
     // Watchdog count of ticks seen without a connected connection.
-    int CHECK_CONNECTED() const { return m_watchdog.missedTicks(); }
+    int missedTicks() const { return m_watchdog.missedTicks(); }
     ReconnectWatchdog &watchdog() { return m_watchdog; }
 
     // The signed-in user's addresses (AppState.user.IP) for which the directory
@@ -54,21 +54,21 @@ public:
     QStringList unfilteredAddresses() const { return m_unfiltered; }
 
     // Stops the watchdog and closes the held connection.
-    void REMOVE();
+    void close();
     // One watchdog tick.
-    void CID_RECONNECT_COMPLETE() { m_watchdog.tick(); }
+    void watchdogTick() { m_watchdog.tick(); }
     // Opens a connection on the next port (closing a held one first).
-    void CONNECT();
-    void CLIENT_NC_ERROR() { CLIENT_STAT = 0; }
+    void connectToServer();
+    void markLinkDown() { linkStatus = 0; }
     void netStatusHandler(const rtmp::NetStatusEvent &event);
     // Calls the server's "A_LOGON" when the connection is up; otherwise marks
     // it (-1) and connects again.
-    void A_LOGON(const QString &a, const QString &b, const QString &c);
-    // Invoked by the server: one room of the directory.
-    void A(const wire::DirectoryEntry &entry);
+    void logOn(const QString &a, const QString &b, const QString &c);
+    // The server's `A`: one room of the directory.
+    void receiveRoom(const wire::DirectoryEntry &entry);
 
     // WatchedConnection
-    void watchdogReconnect() override { CONNECT(); }
+    void watchdogReconnect() override { connectToServer(); }
 
 private:
 

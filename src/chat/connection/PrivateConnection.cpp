@@ -67,29 +67,30 @@ PrivateConnection::~PrivateConnection()
 
 // --- Connection ------------------------------------------------------------
 
-void PrivateConnection::REMOVE()
+void PrivateConnection::signOut()
 {
     m_watchdog.stop();
     dropConnection();
-    CLIENT_STAT = 0;
-    UID.clear();
-    senderIdType.clear();
-    PASSWORD.clear();
-    MID.clear();
+    linkStatus = 0;
+    memberId.clear();
+    memberIdType.clear();
+    password.clear();
+    siteKey.clear();
 }
 
 void PrivateConnection::watchdogReconnect()
 {
     if (signedIn())
-        CONNECT(UID, senderIdType, PASSWORD, MID);
+        connectToServer(memberId, memberIdType, password, siteKey);
 }
 
-void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, const QString &password, const QString &mid)
+void PrivateConnection::connectToServer(const QString &id, const QString &idType, const QString &credential,
+                                        const QString &key)
 {
-    UID = uid;
-    senderIdType = uidType;
-    PASSWORD = password;
-    MID = mid;
+    memberId = id;
+    memberIdType = idType;
+    password = credential;
+    siteKey = key;
     m_watchdog.stop();
     // Never two live sessions: a held connection is closed first.
     dropConnection();
@@ -100,18 +101,19 @@ void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, cons
     nc->client().setVoid(QStringLiteral("S"), [this](const amf::Values &a) {
         qint32 kind = 0;
         const ChatLine line = wire::privateLineFromPush(a, &kind);
-        S(kind, line);
+        receiveMessage(kind, line);
     });
     nc->client().setVoid(QStringLiteral("U"), [this](const amf::Values &a) {
-        U(wire::personStatusFromPush(a));
+        receivePersonStatus(wire::personStatusFromPush(a));
     });
 
-    SERVER_IP = Settings::current().privateHost;
+    serverHost = Settings::current().privateHost;
     const AppConfig *app = AppState::config();
-    const QString url = m_watchdog.url(SERVER_IP, QStringLiteral("FCS_S/"));
+    const QString url = m_watchdog.url(serverHost, QStringLiteral("FCS_S/"));
     qCDebug(lcConnection) << "private messages: connecting on port" << m_watchdog.port();
     connect(nc, &rtmp::NetConnection::netStatus, this, &PrivateConnection::netStatusHandler);
-    nc->connect(url, amf::Values{amf::Value(UID), amf::Value(senderIdType), amf::Value(PASSWORD), amf::Value(MID),
+    nc->connect(url, amf::Values{amf::Value(memberId), amf::Value(memberIdType), amf::Value(password),
+                                 amf::Value(siteKey),
                                  amf::Value(QString::number(app ? app->versionNumber : 0))});
     m_watchdog.start();
     m_watchdog.advance();
@@ -120,16 +122,16 @@ void PrivateConnection::CONNECT(const QString &uid, const QString &uidType, cons
 void PrivateConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
 {
     if (event.code == QLatin1String("NetConnection.Connect.Success")) {
-        CLIENT_STAT = 1;
+        linkStatus = 1;
         m_watchdog.resetPorts();
         return;
     }
-    CLIENT_NC_ERROR();
+    markLinkDown();
 }
 
 // --- One private message -------------------------------------------------------
 
-void PrivateConnection::S(qint32 kind, const ChatLine &line)
+void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
 {
     if (kind != 1 || !signedIn())
         return;
@@ -142,7 +144,7 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     const QString meId = me ? me->memberId : empty;
     const QList<ConversationPort *> views = conversationViews(m_rootView);
     for (ConversationPort *view : views) {
-        const UserModel *p = view ? view->USER() : nullptr;
+        const UserModel *p = view ? view->partner() : nullptr;
         PrivateTranscriptPort *transcript = view ? view->transcript() : nullptr;
         if (!p || !transcript)
             continue;
@@ -157,10 +159,10 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
         shown.roomKey = empty;
         shown.roomId = empty;
         shown.roomAppId = empty;
-        if (UID == line.senderId && p->memberId == line.addresseeId) {
+        if (memberId == line.senderId && p->memberId == line.addresseeId) {
             shown.senderSex = meSex;
             shown.senderName = meName;
-            shown.senderId = UID;
+            shown.senderId = memberId;
             shown.senderPhoto = line.senderPhoto;
             shown.addresseeName = p->NAME();
             shown.addresseeId = p->memberId;
@@ -178,7 +180,7 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
         }
     }
 
-    if (!SAY_ADD(line.id, line.roomKey))
+    if (!rememberMessage(line.id, line.roomKey))
         return;  // handled before: no list change, no second announcement
 
     // The kept copy: no address, no addressee picture, room "0", the
@@ -190,8 +192,8 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     say->roomAppId = line.roomKey;
     PersonLists::addRecentMessage(say);
 
-    const bool toMe = line.addresseeId == UID && line.addresseeIdType == senderIdType;
-    const bool fromMe = line.senderId == UID && line.senderIdType == senderIdType;
+    const bool toMe = line.addresseeId == memberId && line.addresseeIdType == memberIdType;
+    const bool fromMe = line.senderId == memberId && line.senderIdType == memberIdType;
     if (!(toMe && fromMe)) {
         // The other person of the conversation.
         auto *counterpart = new UserModel();
@@ -220,7 +222,7 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
             // view there is no conversation in front to mark.
             if (!views.isEmpty() && views.first()) {
                 if (PrivateWebApi *http = views.first()->httpClient())
-                    http->RESET_VIEW(counterpart->memberId);
+                    http->markRead(counterpart->memberId);
             }
         } else {
             counterpart->NU = PersonLists::unreadCount(PersonLists::conversations(), counterpart) + 1;
@@ -233,9 +235,9 @@ void PrivateConnection::S(qint32 kind, const ChatLine &line)
     AppState::setValue(AppState::ConversationsChanged, QVariant());
 }
 
-bool PrivateConnection::SAY_ADD(qint32 _ID, const QString &mid)
+bool PrivateConnection::rememberMessage(qint32 id, const QString &siteKey)
 {
-    const QString key = QString::number(_ID) + QLatin1Char('\x1f') + mid;
+    const QString key = QString::number(id) + QLatin1Char('\x1f') + siteKey;
     if (m_recentIndex.contains(key))
         return false;
     m_recentIds.enqueue(key);
@@ -258,11 +260,11 @@ QString PrivateConnection::largePhoto(const QString &photo, const QString &webBa
     return replaceAll(out, placeholder, webBase);
 }
 
-void PrivateConnection::U(const wire::PersonStatus &status)
+void PrivateConnection::receivePersonStatus(const wire::PersonStatus &status)
 {
     if (status.kind != 1 || status.id.isEmpty() || status.name.isEmpty() || !signedIn())
         return;
-    const qint32 GOOD = status.friendState;
+    const qint32 friendState = status.friendState;
 
     auto user = std::make_unique<UserModel>();
     user->memberId = status.id;
@@ -273,7 +275,7 @@ void PrivateConnection::U(const wire::PersonStatus &status)
     const AppConfig *app = AppState::config();
     user->PHOTO = largePhoto(status.photo, app ? app->webApiBases.value(0) : QString());
     user->NU = status.unread;
-    user->GOOD = GOOD;
+    user->GOOD = friendState;
     user->ONLINE = status.online;
     user->lastMessageTime = double(status.lastDate);
 
@@ -283,18 +285,18 @@ void PrivateConnection::U(const wire::PersonStatus &status)
     UserList *friends = PersonLists::friends();
     UserList *invitations = PersonLists::invitations();
     UserList *blocked = PersonLists::blockList();
-    if (GOOD == 0 || GOOD == 1) {
+    if (friendState == 0 || friendState == 1) {
         if (PersonLists::putPerson(friends, u) && lists)
-            lists->SET_BTN_U4_LIST();
-    } else if (GOOD == 9) {
+            lists->refreshFriendsTab();
+    } else if (friendState == 9) {
         if (PersonLists::putPerson(invitations, u) && lists)
-            lists->SET_BTN_U5_LIST();
+            lists->refreshInvitationsTab();
     }
-    if (GOOD == -9) {
+    if (friendState == -9) {
         if (PersonLists::removePerson(conversations, u) && lists)
-            lists->SET_BTN_U3_LIST();
+            lists->refreshConversationsTab();
         if (PersonLists::removePerson(friends, u) && lists)
-            lists->SET_BTN_U4_LIST();
+            lists->refreshFriendsTab();
         PersonLists::putPerson(blocked, u);
     } else {
         PersonLists::removePerson(blocked, u);

@@ -26,7 +26,7 @@ class UserModel;
 
 // The connection to the private-message media server ("FCS_S/"). The root view
 // makes one at start; the member login connects it with the member's id, id
-// type and password, and the logout calls REMOVE. A one-second watchdog keeps
+// type and password, and the logout calls signOut. A one-second watchdog keeps
 // the connection up, trying the configured ports in turn.
 //
 // The server invokes two client methods: `S`, one private message, shown in
@@ -46,38 +46,39 @@ public:
 
     // The root view whose conversations and contact lists the messages reach.
     RootViewPort *rootView() const { return m_rootView; }
-    // The signed-in member given to CONNECT; empty while nobody is signed in.
-    QString UID;
-    QString senderIdType;
-    QString PASSWORD;   // kept only to reconnect; never logged
-    QString MID;
+    // The signed-in member given to connectToServer; empty while nobody is signed in.
+    QString memberId;
+    QString memberIdType;
+    QString password;   // kept only to reconnect; never logged
+    QString siteKey;
     // Host of the private-message server (from the settings at each attempt).
-    QString SERVER_IP;
+    QString serverHost;
     // 1 after "NetConnection.Connect.Success", 0 after anything else.
-    double CLIENT_STAT = 0;
+    double linkStatus = 0;
 
-    rtmp::NetConnection *CLIENT_NC() const { return m_nc; }
-    int CHECK_CONNECTED() const { return m_watchdog.missedTicks(); }
+    rtmp::NetConnection *netConnection() const { return m_nc; }
+    int missedTicks() const { return m_watchdog.missedTicks(); }
     ReconnectWatchdog &watchdog() { return m_watchdog; }
 
     // Signs the connection out: closes it, stops the watchdog, forgets the
-    // member and the credential and ignores pushes until the next CONNECT.
-    void REMOVE();
-    void CID_RECONNECT_COMPLETE() { m_watchdog.tick(); }
+    // member and the credential and ignores pushes until the next connectToServer.
+    void signOut();
+    void watchdogTick() { m_watchdog.tick(); }
     // Stores the member and opens a connection on the next port (closing a
     // held one first).
-    void CONNECT(const QString &UID, const QString &senderIdType, const QString &PASSWORD, const QString &MID);
-    void CLIENT_NC_ERROR() { CLIENT_STAT = 0; }
+    void connectToServer(const QString &memberId, const QString &memberIdType, const QString &password,
+                         const QString &siteKey);
+    void markLinkDown() { linkStatus = 0; }
     void netStatusHandler(const rtmp::NetStatusEvent &event);
 
-    // Invoked by the server: one private message.
+    // The server's `S`: one private message.
     // kind is the push's TYPE; only 1 is a message.
-    void S(qint32 kind, const ChatLine &line);
-    // Duplicate guard: true the first time an (id, MID) pair is seen among
+    void receiveMessage(qint32 kind, const ChatLine &line);
+    // Duplicate guard: true the first time an (id, siteKey) pair is seen among
     // the last kRecentIdLimit messages, false for a repeat.
-    bool SAY_ADD(qint32 _ID, const QString &MID);
-    // Invoked by the server: one person's friend status.
-    void U(const wire::PersonStatus &status);
+    bool rememberMessage(qint32 id, const QString &siteKey);
+    // The server's `U`: one person's friend status.
+    void receivePersonStatus(const wire::PersonStatus &status);
 
     // The photo address of a person update in its large size, with the
     // web-API base address in place of the service's placeholder host.
@@ -91,11 +92,11 @@ public:
     void watchdogReconnect() override;
 
 private:
-    bool signedIn() const { return !UID.isEmpty(); }
+    bool signedIn() const { return !memberId.isEmpty(); }
 
     RootViewPort *m_rootView;
     ReconnectWatchdog m_watchdog;
-    // The duplicate guard: recent (id, MID) keys, oldest first, and the
+    // The duplicate guard: recent (id, siteKey) keys, oldest first, and the
     // same keys in a set for quick look-up.
     QQueue<QString> m_recentIds;
     QSet<QString> m_recentIndex;

@@ -97,47 +97,47 @@ ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const U
 
 } // namespace
 
-PrivateWebApi::PrivateWebApi(UserModel *ownerUser, RoomModel *Room, ConversationPort *conversation, QObject *parent)
-    : QObject(parent), ownerUser(ownerUser), Room(Room), m_conversation(conversation),
+PrivateWebApi::PrivateWebApi(UserModel *ownerUser, RoomModel *room, ConversationPort *conversation, QObject *parent)
+    : QObject(parent), ownerUser(ownerUser), room(room), m_conversation(conversation),
       m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()); })
 {
 }
 
-QString PrivateWebApi::JSON_ENCODE(const QString &text)
+QString PrivateWebApi::marksToLineBreaks(const QString &text)
 {
-    return WebApiFrame::JSON_ENCODE(text);
+    return WebApiFrame::marksToLineBreaks(text);
 }
 
-QString PrivateWebApi::JSON_DECODE(const QString &text)
+QString PrivateWebApi::lineBreaksToMarks(const QString &text)
 {
-    return WebApiFrame::JSON_DECODE(text);
+    return WebApiFrame::lineBreaksToMarks(text);
 }
 
 void PrivateWebApi::alert(const QString &message)
 {
     if (m_conversation)
-        m_conversation->ALERT_R1(QStringLiteral("0"), QString(""), QString(""), message);
+        m_conversation->showAlert(QStringLiteral("0"), QString(""), QString(""), message);
 }
 
 // --- History -------------------------------------------------------------
 
-void PrivateWebApi::GET_SAY(const QString &_UID)
+void PrivateWebApi::loadHistory(const QString &partnerId)
 {
-    RELOAD_STAT = 1;
+    awaitingReply = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
         {QStringLiteral("UID"), me ? me->memberId : QString()},
         {QStringLiteral("NICKNAME"), textOf(me, &UserModel::nickname)},
         {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
-        {QStringLiteral("UID1"), _UID},
+        {QStringLiteral("UID1"), partnerId},
     };
     WebApiHandlers handlers;
     handlers.complete = [this](const QString &text) {
-        RELOAD_STAT = 0;
+        awaitingReply = 0;
         showHistory(text);
     };
-    handlers.ioError = [this](const QString &) { RELOAD_STAT = 0; };
-    handlers.securityError = [this](const QString &) { RELOAD_STAT = 0; };
+    handlers.ioError = [this](const QString &) { awaitingReply = 0; };
+    handlers.securityError = [this](const QString &) { awaitingReply = 0; };
     WebApiFrame::post(QStringLiteral("/API/get_say.phtml"), fields, this, std::move(handlers));
 }
 
@@ -151,7 +151,7 @@ void PrivateWebApi::showHistory(const QString &text)
         return;
     }
     const UserModel *me = ownerUser;
-    const UserModel *partner = m_conversation ? m_conversation->USER() : nullptr;
+    const UserModel *partner = m_conversation ? m_conversation->partner() : nullptr;
     PrivateTranscriptPort *transcript = m_conversation ? m_conversation->transcript() : nullptr;
     if (!me || !partner || !transcript)
         return;
@@ -175,13 +175,13 @@ void PrivateWebApi::showHistory(const QString &text)
 
 // --- Sending -------------------------------------------------------------
 
-void PrivateWebApi::SAY(const QString &_SAY, const QString &_TO_NAME, const QString &_TO_UID,
-                           const QString &_TO_SEX, const QString &_WORD_MOOD, quint32 NU)
+void PrivateWebApi::sendMessage(const QString &text, const QString &partnerName, const QString &partnerId,
+                                const QString &partnerSex, const QString &mood, quint32 unused)
 {
-    Q_UNUSED(NU);
+    Q_UNUSED(unused);
     // The partner's conversation entry moves to the top at once, whatever
     // the service answers; a blocked partner gets no entry.
-    if (UserModel *partner = m_conversation ? m_conversation->USER() : nullptr) {
+    if (UserModel *partner = m_conversation ? m_conversation->partner() : nullptr) {
         partner->lastMessageTime = m_clock();
         if (partner->GOOD != -9)
             PersonLists::putPerson(PersonLists::conversations(), partner);
@@ -190,13 +190,13 @@ void PrivateWebApi::SAY(const QString &_SAY, const QString &_TO_NAME, const QStr
     const FormFields fields{
         {QStringLiteral("UID"), me ? me->memberId : QString()},
         {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
-        {QStringLiteral("SAY"), _SAY},
+        {QStringLiteral("SAY"), text},
         {QStringLiteral("COLOR"), QStringLiteral("#000000")},
         {QStringLiteral("PM"), QStringLiteral("1")},
-        {QStringLiteral("UID1"), _TO_UID},
-        {QStringLiteral("NAME1"), _TO_NAME},
-        {QStringLiteral("SEX1"), _TO_SEX},
-        {QStringLiteral("WORD_MOOD"), _WORD_MOOD},
+        {QStringLiteral("UID1"), partnerId},
+        {QStringLiteral("NAME1"), partnerName},
+        {QStringLiteral("SEX1"), partnerSex},
+        {QStringLiteral("WORD_MOOD"), mood},
     };
     WebApiHandlers handlers;
     handlers.complete = [this](const QString &text) { showSent(text); };
@@ -216,7 +216,7 @@ void PrivateWebApi::showSent(const QString &text)
         return;
     }
     const UserModel *me = ownerUser;
-    const UserModel *partner = m_conversation ? m_conversation->USER() : nullptr;
+    const UserModel *partner = m_conversation ? m_conversation->partner() : nullptr;
     PrivateTranscriptPort *transcript = m_conversation ? m_conversation->transcript() : nullptr;
     if (!transcript)
         return;
@@ -236,35 +236,35 @@ void PrivateWebApi::showSent(const QString &text)
 
 // --- Read mark and friend/block mark ---------------------------------------
 
-void PrivateWebApi::RESET_VIEW(const QString &UID_TMP)
+void PrivateWebApi::markRead(const QString &personId)
 {
-    RELOAD_STAT = 1;
+    awaitingReply = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
         {QStringLiteral("UID"), me ? me->memberId : QString()},
-        {QStringLiteral("UID1"), UID_TMP},
+        {QStringLiteral("UID1"), personId},
     };
     WebApiHandlers handlers;
-    handlers.complete = [this](const QString &) { RELOAD_STAT = 0; };
+    handlers.complete = [this](const QString &) { awaitingReply = 0; };
     WebApiFrame::post(QStringLiteral("/API/reset_view.phtml"), fields, this, std::move(handlers));
 }
 
-void PrivateWebApi::UP_GOOD(const QString &UID_TMP, qint32 STAT)
+void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
 {
-    RELOAD_STAT = 1;
+    awaitingReply = 1;
     const UserModel *me = ownerUser;
     const FormFields fields{
         {QStringLiteral("UID1"), me ? me->memberId : QString()},
         {QStringLiteral("TYPE1"), QStringLiteral("UP")},
-        {QStringLiteral("STAT1"), QString::number(STAT)},
+        {QStringLiteral("STAT1"), QString::number(mark)},
         {QStringLiteral("NICKNAME"), textOf(me, &UserModel::nickname)},
         {QStringLiteral("PASSWORD"), me ? me->credential : QString()},
-        {QStringLiteral("UID2"), UID_TMP},
+        {QStringLiteral("UID2"), personId},
         {QStringLiteral("TYPE2"), QStringLiteral("UP")},
     };
     WebApiHandlers handlers;
     handlers.complete = [this](const QString &text) {
-        RELOAD_STAT = 0;
+        awaitingReply = 0;
         if (!text.isEmpty())
             qCDebug(lcConnection) << "friend mark reply of" << text.size() << "characters";
     };

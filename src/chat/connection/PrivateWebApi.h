@@ -34,36 +34,37 @@ public:
     static const QString kSendSecurityErrorMessage;
 
     // ownerUser: the signed-in user (AppState.user itself, so later changes are
-    // seen); Room: kept, not used; conversation: the conversation view, or null for a
-    // member panel (which only sends UP_GOOD). Non-owning; the owner outlives
+    // seen); room: kept, not used; conversation: the conversation view, or null for a
+    // member panel (which only sends setFriendMark). Non-owning; the owner outlives
     // the client.
-    explicit PrivateWebApi(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr,
+    explicit PrivateWebApi(UserModel *ownerUser = nullptr, RoomModel *room = nullptr,
                               ConversationPort *conversation = nullptr, QObject *parent = nullptr);
 
     QPointer<UserModel> ownerUser;
-    QPointer<RoomModel> Room;
+    QPointer<RoomModel> room;
     // The owner: a conversation view, or null.
     ConversationPort *conversation() const { return m_conversation; }
     // 1 from the start of a history, read-mark or friend-mark request until
     // its reply arrives. Nothing reads it.
-    qint32 RELOAD_STAT = 0;
+    qint32 awaitingReply = 0;
 
-    // History of the conversation with the partner `_UID` into the owner's
+    // History of the conversation with the partner `partnerId` into the owner's
     // transcript.
-    void GET_SAY(const QString &_UID);
+    void loadHistory(const QString &partnerId);
     // Sends one message to the partner; the stored message comes back in the
-    // reply and is shown in the owner's transcript. NU is not used.
-    void SAY(const QString &_SAY = QString(), const QString &_TO_NAME = QString(),
-             const QString &_TO_UID = QString(), const QString &_TO_SEX = QString(),
-             const QString &_WORD_MOOD = QString(), quint32 NU = 1);
-    // Marks the conversation with `UID_TMP` read on the service.
-    void RESET_VIEW(const QString &UID_TMP);
-    // Friend (1) or block (-9) mark for the person `UID_TMP`. The lists change
+    // reply and is shown in the owner's transcript. The last argument is not
+    // used.
+    void sendMessage(const QString &text = QString(), const QString &partnerName = QString(),
+                     const QString &partnerId = QString(), const QString &partnerSex = QString(),
+                     const QString &mood = QString(), quint32 unused = 1);
+    // Marks the conversation with `personId` read on the service.
+    void markRead(const QString &personId);
+    // Friend (1) or block (-9) mark for the person `personId`. The lists change
     // only when the private-message server sends the person's update.
-    void UP_GOOD(const QString &UID_TMP, qint32 STAT);
+    void setFriendMark(const QString &personId, qint32 mark);
 
-    static QString JSON_ENCODE(const QString &text = QString());
-    static QString JSON_DECODE(const QString &text = QString());
+    static QString marksToLineBreaks(const QString &text = QString());
+    static QString lineBreaksToMarks(const QString &text = QString());
 
     // Milliseconds since 1970-01-01 for the partner's lastMessageTime; tests fix it.
     using Clock = std::function<double()>;

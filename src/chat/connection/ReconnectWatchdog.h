@@ -68,8 +68,7 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
     void setIntervalMs(int ms);
     int intervalMs() const { return m_timer.interval(); }
-    // Ticks seen without a connected connection since the last new attempt
-    // (CHECK_CONNECTED).
+    // Ticks seen without a connected connection since the last new attempt.
     int missedTicks() const { return m_missed; }
 
     // Forgets the target: later ticks do nothing. The timer is stopped too.

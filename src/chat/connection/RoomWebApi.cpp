@@ -35,14 +35,14 @@ RoomScreenPort *RoomWebApi::screen() const
     return m_session ? m_session->screen() : nullptr;
 }
 
-QString RoomWebApi::decodeJson(const QString &text)
+QString RoomWebApi::lineBreaksToMarks(const QString &text)
 {
-    return WebApiFrame::JSON_DECODE(text);
+    return WebApiFrame::lineBreaksToMarks(text);
 }
 
-QString RoomWebApi::encodeJson(const QString &text)
+QString RoomWebApi::marksToLineBreaks(const QString &text)
 {
-    return WebApiFrame::JSON_ENCODE(text);
+    return WebApiFrame::marksToLineBreaks(text);
 }
 
 void RoomWebApi::devDebug(const QString &text)

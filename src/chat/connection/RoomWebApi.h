@@ -39,8 +39,8 @@ public:
     // The system message for a chat line that did not go out.
     static QString lineNotSentText();
 
-    static QString decodeJson(const QString &text);
-    static QString encodeJson(const QString &text);
+    static QString lineBreaksToMarks(const QString &text);
+    static QString marksToLineBreaks(const QString &text);
     void devDebug(const QString &text);
 
     // 1 while a room login is outstanding.

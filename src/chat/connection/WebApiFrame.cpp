@@ -48,7 +48,7 @@ WebRequest *WebApiFrame::post(const QString &path, const FormFields &fields, QOb
     return request;
 }
 
-QString WebApiFrame::JSON_DECODE(const QString &text)
+QString WebApiFrame::lineBreaksToMarks(const QString &text)
 {
     QString out = text;
     const QString br = QStringLiteral("<BR>");
@@ -60,7 +60,7 @@ QString WebApiFrame::JSON_DECODE(const QString &text)
     return out;
 }
 
-QString WebApiFrame::JSON_ENCODE(const QString &text)
+QString WebApiFrame::marksToLineBreaks(const QString &text)
 {
     QString out = text;
     out.replace(QStringLiteral("<BR><BR><BR>"), QStringLiteral("\n"));
@@ -71,7 +71,7 @@ QString WebApiFrame::JSON_ENCODE(const QString &text)
 std::optional<QJsonObject> WebApiFrame::parseReply(const QString &text)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(JSON_DECODE(text).toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(lineBreaksToMarks(text).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         qCDebug(lcConnection) << "web reply does not parse:" << error.errorString();
         return std::nullopt;

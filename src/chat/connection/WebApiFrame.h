@@ -41,12 +41,12 @@ public:
 
     // Every line feed, then every carriage return becomes "<BR>"; then two
     // passes turn each "<BR><BR><BR>" into one "<BR>".
-    static QString JSON_DECODE(const QString &text);
+    static QString lineBreaksToMarks(const QString &text);
     // The reverse for outgoing text: "<BR><BR><BR>" and then "<BR>" become a
     // line feed each.
-    static QString JSON_ENCODE(const QString &text);
+    static QString marksToLineBreaks(const QString &text);
 
-    // JSON_DECODE, then JSON parsing. Anything that does not parse to an
+    // lineBreaksToMarks, then JSON parsing. Anything that does not parse to an
     // object gives nothing.
     static std::optional<QJsonObject> parseReply(const QString &text);
 };

@@ -19,14 +19,14 @@ public:
     void openDirectory(QObject *connection) override
     {
         if (auto *directory = qobject_cast<DirectoryConnection *>(connection))
-            directory->CONNECT();
+            directory->connectToServer();
     }
     QObject *createPrivate(AppRoot *root) override { return new PrivateConnection(root, root); }
     void connectPrivate(QObject *connection, const QString &uid, const QString &uidType, const QString &password,
                         const QString &mid) override
     {
         if (auto *messages = qobject_cast<PrivateConnection *>(connection))
-            messages->CONNECT(uid, uidType, password, mid);
+            messages->connectToServer(uid, uidType, password, mid);
     }
 };
 

@@ -63,9 +63,9 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     {
         calls << QStringLiteral("CONNECT %1|%2|%3|%4").arg(uid, uidType, password, mid);
     }
-    void SET_BTN_U3_LIST() override { calls << QStringLiteral("BTN U3"); }
-    void SET_BTN_U4_LIST() override { calls << QStringLiteral("BTN U4"); }
-    void SET_BTN_U5_LIST() override { calls << QStringLiteral("BTN U5"); }
+    void refreshConversationsTab() override { calls << QStringLiteral("BTN U3"); }
+    void refreshFriendsTab() override { calls << QStringLiteral("BTN U4"); }
+    void refreshInvitationsTab() override { calls << QStringLiteral("BTN U5"); }
 
     QStringList take()
     {

@@ -41,7 +41,7 @@ private:
     QTemporaryDir m_dir;
     ServiceData m_data;
     std::unique_ptr<DirectoryService> m_service;
-    std::unique_ptr<DirectoryConnection> m_fms;
+    std::unique_ptr<DirectoryConnection> m_connection;
 
     void setPorts(const QStringList &ports)
     {
@@ -52,20 +52,20 @@ private:
     QString livePort() const { return QString::number(m_service->server()->port()); }
     void makeConnection()
     {
-        m_fms = std::make_unique<DirectoryConnection>();
-        m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
+        m_connection = std::make_unique<DirectoryConnection>();
+        m_connection->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
     }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            m_fms->CID_RECONNECT_COMPLETE();
+            m_connection->watchdogTick();
     }
     void connectAndLogOn()
     {
         setPorts({livePort()});
         makeConnection();
-        m_fms->CONNECT();
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
+        m_connection->connectToServer();
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->loggedOn().size(), 1, 10000);
     }
     // Pushes the announcement, then a marker room; once the marker is in the
@@ -104,7 +104,7 @@ private slots:
     }
     void cleanup()
     {
-        m_fms.reset();
+        m_connection.reset();
         m_service.reset();
         AppState::destroy();
     }
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, memberId);
         AppState::user()->memberId = memberId;
         connectAndLogOn();
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
         TestRtmpSession *session = m_service->loggedOn().first();
         const amf::Values args = session->connectArgs();
         QCOMPARE(args.size(), 3);
@@ -144,51 +144,51 @@ private slots:
         const QString dead = QString::number(deadPort());
         setPorts({dead, livePort()});
         makeConnection();
-        m_fms->CONNECT();
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
-        QVERIFY(m_fms->watchdog().isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 0.0, 10000);  // refused
+        m_connection->connectToServer();
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
+        QVERIFY(m_connection->watchdog().isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 0.0, 10000);  // refused
         ticks(5);
-        QVERIFY(m_fms->CLIENT_NC());
+        QVERIFY(m_connection->netConnection());
         ticks(1);
-        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_connection->netConnection());
         ticks(1);
-        QVERIFY(m_fms->CLIENT_NC());
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
-        QCOMPARE(m_fms->watchdog().portIndex(), 0u);
+        QVERIFY(m_connection->netConnection());
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(livePort()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
+        QCOMPARE(m_connection->watchdog().portIndex(), 0u);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->logons().size(), 1, 10000);
 
         // The server drops the connection: six ticks later it is closed and
         // the next attempt starts on the first port again.
         m_service->dropAll();
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 0.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 0.0, 10000);
         ticks(6);
-        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_connection->netConnection());
         ticks(1);
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_A/").arg(dead));
     }
 
-    // A repeated CONNECT never leaves two live sessions.
+    // A repeated connectToServer() never leaves two live sessions.
     void reconnectClosesTheHeldConnection()
     {
         connectAndLogOn();
         TestRtmpSession *first = m_service->loggedOn().first();
         QSignalSpy closed(first, &TestRtmpSession::closed);
-        m_fms->CONNECT();
+        m_connection->connectToServer();
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->loggedOn().size(), 1, 10000);
         QVERIFY(m_service->loggedOn().first() != first);
     }
 
-    // A_LOGON without a connection marks it and connects.
+    // logOn without a connection marks it and connects.
     void logonWhileDownConnects()
     {
         setPorts({livePort()});
         makeConnection();
-        m_fms->A_LOGON(QString(), QString(), QStringLiteral("0"));
-        QCOMPARE(m_fms->CLIENT_STAT, -1.0);
-        QVERIFY(m_fms->CLIENT_NC());
+        m_connection->logOn(QString(), QString(), QStringLiteral("0"));
+        QCOMPARE(m_connection->linkStatus, -1.0);
+        QVERIFY(m_connection->netConnection());
         QTRY_COMPARE_WITH_TIMEOUT(m_service->logons().size(), 1, 10000);
     }
 
@@ -220,7 +220,7 @@ private slots:
         AppState::user()->IP = QStringLiteral("10.1.2.3");
         connectAndLogOn();
         if (unfilteredClient)
-            m_fms->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
+            m_connection->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
         const int before = DirectoryRooms::rooms()->length();
         announce(roomArgs(type, aid, title));
@@ -290,9 +290,9 @@ private slots:
         connectAndLogOn();
         TestRtmpSession *session = m_service->loggedOn().first();
         QSignalSpy closed(session, &TestRtmpSession::closed);
-        m_fms->REMOVE();
-        QVERIFY(!m_fms->CLIENT_NC());
-        QVERIFY(!m_fms->watchdog().isRunning());
+        m_connection->close();
+        QVERIFY(!m_connection->netConnection());
+        QVERIFY(!m_connection->watchdog().isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
     }
 };

@@ -2,7 +2,7 @@
 // over the real RTMP and web layers: connecting with the member's credential,
 // the message push `S`, the person update `U`, signing out, and a message
 // sent through the web API reaching the partner's connection.
-#include "tst_private_fakes.h"
+#include "support/PrivateWorld.h"
 
 #include "chat/connection/PrivateConnection.h"
 #include "model/AppConfig.h"
@@ -12,9 +12,7 @@
 #include "model/ChatLine.h"
 #include "platform/core/Settings.h"
 #include "support/DeadPort.h"
-#include "support/PrivateService.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zavri;
@@ -69,15 +67,8 @@ UserModel *entry(UserList *list, const QString &id)
 class TestPrivate : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    ServiceData m_data;
-    std::unique_ptr<TestWebService> m_web;
-    std::unique_ptr<PrivateService> m_service;
-    FakeHost m_host;
-    FakeContactList m_lists;
-    FakeRoot m_root;
-    std::unique_ptr<PrivateConnection> m_fms;
-    std::vector<std::unique_ptr<FakeConversation>> m_views;
+    PrivateWorld m_world;
+    std::unique_ptr<PrivateConnection> m_connection;
     std::unique_ptr<QSignalSpy> m_announced;
 
     void setPorts(const QStringList &ports)
@@ -87,32 +78,27 @@ private:
         s.privateHost = QStringLiteral("127.0.0.1");
         Settings::setCurrent(s);
     }
-    QString livePort() const { return QString::number(m_service->server()->port()); }
+    QString livePort() const { return QString::number(m_world.service->server()->port()); }
     void makeConnection()
     {
-        m_fms = std::make_unique<PrivateConnection>(&m_root);
-        m_fms->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
-        m_fms->setClock([] { return 1700000000999.0; });
+        m_connection = std::make_unique<PrivateConnection>(&m_world.root);
+        m_connection->watchdog().setIntervalMs(3600 * 1000);  // ticks by hand
+        m_connection->setClock([] { return 1700000000999.0; });
     }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            m_fms->CID_RECONNECT_COMPLETE();
+            m_connection->watchdogTick();
     }
     void signIn()
     {
         setPorts({livePort()});
         makeConnection();
-        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
+        m_connection->connectToServer(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
     }
-    FakeConversation *openView(const QString &partnerId)
-    {
-        m_views.push_back(std::make_unique<FakeConversation>(AppState::user(), partnerId));
-        m_host.views << m_views.back().get();
-        return m_views.back().get();
-    }
+    FakeConversation *openView(const QString &partnerId) { return m_world.openView(partnerId); }
     int announcements() const { return int(m_announced->size()); }
     // Waits until the connection has handled everything pushed so far: a
     // marker message to oneself follows on the same connection.
@@ -120,19 +106,19 @@ private:
     {
         static int marker = 900000;
         const int id = ++marker;
-        m_service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
+        m_world.service->pushS(QStringLiteral("10001"), sArgs(id, "10001", "10001", QStringLiteral("marker")));
         QTRY_VERIFY_WITH_TIMEOUT(!PersonLists::recentMessages().isEmpty() && PersonLists::recentMessages().last()->id == id, 10000);
         // The marker's own announcement (the last one) is not part of the test.
         m_announced->removeLast();
     }
     void push(const amf::Values &args)
     {
-        m_service->pushS(QStringLiteral("10001"), args);
+        m_world.service->pushS(QStringLiteral("10001"), args);
         sync();
     }
     void pushU(const amf::Values &args)
     {
-        m_service->pushU(QStringLiteral("10001"), args);
+        m_world.service->pushU(QStringLiteral("10001"), args);
         sync();
     }
     // Every announcement so far was ConversationsChanged.
@@ -148,46 +134,20 @@ private:
 private slots:
     void init()
     {
-        StoreOptions store;
-        store.documentsDir = m_dir.path();
-        store.dataDir = m_dir.path();
-        store.useKeychain = false;
-        AppState::create(store);
-        AppConfig *app = AppState::config();
-        while (app->webApiBases.size() < 10)
-            app->webApiBases.append(QString());
-        app->versionNumber = 80000014;
-        UserModel *me = AppState::user();
-        me->memberId = QStringLiteral("10001");
-        me->memberIdType = QStringLiteral("U");
-        me->credential = QStringLiteral("amy123");
-        me->setNAME(QStringLiteral("Amy"));
-        me->setSEX(QStringLiteral("0"));
-
-        m_data = ServiceData();
-        m_data.members << member("10001", "amy", "amy123", "Amy", "0") << member("10002", "bob", "bob123", "Bob", "1")
-                       << member("19999", "zed", "zed123", "Zed", "1") << member("19998", "yan", "yan123", "Yan", "1");
-        m_web = std::make_unique<TestWebService>();
-        QVERIFY(m_web->start());
-        app->webApiBases[0] = m_web->baseUrl();
-        m_service = std::make_unique<PrivateService>(m_data, *m_web);
-        QVERIFY(m_service->start());
-
-        m_host.views.clear();
-        m_lists.calls.clear();
-        m_root.host = &m_host;
-        m_root.lists = &m_lists;
+        m_world.setUp();
+        AppState::config()->versionNumber = 80000014;
+        m_world.signIn(QStringLiteral("10001"), QStringLiteral("amy123"), QStringLiteral("Amy"), QStringLiteral("0"));
+        QVERIFY(m_world.startService({member("10001", "amy", "amy123", "Amy", "0"),
+                                      member("10002", "bob", "bob123", "Bob", "1"),
+                                      member("19999", "zed", "zed123", "Zed", "1"),
+                                      member("19998", "yan", "yan123", "Yan", "1")}));
         m_announced = std::make_unique<QSignalSpy>(AppState::getModel(), &AppState::announced);
     }
     void cleanup()
     {
-        m_fms.reset();
-        m_views.clear();
-        m_host.views.clear();
+        m_connection.reset();
         m_announced.reset();
-        m_service.reset();
-        m_web.reset();
-        AppState::destroy();
+        m_world.tearDown();
     }
 
     // ---- Connecting ------------------------------------------------------------
@@ -195,8 +155,8 @@ private slots:
     void connectsWithTheMembersCredential()
     {
         signIn();
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
-        const amf::Values args = m_service->sessionsOf(QStringLiteral("10001")).first()->connectArgs();
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
+        const amf::Values args = m_world.service->sessionsOf(QStringLiteral("10001")).first()->connectArgs();
         QCOMPARE(args, (amf::Values{amf::Value("10001"), amf::Value("U"), amf::Value("amy123"), amf::Value(""),
                                     amf::Value("80000014")}));
     }
@@ -205,17 +165,17 @@ private slots:
     {
         setPorts({livePort()});
         makeConnection();
-        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("wrong"), QString(""));
-        QSignalSpy status(m_fms->CLIENT_NC(), &rtmp::NetConnection::netStatus);
+        m_connection->connectToServer(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("wrong"), QString(""));
+        QSignalSpy status(m_connection->netConnection(), &rtmp::NetConnection::netStatus);
         QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
         QCOMPARE(status.first().at(0).value<rtmp::NetStatusEvent>().code,
                  QStringLiteral("NetConnection.Connect.Rejected"));
-        QCOMPARE(m_fms->CLIENT_STAT, 0.0);
-        QVERIFY(m_service->sessionsOf(QStringLiteral("10001")).isEmpty());
+        QCOMPARE(m_connection->linkStatus, 0.0);
+        QVERIFY(m_world.service->sessionsOf(QStringLiteral("10001")).isEmpty());
         ticks(6);
-        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_connection->netConnection());
         ticks(1);
-        QVERIFY(m_fms->CLIENT_NC());
+        QVERIFY(m_connection->netConnection());
     }
 
     void portRotation()
@@ -223,39 +183,39 @@ private slots:
         const QString dead = QString::number(deadPort());
         setPorts({dead, livePort()});
         makeConnection();
-        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(dead));
+        m_connection->connectToServer(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(dead));
         ticks(5);
-        QVERIFY(m_fms->CLIENT_NC());
+        QVERIFY(m_connection->netConnection());
         ticks(1);
-        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_connection->netConnection());
         ticks(1);
-        QCOMPARE(m_fms->CLIENT_NC()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
-        QCOMPARE(m_fms->watchdog().portIndex(), 0u);
+        QCOMPARE(m_connection->netConnection()->uri(), QStringLiteral("rtmp://127.0.0.1:%1/FCS_S/").arg(livePort()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
+        QCOMPARE(m_connection->watchdog().portIndex(), 0u);
         // The stored credential is used again for the new attempt.
-        QCOMPARE(m_service->sessionsOf(QStringLiteral("10001")).size(), 1);
+        QCOMPARE(m_world.service->sessionsOf(QStringLiteral("10001")).size(), 1);
     }
 
     void removeSignsOut()
     {
         signIn();
-        TestRtmpSession *session = m_service->sessionsOf(QStringLiteral("10001")).first();
+        TestRtmpSession *session = m_world.service->sessionsOf(QStringLiteral("10001")).first();
         QSignalSpy closed(session, &TestRtmpSession::closed);
-        m_fms->REMOVE();
-        QVERIFY(!m_fms->CLIENT_NC());
-        QVERIFY(!m_fms->watchdog().isRunning());
-        QVERIFY(m_fms->UID.isEmpty());
-        QVERIFY(m_fms->PASSWORD.isEmpty());
+        m_connection->signOut();
+        QVERIFY(!m_connection->netConnection());
+        QVERIFY(!m_connection->watchdog().isRunning());
+        QVERIFY(m_connection->memberId.isEmpty());
+        QVERIFY(m_connection->password.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
         ticks(20);
-        QVERIFY(!m_fms->CLIENT_NC());
+        QVERIFY(!m_connection->netConnection());
 
         // Pushes still in flight are ignored while nobody is signed in.
         FakeConversation *view = openView(QStringLiteral("10002"));
         ChatLine late = wire::privateLineFromPush(sArgs(7, "10002", "10001", "late"), nullptr);
-        m_fms->S(1, late);
-        m_fms->U(wire::personStatusFromPush(uArgs("10002", "Bob", 1)));
+        m_connection->receiveMessage(1, late);
+        m_connection->receivePersonStatus(wire::personStatusFromPush(uArgs("10002", "Bob", 1)));
         QVERIFY(view->lines.lines.isEmpty());
         QVERIFY(PersonLists::recentMessages().isEmpty());
         QCOMPARE(PersonLists::conversations()->length(), 0);
@@ -263,19 +223,19 @@ private slots:
         QCOMPARE(announcements(), 0);
 
         // A new login connects again.
-        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fms->CLIENT_STAT, 1.0, 10000);
-        QVERIFY(m_fms->watchdog().isRunning());
+        m_connection->connectToServer(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
+        QVERIFY(m_connection->watchdog().isRunning());
     }
 
     void reconnectClosesTheHeldConnection()
     {
         signIn();
-        TestRtmpSession *first = m_service->sessionsOf(QStringLiteral("10001")).first();
+        TestRtmpSession *first = m_world.service->sessionsOf(QStringLiteral("10001")).first();
         QSignalSpy closed(first, &TestRtmpSession::closed);
-        m_fms->CONNECT(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
+        m_connection->connectToServer(QStringLiteral("10001"), QStringLiteral("U"), QStringLiteral("amy123"), QString(""));
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.service->sessionsOf(QStringLiteral("10001")).size(), 1, 10000);
     }
 
     // ---- Messages ---------------------------------------------------------------
@@ -291,8 +251,8 @@ private slots:
 
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
-                 (QStringList{"11", "0", "21:00:00", bob->partner->SEX(), bob->partner->NAME(), "10002", "#123456",
-                              "hi Amy", "Amy", "10001", "0", "0", "", bob->partner->PHOTO, "", "5", "", "", "", "0"}));
+                 (QStringList{"11", "0", "21:00:00", bob->partner()->SEX(), bob->partner()->NAME(), "10002", "#123456",
+                              "hi Amy", "Amy", "10001", "0", "0", "", bob->partner()->PHOTO, "", "5", "", "", "", "0"}));
         QVERIFY(other->lines.lines.isEmpty());
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
@@ -304,8 +264,8 @@ private slots:
         QCOMPARE(announcements(), 2);
         QVERIFY(onlyListAnnouncements());
         // The read mark went to the service through the first view's client.
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(QStringLiteral("/API/reset_view.phtml")).size(), 1, 10000);
-        const auto mark = m_web->requests(QStringLiteral("/API/reset_view.phtml")).first();
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).size(), 1, 10000);
+        const auto mark = m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).first();
         QCOMPARE(mark.field(QStringLiteral("UID")), QStringLiteral("10001"));
         QCOMPARE(mark.field(QStringLiteral("UID1")), QStringLiteral("10002"));
     }
@@ -334,7 +294,7 @@ private slots:
         QCOMPARE(e2->lastMessage, QStringLiteral("two"));
         QCOMPARE(PersonLists::conversations()->length(), 1);
         QCOMPARE(entry(PersonLists::friends(), "10002")->NU, 2);
-        QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
+        QVERIFY(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
 
     // In front but no conversation view to post through: read, no mark sent.
@@ -343,11 +303,11 @@ private slots:
         signIn();
         PersonLists::setCurrentPage(QStringLiteral("U_CHAT"));
         PersonLists::setCurrentPageData(QStringLiteral("10002"));
-        m_root.host = nullptr;
+        m_world.root.host = nullptr;
         push(sArgs(31, "10002", "10001", "hi"));
         QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 0);
         QTest::qWait(50);
-        QVERIFY(m_web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
+        QVERIFY(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
 
     // Sent by the member from another device: shown as the member's own line
@@ -361,7 +321,7 @@ private slots:
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
                  (QStringList{"41", "0", "21:00:00", "0", "Amy", "10001", "#123456", "from my phone",
-                              bob->partner->NAME(), "10002", bob->partner->SEX(), "1", "", "http://p/10001", "", "5",
+                              bob->partner()->NAME(), "10002", bob->partner()->SEX(), "1", "", "http://p/10001", "", "5",
                               "", "", "", "0"}));
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
@@ -386,7 +346,7 @@ private slots:
     {
         signIn();
         for (int id = 1; id <= 20; ++id)
-            m_service->pushS(QStringLiteral("10001"), sArgs(id, "10002", "10001", QString::number(id)));
+            m_world.service->pushS(QStringLiteral("10001"), sArgs(id, "10002", "10001", QString::number(id)));
         push(sArgs(21, "10002", "10001", "21"));
         // 21 messages and the marker: the latest 20 remain.
         QCOMPARE(PersonLists::recentMessages().size(), 20);
@@ -423,13 +383,13 @@ private slots:
     void duplicateGuardIsBounded()
     {
         makeConnection();
-        QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));
-        QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));
+        QVERIFY(m_connection->rememberMessage(0, QStringLiteral("x")));
+        QVERIFY(!m_connection->rememberMessage(0, QStringLiteral("x")));
         for (int id = 1; id < PrivateConnection::kRecentIdLimit; ++id)
-            QVERIFY(m_fms->SAY_ADD(id, QStringLiteral("x")));
-        QVERIFY(!m_fms->SAY_ADD(0, QStringLiteral("x")));  // still among the last
-        QVERIFY(m_fms->SAY_ADD(PrivateConnection::kRecentIdLimit, QStringLiteral("x")));
-        QVERIFY(m_fms->SAY_ADD(0, QStringLiteral("x")));   // forgotten
+            QVERIFY(m_connection->rememberMessage(id, QStringLiteral("x")));
+        QVERIFY(!m_connection->rememberMessage(0, QStringLiteral("x")));  // still among the last
+        QVERIFY(m_connection->rememberMessage(PrivateConnection::kRecentIdLimit, QStringLiteral("x")));
+        QVERIFY(m_connection->rememberMessage(0, QStringLiteral("x")));   // forgotten
     }
 
     void otherTypesAreIgnored()
@@ -488,7 +448,7 @@ private slots:
                 QCOMPARE(u->ONLINE, 1);
             }
         }
-        QCOMPARE(m_lists.calls, buttons);
+        QCOMPARE(m_world.lists.calls, buttons);
     }
 
     void personUpdateIgnored_data()
@@ -508,7 +468,7 @@ private slots:
         signIn();
         pushU(uArgs(id, name, 1, QStringLiteral("p.jpg"), type));
         QCOMPARE(PersonLists::friends()->length(), 0);
-        QVERIFY(m_lists.calls.isEmpty());
+        QVERIFY(m_world.lists.calls.isEmpty());
     }
 
     void photoAddress_data()
@@ -534,7 +494,7 @@ private slots:
         signIn();
         pushU(uArgs("10002", "Bob", 1, QStringLiteral("http://RED5_API/u/10002-35x35.jpg")));
         QCOMPARE(entry(PersonLists::friends(), "10002")->PHOTO,
-                 m_web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
+                 m_world.web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
     }
 
     // ---- Through the service -------------------------------------------------------
@@ -549,7 +509,7 @@ private slots:
         bob.credential = QStringLiteral("bob123");
         bob.setNAME(QStringLiteral("Bob"));
         FakeConversation bobsView(&bob, QStringLiteral("10001"), QStringLiteral("Amy"));
-        bobsView.http->SAY(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
+        bobsView.http->sendMessage(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
                            QStringLiteral("0"));
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::conversations(), "10002") != nullptr, 10000);
         UserModel *e = entry(PersonLists::conversations(), "10002");
@@ -567,10 +527,10 @@ private slots:
     {
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
-        bob->http->UP_GOOD(QStringLiteral("10002"), 1);
+        bob->http->setFriendMark(QStringLiteral("10002"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::friends(), "10002") != nullptr, 10000);
         QCOMPARE(entry(PersonLists::friends(), "10002")->GOOD, 1);
-        bob->http->UP_GOOD(QStringLiteral("10002"), -9);
+        bob->http->setFriendMark(QStringLiteral("10002"), -9);
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::blockList(), "10002") != nullptr, 10000);
         QVERIFY(!entry(PersonLists::friends(), "10002"));
     }

@@ -1,6 +1,6 @@
 // The directory and private-message connections against the whole local test
 // service, where every media application shares one server and one port.
-#include "tst_private_fakes.h"
+#include "support/PrivateWorld.h"
 
 #include "chat/connection/DirectoryConnection.h"
 #include "chat/connection/PrivateConnection.h"
@@ -11,7 +11,6 @@
 #include "platform/core/Settings.h"
 #include "support/DevService.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zavri;
@@ -20,20 +19,13 @@ using namespace zavri::test;
 class TestPrivateDevService : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
+    PrivateWorld m_world;
     std::unique_ptr<DevService> m_service;
-    FakeHost m_host;
-    FakeContactList m_lists;
-    FakeRoot m_root;
 
 private slots:
     void init()
     {
-        StoreOptions store;
-        store.documentsDir = m_dir.path();
-        store.dataDir = m_dir.path();
-        store.useKeychain = false;
-        AppState::create(store);
+        m_world.setUp();
         m_service = std::make_unique<DevService>();
         QVERIFY(m_service->start());
         const auto env = m_service->environment();
@@ -44,26 +36,20 @@ private slots:
         s.rtmpPorts = env.value(QStringLiteral("ZAVRI_RTMP_PORTS")).split(QLatin1Char(','));
         Settings::setCurrent(s);
         AppConfig *app = AppState::config();
-        while (app->mediaHosts.size() < 10)
-            app->mediaHosts.append(QString());
-        while (app->webApiBases.size() < 10)
-            app->webApiBases.append(QString());
         app->mediaHosts[0] = s.directoryHost;
         app->webApiBases[0] = s.webBase;
         app->productWord = QStringLiteral("ZAVRI");
-        m_root.host = &m_host;
-        m_root.lists = &m_lists;
     }
     void cleanup()
     {
         m_service.reset();
-        AppState::destroy();
+        m_world.tearDown();
     }
 
     void directoryListsTheServiceRooms()
     {
         DirectoryConnection directory;
-        directory.CONNECT();
+        directory.connectToServer();
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryRooms::rooms()->length(), m_service->data().rooms.size(), 10000);
         for (const ServiceRoom &room : m_service->data().rooms)
             QVERIFY(DirectoryRooms::indexOfRoom(room.id) >= 0);
@@ -76,21 +62,21 @@ private slots:
         UserModel *me = AppState::user();
         me->memberId = amy.id;
         me->memberIdType = amy.idType;
-        PrivateConnection connection(&m_root);
-        connection.CONNECT(amy.id, amy.idType, QStringLiteral("wrong"), QString(""));
-        QSignalSpy status(connection.CLIENT_NC(), &rtmp::NetConnection::netStatus);
+        PrivateConnection connection(&m_world.root);
+        connection.connectToServer(amy.id, amy.idType, QStringLiteral("wrong"), QString(""));
+        QSignalSpy status(connection.netConnection(), &rtmp::NetConnection::netStatus);
         QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 10000);
         QCOMPARE(status.first().at(0).value<rtmp::NetStatusEvent>().code,
                  QStringLiteral("NetConnection.Connect.Rejected"));
         QVERIFY(m_service->privateMessages()->sessionsOf(amy.id).isEmpty());
-        connection.CONNECT(amy.id, amy.idType, amy.password, QString(""));
-        QTRY_COMPARE_WITH_TIMEOUT(connection.CLIENT_STAT, 1.0, 10000);
+        connection.connectToServer(amy.id, amy.idType, amy.password, QString(""));
+        QTRY_COMPARE_WITH_TIMEOUT(connection.linkStatus, 1.0, 10000);
 
         UserModel sender;
         sender.memberId = bob.id;
         sender.credential = bob.password;
         FakeConversation bobsView(&sender, amy.id);
-        bobsView.http->SAY(QStringLiteral("嗨"), amy.name, amy.id, amy.sex);
+        bobsView.http->sendMessage(QStringLiteral("嗨"), amy.name, amy.id, amy.sex);
         QTRY_VERIFY_WITH_TIMEOUT(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id) >= 0, 10000);
         UserModel *entry = PersonLists::conversations()->at(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id));
         QCOMPARE(entry->lastMessage, QStringLiteral("嗨"));

@@ -1,14 +1,12 @@
 // The private-conversation web-API client against the test web service:
 // the form fields of its four requests and what each reply does.
-#include "tst_private_fakes.h"
+#include "support/PrivateWorld.h"
 
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
 #include "support/DeadPort.h"
-#include "support/TestWebService.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zavri;
@@ -24,8 +22,7 @@ const QString kUpGood = QStringLiteral("/API/up_good.phtml");
 class TestPrivateHttp : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestWebService> m_web;
+    PrivateWorld m_world;
     std::unique_ptr<FakeConversation> m_view;
     UserModel *me = nullptr;
 
@@ -34,30 +31,18 @@ private:
 private slots:
     void init()
     {
-        StoreOptions store;
-        store.documentsDir = m_dir.path();
-        store.dataDir = m_dir.path();
-        store.useKeychain = false;
-        AppState::create(store);
-        m_web = std::make_unique<TestWebService>();
-        QVERIFY(m_web->start());
-        while (AppState::config()->webApiBases.size() < 10)
-            AppState::config()->webApiBases.append(QString());
-        setBase(m_web->baseUrl());
-        me = AppState::user();
-        me->memberId = QStringLiteral("10001");
+        m_world.setUp();
+        QVERIFY(m_world.startWeb());
+        me = m_world.signIn(QStringLiteral("10001"), QStringLiteral("s3cret&="), QStringLiteral("Amy"),
+                            QStringLiteral("0"));
         me->setNickname(QStringLiteral("amy"));
-        me->credential = QStringLiteral("s3cret&=");
-        me->setNAME(QStringLiteral("Amy"));
-        me->setSEX(QStringLiteral("0"));
         m_view = std::make_unique<FakeConversation>(me, QStringLiteral("10002"), QStringLiteral("Ben"),
                                                     QStringLiteral("1"));
     }
     void cleanup()
     {
         m_view.reset();
-        m_web.reset();
-        AppState::destroy();
+        m_world.tearDown();
     }
 
     // ---- Form fields, in order --------------------------------------------
@@ -91,16 +76,16 @@ private slots:
         QFETCH(QStringList, values);
         PrivateWebApi *http = m_view->http.get();
         if (request == QLatin1String("GET_SAY"))
-            http->GET_SAY(QStringLiteral("10002"));
+            http->loadHistory(QStringLiteral("10002"));
         else if (request == QLatin1String("SAY"))
-            http->SAY(QStringLiteral("你好 a&b"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
+            http->sendMessage(QStringLiteral("你好 a&b"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
                       QStringLiteral("7"), 0);
         else if (request == QLatin1String("RESET_VIEW"))
-            http->RESET_VIEW(QStringLiteral("10002"));
+            http->markRead(QStringLiteral("10002"));
         else
-            http->UP_GOOD(QStringLiteral("10002"), request.endsWith(QLatin1String("-9")) ? -9 : 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(path).size(), 1, 10000);
-        const auto req = m_web->requests(path).first();
+            http->setFriendMark(QStringLiteral("10002"), request.endsWith(QLatin1String("-9")) ? -9 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(path).size(), 1, 10000);
+        const auto req = m_world.web->requests(path).first();
         QCOMPARE(req.names(), names);
         QStringList got;
         for (const QString &n : names)
@@ -138,19 +123,19 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QList<QStringList>, expected);
-        m_web->setReply(kHistory, reply);
+        m_world.web->setReply(kHistory, reply);
         PrivateWebApi *http = m_view->http.get();
-        http->GET_SAY(QStringLiteral("10002"));
-        QCOMPARE(http->RELOAD_STAT, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
+        http->loadHistory(QStringLiteral("10002"));
+        QCOMPARE(http->awaitingReply, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(http->awaitingReply, 0, 10000);
         QCOMPARE(m_view->lines.lines, expected);
         QVERIFY(m_view->alerts.isEmpty());
     }
 
     void historyLineBreakBecomesMark()
     {
-        m_web->setReply(kHistory, "{\"S\":[{\"ID\":9,\"UID\":\"10002\",\"SAY\":\"one\r\ntwo\nthree\"}]}");
-        m_view->http->GET_SAY(QStringLiteral("10002"));
+        m_world.web->setReply(kHistory, "{\"S\":[{\"ID\":9,\"UID\":\"10002\",\"SAY\":\"one\r\ntwo\nthree\"}]}");
+        m_view->http->loadHistory(QStringLiteral("10002"));
         QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
         QCOMPARE(m_view->lines.lines.first().at(7), QStringLiteral("one<BR><BR>two<BR>three"));
     }
@@ -159,8 +144,8 @@ private slots:
     {
         setBase(QStringLiteral("http://127.0.0.1:%1").arg(deadPort()));
         PrivateWebApi *http = m_view->http.get();
-        http->GET_SAY(QStringLiteral("10002"));
-        QTRY_COMPARE_WITH_TIMEOUT(http->RELOAD_STAT, 0, 10000);
+        http->loadHistory(QStringLiteral("10002"));
+        QTRY_COMPARE_WITH_TIMEOUT(http->awaitingReply, 0, 10000);
         QVERIFY(m_view->lines.lines.isEmpty());
         QVERIFY(m_view->alerts.isEmpty());
     }
@@ -179,14 +164,14 @@ private slots:
     {
         QFETCH(int, good);
         QFETCH(bool, listed);
-        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
-        m_view->partner->GOOD = good;
+        m_world.web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_view->partner()->GOOD = good;
         m_view->http->setClock([] { return 1700000000123.0; });
-        m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
-        QCOMPARE(m_view->partner->lastMessageTime, 1700000000123.0);
+        m_view->http->sendMessage(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
+        QCOMPARE(m_view->partner()->lastMessageTime, 1700000000123.0);
         QCOMPARE(PersonLists::indexOfPerson(PersonLists::conversations(), QStringLiteral("10002")) >= 0, listed);
         // The request goes out either way.
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(kSay).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
     }
 
@@ -211,8 +196,8 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, line);
         QFETCH(QString, alert);
-        m_web->setReply(kSay, reply);
-        m_view->http->SAY(QStringLiteral("hello"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
+        m_world.web->setReply(kSay, reply);
+        m_view->http->sendMessage(QStringLiteral("hello"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"),
                           QStringLiteral("2"), 0);
         if (!line.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(m_view->lines.lines.size(), 1, 10000);
@@ -242,32 +227,32 @@ private slots:
         QCOMPARE(PrivateWebApi::kSendSecurityErrorMessage,
                  QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2"));
         setBase(base);
-        m_view->http->SAY(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"));
+        m_view->http->sendMessage(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"));
         QTRY_COMPARE_WITH_TIMEOUT(m_view->alerts.size(), 1, 10000);
         QCOMPARE(m_view->alerts.first(), (QStringList{"0", "", "", alert}));
     }
 
-    // A member panel's client has no conversation view: only UP_GOOD is used,
+    // A member panel's client has no conversation view: only setFriendMark is used,
     // and a reply to anything else finds no view to write into.
     void clientWithoutView()
     {
         PrivateWebApi panel(me, nullptr, nullptr);
-        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
-        m_web->setReply(kHistory, "{\"S\":[{\"ID\":1,\"UID\":\"10002\"}]}");
-        panel.SAY(QStringLiteral("x"));
-        panel.GET_SAY(QStringLiteral("10002"));
-        panel.UP_GOOD(QStringLiteral("10002"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests().size(), 3, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.RELOAD_STAT, 0, 10000);
+        m_world.web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_world.web->setReply(kHistory, "{\"S\":[{\"ID\":1,\"UID\":\"10002\"}]}");
+        panel.sendMessage(QStringLiteral("x"));
+        panel.loadHistory(QStringLiteral("10002"));
+        panel.setFriendMark(QStringLiteral("10002"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.awaitingReply, 0, 10000);
     }
 
     // A client dropped while its request is out: the reply goes nowhere.
     void clientGoneBeforeReply()
     {
-        m_web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
-        m_view->http->SAY(QStringLiteral("x"));
+        m_world.web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
+        m_view->http->sendMessage(QStringLiteral("x"));
         m_view->http.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->requests(kSay).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(kSay).size(), 1, 10000);
         QTest::qWait(100);
         QVERIFY(m_view->lines.lines.isEmpty());
         QVERIFY(m_view->alerts.isEmpty());
@@ -275,9 +260,9 @@ private slots:
 
     void textConversion()
     {
-        QCOMPARE(PrivateWebApi::JSON_DECODE(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a<BR>b"));
-        QCOMPARE(PrivateWebApi::JSON_DECODE(QStringLiteral("a\n\n\n\nb")), QStringLiteral("a<BR><BR>b"));
-        QCOMPARE(PrivateWebApi::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc"));
+        QCOMPARE(PrivateWebApi::lineBreaksToMarks(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a<BR>b"));
+        QCOMPARE(PrivateWebApi::lineBreaksToMarks(QStringLiteral("a\n\n\n\nb")), QStringLiteral("a<BR><BR>b"));
+        QCOMPARE(PrivateWebApi::marksToLineBreaks(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc"));
     }
 };
 

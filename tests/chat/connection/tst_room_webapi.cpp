@@ -50,11 +50,11 @@ private slots:
     {
         QFETCH(QString, in);
         QFETCH(QString, out);
-        QCOMPARE(WebApiFrame::JSON_DECODE(in), out);
-        QCOMPARE(RoomWebApi::decodeJson(in), out);
+        QCOMPARE(WebApiFrame::lineBreaksToMarks(in), out);
+        QCOMPARE(RoomWebApi::lineBreaksToMarks(in), out);
     }
 
-    void jsonEncode() { QCOMPARE(WebApiFrame::JSON_ENCODE(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc")); }
+    void jsonEncode() { QCOMPARE(WebApiFrame::marksToLineBreaks(QStringLiteral("a<BR><BR><BR>b<BR>c")), QStringLiteral("a\nb\nc")); }
 
     void parseReply()
     {

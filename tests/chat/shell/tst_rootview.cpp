@@ -363,7 +363,7 @@ private slots:
         QVERIFY(fmsS->rootView());
         QCOMPARE(fmsS->rootView()->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
         QCOMPARE(fmsS->rootView()->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
-        QVERIFY(fmsS->CLIENT_NC() == nullptr); // not connected
+        QVERIFY(fmsS->netConnection() == nullptr); // not connected
     }
 
     // The remembered login is sent by the login screen at start, without the

@@ -9,11 +9,11 @@ class ContactListPort {
 public:
     virtual ~ContactListPort() = default;
     // Conversations tab label from the conversation list's unread total.
-    virtual void SET_BTN_U3_LIST() = 0;
+    virtual void refreshConversationsTab() = 0;
     // Friends tab label from the friend list's unread total.
-    virtual void SET_BTN_U4_LIST() = 0;
+    virtual void refreshFriendsTab() = 0;
     // Invitations tab label from the invitation list's length.
-    virtual void SET_BTN_U5_LIST() = 0;
+    virtual void refreshInvitationsTab() = 0;
 };
 
 } // namespace zavri

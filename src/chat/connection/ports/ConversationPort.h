@@ -15,15 +15,15 @@ class PrivateWebApi;
 class ConversationPort {
 public:
     virtual ~ConversationPort() = default;
-    // The view's partner (its USER); may be null before the view was entered.
-    virtual UserModel *USER() const = 0;
+    // The view's partner; may be null before the view was entered.
+    virtual UserModel *partner() const = 0;
     // The view's private transcript (its ZAVRI_MAIN2_CHAT_S); may be null.
     virtual PrivateTranscriptPort *transcript() const = 0;
     // The view's own web-API client (its _ZAVRI_MAIN2_HTTP); may be null.
     virtual PrivateWebApi *httpClient() const = 0;
     // Shows the fourth text as one line of the view's transcript; the first
     // three are ignored.
-    virtual void ALERT_R1(const QString &a, const QString &b, const QString &c, const QString &message) = 0;
+    virtual void showAlert(const QString &a, const QString &b, const QString &c, const QString &message) = 0;
 };
 
 // The private conversation host: the conversation views it keeps, one per

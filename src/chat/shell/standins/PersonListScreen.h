@@ -28,9 +28,9 @@ public:
     }
 
     // ContactListPort
-    void SET_BTN_U3_LIST() override { record(QStringLiteral("SET_BTN_U3_LIST")); }
-    void SET_BTN_U4_LIST() override { record(QStringLiteral("SET_BTN_U4_LIST")); }
-    void SET_BTN_U5_LIST() override { record(QStringLiteral("SET_BTN_U5_LIST")); }
+    void refreshConversationsTab() override { record(QStringLiteral("SET_BTN_U3_LIST")); }
+    void refreshFriendsTab() override { record(QStringLiteral("SET_BTN_U4_LIST")); }
+    void refreshInvitationsTab() override { record(QStringLiteral("SET_BTN_U5_LIST")); }
 };
 
 } // namespace zavri
