@@ -37,9 +37,9 @@ class TranscriptBase : public QObject {
     Q_PROPERTY(QString rowBackground READ rowBackground CONSTANT)
     Q_PROPERTY(bool roomStyle READ roomStyle CONSTANT)
 public:
-    // Message rows (chat lines and system messages) kept before the oldest go.
+    // At this many message rows (chat lines and system messages) the oldest go.
     static constexpr int MessageLimit = 50;
-    // Notice groups kept before the oldest three go.
+    // Above this many notice groups the oldest three go.
     static constexpr int NoticeGroupLimit = 7;
     // Width the view keeps free beside the rows for its scroll bar.
     static constexpr int ScrollMargin = 12;
@@ -58,12 +58,12 @@ public:
     int fontSize = 14;        // text size of new message and system rows
     // "1": coloured system rows and entry tags; anything else: grey ones.
     QString colorStyle = QStringLiteral("1");
-    bool followLatest = true;  // new rows are brought into view
+    bool followLatest = true;   // new rows are brought into view
     bool followPending = false; // a scroll to the newest row is on its way
     bool touchLocked = false;   // a touch holds the list where it is
     bool trimming = false;      // a trim is running
 
-    // The rows have reached the bottom of the area (until cleared): the list
+    // The rows have filled the area (it stays so until cleared): the list
     // then takes the whole height and scrolls.
     bool filled() const { return m_filled; }
     int viewHeight() const { return m_viewHeight; }
