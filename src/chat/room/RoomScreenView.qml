@@ -332,7 +332,7 @@ RoomScreen {
                                 width: parent.width
                                 height: root.sizes.chatAreaHeight
                                 TranscriptView {
-                                    objectName: "ZAVRI_MAIN1_CHAT_S"
+                                    objectName: "roomTranscriptView"
                                     width: parent.width
                                     height: root.sizes.chatAreaHeight
                                     visible: root.tabs.transcriptVisible
@@ -464,12 +464,12 @@ RoomScreen {
                         }
 
                         Item {
-                            objectName: "WINDOW_FACE"
+                            objectName: "emoticonPickerArea"
                             width: parent.width
                             height: face.height
                             GridView {
                                 id: face
-                                objectName: "ZAVRI_MAIN2_CHAT_FACE"
+                                objectName: "emoticonPicker"
                                 x: 5
                                 y: 5
                                 width: parent.width - 10

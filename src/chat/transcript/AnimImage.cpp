@@ -34,12 +34,12 @@ void AnimImage::setActive(bool on)
     reload();
 }
 
-void AnimImage::setSmooth2(bool on)
+void AnimImage::setSmoothScaling(bool on)
 {
     if (on == m_smooth)
         return;
     m_smooth = on;
-    emit smooth2Changed();
+    emit smoothScalingChanged();
     update();
 }
 

@@ -17,7 +17,7 @@ class AnimImage : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(bool smooth2 READ smooth2 WRITE setSmooth2 NOTIFY smooth2Changed)
+    Q_PROPERTY(bool smoothScaling READ smoothScaling WRITE setSmoothScaling NOTIFY smoothScalingChanged)
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
 public:
     explicit AnimImage(QQuickItem *parent = nullptr);
@@ -26,8 +26,8 @@ public:
     void setKey(const QString &key);
     bool active() const { return m_active; }
     void setActive(bool on);
-    bool smooth2() const { return m_smooth; }
-    void setSmooth2(bool on);
+    bool smoothScaling() const { return m_smooth; }
+    void setSmoothScaling(bool on);
     // A frame is on screen.
     bool showing() const { return m_anim && m_active; }
 
@@ -43,7 +43,7 @@ public:
 signals:
     void keyChanged();
     void activeChanged();
-    void smooth2Changed();
+    void smoothScalingChanged();
     void showingChanged();
 
 private:

@@ -20,34 +20,34 @@ bool PrivateTranscript::showLine(const ChatLine &line)
         }
         ++m_storedCount;
     }
-    GET_W_HTML(line.senderId, line.senderName, line.senderSex, line.senderPhoto, line.mood, line.text, color,
-               line.time);
+    appendMessage(line.senderId, line.senderName, line.senderSex, line.senderPhoto, line.mood, line.text, color,
+                  line.time);
     return true;
 }
 
-void PrivateTranscript::GET_W_HTML(const QString &UID, const QString &NAME, const QString &SEX,
-                                   const QString &PHOTO, const QString &dataType, const QString &MEMO,
-                                   const QString &COLOR, const QString &SDATE)
+void PrivateTranscript::appendMessage(const QString &uid, const QString &name, const QString &sex,
+                                      const QString &photo, const QString &mood, const QString &text,
+                                      const QString &color, const QString &time)
 {
-    ++NUMBER;
-    SYSTEM_FONT_SIZE = 17;
-    const bool own = !UID.isEmpty() && UID == ownUid();
+    ++messageCount;
+    fontSize = 17;
+    const bool own = !uid.isEmpty() && uid == ownUid();
     Row row;
     row.kind = own ? Row::PrivateOwn : Row::PrivateOther;
-    row.time = timeLabel(SDATE);
-    row.fontSize = SYSTEM_FONT_SIZE;
-    row.uid = UID;
-    row.name = NAME;
-    row.sex = own ? SEX : normalizeSex(SEX);
-    row.photoUrl = PHOTO;
-    row.html = runsToHtml({Run{JS_DECODE(MEMO), normalizeColor(COLOR), SYSTEM_FONT_SIZE}}, true);
+    row.time = timeLabel(time);
+    row.fontSize = fontSize;
+    row.uid = uid;
+    row.name = name;
+    row.sex = own ? sex : normalizeSex(sex);
+    row.photoUrl = photo;
+    row.html = runsToHtml({Run{decodeText(text), normalizeColor(color), fontSize}}, true);
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);
-    if (!dataType.isEmpty()) {
-        row.moodCode = dataType;
+    if (!mood.isEmpty()) {
+        row.moodCode = mood;
         row.moodHeight = 55;
-        prepareAnimation(row.mood, dataType);
+        prepareAnimation(row.mood, mood);
     }
     m_rows.append(std::move(row));
     scheduleTrim();
@@ -55,16 +55,16 @@ void PrivateTranscript::GET_W_HTML(const QString &UID, const QString &NAME, cons
 
 void PrivateTranscript::trim()
 {
-    if (CHECK_MAX_NUMBER_RUN || NUMBER < MAX_NUMBER)
+    if (trimming || messageCount < MessageLimit)
         return;
-    CHECK_MAX_NUMBER_RUN = true;
-    for (int i = MAX_NUMBER / 10; i >= 0; --i) {
+    trimming = true;
+    for (int i = MessageLimit / 10; i >= 0; --i) {
         if (i < m_rows.size()) {
             m_rows.removeAt(i);
-            --NUMBER;
+            --messageCount;
         }
     }
-    CHECK_MAX_NUMBER_RUN = false;
+    trimming = false;
     trimFollowUp();
 }
 

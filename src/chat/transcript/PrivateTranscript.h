@@ -33,15 +33,17 @@ public:
     bool roomStyle() const override { return false; }
 
     // Clears the rows; the stored messages stay for the repetition test.
-    Q_INVOKABLE void RESET() { clear(); }
+    Q_INVOKABLE void reset() { clear(); }
 
 protected:
     void trim() override;
     bool tapsEnabled() const override { return false; }
 
 private:
-    void GET_W_HTML(const QString &UID, const QString &NAME, const QString &SEX, const QString &PHOTO,
-                    const QString &dataType, const QString &MEMO, const QString &COLOR, const QString &SDATE);
+    // Adds a message row from the sender's id, name, sex and photo, the
+    // emoticon panel's code, the text, its colour and the time.
+    void appendMessage(const QString &uid, const QString &name, const QString &sex, const QString &photo,
+                       const QString &mood, const QString &text, const QString &color, const QString &time);
 
     // (ID, MID) of every stored numbered message.
     QSet<QString> m_seen;

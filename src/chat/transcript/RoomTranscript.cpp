@@ -29,13 +29,13 @@ bool RoomTranscript::showLine(const ChatLine &line)
         m_seen.insert(key);
     }
 
-    ++NUMBER;
+    ++messageCount;
     Row row;
     const QString uid = line.senderId;
     const bool own = !uid.isEmpty() && uid == ownUid();
     row.kind = own ? Row::RoomOwn : Row::RoomOther;
     row.time = timeLabel(line.time);
-    row.fontSize = SYSTEM_FONT_SIZE;
+    row.fontSize = fontSize;
     row.uid = uid;
     row.name = line.senderName;
     row.sex = own ? line.senderSex : normalizeSex(line.senderSex);
@@ -45,7 +45,7 @@ bool RoomTranscript::showLine(const ChatLine &line)
         row.toName = line.addresseeName;
         row.toSex = line.addresseeSex;
     }
-    row.html = runsToHtml({Run{JS_DECODE(line.text), normalizeColor(color), SYSTEM_FONT_SIZE}}, true);
+    row.html = runsToHtml({Run{decodeText(line.text), normalizeColor(color), fontSize}}, true);
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);
@@ -89,11 +89,11 @@ void RoomTranscript::notice(UserModel *user, bool out)
     n.out = out;
     if (out)
         n.color = QStringLiteral("#888888");
-    else if (SYSTEM_STYLE == QLatin1String("1"))
+    else if (colorStyle == QLatin1String("1"))
         n.color = n.sex == QLatin1String("0") ? QStringLiteral("#992299") : QStringLiteral("#222299");
     else
         n.color = QStringLiteral("#EEEEEE");
-    W = int(viewWidth() - 8);
+    rowWidth = int(viewWidth() - 8);
 
     const int limit = out ? 15 : 20;
     const int count = m_rows.size();
@@ -113,46 +113,46 @@ void RoomTranscript::notice(UserModel *user, bool out)
         group.kind = Row::NoticeGroup;
         group.notices.append(n);
         m_rows.append(std::move(group));
-        ++NUMBER_INOUT;
+        ++noticeGroupCount;
     }
     scheduleTrim();
 }
 
 void RoomTranscript::trim()
 {
-    if (CHECK_MAX_NUMBER_RUN)
+    if (trimming)
         return;
-    if (NUMBER_INOUT > MAX_NUMBER_INOUT) {
-        CHECK_MAX_NUMBER_RUN = true;
+    if (noticeGroupCount > NoticeGroupLimit) {
+        trimming = true;
         int removed = 0;
         for (int i = 0; i < m_rows.size() && removed < 3;) {
             if (m_rows.at(i).kind == Row::NoticeGroup) {
                 m_rows.removeAt(i);
-                --NUMBER_INOUT;
+                --noticeGroupCount;
                 ++removed;
             } else {
                 ++i;
             }
         }
         trimFollowUp();
-        CHECK_MAX_NUMBER_RUN = false;
+        trimming = false;
         return;
     }
-    if (NUMBER >= MAX_NUMBER) {
-        CHECK_MAX_NUMBER_RUN = true;
+    if (messageCount >= MessageLimit) {
+        trimming = true;
         // The six oldest message rows go, wherever they stand among the
         // notice groups, so the number of rows stays bounded.
         int removed = 0;
-        for (int i = 0; i < m_rows.size() && removed < MAX_NUMBER / 10 + 1;) {
+        for (int i = 0; i < m_rows.size() && removed < MessageLimit / 10 + 1;) {
             if (m_rows.at(i).kind != Row::NoticeGroup) {
                 m_rows.removeAt(i);
-                --NUMBER;
+                --messageCount;
                 ++removed;
             } else {
                 ++i;
             }
         }
-        CHECK_MAX_NUMBER_RUN = false;
+        trimming = false;
         trimFollowUp();
     }
 }

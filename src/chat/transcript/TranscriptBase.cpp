@@ -49,13 +49,13 @@ int TranscriptBase::delayTime() const
     return AppState::deferralInterval();
 }
 
-void TranscriptBase::setMainH(int h)
+void TranscriptBase::setViewHeight(int h)
 {
-    if (h == m_mainH)
+    if (h == m_viewHeight)
         return;
-    m_mainH = h;
-    emit mainHChanged();
-    RESIZE();
+    m_viewHeight = h;
+    emit viewHeightChanged();
+    applySize();
 }
 
 void TranscriptBase::setViewWidth(qreal w)
@@ -64,7 +64,7 @@ void TranscriptBase::setViewWidth(qreal w)
         return;
     m_viewWidth = w;
     emit viewWidthChanged();
-    RESIZE();
+    applySize();
 }
 
 void TranscriptBase::setContentHeight(qreal h)
@@ -74,102 +74,102 @@ void TranscriptBase::setContentHeight(qreal h)
     m_contentHeight = h;
     emit contentHeightChanged();
     // A row was laid out or changed its size.
-    UPDATE();
+    requestFollow();
 }
 
-void TranscriptBase::setScrollMax(bool on)
+void TranscriptBase::setFilled(bool on)
 {
-    if (on == m_scrollMax)
+    if (on == m_filled)
         return;
-    m_scrollMax = on;
-    emit scrollMaxChanged();
+    m_filled = on;
+    emit filledChanged();
 }
 
 void TranscriptBase::updateW()
 {
-    W = int(m_viewWidth - SCROLL_W);
+    rowWidth = int(m_viewWidth - ScrollMargin);
 }
 
 // --- scrolling -----------------------------------------------------------
 
 bool TranscriptBase::heightCheck()
 {
-    if (m_mainH <= 0)
+    if (m_viewHeight <= 0)
         return false; // the owner has not given a height yet
-    const qreal limit = m_mainH - 2;
-    if (m_scrollMax)
+    const qreal limit = m_viewHeight - 2;
+    if (m_filled)
         return true;
     if (m_contentHeight >= limit) {
-        setScrollMax(true);
+        setFilled(true);
         return true;
     }
     return false;
 }
 
-void TranscriptBase::UPDATE()
+void TranscriptBase::requestFollow()
 {
-    if (UPDATE_RUN)
+    if (followPending)
         return;
     if (!heightCheck())
         return;
-    if (!SCROLL_B || CHECK_LOCK_RUN)
+    if (!followLatest || touchLocked)
         return;
-    UPDATE_RUN = true;
-    m_scheduler->after(delayTime(), this, [this] { UPDATE1(); });
+    followPending = true;
+    m_scheduler->after(delayTime(), this, [this] { follow(); });
 }
 
-void TranscriptBase::UPDATE1()
+void TranscriptBase::follow()
 {
     emit scrollToEnd();
-    UPDATE_RUN = false;
+    followPending = false;
 }
 
-void TranscriptBase::UPDATE_END()
+void TranscriptBase::scrollToEndLater()
 {
     m_scheduler->after(delayTime(), this, [this] { emit scrollToEnd(); });
 }
 
-void TranscriptBase::RESIZE()
+void TranscriptBase::applySize()
 {
     updateW();
     if (heightCheck())
-        UPDATE_END();
+        scrollToEndLater();
 }
 
-void TranscriptBase::CHECK_LOCK_DOWN()
+void TranscriptBase::touchPressed()
 {
-    CHECK_LOCK_RUN = true;
-    CHECK_LOCK_TYPE = QStringLiteral("DOWN");
+    touchLocked = true;
+    m_touch = Touch::Press;
 }
 
-void TranscriptBase::CHECK_LOCK_START()
+void TranscriptBase::touchScrollStarted()
 {
-    CHECK_LOCK_TYPE = QStringLiteral("TOUCH");
-    CHECK_LOCK_RUN = true;
+    m_touch = Touch::Scroll;
+    touchLocked = true;
 }
 
-void TranscriptBase::CHECK_LOCK_UP()
+void TranscriptBase::touchReleased()
 {
-    if (CHECK_LOCK_TYPE == QLatin1String("DOWN"))
-        CHECK_LOCK_RUN = false;
+    if (m_touch == Touch::Press)
+        touchLocked = false;
 }
 
-void TranscriptBase::CHECK_LOCK(qreal position, qreal viewHeight, qreal contentHeight)
+void TranscriptBase::touchScrollEnded(qreal position, qreal viewHeight, qreal contentHeight)
 {
-    SCROLL_B = position + viewHeight > contentHeight - 5;
-    m_scheduler->after(10 * delayTime(), this, [this] { CHECK_LOCK_RUN = false; });
+    followLatest = position + viewHeight > contentHeight - 5;
+    m_scheduler->after(10 * delayTime(), this, [this] { touchLocked = false; });
 }
 
-void TranscriptBase::SET_FONT_SIZE(int size)
+void TranscriptBase::setFontSize(int size)
 {
     updateW();
-    if (W >= 1)
-        SYSTEM_FONT_SIZE = size;
+    if (rowWidth >= 1)
+        fontSize = size;
 }
 
-void TranscriptBase::SET_STYLE(const QString &style)
+void TranscriptBase::setColorStyle(const QString &style)
 {
-    SYSTEM_STYLE = style == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    colorStyle = style == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // --- trimming ------------------------------------------------------------
@@ -178,13 +178,13 @@ void TranscriptBase::scheduleTrim(int extraMs)
 {
     m_scheduler->after(0, this, [this, extraMs] {
         if (extraMs > 0)
-            m_scheduler->after(extraMs, this, [this] { CHECK_MAX_NUMBER(); });
+            m_scheduler->after(extraMs, this, [this] { trimToLimit(); });
         else
-            CHECK_MAX_NUMBER();
+            trimToLimit();
     });
 }
 
-void TranscriptBase::CHECK_MAX_NUMBER()
+void TranscriptBase::trimToLimit()
 {
     trim();
 }
@@ -192,16 +192,16 @@ void TranscriptBase::CHECK_MAX_NUMBER()
 void TranscriptBase::trimFollowUp()
 {
     m_scheduler->after(0, this, [this] {
-        m_scheduler->after(10 * delayTime(), this, [this] { UPDATE(); });
-        m_scheduler->after(20 * delayTime(), this, [this] { UPDATE(); });
+        m_scheduler->after(10 * delayTime(), this, [this] { requestFollow(); });
+        m_scheduler->after(20 * delayTime(), this, [this] { requestFollow(); });
     });
 }
 
 void TranscriptBase::clear()
 {
-    setScrollMax(false);
-    NUMBER = 0;
-    NUMBER_INOUT = 0;
+    setFilled(false);
+    messageCount = 0;
+    noticeGroupCount = 0;
     m_rows.clear();
 }
 
@@ -211,13 +211,13 @@ void TranscriptBase::ALERT(const QString &text)
 {
     if (text == QLatin1String("0"))
         return;
-    ++NUMBER;
+    ++messageCount;
     Row row;
     row.kind = Row::System;
-    row.html = runsToHtml({Run{QStringLiteral("系統訊息 : ") + text, QStringLiteral("#660066"), SYSTEM_FONT_SIZE},
-                           Run{QStringLiteral(" ") + DATE(0, m_scheduler->nowMs()), QStringLiteral("#777777"), 9}},
+    row.html = runsToHtml({Run{QStringLiteral("系統訊息 : ") + text, QStringLiteral("#660066"), fontSize},
+                           Run{QStringLiteral(" ") + clockTime(0, m_scheduler->nowMs()), QStringLiteral("#777777"), 9}},
                           false);
-    if (SYSTEM_STYLE == QLatin1String("1")) {
+    if (colorStyle == QLatin1String("1")) {
         row.border = QStringLiteral("#334F33");
         row.fill = QStringLiteral("#EEFFEE");
     } else {

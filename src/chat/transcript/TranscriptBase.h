@@ -29,17 +29,20 @@ class TranscriptBase : public QObject {
     QML_NAMED_ELEMENT(TranscriptBase)
     QML_UNCREATABLE("made by the room and private transcripts")
     Q_PROPERTY(zavri::transcript::TranscriptRows *rows READ rows CONSTANT)
-    Q_PROPERTY(bool scrollMax READ scrollMax NOTIFY scrollMaxChanged)
-    Q_PROPERTY(int mainH READ mainH WRITE setMainH NOTIFY mainHChanged)
+    Q_PROPERTY(bool filled READ filled NOTIFY filledChanged)
+    Q_PROPERTY(int viewHeight READ viewHeight WRITE setViewHeight NOTIFY viewHeightChanged)
     Q_PROPERTY(qreal viewWidth READ viewWidth WRITE setViewWidth NOTIFY viewWidthChanged)
     Q_PROPERTY(qreal contentHeight READ contentHeight WRITE setContentHeight NOTIFY contentHeightChanged)
     Q_PROPERTY(int rowGap READ rowGap CONSTANT)
     Q_PROPERTY(QString rowBackground READ rowBackground CONSTANT)
     Q_PROPERTY(bool roomStyle READ roomStyle CONSTANT)
 public:
-    static constexpr int MAX_NUMBER = 50;
-    static constexpr int MAX_NUMBER_INOUT = 7;
-    static constexpr int SCROLL_W = 12;
+    // At this many message rows (chat lines and system messages) the oldest go.
+    static constexpr int MessageLimit = 50;
+    // Above this many notice groups the oldest three go.
+    static constexpr int NoticeGroupLimit = 7;
+    // Width the view keeps free beside the rows for its scroll bar.
+    static constexpr int ScrollMargin = 12;
     static constexpr int PhotoWaitMs = 30 * 1000;     // later rows wait 30 ticks of 1 s
     static constexpr int AnimationWaitMs = 20 * 1000; // later panels wait 20 ticks of 1 s
 
@@ -49,20 +52,22 @@ public:
     const TranscriptRows *rows() const { return &m_rows; }
 
     // --- counts and flags (read by tests and the view) ---
-    int NUMBER = 0;
-    int NUMBER_INOUT = 0;
-    int W = 0;
-    int SYSTEM_FONT_SIZE = 14;
-    QString SYSTEM_STYLE = QStringLiteral("1");
-    bool SCROLL_B = true;
-    bool UPDATE_RUN = false;
-    bool CHECK_LOCK_RUN = false;
-    QString CHECK_LOCK_TYPE;
-    bool CHECK_MAX_NUMBER_RUN = false;
+    int messageCount = 0;     // message rows shown
+    int noticeGroupCount = 0; // notice groups shown
+    int rowWidth = 0;         // width the rows were last laid out for
+    int fontSize = 14;        // text size of new message and system rows
+    // "1": coloured system rows and entry tags; anything else: grey ones.
+    QString colorStyle = QStringLiteral("1");
+    bool followLatest = true;   // new rows are brought into view
+    bool followPending = false; // a scroll to the newest row is on its way
+    bool touchLocked = false;   // a touch holds the list where it is
+    bool trimming = false;      // a trim is running
 
-    bool scrollMax() const { return m_scrollMax; }
-    int mainH() const { return m_mainH; }
-    void setMainH(int h);
+    // The rows have filled the area (it stays so until cleared): the list
+    // then takes the whole height and scrolls.
+    bool filled() const { return m_filled; }
+    int viewHeight() const { return m_viewHeight; }
+    void setViewHeight(int h);
     qreal viewWidth() const { return m_viewWidth; }
     void setViewWidth(qreal w);
     qreal contentHeight() const { return m_contentHeight; }
@@ -88,18 +93,30 @@ public:
 
     // --- operations ---
     Q_INVOKABLE void ALERT(const QString &text);
-    Q_INVOKABLE void UPDATE();
-    Q_INVOKABLE void UPDATE_END();
-    Q_INVOKABLE void RESIZE();
-    Q_INVOKABLE void CHECK_LOCK_DOWN();
-    Q_INVOKABLE void CHECK_LOCK_UP();
-    Q_INVOKABLE void CHECK_LOCK_START();
+    // Brings the newest row into view after a short delay, when the rows fill
+    // the area, new rows are followed and no touch holds the list; requests
+    // within the delay fold into one.
+    Q_INVOKABLE void requestFollow();
+    // Brings the newest row into view after a short delay, unconditionally.
+    Q_INVOKABLE void scrollToEndLater();
+    // The view's size changed: lays the rows out anew and, when they fill
+    // the area, brings the newest into view.
+    Q_INVOKABLE void applySize();
+    // A press on the list holds it until the release; a touch scroll holds
+    // it until shortly after its end.
+    Q_INVOKABLE void touchPressed();
+    Q_INVOKABLE void touchReleased();
+    Q_INVOKABLE void touchScrollStarted();
     // End of a touch scroll: the view's top position within the content,
     // the view's height and the content's height.
-    Q_INVOKABLE void CHECK_LOCK(qreal position, qreal viewHeight, qreal contentHeight);
-    Q_INVOKABLE void SET_FONT_SIZE(int size);
-    Q_INVOKABLE void SET_STYLE(const QString &style);
-    void CHECK_MAX_NUMBER();
+    // New rows are followed again when it ended within 5 of the end.
+    Q_INVOKABLE void touchScrollEnded(qreal position, qreal viewHeight, qreal contentHeight);
+    // Text size of later rows; ignored while the view has no width.
+    Q_INVOKABLE void setFontSize(int size);
+    // "1" gives the coloured style, anything else the grey one.
+    Q_INVOKABLE void setColorStyle(const QString &style);
+    // Removes the oldest rows when a limit is passed.
+    void trimToLimit();
     // Empties the rows and the counters; the room transcript also forgets
     // the lines kept for the repetition test.
     virtual void clear();
@@ -108,8 +125,8 @@ public:
     Q_INVOKABLE void nameClicked(const QString &uid, const QString &name, const QString &sex);
 
 signals:
-    void scrollMaxChanged();
-    void mainHChanged();
+    void filledChanged();
+    void viewHeightChanged();
     void viewWidthChanged();
     void contentHeightChanged();
     // Bring the newest row into view now.
@@ -138,18 +155,23 @@ protected:
 
 private:
     bool heightCheck();
-    void UPDATE1();
+    void follow();
     void preparePicture(Picture &picture, const QString &key, const QString &url, int waitMs);
     void onLoaded(const QString &key);
     void onFailed(const QString &key);
-    void setScrollMax(bool on);
+    void setFilled(bool on);
+
+    // What holds the list: a press (released by touchReleased) or a touch
+    // scroll (released shortly after its end).
+    enum class Touch { None, Press, Scroll };
+    Touch m_touch = Touch::None;
 
     Scheduler *m_scheduler;
     AnimationLoader *m_loader = nullptr;
     std::function<QString()> m_ownUid;
     QString m_contentBase;
-    bool m_scrollMax = false;
-    int m_mainH = 0;
+    bool m_filled = false;
+    int m_viewHeight = 0;
     qreal m_viewWidth = 0;
     qreal m_contentHeight = 0;
 };

@@ -39,7 +39,7 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     const Row &r = *m_rows[index.row()];
     switch (role) {
     case KindRole: return int(r.kind);
-    case TypeRole: return r.TYPE();
+    case TypeRole: return r.rowType();
     case TimeRole: return r.time;
     case HtmlRole: return r.html;
     case FillRole: return r.fill;

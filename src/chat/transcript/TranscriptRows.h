@@ -27,7 +27,7 @@ struct Picture {
 
 struct Row;
 
-// The row list of a transcript (its ARR), oldest first, as a list model
+// The row list of a transcript, oldest first, as a list model
 // that the transcript view's ListView shows. Only the transcript changes it.
 class TranscriptRows : public QAbstractListModel {
     Q_OBJECT
@@ -123,7 +123,7 @@ struct Row {
     QList<Notice> notices;
 
     // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
-    QString TYPE() const
+    QString rowType() const
     {
         return kind == NoticeGroup ? QStringLiteral("INOUT_GROUP") : kind == System ? QString() : QStringLiteral("R");
     }

@@ -10,7 +10,7 @@
 
 namespace zavri::transcript {
 
-QString JS_DECODE(const QString &text)
+QString decodeText(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("");
@@ -19,17 +19,17 @@ QString JS_DECODE(const QString &text)
     return out;
 }
 
-QString JS_ENCODE(const QString &text)
+QString encodeText(const QString &text)
 {
     return text;
 }
 
-QString URL_ENCODE(const QString &text)
+QString encodeUriComponent(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "!~*'()"));
 }
 
-QString DATE(qint64 seconds, qint64 nowMs)
+QString clockTime(qint64 seconds, qint64 nowMs)
 {
     const qint64 ms = seconds == 0 ? (nowMs / 1000) * 1000 : seconds * 1000;
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));

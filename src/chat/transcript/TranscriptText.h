@@ -11,14 +11,14 @@ namespace zavri::transcript {
 
 // Undoes %xx and %uxxxx escapes (each gives the character with that code;
 // a malformed sequence stays as it is) and turns every "&ensp;" into a space.
-QString JS_DECODE(const QString &text);
+QString decodeText(const QString &text);
 // Returns its argument unchanged.
-QString JS_ENCODE(const QString &text);
+QString encodeText(const QString &text);
 // Percent-encodes as a URI component (letters, digits and -_.!~*'() stay).
-QString URL_ENCODE(const QString &text);
+QString encodeUriComponent(const QString &text);
 // Local clock time "HH:MM:SS" of a moment given in whole seconds since
 // 1970-01-01 UTC; 0 means nowMs (milliseconds since 1970).
-QString DATE(qint64 seconds, qint64 nowMs);
+QString clockTime(qint64 seconds, qint64 nowMs);
 
 // Time texts that mark a record rather than a time.
 bool isMark(const QString &ltime);

@@ -27,7 +27,7 @@ Item {
     Binding {
         when: root.transcript !== null
         target: root.transcript
-        property: "mainH"
+        property: "viewHeight"
         value: root.height
     }
 
@@ -46,14 +46,14 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 1
-        height: root.transcript && root.transcript.scrollMax ? Math.max(0, root.height - 2)
+        height: root.transcript && root.transcript.filled ? Math.max(0, root.height - 2)
                                                              : Math.min(fullHeight, Math.max(0, root.height - 2))
         clip: true
         topMargin: 3
         bottomMargin: 3
         spacing: root.transcript ? root.transcript.rowGap : 10
         boundsBehavior: Flickable.StopAtBounds
-        interactive: root.transcript !== null && root.transcript.scrollMax
+        interactive: root.transcript !== null && root.transcript.filled
         model: root.transcript ? root.transcript.rows : null
         reuseItems: false
         // Enough rows are built at once for the content height to be measured
@@ -61,14 +61,14 @@ Item {
         cacheBuffer: 20000
 
         ScrollBar.vertical: ScrollBar {
-            policy: root.transcript && root.transcript.scrollMax ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            policy: root.transcript && root.transcript.filled ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             width: 8
         }
 
         onFullHeightChanged: if (root.transcript) root.transcript.contentHeight = fullHeight
-        onMovementStarted: if (root.transcript) root.transcript.CHECK_LOCK_START()
+        onMovementStarted: if (root.transcript) root.transcript.touchScrollStarted()
         onMovementEnded: if (root.transcript)
-            root.transcript.CHECK_LOCK(contentY - originY + topMargin, height, fullHeight)
+            root.transcript.touchScrollEnded(contentY - originY + topMargin, height, fullHeight)
 
         TapHandler {
             gesturePolicy: TapHandler.DragThreshold
@@ -76,9 +76,9 @@ Item {
                 if (!root.transcript)
                     return
                 if (pressed)
-                    root.transcript.CHECK_LOCK_DOWN()
+                    root.transcript.touchPressed()
                 else
-                    root.transcript.CHECK_LOCK_UP()
+                    root.transcript.touchReleased()
             }
         }
 
@@ -91,7 +91,7 @@ Item {
             id: rowLoader
             required property int index
             required property var model
-            width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.scrollMax ? 12 : 3) : 0
+            width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.filled ? 12 : 3) : 0
             x: 3
             sourceComponent: {
                 switch (rowLoader.row.kind) {

@@ -175,14 +175,14 @@ void TranscriptTest::decode()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(JS_DECODE(in), out);
+    QCOMPARE(decodeText(in), out);
 }
 
 void TranscriptTest::date()
 {
     const qint64 at = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7, 800)).toMSecsSinceEpoch();
-    QCOMPARE(DATE(0, at), QStringLiteral("09:05:07"));
-    QCOMPARE(DATE(at / 1000, 0), QStringLiteral("09:05:07"));
+    QCOMPARE(clockTime(0, at), QStringLiteral("09:05:07"));
+    QCOMPARE(clockTime(at / 1000, 0), QStringLiteral("09:05:07"));
 }
 
 void TranscriptTest::colors_data()
@@ -330,7 +330,7 @@ void TranscriptTest::roomRepetitions()
         QCOMPARE(say(f.t, l), answers[i]);
     }
     QCOMPARE(f.t.rows()->size(), rows);
-    QCOMPARE(f.t.NUMBER, rows);
+    QCOMPARE(f.t.messageCount, rows);
 }
 
 void TranscriptTest::roomRowKinds_data()
@@ -454,7 +454,7 @@ void TranscriptTest::privateRepetitions()
 void TranscriptTest::privateRows()
 {
     Fixture<PrivateTranscript> f;
-    QCOMPARE(f.t.SYSTEM_FONT_SIZE, 14);
+    QCOMPARE(f.t.fontSize, 14);
     PLine own;
     own.id = 1;
     own.senderId = QStringLiteral("1000");
@@ -474,7 +474,7 @@ void TranscriptTest::privateRows()
     notice.senderPhoto = notice.mood = notice.roomKey = notice.roomId = notice.roomAppId = QString();
     f.t.addLine(notice);
 
-    QCOMPARE(f.t.SYSTEM_FONT_SIZE, 17);
+    QCOMPARE(f.t.fontSize, 17);
     QCOMPARE(f.kinds(), (QList<int>{Row::PrivateOwn, Row::PrivateOther, Row::PrivateOther}));
     const Row &o = f.t.rows()->at(0);
     QCOMPARE(o.fill, QStringLiteral("#FFFF99"));
@@ -495,7 +495,7 @@ void TranscriptTest::privateRows()
 }
 
 // Steps: "I" entry, "O" exit, "S" chat line. Then the notice counts of the
-// groups in row order and the expected NUMBER_INOUT.
+// groups in row order and the expected noticeGroupCount.
 void TranscriptTest::noticeGrouping_data()
 {
     QTest::addColumn<QString>("steps");
@@ -536,7 +536,7 @@ void TranscriptTest::noticeGrouping()
         if (f.t.rows()->at(i).kind == Row::NoticeGroup)
             got << int(f.t.rows()->at(i).notices.size());
     QCOMPARE(got, groups);
-    QCOMPARE(f.t.NUMBER_INOUT, int(groups.size()));
+    QCOMPARE(f.t.noticeGroupCount, int(groups.size()));
 }
 
 void TranscriptTest::noticeColours()
@@ -557,7 +557,7 @@ void TranscriptTest::noticeColours()
     QCOMPARE(notices[2].color, QStringLiteral("#888888"));
     QCOMPARE(notices[3].color, QStringLiteral("#888888"));
     QVERIFY(notices[2].out);
-    QCOMPARE(f.t.W, 352);
+    QCOMPARE(f.t.rowWidth, 352);
 }
 
 void TranscriptTest::alert()
@@ -566,13 +566,13 @@ void TranscriptTest::alert()
     f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7)).toMSecsSinceEpoch());
     f.t.ALERT(QStringLiteral("0"));
     QCOMPARE(f.t.rows()->size(), 0);
-    QCOMPARE(f.t.NUMBER, 0);
+    QCOMPARE(f.t.messageCount, 0);
     f.t.ALERT(QStringLiteral("連線完成 <b>x</b>"));
     f.t.ALERT(QString());
-    QCOMPARE(f.t.NUMBER, 2);
+    QCOMPARE(f.t.messageCount, 2);
     const Row &r = f.t.rows()->at(0);
     QCOMPARE(int(r.kind), int(Row::System));
-    QCOMPARE(r.TYPE(), QString());
+    QCOMPARE(r.rowType(), QString());
     QCOMPARE(r.fill, QStringLiteral("#EEFFEE"));
     QCOMPARE(r.border, QStringLiteral("#334F33"));
     QVERIFY(r.html.contains(QStringLiteral("系統訊息 : 連線完成 &lt;b&gt;x&lt;/b&gt;")));
@@ -580,8 +580,8 @@ void TranscriptTest::alert()
     QVERIFY(r.html.contains(QStringLiteral("color:#777777; font-size:9px")));
     QVERIFY(r.html.contains(QStringLiteral(" 09:05:07")));
     QVERIFY(f.t.rows()->at(1).html.contains(QStringLiteral("系統訊息 : </span>")));
-    QCOMPARE(f.t.W, 348);
-    f.t.SET_STYLE(QStringLiteral("x"));
+    QCOMPARE(f.t.rowWidth, 348);
+    f.t.setColorStyle(QStringLiteral("x"));
     f.t.ALERT(QStringLiteral("plain"));
     QCOMPARE(f.t.rows()->at(2).fill, QStringLiteral("#EEEEEE"));
 }
@@ -598,7 +598,7 @@ void TranscriptTest::roomTrim()
     QCOMPARE(f.t.rows()->size(), 50); // the trim waits for the next frame
     f.clock.frame();
     QCOMPARE(f.t.rows()->size(), 44);
-    QCOMPARE(f.t.NUMBER, 44);
+    QCOMPARE(f.t.messageCount, 44);
 }
 
 void TranscriptTest::roomTrimBurst()
@@ -608,9 +608,9 @@ void TranscriptTest::roomTrimBurst()
         say(f.t, Line{});
     f.clock.frame();
     QVERIFY(f.t.rows()->size() < 50);
-    QCOMPARE(f.t.NUMBER, f.t.rows()->size());
+    QCOMPARE(f.t.messageCount, f.t.rows()->size());
     // Every run removes six, so the burst ends just below the limit.
-    QCOMPARE(f.t.NUMBER, 48);
+    QCOMPARE(f.t.messageCount, 48);
 }
 
 void TranscriptTest::roomTrimSkipsGroupsAtTheFront()
@@ -629,13 +629,13 @@ void TranscriptTest::roomTrimSkipsGroupsAtTheFront()
         say(f.t, Line{});
         f.clock.frame();
     }
-    QVERIFY(f.t.NUMBER < 50);
-    QCOMPARE(f.t.NUMBER_INOUT, 6);
+    QVERIFY(f.t.messageCount < 50);
+    QCOMPARE(f.t.noticeGroupCount, 6);
     int groups = 0;
     for (int i = 0; i < f.t.rows()->size(); ++i)
         groups += f.t.rows()->at(i).kind == Row::NoticeGroup;
     QCOMPARE(groups, 6);
-    QCOMPARE(f.t.rows()->size(), f.t.NUMBER + 6);
+    QCOMPARE(f.t.rows()->size(), f.t.messageCount + 6);
 }
 
 void TranscriptTest::roomTrimGroups()
@@ -647,10 +647,10 @@ void TranscriptTest::roomTrimGroups()
         for (int s = 0; s < 3; ++s)
             say(f.t, Line{});
     }
-    QCOMPARE(f.t.NUMBER_INOUT, 8);
+    QCOMPARE(f.t.noticeGroupCount, 8);
     f.clock.frame();
-    QCOMPARE(f.t.NUMBER_INOUT, 5);
-    QCOMPARE(f.t.NUMBER, 24); // no message row goes in that run
+    QCOMPARE(f.t.noticeGroupCount, 5);
+    QCOMPARE(f.t.messageCount, 24); // no message row goes in that run
     QCOMPARE(f.t.rows()->size(), 29);
     // The oldest three groups went.
     int firstGroup = -1;
@@ -669,7 +669,7 @@ void TranscriptTest::privateTrim()
     padd(f.t, PLine{});
     f.clock.frame();
     QCOMPARE(f.t.rows()->size(), 44);
-    QCOMPARE(f.t.NUMBER, 44);
+    QCOMPARE(f.t.messageCount, 44);
     QCOMPARE(f.t.storedMessages(), 49); // the store keeps everything
 }
 
@@ -681,16 +681,16 @@ void TranscriptTest::reset()
     l.id = 4;
     say(f.t, l);
     f.t.addEntryNotice(member(&owner, "1", "A", "1"));
-    f.t.setMainH(50);
+    f.t.setViewHeight(50);
     f.t.setContentHeight(100);
-    QVERIFY(f.t.scrollMax());
-    f.t.SCROLL_B = false;
+    QVERIFY(f.t.filled());
+    f.t.followLatest = false;
     f.t.reset();
     QCOMPARE(f.t.rows()->size(), 0);
-    QCOMPARE(f.t.NUMBER, 0);
-    QCOMPARE(f.t.NUMBER_INOUT, 0);
-    QVERIFY(!f.t.scrollMax());
-    QVERIFY(!f.t.SCROLL_B); // the follow flag keeps its value
+    QCOMPARE(f.t.messageCount, 0);
+    QCOMPARE(f.t.noticeGroupCount, 0);
+    QVERIFY(!f.t.filled());
+    QVERIFY(!f.t.followLatest); // the follow flag keeps its value
     QCOMPARE(f.t.storedLines(), 0);
     QVERIFY(say(f.t, l)); // forgotten: drawn again
 }
@@ -699,67 +699,67 @@ void TranscriptTest::followAndGrow()
 {
     Fixture<RoomTranscript> f;
     QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
-    f.t.setMainH(200);
+    f.t.setViewHeight(200);
     f.t.setContentHeight(120); // still growing on the bottom edge
     f.clock.advance(1000);
     QCOMPARE(scrolls.count(), 0);
-    QVERIFY(!f.t.scrollMax());
+    QVERIFY(!f.t.filled());
 
-    f.t.setContentHeight(198); // reaches MAIN_H - 2: pinned
-    QVERIFY(f.t.scrollMax());
-    QVERIFY(f.t.UPDATE_RUN);
-    f.t.UPDATE();
+    f.t.setContentHeight(198); // reaches the view height less 2: filled
+    QVERIFY(f.t.filled());
+    QVERIFY(f.t.followPending);
+    f.t.requestFollow();
     f.t.setContentHeight(260);
     f.clock.advance(49);
     QCOMPARE(scrolls.count(), 0);
     f.clock.advance(1);
     QCOMPARE(scrolls.count(), 1); // the window's requests fold into one
-    QVERIFY(!f.t.UPDATE_RUN);
+    QVERIFY(!f.t.followPending);
 }
 
 void TranscriptTest::touchLock()
 {
     Fixture<RoomTranscript> f;
     QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
-    f.t.setMainH(200);
+    f.t.setViewHeight(200);
     f.t.setContentHeight(400);
     f.clock.advance(100);
     scrolls.clear();
 
     // A press holds the list still until the release.
-    f.t.CHECK_LOCK_DOWN();
-    f.t.UPDATE();
+    f.t.touchPressed();
+    f.t.requestFollow();
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 0);
-    f.t.CHECK_LOCK_UP();
-    f.t.UPDATE();
+    f.t.touchReleased();
+    f.t.requestFollow();
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 1);
 
     // A touch scroll that ends away from the end: no more following.
-    f.t.CHECK_LOCK_DOWN();
-    f.t.CHECK_LOCK_START();
-    f.t.CHECK_LOCK_UP(); // after a touch scroll the release changes nothing
-    QVERIFY(f.t.CHECK_LOCK_RUN);
-    f.t.CHECK_LOCK(100, 198, 400);
-    QVERIFY(!f.t.SCROLL_B);
+    f.t.touchPressed();
+    f.t.touchScrollStarted();
+    f.t.touchReleased(); // after a touch scroll the release changes nothing
+    QVERIFY(f.t.touchLocked);
+    f.t.touchScrollEnded(100, 198, 400);
+    QVERIFY(!f.t.followLatest);
     f.clock.advance(499);
-    QVERIFY(f.t.CHECK_LOCK_RUN);
+    QVERIFY(f.t.touchLocked);
     f.clock.advance(1);
-    QVERIFY(!f.t.CHECK_LOCK_RUN);
-    f.t.UPDATE();
+    QVERIFY(!f.t.touchLocked);
+    f.t.requestFollow();
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 1);
 
     // Ending within 5 of the end follows again.
-    f.t.CHECK_LOCK_START();
-    f.t.CHECK_LOCK(198, 198, 400);
-    QVERIFY(f.t.SCROLL_B);
-    f.t.UPDATE(); // still locked for 500 ms
+    f.t.touchScrollStarted();
+    f.t.touchScrollEnded(198, 198, 400);
+    QVERIFY(f.t.followLatest);
+    f.t.requestFollow(); // still locked for 500 ms
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 1);
     f.clock.advance(400);
-    f.t.UPDATE();
+    f.t.requestFollow();
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 2);
 }
@@ -768,17 +768,17 @@ void TranscriptTest::resizeScrollsWhenFull()
 {
     Fixture<RoomTranscript> f;
     QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
-    f.t.setMainH(200);
+    f.t.setViewHeight(200);
     f.t.setContentHeight(100);
     f.t.setViewWidth(300); // growing: a resize does not scroll
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 0);
-    QCOMPARE(f.t.W, 288);
+    QCOMPARE(f.t.rowWidth, 288);
     f.t.setContentHeight(400);
     f.clock.advance(100);
     scrolls.clear();
-    f.t.SCROLL_B = false;
-    f.t.setMainH(150);
+    f.t.followLatest = false;
+    f.t.setViewHeight(150);
     f.clock.advance(100);
     QCOMPARE(scrolls.count(), 1);
 }
@@ -786,7 +786,7 @@ void TranscriptTest::resizeScrollsWhenFull()
 void TranscriptTest::trimFollowUp()
 {
     Fixture<RoomTranscript> f;
-    f.t.setMainH(200);
+    f.t.setViewHeight(200);
     f.t.setContentHeight(400);
     f.clock.advance(100);
     QSignalSpy scrolls(&f.t, &TranscriptBase::scrollToEnd);
