@@ -16,7 +16,7 @@ Item {
     Rectangle {
         objectName: "FILTER_COLOR"
         anchors.fill: parent
-        color: body.row.FILTER_COLOR
+        color: body.row.backgroundColor
     }
     Rectangle {
         anchors.left: parent.left
@@ -50,7 +50,7 @@ Item {
                     objectName: "UID"
                     width: 40
                     height: 20
-                    text: body.row.UID_text
+                    text: body.row.memberIdText
                     textFormat: Text.PlainText
                     font.pixelSize: 9
                     color: "#455A8F"
@@ -62,10 +62,10 @@ Item {
                     objectName: "NAME"
                     width: body.row.appW - 150
                     height: 20
-                    text: body.row.NAME_text
+                    text: body.row.nameText
                     textFormat: Text.PlainText
                     font.pixelSize: 16
-                    color: body.row.NAME_color
+                    color: body.row.nameTextColor
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }
@@ -73,7 +73,7 @@ Item {
                     objectName: "NU"
                     width: 40
                     height: 20
-                    text: body.row.NU_text
+                    text: body.row.badgeText
                     textFormat: Text.PlainText
                     font.pixelSize: 9
                     font.bold: true
@@ -86,7 +86,7 @@ Item {
             Text {
                 objectName: "MEMO"
                 width: body.row.appW - body.memoWidthLess
-                text: body.row.MEMO_text
+                text: body.row.memoText
                 textFormat: Text.PlainText
                 font.pixelSize: body.memoSize
                 font.bold: body.memoBold
