@@ -166,7 +166,7 @@ struct RoomViewWorld {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
             RoomScreen *v = view();
-            return v && v->ROOM()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->session()->connection()
+            return v && v->ROOM()->MID == mid && v->currentState() == RoomScreen::State::Chat && v->session()->connection()
                 && v->session()->connection()->USER_LIST_STAT == QLatin1String("1");
         }, 15000);
     }
