@@ -8,10 +8,10 @@ namespace zavri {
 
 PersonRowBase::PersonRowBase(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
 {
-    connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonRowBase::appWChanged);
+    connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonRowBase::appWidthChanged);
 }
 
-int PersonRowBase::appW() const
+int PersonRowBase::appWidth() const
 {
     return AppState::appWidth();
 }

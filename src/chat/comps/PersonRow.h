@@ -14,7 +14,7 @@ class UserModel;
 // What the two person rows share: picture, member id, name and unread badge
 // on a background that tells the friend status. The list hands the row its
 // person through record; null (or another kind of record) leaves the row as
-// it is. Widths follow the application width appW (AppState.appWidth).
+// it is. Widths follow the application width (AppState.appWidth).
 class PersonRowBase : public QQuickItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -25,7 +25,7 @@ class PersonRowBase : public QQuickItem {
     Q_PROPERTY(QString memoText READ memoText NOTIFY shown)
     Q_PROPERTY(QString nameTextColor READ nameTextColor NOTIFY shown)
     Q_PROPERTY(QString backgroundColor READ backgroundColor NOTIFY shown)
-    Q_PROPERTY(int appW READ appW NOTIFY appWChanged)
+    Q_PROPERTY(int appWidth READ appWidth NOTIFY appWidthChanged)
     Q_PROPERTY(zavri::RowPhoto *photo READ photo CONSTANT)
 public:
     explicit PersonRowBase(QQuickItem *parent = nullptr);
@@ -48,12 +48,12 @@ public:
     QString memoText() const { return m_memo; }
     QString nameTextColor() const { return m_nameColor; }
     QString backgroundColor() const { return m_filter; }
-    int appW() const;
+    int appWidth() const;
     RowPhoto *photo() const { return m_photo; }
 
 signals:
     void shown();
-    void appWChanged();
+    void appWidthChanged();
 
 protected:
     // The second line; the friend and block rows leave it empty.

@@ -27,7 +27,7 @@ Item {
     }
     Item {
         x: 1
-        width: body.row.appW
+        width: body.row.appWidth
         height: 40
         RowPicture {
             objectName: "PHOTO_OBJ"
@@ -39,11 +39,11 @@ Item {
         }
         Column {
             x: 40
-            width: body.row.appW - 40
+            width: body.row.appWidth - 40
             spacing: 1
             Row {
                 objectName: "EXLIST_TOP"
-                width: body.row.appW - 40
+                width: body.row.appWidth - 40
                 height: 20
                 spacing: 6
                 Text {
@@ -60,7 +60,7 @@ Item {
                 }
                 Text {
                     objectName: "NAME"
-                    width: body.row.appW - 150
+                    width: body.row.appWidth - 150
                     height: 20
                     text: body.row.nameText
                     textFormat: Text.PlainText
@@ -85,7 +85,7 @@ Item {
             }
             Text {
                 objectName: "MEMO"
-                width: body.row.appW - body.memoWidthLess
+                width: body.row.appWidth - body.memoWidthLess
                 text: body.row.memoText
                 textFormat: Text.PlainText
                 font.pixelSize: body.memoSize
