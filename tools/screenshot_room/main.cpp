@@ -210,7 +210,7 @@ int main(int argc, char *argv[])
     RoomScreen *v = host->roomViewCount() ? host->roomScreens().last().data() : nullptr;
     if (!v)
         return 4;
-    if (!waitFor([v] { return v->currentState() == QLatin1String("CHAT1") && v->memberList()->length() > 0; }, 15000))
+    if (!waitFor([v] { return v->currentState() == RoomScreen::State::Chat && v->memberList()->length() > 0; }, 15000))
         QTextStream(stderr) << "room login did not complete" << Qt::endl;
     for (const auto &[uid, name, sex] : {std::tuple{"10002", "阿明", "1"}, std::tuple{"10003", "阿華", "0"},
                                          std::tuple{"10004", "Kevin", "1"}}) {

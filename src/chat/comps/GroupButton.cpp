@@ -16,30 +16,95 @@ bool assign(T &field, const T &v)
 
 GroupButton::GroupButton(QQuickItem *parent) : QQuickItem(parent) {}
 
-#define ZAVRI_SETTER(Setter, field, Type, signal)  \
-    void GroupButton::Setter(Type v)             \
-    {                                            \
-        if (assign(field, v))                     \
-            emit signal();                       \
-    }
+void GroupButton::setText(const QString &v)
+{
+    if (assign(m_text, v))
+        emit textChanged();
+}
 
-ZAVRI_SETTER(setText, m_text, const QString &, textChanged)
-ZAVRI_SETTER(setFontSize, m_fontSize, int, fontSizeChanged)
-ZAVRI_SETTER(setBackground, m_background, const QColor &, backgroundChanged)
-ZAVRI_SETTER(setHoverBackground, m_hoverBackground, const QColor &, hoverBackgroundChanged)
-ZAVRI_SETTER(setPressedBackground, m_pressedBackground, const QColor &, pressedBackgroundChanged)
-ZAVRI_SETTER(setDisabledBackground, m_disabledBackground, const QColor &, disabledBackgroundChanged)
-ZAVRI_SETTER(setSelectedBackground, m_selectedBackground, const QColor &, selectedBackgroundChanged)
-ZAVRI_SETTER(setBorder, m_border, uint, borderChanged)
-ZAVRI_SETTER(setTopEdge, m_topEdge, int, topEdgeChanged)
-ZAVRI_SETTER(setLeftEdge, m_leftEdge, int, leftEdgeChanged)
-ZAVRI_SETTER(setRightEdge, m_rightEdge, int, rightEdgeChanged)
-ZAVRI_SETTER(setBottomEdge, m_bottomEdge, int, bottomEdgeChanged)
-ZAVRI_SETTER(setPicture, m_picture, const QString &, pictureChanged)
-ZAVRI_SETTER(setPictureWidth, m_pictureWidth, uint, pictureWidthChanged)
-ZAVRI_SETTER(setPictureHeight, m_pictureHeight, uint, pictureHeightChanged)
+void GroupButton::setFontSize(int v)
+{
+    if (assign(m_fontSize, v))
+        emit fontSizeChanged();
+}
 
-#undef ZAVRI_SETTER
+void GroupButton::setBackground(const QColor &v)
+{
+    if (assign(m_background, v))
+        emit backgroundChanged();
+}
+
+void GroupButton::setHoverBackground(const QColor &v)
+{
+    if (assign(m_hoverBackground, v))
+        emit hoverBackgroundChanged();
+}
+
+void GroupButton::setPressedBackground(const QColor &v)
+{
+    if (assign(m_pressedBackground, v))
+        emit pressedBackgroundChanged();
+}
+
+void GroupButton::setDisabledBackground(const QColor &v)
+{
+    if (assign(m_disabledBackground, v))
+        emit disabledBackgroundChanged();
+}
+
+void GroupButton::setSelectedBackground(const QColor &v)
+{
+    if (assign(m_selectedBackground, v))
+        emit selectedBackgroundChanged();
+}
+
+void GroupButton::setBorder(uint v)
+{
+    if (assign(m_border, v))
+        emit borderChanged();
+}
+
+void GroupButton::setTopEdge(int v)
+{
+    if (assign(m_topEdge, v))
+        emit topEdgeChanged();
+}
+
+void GroupButton::setLeftEdge(int v)
+{
+    if (assign(m_leftEdge, v))
+        emit leftEdgeChanged();
+}
+
+void GroupButton::setRightEdge(int v)
+{
+    if (assign(m_rightEdge, v))
+        emit rightEdgeChanged();
+}
+
+void GroupButton::setBottomEdge(int v)
+{
+    if (assign(m_bottomEdge, v))
+        emit bottomEdgeChanged();
+}
+
+void GroupButton::setPicture(const QString &v)
+{
+    if (assign(m_picture, v))
+        emit pictureChanged();
+}
+
+void GroupButton::setPictureWidth(uint v)
+{
+    if (assign(m_pictureWidth, v))
+        emit pictureWidthChanged();
+}
+
+void GroupButton::setPictureHeight(uint v)
+{
+    if (assign(m_pictureHeight, v))
+        emit pictureHeightChanged();
+}
 
 void GroupButton::setSelectedTextColor(const QColor &v)
 {

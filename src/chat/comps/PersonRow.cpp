@@ -8,10 +8,10 @@ namespace zavri {
 
 PersonRowBase::PersonRowBase(QQuickItem *parent) : QQuickItem(parent), m_photo(new RowPhoto(this))
 {
-    connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonRowBase::appWChanged);
+    connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonRowBase::appWidthChanged);
 }
 
-int PersonRowBase::appW() const
+int PersonRowBase::appWidth() const
 {
     return AppState::appWidth();
 }
@@ -39,7 +39,7 @@ QString PersonRowBase::nameColor(const QString &name, const QString &sex, const 
     return sex == QLatin1String("1") ? QStringLiteral("#0000CC") : QStringLiteral("#BB0099");
 }
 
-void PersonRowBase::setDATA(QObject *record)
+void PersonRowBase::setRecord(QObject *record)
 {
     auto *user = qobject_cast<UserModel *>(record);
     if (!user)

@@ -13,21 +13,19 @@ class UserModel;
 
 // What the two person rows share: picture, member id, name and unread badge
 // on a background that tells the friend status. The list hands the row its
-// person through DATA; null (or another kind of record) leaves the row as it
-// is. Widths follow the application width appW (AppState.appWidth).
+// person through record; null (or another kind of record) leaves the row as
+// it is. Widths follow the application width (AppState.appWidth).
 class PersonRowBase : public QQuickItem {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QObject *DATA READ DATA WRITE setDATA NOTIFY shown)
-    // DATA under a name a QML binding can take.
-    Q_PROPERTY(QObject *record READ DATA WRITE setDATA NOTIFY shown)
-    Q_PROPERTY(QString UID_text READ UID_text NOTIFY shown)
-    Q_PROPERTY(QString NAME_text READ NAME_text NOTIFY shown)
-    Q_PROPERTY(QString NU_text READ NU_text NOTIFY shown)
-    Q_PROPERTY(QString MEMO_text READ MEMO_text NOTIFY shown)
-    Q_PROPERTY(QString NAME_color READ NAME_color NOTIFY shown)
-    Q_PROPERTY(QString FILTER_COLOR READ FILTER_COLOR NOTIFY shown)
-    Q_PROPERTY(int appW READ appW NOTIFY appWChanged)
+    Q_PROPERTY(QObject *record READ record WRITE setRecord NOTIFY shown)
+    Q_PROPERTY(QString memberIdText READ memberIdText NOTIFY shown)
+    Q_PROPERTY(QString nameText READ nameText NOTIFY shown)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY shown)
+    Q_PROPERTY(QString memoText READ memoText NOTIFY shown)
+    Q_PROPERTY(QString nameTextColor READ nameTextColor NOTIFY shown)
+    Q_PROPERTY(QString backgroundColor READ backgroundColor NOTIFY shown)
+    Q_PROPERTY(int appWidth READ appWidth NOTIFY appWidthChanged)
     Q_PROPERTY(zavri::RowPhoto *photo READ photo CONSTANT)
 public:
     explicit PersonRowBase(QQuickItem *parent = nullptr);
@@ -42,20 +40,20 @@ public:
     // Name colour: the signed-in member's own record, then by sex.
     static QString nameColor(const QString &name, const QString &sex, const QString &ownName);
 
-    QObject *DATA() const { return m_data; }
-    void setDATA(QObject *record);
-    QString UID_text() const { return m_uid; }
-    QString NAME_text() const { return m_name; }
-    QString NU_text() const { return m_nu; }
-    QString MEMO_text() const { return m_memo; }
-    QString NAME_color() const { return m_nameColor; }
-    QString FILTER_COLOR() const { return m_filter; }
-    int appW() const;
+    QObject *record() const { return m_data; }
+    void setRecord(QObject *record);
+    QString memberIdText() const { return m_uid; }
+    QString nameText() const { return m_name; }
+    QString badgeText() const { return m_nu; }
+    QString memoText() const { return m_memo; }
+    QString nameTextColor() const { return m_nameColor; }
+    QString backgroundColor() const { return m_filter; }
+    int appWidth() const;
     RowPhoto *photo() const { return m_photo; }
 
 signals:
     void shown();
-    void appWChanged();
+    void appWidthChanged();
 
 protected:
     // The second line; the friend and block rows leave it empty.

@@ -16,7 +16,7 @@ Item {
     Rectangle {
         objectName: "FILTER_COLOR"
         anchors.fill: parent
-        color: body.row.FILTER_COLOR
+        color: body.row.backgroundColor
     }
     Rectangle {
         anchors.left: parent.left
@@ -27,7 +27,7 @@ Item {
     }
     Item {
         x: 1
-        width: body.row.appW
+        width: body.row.appWidth
         height: 40
         RowPicture {
             objectName: "PHOTO_OBJ"
@@ -39,18 +39,18 @@ Item {
         }
         Column {
             x: 40
-            width: body.row.appW - 40
+            width: body.row.appWidth - 40
             spacing: 1
             Row {
                 objectName: "EXLIST_TOP"
-                width: body.row.appW - 40
+                width: body.row.appWidth - 40
                 height: 20
                 spacing: 6
                 Text {
                     objectName: "UID"
                     width: 40
                     height: 20
-                    text: body.row.UID_text
+                    text: body.row.memberIdText
                     textFormat: Text.PlainText
                     font.pixelSize: 9
                     color: "#455A8F"
@@ -60,12 +60,12 @@ Item {
                 }
                 Text {
                     objectName: "NAME"
-                    width: body.row.appW - 150
+                    width: body.row.appWidth - 150
                     height: 20
-                    text: body.row.NAME_text
+                    text: body.row.nameText
                     textFormat: Text.PlainText
                     font.pixelSize: 16
-                    color: body.row.NAME_color
+                    color: body.row.nameTextColor
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }
@@ -73,7 +73,7 @@ Item {
                     objectName: "NU"
                     width: 40
                     height: 20
-                    text: body.row.NU_text
+                    text: body.row.badgeText
                     textFormat: Text.PlainText
                     font.pixelSize: 9
                     font.bold: true
@@ -85,8 +85,8 @@ Item {
             }
             Text {
                 objectName: "MEMO"
-                width: body.row.appW - body.memoWidthLess
-                text: body.row.MEMO_text
+                width: body.row.appWidth - body.memoWidthLess
+                text: body.row.memoText
                 textFormat: Text.PlainText
                 font.pixelSize: body.memoSize
                 font.bold: body.memoBold

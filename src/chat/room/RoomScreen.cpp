@@ -91,7 +91,7 @@ void RoomScreen::later(int ms, std::function<void()> work)
     QTimer::singleShot(ms, this, std::move(work));
 }
 
-void RoomScreen::setState(const QString &state)
+void RoomScreen::setState(State state)
 {
     if (state == m_state)
         return;
@@ -132,7 +132,7 @@ void RoomScreen::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 void RoomScreen::initialize()
 {
     m_initDone = true;
-    setState(QStringLiteral("INIT"));
+    setState(State::Loading);
     m_tabs->setLoadingVisible(true);
     // The client made by the first entry keeps its outstanding room login;
     // it stays with the view until the view goes.
@@ -196,7 +196,7 @@ void RoomScreen::enterRoom(RoomModel *room)
 void RoomScreen::showInitialPage()
 {
     ++m_disconnects;
-    setState(QStringLiteral("INIT"));
+    setState(State::Loading);
     m_tabs->setLoadingVisible(true);
     m_tabs->select(RoomTabs::ChatTab);
 }
@@ -359,7 +359,7 @@ void RoomScreen::clearAddressee()
 void RoomScreen::showChatPage()
 {
     m_tabs->setLoadingVisible(false);
-    setState(QStringLiteral("CHAT1"));
+    setState(State::Chat);
     m_tabs->select(RoomTabs::ChatTab);
     const quint64 at = m_disconnects;
     later(AppState::deferralInterval() * 10, [this, at] {
@@ -367,7 +367,7 @@ void RoomScreen::showChatPage()
         if (at != m_disconnects)
             return;
         m_tabs->setLoadingVisible(false);
-        setState(QStringLiteral("CHAT1"));
+        setState(State::Chat);
     });
 }
 

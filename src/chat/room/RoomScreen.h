@@ -33,8 +33,8 @@ class RoomWebApi;
 // through its web client and room connection (made once and kept for every
 // later room) and is driven by them through RoomScreenPort.
 //
-// The screen keeps the room, its state ("INIT" while loading, "CHAT1" on
-// the chat page) and the operations; what the parts show lives in four
+// The screen keeps the room, its state (loading, or on the chat page) and
+// the operations; what the parts show lives in four
 // objects it owns: the input bar, the tabs and panes, the member lists and
 // the sizes. RoomScreenView.qml lays them out and forwards taps.
 //
@@ -43,7 +43,7 @@ class RoomWebApi;
 class RoomScreen : public QQuickItem, public RoomScreenPort {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
+    Q_PROPERTY(State currentState READ currentState NOTIFY currentStateChanged)
     Q_PROPERTY(zavri::RoomModel *room READ room NOTIFY roomChanged)
     Q_PROPERTY(zavri::transcript::RoomTranscript *transcript READ transcript CONSTANT)
     Q_PROPERTY(zavri::RoomInputBar *inputBar READ inputBar CONSTANT)
@@ -53,6 +53,14 @@ class RoomScreen : public QQuickItem, public RoomScreenPort {
     Q_PROPERTY(int appWidth READ appWidth NOTIFY appWidthChanged)
 
 public:
+    // What the screen shows: the loading notice while a room is entered or
+    // after its connection was lost, then the chat page.
+    enum class State {
+        Loading,
+        Chat,
+    };
+    Q_ENUM(State)
+
     explicit RoomScreen(QQuickItem *parent = nullptr);
     ~RoomScreen() override;
 
@@ -87,7 +95,7 @@ public:
     void setMicrophoneLive(const QString &value) override { m_mic = value; }
     QString cameraOn() const override { return m_camStat; }
     QString microphoneOn() const override { return m_micStat; }
-    void setCAM_STAT(const QString &value) { m_camStat = value; }
+    void setCameraOn(const QString &value) { m_camStat = value; }
 
     // --- state, entry and exit ---
     // Runs once, when the view's creation completes.
@@ -148,7 +156,7 @@ public:
     Q_INVOKABLE void keyboardClosed();
 
     // --- property reads ---
-    QString currentState() const { return m_state; }
+    State currentState() const { return m_state; }
     RoomModel *room() const { return m_room; }
     transcript::RoomTranscript *transcript() const { return m_transcript; }
     int appWidth() const;
@@ -175,7 +183,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void setState(const QString &state);
+    void setState(State state);
     void clearFocus();
     void bindPanels();
     void closePicker();
@@ -183,7 +191,7 @@ private:
     void onAnnounced(const QString &key, const QVariant &value);
 
     RoomPage *m_page = nullptr;
-    QString m_state = QStringLiteral("INIT");
+    State m_state = State::Loading;
     bool m_initDone = false;
     bool m_keyboardOpen = false;
     QTimer *m_screenTimer;

@@ -125,7 +125,7 @@ RoomScreen {
                         x: 50
                         width: root.sizes.screenWidth - 120
                         height: 45
-                        visible: root.currentState === "CHAT1"
+                        visible: root.currentState === RoomScreen.Chat
                         Text {
                             objectName: "CHAT_ROOM_A_TITLE"
                             anchors.fill: parent

@@ -151,18 +151,18 @@ private slots:
         PersonRow row;
         ConversationRow conversation;
         for (PersonRowBase *r : {static_cast<PersonRowBase *>(&row), static_cast<PersonRowBase *>(&conversation)}) {
-            r->setDATA(&u);
-            QCOMPARE(r->UID_text(), QStringLiteral("10002"));
-            QCOMPARE(r->NAME_text(), name);
-            QCOMPARE(r->NU_text(), badge);
-            QCOMPARE(r->FILTER_COLOR(), background);
-            QCOMPARE(r->NAME_color(), nameColor);
+            r->setRecord(&u);
+            QCOMPARE(r->memberIdText(), QStringLiteral("10002"));
+            QCOMPARE(r->nameText(), name);
+            QCOMPARE(r->badgeText(), badge);
+            QCOMPARE(r->backgroundColor(), background);
+            QCOMPARE(r->nameTextColor(), nameColor);
             QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::noPhoto0() : BuiltinPictures::noPhoto1());
             QVERIFY(r->photo()->showFallback());
-            r->setDATA(nullptr);
-            QCOMPARE(r->NU_text(), badge);
+            r->setRecord(nullptr);
+            QCOMPARE(r->badgeText(), badge);
         }
-        QCOMPARE(row.MEMO_text(), QString());
+        QCOMPARE(row.memoText(), QString());
     }
 
     void lastLine_data()
@@ -185,8 +185,8 @@ private slots:
         u.lastSenderId = luid;
         u.lastMessage = QStringLiteral("晚安");
         ConversationRow row;
-        row.setDATA(&u);
-        QCOMPARE(row.MEMO_text(), memo);
+        row.setRecord(&u);
+        QCOMPARE(row.memoText(), memo);
     }
 
     // One fetch per address: the first row fetches, a row filled while it
@@ -202,15 +202,15 @@ private slots:
         u.PHOTO = url;
         PersonRow first;
         ConversationRow second;
-        first.setDATA(&u);
-        second.setDATA(&u);
+        first.setRecord(&u);
+        second.setRecord(&u);
         QCOMPARE(first.photo()->key(), QStringLiteral("event::_:0:_:") + url + QLatin1Char(':'));
         QVERIFY(first.photo()->waiting());
         QVERIFY(second.photo()->waiting());
         QTRY_VERIFY(first.photo()->ready());
         QTRY_VERIFY(second.photo()->ready());
         PersonRow third;
-        third.setDATA(&u);
+        third.setRecord(&u);
         QVERIFY(third.photo()->ready());
         QCOMPARE(loader->fetchCount(), 1);
 
@@ -247,7 +247,7 @@ private slots:
         u.setSEX(QStringLiteral("0"));
         u.PHOTO = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
         PersonRow row;
-        row.setDATA(&u);
+        row.setRecord(&u);
         QTRY_VERIFY(row.photo()->showFallback());
         QVERIFY(!row.photo()->ready());
         QCOMPARE(row.photo()->fallback(), BuiltinPictures::noPhoto0());

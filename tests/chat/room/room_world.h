@@ -142,7 +142,7 @@ struct RoomViewWorld : RoomServiceWorld {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
             RoomScreen *v = view();
-            return v && v->room()->MID == mid && v->currentState() == QLatin1String("CHAT1") && v->session()->connection()
+            return v && v->room()->MID == mid && v->currentState() == RoomScreen::State::Chat && v->session()->connection()
                 && v->session()->connection()->memberListState == QLatin1String("1");
         }, 15000);
     }

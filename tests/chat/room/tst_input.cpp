@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#222222/#394353/#222222 panes:01011"));
         v->showChatPage();
         QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
-        QCOMPARE(v->currentState(), QStringLiteral("CHAT1"));
+        QCOMPARE(v->currentState(), RoomScreen::State::Chat);
     }
 
     // A member chosen in a list: the person panel at once, its person one

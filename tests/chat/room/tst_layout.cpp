@@ -77,7 +77,7 @@ private slots:
         QVERIFY(v->initDone());
         QCOMPARE(v->parentItem(), host->container());
         QVERIFY(host->container() != host);
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
 
         auto *say = named<QQuickItem>(v, "SAY");
         QVERIFY(say);

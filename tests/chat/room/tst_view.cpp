@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 using namespace roomview;
 
 class TestRoomView : public QObject {
@@ -39,7 +41,7 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         // The view as it is right after the host made it, before any reply.
-        QString stateAtStart;
+        std::optional<RoomScreen::State> stateAtStart;
         bool noticeAtStart = false;
         QString panesAtStart;
         connect(w->host.get(), &RoomPage::roomViewsChanged, this, [&] {
@@ -62,13 +64,13 @@ private slots:
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
         QCOMPARE(PersonLists::currentPageData().toString(), QStringLiteral("1001"));
         QVERIFY(v->initDone());
-        QTRY_VERIFY(!stateAtStart.isEmpty());
-        QCOMPARE(stateAtStart, QStringLiteral("INIT"));
+        QTRY_VERIFY(stateAtStart.has_value());
+        QCOMPARE(*stateAtStart, RoomScreen::State::Loading);
         QVERIFY(noticeAtStart);
         QCOMPARE(panesAtStart, QStringLiteral("#394353/#222222/#222222 panes:01101"));
         QCOMPARE(w->directory->selectedIndex(), -1);
 
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
         QVERIFY(!v->tabs()->loadingVisible());
         QCOMPARE(v->room()->TITLE(), QStringLiteral("午後咖啡"));
         QVERIFY(v->screenTimer()->isActive());
@@ -95,13 +97,13 @@ private slots:
         QCOMPARE(w->view(), v);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(v->room()->MID, QStringLiteral("1002"));
-        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+        QCOMPARE(v->currentState(), RoomScreen::State::Loading);
         // Left the old room: lists, tab count and transcript emptied.
         QCOMPARE(v->memberList()->length(), 0);
         QCOMPARE(v->tabs()->membersTabText(), QStringLiteral("在線名單(0)"));
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
         QCOMPARE(v->session()->connection(), fms);
         QCOMPARE(v->session()->webApi(), http);
         QTRY_VERIFY(sessionOf(QStringLiteral("1002")));
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(w->view(), v);
         QTRY_COMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
         QVERIFY(v->transcript()->rows()->rowCount() >= rows);
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
     }
 
     // A lost connection takes the view back to the loading notice over the
@@ -137,7 +139,7 @@ private slots:
         TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
         QVERIFY(s);
         s->close();
-        QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
+        QTRY_COMPARE(v->currentState(), RoomScreen::State::Loading);
         QVERIFY(v->tabs()->loadingVisible());
         QCOMPARE(v->tabs()->paneSummary(), QStringLiteral("#394353/#222222/#222222 panes:01101"));
         // The chat page's delayed second step does not hide the notice again.
@@ -173,7 +175,7 @@ private slots:
         TestRtmpSession *s = sessionOf(QStringLiteral("1001"));
         QVERIFY(s);
         s->invoke(QStringLiteral("CHAT_STAT"), {amf::Value(code)});
-        QTRY_COMPARE(v->currentState(), QStringLiteral("INIT"));
+        QTRY_COMPARE(v->currentState(), RoomScreen::State::Loading);
         s->close();
         QTRY_COMPARE(v->session()->connection()->linkState(), RoomConnection::LinkState::Down);
         // Re-check ticks, as the timer would give them.
@@ -182,7 +184,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(roomLogins(), loginsBefore);
         QCOMPARE(w->rooms->server()->sessions().size(), sessionsBefore);
-        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+        QCOMPARE(v->currentState(), RoomScreen::State::Loading);
 
         // The member's own choice brings them back in.
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
@@ -211,7 +213,7 @@ private slots:
         QCOMPARE(v->inputBar()->addresseeBarHeight(), 0);
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
         QVERIFY(!v->screenTimer()->isActive());
-        QCOMPARE(v->currentState(), QStringLiteral("INIT"));
+        QCOMPARE(v->currentState(), RoomScreen::State::Loading);
         QCOMPARE(v->room()->MID, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
     }
@@ -233,7 +235,7 @@ private slots:
         QCOMPARE(w->root->pages, (QStringList{"A_LIST", "A_CHAT"}));
         QCOMPARE(w->view(), v);
         QCOMPARE(v->room()->MID, QStringLiteral("1001"));
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), QStringLiteral("CHAT1"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
     }
 
     // Without a view yet, the hand-off switches the page at once and makes

@@ -204,7 +204,7 @@ QQuickItem *roomScreen(Stage &s, const QString &value)
     if (host->roomScreens().isEmpty())
         return nullptr;
     RoomScreen *view = host->roomScreens().first();
-    if (!QTest::qWaitFor([view] { return view->currentState() == QLatin1String("CHAT1"); }, 15000))
+    if (!QTest::qWaitFor([view] { return view->currentState() == RoomScreen::State::Chat; }, 15000))
         return nullptr;
     view->addressTo(person(s, value));
     return item;
