@@ -183,7 +183,7 @@ ContactListPort *AppRoot::contactList() const
 void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
 {
     if (m_personListScreen)
-        m_personListScreen->CHAT_GO(person, backPage, backPageData);
+        m_personListScreen->openConversation(person, backPage, backPageData);
 }
 
 void AppRoot::enterRoom(RoomModel *room)
@@ -209,7 +209,7 @@ void AppRoot::setRoomMemberPanelVisible(bool visible)
 void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
 {
     if (m_roomMemberPanel)
-        m_roomMemberPanel->SET_DATA(person, backPage, backData);
+        m_roomMemberPanel->setPerson(person, backPage, backData);
 }
 
 void AppRoot::setPartnerMenuVisible(bool visible)
@@ -314,7 +314,7 @@ void AppRoot::showPage(Page page, const QString &title)
         setViewState(Page::PersonLists);
         front = Page::PersonLists;
         if (m_personListScreen)
-            m_personListScreen->SHOW(page);
+            m_personListScreen->showTab(page);
         break;
     case Page::BlockList:
         // The block list is a plain child; the view state stays.
@@ -335,7 +335,7 @@ void AppRoot::showPage(Page page, const QString &title)
     case Page::MemberMenu:
         setViewState(page);
         if (auto *menu = memberMenuScreen())
-            menu->ENTER();
+            menu->enter();
         break;
     default:
         setViewState(page);
@@ -354,7 +354,7 @@ void AppRoot::showPage(Page page, const QString &title)
     }
     placePage(m_blockListScreen, front == Page::BlockList, true);
     if (front == Page::BlockList && m_blockListScreen)
-        m_blockListScreen->ENTER();
+        m_blockListScreen->enter();
     placePage(m_roomDirectory, rooms, true);
     if (rooms) {
         PersonLists::setCurrentPage(pageName(Page::RoomDirectory));

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(bar);
         FakeNavigator navigator;
         bar->setNavigator(&navigator);
-        auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("BTN_U3_LIST"));
+        auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("conversationsTab"));
         QVERIFY(u3);
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));
         QCOMPARE(u3->width(), (360.0 - 6) / 4);
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));
         bar->showConversations();
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#707C8D"));
-        auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("BTN_A_LIST"));
+        auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("roomsTab"));
         QCOMPARE(rooms->property("color").value<QColor>(), QColor("#394353"));
     }
 };

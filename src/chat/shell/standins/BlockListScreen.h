@@ -13,8 +13,8 @@ class BlockListScreen : public StandInScreen {
 public:
     explicit BlockListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("黑名單"), parent) {}
 
-    // Refreshes the empty-list notice.
-    Q_INVOKABLE void ENTER() { record(QStringLiteral("ENTER")); }
+    // The screen is entered: refreshes the empty-list notice.
+    Q_INVOKABLE void enter() { record(QStringLiteral("enter")); }
 };
 
 } // namespace zavri

@@ -13,8 +13,8 @@ class MemberMenuScreen : public StandInScreen {
 public:
     explicit MemberMenuScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("會員功能選單"), parent) {}
 
-    // Fills the menu for a visitor or a member.
-    Q_INVOKABLE void ENTER() { record(QStringLiteral("ENTER")); }
+    // The screen is entered: fills the menu for a visitor or a member.
+    Q_INVOKABLE void enter() { record(QStringLiteral("enter")); }
 };
 
 } // namespace zavri

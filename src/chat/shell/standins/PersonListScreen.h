@@ -18,12 +18,12 @@ public:
     explicit PersonListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊名單"), parent) {}
 
     // Opens the tab of the page (conversations or friends).
-    void SHOW(Page page) { record(QStringLiteral("SHOW ") + pageName(page)); }
+    void showTab(Page page) { record(QStringLiteral("showTab ") + pageName(page)); }
     // Opens the conversation with person, remembering the page to go back to.
-    void CHAT_GO(UserModel *person, Page backPage, const QVariant &backPageData)
+    void openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
     {
         Q_UNUSED(backPageData);
-        record(QStringLiteral("CHAT_GO ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
+        record(QStringLiteral("openConversation ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
                pageName(backPage));
     }
 

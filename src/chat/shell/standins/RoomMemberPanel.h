@@ -17,10 +17,10 @@ public:
     explicit RoomMemberPanel(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral(""), parent) {}
 
     // The person the panel is about and the page its actions return to.
-    void SET_DATA(UserModel *person, Page backPage, const QVariant &backData)
+    void setPerson(UserModel *person, Page backPage, const QVariant &backData)
     {
         Q_UNUSED(backData);
-        record(QStringLiteral("SET_DATA ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
+        record(QStringLiteral("setPerson ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
                pageName(backPage));
     }
 };

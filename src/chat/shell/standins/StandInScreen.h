@@ -10,7 +10,7 @@ namespace zavri {
 // Base of the screens whose real implementation comes later. A stand-in has
 // the screen's class name, a title to show, the router every screen
 // gets from the root view, and the operations the root view calls, each of
-// which only records the call ("SHOW U3_LIST", "ENTER", ...) so tests can see
+// which only records the call ("showTab U3_LIST", "enter", ...) so tests can see
 // it. A real screen replaces its stand-in by providing the same class name,
 // the same operations and a way to reach the root view.
 class StandInScreen : public QQuickItem {
