@@ -8,7 +8,7 @@ LoginScreen {
     id: root
 
     onFocusRequested: (field) => {
-        objectName: "if (field === "nickname")"
+        if (field === "nickname")
             nickname.forceActiveFocus()
         else
             password.forceActiveFocus()
@@ -72,7 +72,7 @@ LoginScreen {
         screen: root
         barColor: "#333300"
 
-objectName: ""        ColumnLayout {
+        ColumnLayout {
             objectName: "loginForm"
             y: 45 + 12
             width: parent.width
