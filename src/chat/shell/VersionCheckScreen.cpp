@@ -1,6 +1,6 @@
 #include "VersionCheckScreen.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
@@ -261,8 +261,8 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::cancel()
 {
     if (AppState::config()->versionNumber >= lowestVersion) {
-        if (m_navigator)
-            m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
+        if (m_rootView)
+            m_rootView->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
     setViewState(ViewState::UpdateRequired);

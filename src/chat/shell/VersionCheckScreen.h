@@ -13,7 +13,7 @@
 
 namespace zavri {
 
-class Navigator;
+class ShellRootPort;
 
 
 // The version screen: asks the web API which client versions exist, lists
@@ -51,9 +51,10 @@ public:
     explicit VersionCheckScreen(QQuickItem *parent = nullptr);
     ~VersionCheckScreen() override;
 
-    // The router this screen asks for pages; set by the root view.
-    Navigator *navigator() const { return m_navigator; }
-    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    // What the screen reaches through the root view (the router); set by the
+    // root view.
+    ShellRootPort *rootView() const { return m_rootView; }
+    void setRootView(ShellRootPort *rootView) { m_rootView = rootView; }
 
     int lowestVersion = -1;
     QString lowestVersionUrl = QStringLiteral("");
@@ -129,7 +130,7 @@ private:
     int m_maxRetryMs = 60000;
     int m_retryDelay = 1000;
     WebAddressOpener *m_opener;
-    Navigator *m_navigator = nullptr;
+    ShellRootPort *m_rootView = nullptr;
 };
 
 } // namespace zavri

@@ -104,7 +104,17 @@ private slots:
         QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
         QVERIFY(stage.root->loginScreen()->rootView() == stage.root);
-        QVERIFY(stage.root->tabBar()->navigator() == stage.root);
+        QVERIFY(stage.root->tabBar()->rootView() == stage.root);
+        // Every screen, stand-ins too, holds the root view through its
+        // folder's port.
+        QVERIFY(stage.root->versionCheckScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->personListScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->blockListScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->unblockPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->personPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->roomMemberPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->conversationPage()->rootView() == stage.root);
+        QVERIFY(stage.root->partnerMenu()->rootView() == stage.root);
     }
 
     void router_data()
@@ -261,6 +271,7 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
         QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"enter"});
+        QVERIFY(stage.root->memberMenuScreen()->rootView() == stage.root);
 
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
@@ -272,6 +283,11 @@ private slots:
             stage.root->showPage(page, QString());
             QCOMPARE(stage.childOrder().first(), QString::fromLatin1(screen));
         }
+        // State screens made later reach the root view through their ports too.
+        QVERIFY(qobject_cast<RegistrationScreen *>(stage.root->stateChild(AppRoot::RegistrationChild))->rootView()
+                == stage.root);
+        QVERIFY(qobject_cast<VerificationScreen *>(stage.root->stateChild(AppRoot::VerificationChild))->rootView()
+                == stage.root);
         stage.root->showPage(Page::PasswordReset, QString());
         QStringList order = stage.childOrder();
         QCOMPARE(order.indexOf("PasswordResetScreen"), order.indexOf("RoomDirectoryScreen") + 1);

@@ -3,7 +3,7 @@
 // with replies it cannot use.
 #include "ShellFixture.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "chat/shell/VersionCheckScreen.h"
 #include "chat/shell/VersionRow.h"
 #include "model/PersonLists.h"
@@ -23,7 +23,7 @@ using State = VersionCheckScreen::ViewState;
 
 namespace {
 
-struct FakeNavigator : Navigator {
+struct FakeNavigator : ShellRootPort {
     QStringList pages;
     void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
 };
@@ -48,7 +48,7 @@ struct Screen {
     QList<QUrl> &opened = opener.opened;
     Screen()
     {
-        ver.setNavigator(&navigator);
+        ver.setRootView(&navigator);
         ver.setVisible(false);
         ver.setWebAddressOpener(&opener);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/lists/ListsRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 #include "chat/connection/ports/ContactListPort.h"
 #include "model/UserModel.h"
@@ -11,7 +13,7 @@
 namespace zavri {
 
 // Stand-in for the contact lists: conversations, friends and invitations.
-class PersonListScreen : public StandInScreen, public ContactListPort {
+class PersonListScreen : public StandInScreen, public RootViewLink<ListsRootPort>, public ContactListPort {
     Q_OBJECT
     QML_ELEMENT
 public:

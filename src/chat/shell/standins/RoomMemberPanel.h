@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/lists/ListsRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 #include "model/UserModel.h"
 
@@ -10,7 +12,7 @@
 namespace zavri {
 
 // Stand-in for the person panel inside a room.
-class RoomMemberPanel : public StandInScreen {
+class RoomMemberPanel : public StandInScreen, public RootViewLink<ListsRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:
