@@ -131,7 +131,7 @@ void LoginScreen::openPasswordReset()
 
 void LoginScreen::nicknameAccepted()
 {
-    emit focusRequested(QStringLiteral("PASSWORD"));
+    emit focusRequested(QStringLiteral("password"));
 }
 
 bool LoginScreen::validAccount(const QString &account)
@@ -153,15 +153,15 @@ bool LoginScreen::checkForm()
     const QString account = m_nickname;
     const QString password = m_password;
     if (account.isEmpty()) {
-        refuseForm(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("NICKNAME"));
+        refuseForm(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("nickname"));
     } else if (account.size() < 1 || account.size() > 24) {
-        refuseForm(QStringLiteral("會員帳號必須大於3個字元"), QStringLiteral("NICKNAME"));
+        refuseForm(QStringLiteral("會員帳號必須大於3個字元"), QStringLiteral("nickname"));
     } else if (!validAccount(account)) {
-        refuseForm(QStringLiteral("系統僅接受英文、數字、下劃線、連接字符"), QStringLiteral("NICKNAME"));
+        refuseForm(QStringLiteral("系統僅接受英文、數字、下劃線、連接字符"), QStringLiteral("nickname"));
     } else if (password.isEmpty()) {
-        refuseForm(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("PASSWORD"));
+        refuseForm(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("password"));
     } else if (password.size() < 6 || password.size() > 32) {
-        refuseForm(QStringLiteral("會員密碼必須大於6個字元"), QStringLiteral("PASSWORD"));
+        refuseForm(QStringLiteral("會員密碼必須大於6個字元"), QStringLiteral("password"));
         setPassword(QString(QLatin1String("")));
     } else {
         return true;

@@ -94,8 +94,8 @@ public:
 signals:
     void nicknameChanged();
     void passwordChanged();
-    // The view moves the keyboard focus to the named field ("NICKNAME" or
-    // "PASSWORD").
+    // The view moves the keyboard focus to the named field ("nickname" or
+    // "password", the fields' object names).
     void focusRequested(const QString &field);
 
 protected:

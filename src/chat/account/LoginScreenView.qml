@@ -8,7 +8,7 @@ LoginScreen {
     id: root
 
     onFocusRequested: (field) => {
-        if (field === "NICKNAME")
+        if (field === "nickname")
             nickname.forceActiveFocus()
         else
             password.forceActiveFocus()
@@ -72,9 +72,8 @@ LoginScreen {
         screen: root
         barColor: "#333300"
 
-        // LOGIN_FORM
         ColumnLayout {
-            objectName: "LOGIN_FORM"
+            objectName: "loginForm"
             y: 45 + 12
             width: parent.width
             spacing: 5
@@ -104,7 +103,7 @@ LoginScreen {
                         FieldLabel { text: "帳號" }
                         FormInput {
                             id: nickname
-                            objectName: "NICKNAME"
+                            objectName: "nickname"
                             placeholderText: "請輸入數字或英文"
                             maximumLength: 24
                             validator: RegularExpressionValidator { regularExpression: /[a-zA-Z0-9,\-_]*/ }
@@ -125,7 +124,7 @@ LoginScreen {
                         FieldLabel { text: "密碼" }
                         FormInput {
                             id: password
-                            objectName: "PASSWORD"
+                            objectName: "password"
                             placeholderText: "不少於6位"
                             maximumLength: 32
                             validator: RegularExpressionValidator { regularExpression: /[a-zA-Z0-9,]*/ }
@@ -139,7 +138,7 @@ LoginScreen {
             }
 
             FormButton {
-                objectName: "UID_LOGON_BTN"
+                objectName: "loginButton"
                 Layout.leftMargin: 10
                 Layout.rightMargin: 10
                 text: "登入"
@@ -159,13 +158,13 @@ LoginScreen {
                 Layout.rightMargin: 10
                 spacing: 6
                 FormButton {
-                    objectName: "REG_BTN"
+                    objectName: "registrationButton"
                     Layout.preferredWidth: 1
                     text: "註冊會員"
                     onClicked: root.openRegistration()
                 }
                 FormButton {
-                    objectName: "FORGET_BTN"
+                    objectName: "passwordResetButton"
                     Layout.preferredWidth: 1
                     text: "忘記密碼"
                     onClicked: root.openPasswordReset()

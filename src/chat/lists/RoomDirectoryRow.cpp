@@ -12,12 +12,12 @@ RoomDirectoryRow::RoomDirectoryRow(QQuickItem *parent)
 {
 }
 
-QString RoomDirectoryRow::nuColor(int nu)
+QString RoomDirectoryRow::countColorFor(int count)
 {
-    return nu > 0 ? QStringLiteral("#770077") : QStringLiteral("#666666");
+    return count > 0 ? QStringLiteral("#770077") : QStringLiteral("#666666");
 }
 
-QString RoomDirectoryRow::nameColor(int online, const QString &sex)
+QString RoomDirectoryRow::hostNameColorFor(int online, const QString &sex)
 {
     if (online != 1)
         return QStringLiteral("#666666");
@@ -40,12 +40,12 @@ void RoomDirectoryRow::setRecord(QObject *record)
         m_photo->showDefault(BuiltinPictures::noRoomPhoto());
     else
         m_photo->show(photoKey(room->MID), room->PHOTO, BuiltinPictures::noRoomPhoto());
-    m_mid = room->MID;
+    m_roomNumber = room->MID;
     m_title = room->TITLE();
-    m_nu = QString::number(room->NU);
-    m_name = room->NAME;
-    m_nuColor = nuColor(room->NU);
-    m_nameColor = nameColor(room->ONLINE, room->SEX);
+    m_count = QString::number(room->NU);
+    m_hostName = room->NAME;
+    m_countColor = countColorFor(room->NU);
+    m_hostNameColor = hostNameColorFor(room->ONLINE, room->SEX);
     emit shown();
 }
 

@@ -42,17 +42,17 @@ public:
     // takes the first width it gets. Later width changes are not followed.
     Q_INVOKABLE void takeWidth();
 
-    QString roomNumberText() const { return m_mid; }
+    QString roomNumberText() const { return m_roomNumber; }
     QString titleText() const { return m_title; }
-    QString countText() const { return m_nu; }
-    QString hostNameText() const { return m_name; }
-    QString countColor() const { return m_nuColor; }
-    QString hostNameColor() const { return m_nameColor; }
+    QString countText() const { return m_count; }
+    QString hostNameText() const { return m_hostName; }
+    QString countColor() const { return m_countColor; }
+    QString hostNameColor() const { return m_hostNameColor; }
     QString backgroundColor() const { return QStringLiteral("#EEEEEE"); }
     RowPhoto *photo() const { return m_photo; }
 
-    static QString nuColor(int nu);
-    static QString nameColor(int online, const QString &sex);
+    static QString countColorFor(int count);
+    static QString hostNameColorFor(int online, const QString &sex);
 
 signals:
     void shown();
@@ -65,12 +65,12 @@ private:
     QPointer<QObject> m_record;
     int m_baseWidth = 100;
     bool m_widthTaken = false;
-    QString m_mid;
+    QString m_roomNumber;
     QString m_title;
-    QString m_nu;
-    QString m_name;
-    QString m_nuColor = QStringLiteral("#770077");
-    QString m_nameColor = QStringLiteral("#777777");
+    QString m_count;
+    QString m_hostName;
+    QString m_countColor = QStringLiteral("#770077");
+    QString m_hostNameColor = QStringLiteral("#777777");
     RowPhoto *m_photo;
 };
 

@@ -11,7 +11,7 @@ RoomDirectoryRow {
     Component.onCompleted: row.takeWidth()
 
     Rectangle {
-        objectName: "FILTER_COLOR"
+        objectName: "background"
         anchors.fill: parent
         color: row.backgroundColor
     }
@@ -29,14 +29,14 @@ RoomDirectoryRow {
         color: AppStyle.rowSeparatorColor
     }
     Row {
-        objectName: "USER"
+        objectName: "content"
         x: 1
         y: 1
         width: row.baseWidth
         height: 50
         spacing: 1
         RowPicture {
-            objectName: "PHOTO_OBJ"
+            objectName: "picture"
             width: 48
             height: 48
             photo: row.photo
@@ -45,11 +45,11 @@ RoomDirectoryRow {
             width: parent.width - 49
             spacing: 3
             Row {
-                objectName: "EXLIST_TOP"
+                objectName: "topLine"
                 height: 23
                 spacing: 1
                 Text {
-                    objectName: "MID"
+                    objectName: "roomNumber"
                     width: 40
                     height: 23
                     text: row.roomNumberText
@@ -63,7 +63,7 @@ RoomDirectoryRow {
                     elide: Text.ElideRight
                 }
                 Text {
-                    objectName: "TITLE"
+                    objectName: "title"
                     width: row.baseWidth - 140
                     height: 23
                     text: row.titleText
@@ -77,7 +77,7 @@ RoomDirectoryRow {
                     width: 50
                     height: 23
                     Text {
-                        objectName: "NU"
+                        objectName: "count"
                         anchors.horizontalCenter: parent.horizontalCenter
                         height: 23
                         text: row.countText
@@ -91,7 +91,7 @@ RoomDirectoryRow {
                 }
             }
             Text {
-                objectName: "NAME"
+                objectName: "hostName"
                 width: row.baseWidth - 90
                 height: 23
                 text: row.hostNameText

@@ -13,7 +13,7 @@ RoomDirectoryScreen {
     }
     Item {
         id: topMenu
-        objectName: "TOP_MENU"
+        objectName: "topBar"
         anchors.top: parent.top
         width: root.width
         height: 45
@@ -26,7 +26,7 @@ RoomDirectoryScreen {
             width: root.width - 100
             height: 45
             Text {
-                objectName: "CHAT_ROOM_A_TITLE"
+                objectName: "title"
                 anchors.fill: parent
                 text: root.title
                 textFormat: Text.PlainText
@@ -41,7 +41,7 @@ RoomDirectoryScreen {
     }
     ListView {
         id: list
-        objectName: "CHAT_ROOM_LIST"
+        objectName: "roomList"
         y: 46
         width: root.width
         height: root.height - 46

@@ -65,6 +65,23 @@ QList<Attachment> stateAttachments(Page state)
 constexpr qreal kFront = 100;
 constexpr qreal kBehind = 0;
 
+// The screen type of each state child, in StateChild order: the item a
+// state child's component makes is handed the root view as this type.
+using ConnectScreen = bool (*)(AppRoot *root, QQuickItem *item);
+template <typename Screen>
+bool connectScreen(AppRoot *root, QQuickItem *item)
+{
+    auto *screen = qobject_cast<Screen *>(item);
+    if (screen)
+        screen->setRootView(root);
+    return screen != nullptr;
+}
+const ConnectScreen kStateScreens[AppRoot::StateChildCount] = {
+    &connectScreen<TabBar>,          &connectScreen<MemberMenuScreen>,   &connectScreen<RegistrationScreen>,
+    &connectScreen<PasswordResetScreen>, &connectScreen<SecondPasswordForm>, &connectScreen<ProfileScreen>,
+    &connectScreen<PasswordChangeScreen>, &connectScreen<VerificationScreen>,
+};
+
 // The first child of type T; each screen type is there once.
 template <typename T>
 T *childOfType(const QList<QQuickItem *> &children)
@@ -112,20 +129,30 @@ void AppRoot::componentComplete()
     setViewState(Page::VersionCheck);
 }
 
+template <typename Screen>
+Screen *AppRoot::findScreen(const QList<QQuickItem *> &children)
+{
+    Screen *screen = childOfType<Screen>(children);
+    if (screen)
+        screen->setRootView(this);
+    return screen;
+}
+
 void AppRoot::findChildren()
 {
     const QList<QQuickItem *> children = childItems();
-    m_personListScreen = childOfType<zavri::PersonListScreen>(children);
-    m_blockListScreen = childOfType<zavri::BlockListScreen>(children);
-    m_unblockPanel = childOfType<zavri::UnblockPanel>(children);
-    m_personPanel = childOfType<zavri::PersonPanel>(children);
-    m_roomDirectory = childOfType<zavri::RoomDirectoryScreen>(children);
-    m_conversationPage = childOfType<zavri::ConversationPage>(children);
-    m_partnerMenu = childOfType<zavri::PartnerMenu>(children);
-    m_roomPage = childOfType<zavri::RoomPage>(children);
-    m_roomMemberPanel = childOfType<zavri::RoomMemberPanel>(children);
-    m_versionCheck = childOfType<zavri::VersionCheckScreen>(children);
-    m_loginScreen = childOfType<zavri::LoginScreen>(children);
+    m_personListScreen = findScreen<zavri::PersonListScreen>(children);
+    m_blockListScreen = findScreen<zavri::BlockListScreen>(children);
+    m_unblockPanel = findScreen<zavri::UnblockPanel>(children);
+    m_personPanel = findScreen<zavri::PersonPanel>(children);
+    m_roomDirectory = findScreen<zavri::RoomDirectoryScreen>(children);
+    m_conversationPage = findScreen<zavri::ConversationPage>(children);
+    m_partnerMenu = findScreen<zavri::PartnerMenu>(children);
+    m_roomPage = findScreen<zavri::RoomPage>(children);
+    m_roomMemberPanel = findScreen<zavri::RoomMemberPanel>(children);
+    m_versionCheck = findScreen<zavri::VersionCheckScreen>(children);
+    m_loginScreen = findScreen<zavri::LoginScreen>(children);
+    // The network notice reaches nothing of the root view.
     m_networkNotice = childOfType<zavri::NetworkLostNotice>(children);
 
     place(m_personListScreen, true, 50);
@@ -140,19 +167,6 @@ void AppRoot::findChildren()
     place(m_versionCheck, false, 150);
     place(m_loginScreen, false, 50);
     place(m_networkNotice, false, 100);
-
-    // Every child but the network notice reaches the root view.
-    if (m_personListScreen) m_personListScreen->setNavigator(this);
-    if (m_blockListScreen) m_blockListScreen->setNavigator(this);
-    if (m_unblockPanel) m_unblockPanel->setNavigator(this);
-    if (m_personPanel) m_personPanel->setNavigator(this);
-    if (m_roomDirectory) m_roomDirectory->setRootView(this);
-    if (m_conversationPage) m_conversationPage->setNavigator(this);
-    if (m_partnerMenu) m_partnerMenu->setNavigator(this);
-    if (m_roomPage) m_roomPage->setRootView(this);
-    if (m_roomMemberPanel) m_roomMemberPanel->setNavigator(this);
-    if (m_versionCheck) m_versionCheck->setNavigator(this);
-    if (m_loginScreen) m_loginScreen->setRootView(this);
 }
 
 zavri::TabBar *AppRoot::tabBar() const
@@ -183,7 +197,7 @@ ContactListPort *AppRoot::contactList() const
 void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
 {
     if (m_personListScreen)
-        m_personListScreen->CHAT_GO(person, backPage, backPageData);
+        m_personListScreen->openConversation(person, backPage, backPageData);
 }
 
 void AppRoot::enterRoom(RoomModel *room)
@@ -209,7 +223,7 @@ void AppRoot::setRoomMemberPanelVisible(bool visible)
 void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
 {
     if (m_roomMemberPanel)
-        m_roomMemberPanel->SET_DATA(person, backPage, backData);
+        m_roomMemberPanel->setPerson(person, backPage, backData);
 }
 
 void AppRoot::setPartnerMenuVisible(bool visible)
@@ -253,10 +267,8 @@ QQuickItem *AppRoot::ensureStateChild(StateChild which)
     item->setParent(this);
     item->setParentItem(this);
     item->setZ(50);
-    if (auto *tabBar = qobject_cast<zavri::TabBar *>(item))
-        tabBar->setNavigator(this);
-    else if (auto *screen = qobject_cast<StandInScreen *>(item))
-        screen->setNavigator(this);
+    if (!kStateScreens[which](this, item))
+        qCWarning(lcShell) << "state child" << which << "is not of its screen type";
     component->completeCreate();
     m_stateItems[which] = item;
     return item;
@@ -314,7 +326,7 @@ void AppRoot::showPage(Page page, const QString &title)
         setViewState(Page::PersonLists);
         front = Page::PersonLists;
         if (m_personListScreen)
-            m_personListScreen->SHOW(page);
+            m_personListScreen->showTab(page);
         break;
     case Page::BlockList:
         // The block list is a plain child; the view state stays.
@@ -335,7 +347,7 @@ void AppRoot::showPage(Page page, const QString &title)
     case Page::MemberMenu:
         setViewState(page);
         if (auto *menu = memberMenuScreen())
-            menu->ENTER();
+            menu->enter();
         break;
     default:
         setViewState(page);
@@ -354,7 +366,7 @@ void AppRoot::showPage(Page page, const QString &title)
     }
     placePage(m_blockListScreen, front == Page::BlockList, true);
     if (front == Page::BlockList && m_blockListScreen)
-        m_blockListScreen->ENTER();
+        m_blockListScreen->enter();
     placePage(m_roomDirectory, rooms, true);
     if (rooms) {
         PersonLists::setCurrentPage(pageName(Page::RoomDirectory));

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "chat/account/AccountRootPort.h"
 #include "chat/account/LoginRootPort.h"
 #include "chat/comps/Navigator.h"
 #include "chat/connection/ports/RootViewPort.h"
 #include "chat/lists/DirectoryRootPort.h"
+#include "chat/lists/ListsRootPort.h"
+#include "chat/private/ConversationRootPort.h"
+#include "chat/profile/ProfileRootPort.h"
 #include "chat/room/RoomRootPort.h"
+#include "chat/shell/ShellRootPort.h"
 #include "model/AppState.h"
 
 #include <QPointer>
@@ -47,15 +52,26 @@ class PrivateConnection;
 // first time a view state needs it and attaches and detaches it (setting its
 // parent item) as the state changes.
 //
-// Every child gets the root view through its setNavigator() or setRootView();
-// a screen declares the port it needs (Navigator or a port of its own that this
-// class implements).
+// Every screen, real or stand-in, meets the root view the same way: the root
+// view finds or creates it by its type and hands itself over through the
+// screen's setRootView(), typed with the port the screen's folder declares
+// (ShellRootPort, AccountRootPort, LoginRootPort, ListsRootPort,
+// DirectoryRootPort, ProfileRootPort, ConversationRootPort, RoomRootPort).
+// This class implements every port; each has the router as a virtual base,
+// so there is one router. A real screen replaces its stand-in by keeping
+// the class name and the port: only its include line in ShellScreens.h
+// changes. The network notice reaches nothing and gets no port.
 class AppRoot : public QQuickItem,
                          public virtual Navigator,
                          public RootViewPort,
+                         public ShellRootPort,
+                         public AccountRootPort,
                          public LoginRootPort,
-                         public RoomRootPort,
-                         public DirectoryRootPort {
+                         public ProfileRootPort,
+                         public ListsRootPort,
+                         public DirectoryRootPort,
+                         public ConversationRootPort,
+                         public RoomRootPort {
     Q_OBJECT
     QML_ELEMENT
     // The application registry, for sizes bound to its W and H.
@@ -152,6 +168,9 @@ protected:
     void componentComplete() override;
 
 private:
+    // The permanent child of type Screen, handed the root view.
+    template <typename Screen>
+    Screen *findScreen(const QList<QQuickItem *> &children);
     void findChildren();
     // Applies a view state: detaches the state children of the old state,
     // attaches (creating on first use) those of the new one.

@@ -1,8 +1,10 @@
 #pragma once
 
 // Every screen the root view hosts. The stand-ins are replaced one by one as
-// the real screens arrive: a real screen keeps the class name, and only its
-// include line here (and the import in AppRootView.qml) changes.
+// the real screens arrive: a real screen keeps the class name and takes the
+// root view through setRootView() with the port its folder declares, the
+// port its stand-in takes; only its include line here (and the import in
+// AppRootView.qml) changes.
 #include "chat/account/LoginScreen.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"

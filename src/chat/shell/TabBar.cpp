@@ -1,6 +1,6 @@
 #include "TabBar.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
 #include "model/UserModel.h"
@@ -83,14 +83,14 @@ void TabBar::memberPage(Button button, Page page, const QString &title, const QS
     trace(action);
     select(button);
     if (isMember()) {
-        if (m_navigator)
-            m_navigator->showPage(page, title);
+        if (m_rootView)
+            m_rootView->showPage(page, title);
         return;
     }
     PersonLists::setAfterLoginPage(action);
     PersonLists::setAfterLoginData(QVariant());
-    if (m_navigator)
-        m_navigator->showPage(Page::Login, QStringLiteral("會員登入"));
+    if (m_rootView)
+        m_rootView->showPage(Page::Login, QStringLiteral("會員登入"));
 }
 
 void TabBar::showConversations()
@@ -112,8 +112,8 @@ void TabBar::showMemberMenu()
 void TabBar::showRoomDirectory()
 {
     trace(QStringLiteral("A_LIST"));
-    if (m_navigator)
-        m_navigator->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
+    if (m_rootView)
+        m_rootView->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
 }
 

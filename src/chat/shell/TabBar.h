@@ -14,8 +14,9 @@
 //    sees where each comes from) and forwards taps to the operations.
 //    Properties QML assigns have setters; the others are
 //    read only from QML.
-//  * Links to other screens are typed C++ pointers or small ports (the
-//    Navigator this bar calls), set by the owner through setNavigator().
+//  * Links to other screens are typed C++ pointers or small ports. The root
+//    view is reached through the port the screen's folder declares (here
+//    ShellRootPort), set by the root view through setRootView().
 //  * Tests drive the C++ class directly; QML tests load the View and check
 //    that what is drawn follows the properties.
 
@@ -30,7 +31,7 @@
 
 namespace zavri {
 
-class Navigator;
+class ShellRootPort;
 
 // The bottom tab bar: friends, conversations, rooms and the member menu. The
 // first two carry the unread totals of their lists. Pages other than the room
@@ -58,9 +59,10 @@ public:
 
     explicit TabBar(QQuickItem *parent = nullptr);
 
-    // The router this screen asks for pages; set by the root view.
-    Navigator *navigator() const { return m_navigator; }
-    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    // What the bar reaches through the root view (the router); set by the
+    // root view.
+    ShellRootPort *rootView() const { return m_rootView; }
+    void setRootView(ShellRootPort *rootView) { m_rootView = rootView; }
 
     QString friendsTabText() const { return m_friendsText; }
     QString conversationsTabText() const { return m_conversationsText; }
@@ -102,7 +104,7 @@ private:
     // Opens the page for a member, else the login page with the page kept.
     void memberPage(Button button, Page page, const QString &title, const QString &action);
 
-    Navigator *m_navigator = nullptr;
+    ShellRootPort *m_rootView = nullptr;
     QString m_friendsText = QStringLiteral("好友");
     QString m_conversationsText = QStringLiteral("閒聊");
     QColor m_colors[ButtonCount] = {kUnselected, kUnselected, kUnselected, kUnselected};

@@ -32,7 +32,7 @@ TabBar {
     }
     Row {
         id: row
-        objectName: "CHAT_ROOM_ALERT_SUBMIT"
+        objectName: "tabRow"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -40,25 +40,25 @@ TabBar {
         spacing: 2
 
         TabButton {
-            objectName: "BTN_U4_LIST"
+            objectName: "friendsTab"
             text: root.friendsTabText
             color: root.friendsTabColor
             onTapped: root.showFriends()
         }
         TabButton {
-            objectName: "BTN_U3_LIST"
+            objectName: "conversationsTab"
             text: root.conversationsTabText
             color: root.conversationsTabColor
             onTapped: root.showConversations()
         }
         TabButton {
-            objectName: "BTN_A_LIST"
+            objectName: "roomsTab"
             text: root.roomsTabText
             color: root.roomsTabColor
             onTapped: root.showRoomDirectory()
         }
         TabButton {
-            objectName: "BTN_SETUP"
+            objectName: "memberTab"
             text: root.memberTabText
             color: root.memberTabColor
             onTapped: root.showMemberMenu()

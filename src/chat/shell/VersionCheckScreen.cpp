@@ -1,6 +1,6 @@
 #include "VersionCheckScreen.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
@@ -108,7 +108,7 @@ ObjectListModel *VersionCheckScreen::versions() const
 void VersionCheckScreen::componentComplete()
 {
     QQuickItem::componentComplete();
-    setViewState(QStringLiteral("CHECK"));
+    setViewState(ViewState::Checking);
 }
 
 void VersionCheckScreen::setRetryDelays(int firstMs, int maxMs)
@@ -131,7 +131,7 @@ void VersionCheckScreen::checkVersion(bool show)
 {
     if (show)
         setVisible(true);
-    setViewState(QStringLiteral("CHECK"));
+    setViewState(ViewState::Checking);
     setStatusTitle(QStringLiteral("版本確認中請稍候.."));
     setVersionTitle(AppState::config()->versionTitle);
     // A newer check replaces one still running.
@@ -188,7 +188,7 @@ void VersionCheckScreen::onUnusable()
     if (!isVisible())
         return;
     setStatusTitle(QStringLiteral("確認版本"));
-    setViewState(QStringLiteral("FAIL"));
+    setViewState(ViewState::CheckFailed);
 }
 
 void VersionCheckScreen::onReply(const QString &text)
@@ -241,19 +241,19 @@ void VersionCheckScreen::decide()
     setVersionTitle(AppState::config()->versionTitle);
     if (d < lowestVersion) {
         m_mustUpdate = true;
-        setViewState(QStringLiteral("ERROR"));
+        setViewState(ViewState::UpdateRequired);
         setStatusTitle(kMustUpdate);
         setErrorText(kMustUpdate);
         setVisible(true);
         QTimer::singleShot(1000, this, [this] { setVisible(true); });
     } else if (d < highestVersion) {
         m_mustUpdate = false;
-        setViewState(QStringLiteral("DOWNLOAD"));
+        setViewState(ViewState::UpdateOffered);
         setStatusTitle(QStringLiteral("你目前使用的不是最新版本可以選擇立即升級"));
         setVisible(true);
     } else {
         m_mustUpdate = false;
-        setViewState(QStringLiteral("OK"));
+        setViewState(ViewState::UpToDate);
         setStatusTitle(QStringLiteral("你目前使用的是最新版本"));
     }
 }
@@ -261,11 +261,11 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::cancel()
 {
     if (AppState::config()->versionNumber >= lowestVersion) {
-        if (m_navigator)
-            m_navigator->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
+        if (m_rootView)
+            m_rootView->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
     }
-    setViewState(QStringLiteral("ERROR"));
+    setViewState(ViewState::UpdateRequired);
     setErrorText(kMustUpdate);
 }
 
@@ -281,7 +281,7 @@ void VersionCheckScreen::downloadLowest()
 
 void VersionCheckScreen::showUpToDate()
 {
-    setViewState(QStringLiteral("OK"));
+    setViewState(ViewState::UpToDate);
 }
 
 void VersionCheckScreen::openVersion(int index)
@@ -301,7 +301,7 @@ void VersionCheckScreen::open(const QString &url)
         m_opener->open(url);
 }
 
-void VersionCheckScreen::setViewState(const QString &state)
+void VersionCheckScreen::setViewState(ViewState state)
 {
     if (m_viewState == state)
         return;

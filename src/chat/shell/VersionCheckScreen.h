@@ -13,13 +13,14 @@
 
 namespace zavri {
 
-class Navigator;
+class ShellRootPort;
 
 
 // The version screen: asks the web API which client versions exist, lists
 // them and tells whether this client must be updated (below the lowest listed
-// version: "ERROR"), may be updated (below the highest: "DOWNLOAD") or is
-// current ("OK"). A silent check stays hidden unless an update is due.
+// version: UpdateRequired), may be updated (below the highest: UpdateOffered)
+// or is current (UpToDate). A silent check stays hidden unless an update is
+// due.
 //
 // The lowest and highest versions seen (lowestVersion/highestVersion with their download
 // addresses) are kept for the whole run: a later check can only lower the
@@ -27,9 +28,8 @@ class Navigator;
 class VersionCheckScreen : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    // "CHECK", "DOWNLOAD", "ERROR", "OK", or "FAIL" (a shown check that got
-    // no usable answer: the list and a way back).
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+    // What the screen shows: one of ViewState.
+    Q_PROPERTY(ViewState viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY statusTitleChanged)
     Q_PROPERTY(QString versionTitle READ versionTitle NOTIFY versionTitleChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -39,21 +39,29 @@ class VersionCheckScreen : public QQuickItem {
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
 public:
+    // Checking: the busy mark. UpdateOffered: the list with "later" and
+    // "update". UpdateRequired: the list and the update button only.
+    // UpToDate: the list and a way back. CheckFailed: a shown check that got
+    // no usable answer; the list and a way back too.
+    enum class ViewState { Checking, UpdateOffered, UpdateRequired, UpToDate, CheckFailed };
+    Q_ENUM(ViewState)
+
     static inline const QString kMustUpdate = QStringLiteral("你必需更新版本才能進入");
 
     explicit VersionCheckScreen(QQuickItem *parent = nullptr);
     ~VersionCheckScreen() override;
 
-    // The router this screen asks for pages; set by the root view.
-    Navigator *navigator() const { return m_navigator; }
-    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    // What the screen reaches through the root view (the router); set by the
+    // root view.
+    ShellRootPort *rootView() const { return m_rootView; }
+    void setRootView(ShellRootPort *rootView) { m_rootView = rootView; }
 
     int lowestVersion = -1;
     QString lowestVersionUrl = QStringLiteral("");
     int highestVersion = -1;
     QString highestVersionUrl = QStringLiteral("");
 
-    QString viewState() const { return m_viewState; }
+    ViewState viewState() const { return m_viewState; }
     QString statusTitle() const { return m_statusTitle; }
     QString versionTitle() const { return m_versionTitle; }
     QString errorText() const { return m_errorTitle; }
@@ -94,7 +102,7 @@ protected:
     void componentComplete() override;
 
 private:
-    void setViewState(const QString &state);
+    void setViewState(ViewState state);
     void setStatusTitle(const QString &text);
     void setVersionTitle(const QString &text);
     void setErrorText(const QString &text);
@@ -107,7 +115,7 @@ private:
     void decide();
     void open(const QString &url);
 
-    QString m_viewState = QStringLiteral("CHECK");
+    ViewState m_viewState = ViewState::Checking;
     QString m_statusTitle = QStringLiteral("確認版本");
     QString m_versionTitle = QStringLiteral("確認版本");
     QString m_errorTitle = kMustUpdate;
@@ -122,7 +130,7 @@ private:
     int m_maxRetryMs = 60000;
     int m_retryDelay = 1000;
     WebAddressOpener *m_opener;
-    Navigator *m_navigator = nullptr;
+    ShellRootPort *m_rootView = nullptr;
 };
 
 } // namespace zavri

@@ -71,7 +71,7 @@ VersionCheckScreen {
                 }
             }
             Text {
-                objectName: "TITLE1"
+                objectName: "statusTitle"
                 x: 10
                 topPadding: 7
                 leftPadding: 8
@@ -82,7 +82,7 @@ VersionCheckScreen {
                 font.bold: true
             }
             Text {
-                objectName: "TITLE2"
+                objectName: "versionTitle"
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 y: 20
@@ -107,8 +107,8 @@ VersionCheckScreen {
             }
 
             Item {
-                objectName: "CHECK"
-                visible: root.viewState === "CHECK"
+                objectName: "checkingPanel"
+                visible: root.viewState === VersionCheckScreen.ViewState.Checking
                 width: parent.width
                 height: 100
                 BusyIndicator {
@@ -121,33 +121,33 @@ VersionCheckScreen {
             }
 
             Column {
-                objectName: "DOWNLOAD"
-                visible: root.viewState === "DOWNLOAD" || root.viewState === "ERROR"
+                objectName: "updatePanel"
+                visible: root.viewState === VersionCheckScreen.ViewState.UpdateOffered || root.viewState === VersionCheckScreen.ViewState.UpdateRequired
                 width: parent.width
                 height: root.height - 45
                 spacing: 1
 
                 VersionList {
-                    objectName: "CHAT_ROOM_U5_LIST"
+                    objectName: "updateVersionList"
                     width: parent.width
                     height: parent.height - 90 - parent.spacing
                 }
                 Rectangle {
-                    visible: root.viewState === "DOWNLOAD"
+                    visible: root.viewState === VersionCheckScreen.ViewState.UpdateOffered
                     width: parent.width
                     height: 90
                     color: "#EBEBEB"
                     Column {
-                        objectName: "CHAT_ROOM_ALERT_SUBMIT"
+                        objectName: "updateButtons"
                         width: parent.width
                         TextButton {
-                            objectName: "BTN_LATER"
+                            objectName: "laterButton"
                             text: "稍後提醒"
                             color: AppStyle.buttonColor
                             onTapped: root.cancel()
                         }
                         TextButton {
-                            objectName: "BTN_UPDATE"
+                            objectName: "updateButton"
                             text: "立即升級"
                             color: AppStyle.activeButtonColor
                             onTapped: root.downloadNewest()
@@ -155,16 +155,16 @@ VersionCheckScreen {
                     }
                 }
                 Column {
-                    objectName: "ERROR"
-                    visible: root.viewState === "ERROR"
+                    objectName: "mustUpdatePanel"
+                    visible: root.viewState === VersionCheckScreen.ViewState.UpdateRequired
                     width: parent.width
                     height: 90
                     Item {
-                        objectName: "ERROR1"
+                        objectName: "mustUpdateTitleBox"
                         width: parent.width
                         height: 45
                         Text {
-                            objectName: "ERROR_TITLE"
+                            objectName: "mustUpdateTitle"
                             anchors.centerIn: parent
                             topPadding: 7
                             leftPadding: 8
@@ -176,11 +176,11 @@ VersionCheckScreen {
                         }
                     }
                     Row {
-                        objectName: "ERROR_SUBMIT"
+                        objectName: "mustUpdateButtons"
                         width: parent.width
                         height: 45
                         TextButton {
-                            objectName: "BTN_ERROR_UPDATE"
+                            objectName: "mustUpdateButton"
                             text: "立即升級"
                             color: AppStyle.activeButtonColor
                             onTapped: root.downloadNewest()
@@ -190,13 +190,13 @@ VersionCheckScreen {
             }
 
             Column {
-                objectName: "OK"
-                visible: root.viewState === "OK" || root.viewState === "FAIL"
+                objectName: "versionPanel"
+                visible: root.viewState === VersionCheckScreen.ViewState.UpToDate || root.viewState === VersionCheckScreen.ViewState.CheckFailed
                 width: parent.width
                 height: root.height - 45
 
                 VersionList {
-                    objectName: "CHAT_ROOM_VER_LIST"
+                    objectName: "versionList"
                     width: parent.width
                     height: root.height - 93
                 }
@@ -205,11 +205,11 @@ VersionCheckScreen {
                     height: 45
                     color: "#EBEBEB"
                     Row {
-                        objectName: "CHAT_ROOM_ALERT_OK"
+                        objectName: "backButtons"
                         width: parent.width
                         height: 45
                         TextButton {
-                            objectName: "BTN_BACK"
+                            objectName: "backButton"
                             text: "返回"
                             color: AppStyle.buttonColor
                             onTapped: root.cancel()

@@ -7,7 +7,7 @@ VersionRow {
     height: 60
 
     Rectangle {
-        objectName: "FILTER_COLOR"
+        objectName: "background"
         anchors.fill: parent
         color: "#FFFFFF"
     }
@@ -23,13 +23,13 @@ VersionRow {
         width: parent.width - 2
         height: 60
         Column {
-            objectName: "EXLIST_TOP"
+            objectName: "texts"
             x: 40
             width: parent.width - 40
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
             Text {
-                objectName: "TITLE"
+                objectName: "title"
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -39,7 +39,7 @@ VersionRow {
                 font.pixelSize: 18
             }
             Text {
-                objectName: "MEMO"
+                objectName: "notes"
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -192,20 +192,20 @@ private slots:
         QTest::addColumn<QString>("passwordAfter");
 
         const QString rule = QStringLiteral("系統僅接受英文、數字、下劃線、連接字符");
-        QTest::newRow("no account") << "" << "amy123" << "請輸入您的會員帳號" << "NICKNAME" << "amy123";
-        QTest::newRow("account of one letter") << "a" << "amy123" << rule << "NICKNAME" << "amy123";
+        QTest::newRow("no account") << "" << "amy123" << "請輸入您的會員帳號" << "nickname" << "amy123";
+        QTest::newRow("account of one letter") << "a" << "amy123" << rule << "nickname" << "amy123";
         QTest::newRow("account longer than 24")
-            << QString(25, QLatin1Char('a')) << "amy123" << "會員帳號必須大於3個字元" << "NICKNAME" << "amy123";
-        QTest::newRow("doubled underscore") << "ab__cd" << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("leading underscore") << "_ab" << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("trailing dot") << "ab." << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("comma") << "a,b" << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("two marks") << "a_b_c" << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("chinese") << "小美" << "amy123" << rule << "NICKNAME" << "amy123";
-        QTest::newRow("no password") << "amy" << "" << "請輸入您的會員密碼" << "PASSWORD" << "";
-        QTest::newRow("password of five") << "amy" << "12345" << "會員密碼必須大於6個字元" << "PASSWORD" << "";
+            << QString(25, QLatin1Char('a')) << "amy123" << "會員帳號必須大於3個字元" << "nickname" << "amy123";
+        QTest::newRow("doubled underscore") << "ab__cd" << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("leading underscore") << "_ab" << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("trailing dot") << "ab." << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("comma") << "a,b" << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("two marks") << "a_b_c" << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("chinese") << "小美" << "amy123" << rule << "nickname" << "amy123";
+        QTest::newRow("no password") << "amy" << "" << "請輸入您的會員密碼" << "password" << "";
+        QTest::newRow("password of five") << "amy" << "12345" << "會員密碼必須大於6個字元" << "password" << "";
         QTest::newRow("password of 33")
-            << "amy" << QString(33, QLatin1Char('x')) << "會員密碼必須大於6個字元" << "PASSWORD" << "";
+            << "amy" << QString(33, QLatin1Char('x')) << "會員密碼必須大於6個字元" << "password" << "";
         QTest::newRow("underscore between") << "ab_cd" << "abcdef" << "" << "" << "abcdef";
         QTest::newRow("dot between") << "a.b" << "abcdef" << "" << "" << "abcdef";
         QTest::newRow("hyphen between") << "a-b" << "abcdef" << "" << "" << "abcdef";
@@ -840,7 +840,7 @@ private slots:
         QSignalSpy focus(screen.get(), &LoginScreen::focusRequested);
         screen->nicknameAccepted();
         QCOMPARE(focus.count(), 1);
-        QCOMPARE(focus.first().first().toString(), QStringLiteral("PASSWORD"));
+        QCOMPARE(focus.first().first().toString(), QStringLiteral("password"));
     }
 
     void backPageDataReadsNullOnceTheRecordIsGone()

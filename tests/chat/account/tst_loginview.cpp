@@ -102,15 +102,15 @@ private slots:
         // The close mark: 22 x 22, 5 in from the right, 10 down; white at its middle.
         QVERIFY(near(image.pixelColor(360 - 5 - 11, 10 + 11), QColor("#FFFFFF"), 40));
         // The login button's face, and its rim.
-        QQuickItem *login = child("UID_LOGON_BTN");
+        QQuickItem *login = child("loginButton");
         QVERIFY(login);
         const QPointF topLeft = login->mapToScene(QPointF(0, 0));
         QCOMPARE(login->height(), 40.0);
         QVERIFY(near(image.pixelColor(topLeft.toPoint() + QPoint(4, 4)), QColor("#2B6BB3")));
         QVERIFY(near(image.pixelColor(topLeft.toPoint()), QColor("#858993")));
         // The two lower buttons share the row.
-        QQuickItem *reg = child("REG_BTN");
-        QQuickItem *forget = child("FORGET_BTN");
+        QQuickItem *reg = child("registrationButton");
+        QQuickItem *forget = child("passwordResetButton");
         QVERIFY(reg && forget);
         QVERIFY(qAbs(reg->width() - forget->width()) < 1);
         QVERIFY(reg->mapToScene(QPointF(0, 0)).y() > topLeft.y() + 40);
@@ -133,11 +133,11 @@ private slots:
         QImage image = grab();
         image.save(QDir(QCoreApplication::applicationDirPath()).filePath("account_login_busy.png"));
         // The grey veil dims the white input panel.
-        const QPoint panel = centre(child("NICKNAME")) - QPoint(60, 0);
+        const QPoint panel = centre(child("nickname")) - QPoint(60, 0);
         QVERIFY(image.pixelColor(panel).red() < 200);
 
         // Taps on the form are taken by the mask.
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("loginButton")));
         QVERIFY(root.pages.isEmpty());
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("INIT_MSG")));
         QVERIFY(!screen->busy());
@@ -146,8 +146,8 @@ private slots:
 
     void typingFillsTheFormWithinItsRules()
     {
-        QQuickItem *nickname = child("NICKNAME");
-        QQuickItem *password = child("PASSWORD");
+        QQuickItem *nickname = child("nickname");
+        QQuickItem *password = child("password");
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(nickname));
         QTRY_VERIFY(nickname->hasActiveFocus());
         type("Amy_1");
@@ -169,24 +169,24 @@ private slots:
     {
         screen->setNickname("amy");
         screen->setPassword("12345");
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("loginButton")));
         QCOMPARE(screen->message(), QStringLiteral("會員密碼必須大於6個字元"));
-        QTRY_VERIFY(child("PASSWORD")->hasActiveFocus());
-        QCOMPARE(child("PASSWORD")->property("text").toString(), QString());
+        QTRY_VERIFY(child("password")->hasActiveFocus());
+        QCOMPARE(child("password")->property("text").toString(), QString());
         QCOMPARE(root.pages, QStringList{"UP_LOGON"});
 
         screen->setNickname(QString());
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("UID_LOGON_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("loginButton")));
         QCOMPARE(screen->message(), QStringLiteral("請輸入您的會員帳號"));
-        QTRY_VERIFY(child("NICKNAME")->hasActiveFocus());
+        QTRY_VERIFY(child("nickname")->hasActiveFocus());
         QVERIFY(!screen->busy());
     }
 
     void buttonsReachTheRouter()
     {
         screen->backPage = Page::RoomDirectory;
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("REG_BTN")));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("FORGET_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("registrationButton")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("passwordResetButton")));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));
         QCOMPARE(root.pages, (QStringList{"UP_REG", "UP_PASSWORD", "A_LIST"}));
     }

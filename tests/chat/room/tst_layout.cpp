@@ -109,7 +109,7 @@ private slots:
         std::unique_ptr<QQuickItem> item(make("qrc:/qt/qml/Zavri/Lists/RoomDirectoryScreenView.qml"));
         auto *dir = qobject_cast<RoomDirectoryScreen *>(item.get());
         QVERIFY(dir);
-        auto *list = named<QQuickItem>(dir, "CHAT_ROOM_LIST");
+        auto *list = named<QQuickItem>(dir, "roomList");
         QVERIFY(list);
         QCOMPARE(list->y(), 46.0);
         QCOMPARE(list->height(), 480.0 - 46);

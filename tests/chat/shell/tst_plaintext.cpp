@@ -563,12 +563,12 @@ private slots:
         QTest::addColumn<Fill>("fill");
         QTest::addColumn<QStringList>("named");
         const QString rowText = QStringLiteral("rowText");
-        QTest::newRow("room directory row") << Fill(directoryRow) << QStringList{"MID", "TITLE", "NAME"};
+        QTest::newRow("room directory row") << Fill(directoryRow) << QStringList{"roomNumber", "title", "hostName"};
         QTest::newRow("person row") << Fill(personRow) << QStringList{"UID", "NAME"};
         QTest::newRow("conversation row, own line") << Fill(conversationRowOwnLine) << QStringList{"UID", "NAME", "MEMO"};
         QTest::newRow("conversation row, partner's line") << Fill(conversationRowPartnersLine) << QStringList{"UID", "NAME"};
         QTest::newRow("room screen") << Fill(roomScreen) << QStringList{"CHAT_ROOM_A_TITLE", "TO_NAME"};
-        QTest::newRow("version row") << Fill(versionRow) << QStringList{"TITLE", "MEMO"};
+        QTest::newRow("version row") << Fill(versionRow) << QStringList{"title", "notes"};
         QTest::newRow("room message row") << Fill(roomMessageRow) << QStringList{"nameLabel", "toNameLabel", rowText};
         QTest::newRow("room message row, escaped text") << Fill(roomMessageRowEscaped) << QStringList{rowText};
         QTest::newRow("private message row") << Fill(privateMessageRow) << QStringList{"nameLabel", rowText};

@@ -104,7 +104,17 @@ private slots:
         QCOMPARE(child(stage.root, "VersionCheckScreen")->z(), 150.0);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->z(), 100.0);
         QVERIFY(stage.root->loginScreen()->rootView() == stage.root);
-        QVERIFY(stage.root->tabBar()->navigator() == stage.root);
+        QVERIFY(stage.root->tabBar()->rootView() == stage.root);
+        // Every screen, stand-ins too, holds the root view through its
+        // folder's port.
+        QVERIFY(stage.root->versionCheckScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->personListScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->blockListScreen()->rootView() == stage.root);
+        QVERIFY(stage.root->unblockPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->personPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->roomMemberPanel()->rootView() == stage.root);
+        QVERIFY(stage.root->conversationPage()->rootView() == stage.root);
+        QVERIFY(stage.root->partnerMenu()->rootView() == stage.root);
     }
 
     void router_data()
@@ -120,15 +130,15 @@ private slots:
         QTest::newRow("contact lists") << Page::PersonLists << Page::PersonLists << "PersonListScreen" << ""
                                        << "U_LIST";
         QTest::newRow("conversations") << Page::Conversations << Page::PersonLists << "PersonListScreen"
-                                       << "U_LIST: SHOW U3_LIST" << "U_LIST";
+                                       << "U_LIST: showTab U3_LIST" << "U_LIST";
         QTest::newRow("friends") << Page::Friends << Page::PersonLists << "PersonListScreen"
-                                 << "U_LIST: SHOW U4_LIST" << "U_LIST";
-        QTest::newRow("block list") << Page::BlockList << Page::Login << "BlockListScreen" << "U6_LIST: ENTER" << "-";
+                                 << "U_LIST: showTab U4_LIST" << "U_LIST";
+        QTest::newRow("block list") << Page::BlockList << Page::Login << "BlockListScreen" << "U6_LIST: enter" << "-";
         QTest::newRow("room directory") << Page::RoomDirectory << Page::RoomDirectory << "RoomDirectoryScreen"
                                         << "tab bar: rooms" << "A_LIST";
         QTest::newRow("conversation") << Page::Conversation << Page::Login << "ConversationPage" << "" << "-";
         QTest::newRow("room") << Page::Room << Page::Login << "RoomPage" << "" << "-";
-        QTest::newRow("member menu") << Page::MemberMenu << Page::MemberMenu << "" << "UP_MENU: ENTER" << "-";
+        QTest::newRow("member menu") << Page::MemberMenu << Page::MemberMenu << "" << "UP_MENU: enter" << "-";
         QTest::newRow("version check") << Page::VersionCheck << Page::VersionCheck << "VersionCheckScreen" << ""
                                        << "-";
         for (Page page : {Page::Registration, Page::PasswordReset, Page::Profile, Page::PasswordChange,
@@ -193,7 +203,7 @@ private slots:
         const QStringList order = stage.childOrder();
         stage.root->showPage(Page::Conversations, QStringLiteral("other"));
         QCOMPARE(stage.childOrder(), order);
-        QCOMPARE(stage.root->personListScreen()->calls(), (QStringList{"SHOW U3_LIST", "SHOW U3_LIST"}));
+        QCOMPARE(stage.root->personListScreen()->calls(), (QStringList{"showTab U3_LIST", "showTab U3_LIST"}));
     }
 
     // Pages are asked for by type; only the system names of the table map
@@ -260,18 +270,24 @@ private slots:
         QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::MemberMenuChild);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"ENTER"});
+        QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"enter"});
+        QVERIFY(stage.root->memberMenuScreen()->rootView() == stage.root);
 
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
         stage.root->showPage(Page::MemberMenu, QString());
         QCOMPARE(stage.root->stateChild(AppRoot::MemberMenuChild), menu.data());
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"ENTER", "ENTER"}));
+        QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"enter", "enter"}));
 
         for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
             stage.root->showPage(page, QString());
             QCOMPARE(stage.childOrder().first(), QString::fromLatin1(screen));
         }
+        // State screens made later reach the root view through their ports too.
+        QVERIFY(qobject_cast<RegistrationScreen *>(stage.root->stateChild(AppRoot::RegistrationChild))->rootView()
+                == stage.root);
+        QVERIFY(qobject_cast<VerificationScreen *>(stage.root->stateChild(AppRoot::VerificationChild))->rootView()
+                == stage.root);
         stage.root->showPage(Page::PasswordReset, QString());
         QStringList order = stage.childOrder();
         QCOMPARE(order.indexOf("PasswordResetScreen"), order.indexOf("RoomDirectoryScreen") + 1);
@@ -320,7 +336,7 @@ private slots:
         QCOMPARE(stage.root->privateConnectionObject()->objectName(), QStringLiteral("PrivateConnection"));
 
         // The silent version check went out and stays hidden.
-        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), QStringLiteral("OK"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), VersionCheckScreen::ViewState::UpToDate, 10000);
         QCOMPARE(service.requests(VersionService::kPath).size(), 1);
         QVERIFY(!stage.root->versionCheckScreen()->isVisible());
         QVERIFY(service.requests(kLogon).isEmpty()); // nobody to log in
@@ -462,12 +478,12 @@ private slots:
         QTest::addColumn<QString>("entry"); // "screen: call" recorded
 
         QTest::newRow("conversation") << "UP_CHAT" << Page::Login << "LoginScreen"
-                                      << "U_LIST: CHAT_GO 10002 A_CHAT";
+                                      << "U_LIST: openConversation 10002 A_CHAT";
         // The room host switches to the room page and makes its first room
         // view a moment later (below).
         QTest::newRow("room") << "A_CHAT" << Page::Login << "RoomPage" << "";
-        QTest::newRow("friends") << "U3_LIST" << Page::PersonLists << "PersonListScreen" << "U_LIST: SHOW U3_LIST";
-        QTest::newRow("tab bar setup") << "SETUP" << Page::MemberMenu << "" << "UP_MENU: ENTER";
+        QTest::newRow("friends") << "U3_LIST" << Page::PersonLists << "PersonListScreen" << "U_LIST: showTab U3_LIST";
+        QTest::newRow("tab bar setup") << "SETUP" << Page::MemberMenu << "" << "UP_MENU: enter";
     }
     void loginGoesOnThroughTheRootView()
     {
@@ -582,7 +598,7 @@ private slots:
         port->setRoomMemberPanelVisible(true);
         QVERIFY(root->roomMemberPanel()->isVisible());
         port->roomMemberPanelSetData(&person, Page::Room, QVariant());
-        QCOMPARE(root->roomMemberPanel()->calls(), QStringList{"SET_DATA 10003 A_CHAT"});
+        QCOMPARE(root->roomMemberPanel()->calls(), QStringList{"setPerson 10003 A_CHAT"});
         port->setRoomMemberPanelVisible(false);
         QVERIFY(!root->roomMemberPanel()->isVisible());
 
@@ -592,7 +608,7 @@ private slots:
         QVERIFY(!root->partnerMenu()->isVisible());
 
         port->openConversation(&person, Page::Room, QVariant());
-        QCOMPARE(root->personListScreen()->calls(), QStringList{"CHAT_GO 10003 A_CHAT"});
+        QCOMPARE(root->personListScreen()->calls(), QStringList{"openConversation 10003 A_CHAT"});
     }
 
     void mustUpdateKeepsVersionScreenInFront()
@@ -601,7 +617,7 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         stage.root->init();
-        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), QStringLiteral("ERROR"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stage.root->versionCheckScreen()->viewState(), VersionCheckScreen::ViewState::UpdateRequired, 10000);
         QVERIFY(stage.root->versionCheckScreen()->isVisible());
         stage.root->showPage(Page::Conversations, QString());
         QVERIFY(stage.root->versionCheckScreen()->isVisible());

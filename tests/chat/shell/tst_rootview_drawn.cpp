@@ -42,18 +42,18 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         VersionCheckScreen *ver = stage.root->versionCheckScreen();
-        auto *title = ver->findChild<QQuickItem *>(QStringLiteral("TITLE1"));
+        auto *title = ver->findChild<QQuickItem *>(QStringLiteral("statusTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("確認版本"));
         ver->checkVersion(true);
         QCOMPARE(title->property("text").toString(), QStringLiteral("版本確認中請稍候.."));
-        auto *check = ver->findChild<QQuickItem *>(QStringLiteral("CHECK"));
+        auto *check = ver->findChild<QQuickItem *>(QStringLiteral("checkingPanel"));
         QVERIFY(check->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(ver->viewState(), QStringLiteral("OK"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ver->viewState(), VersionCheckScreen::ViewState::UpToDate, 10000);
         QVERIFY(!check->isVisible());
-        QVERIFY(ver->findChild<QQuickItem *>(QStringLiteral("BTN_BACK"))->isVisible());
+        QVERIFY(ver->findChild<QQuickItem *>(QStringLiteral("backButton"))->isVisible());
         QCOMPARE(title->property("text").toString(), QStringLiteral("你目前使用的是最新版本"));
-        auto *list = ver->findChild<QQuickItem *>(QStringLiteral("CHAT_ROOM_VER_LIST"));
+        auto *list = ver->findChild<QQuickItem *>(QStringLiteral("versionList"));
         QCOMPARE(list->property("count").toInt(), 1);
 
         // The notice: only the close mark hides it.

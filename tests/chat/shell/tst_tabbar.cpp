@@ -2,7 +2,7 @@
 // unread badges, also as drawn by its QML view.
 #include "ShellFixture.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "chat/shell/TabBar.h"
 #include "model/PersonLists.h"
 #include "model/UserModel.h"
@@ -16,7 +16,7 @@ using namespace zavri;
 
 namespace {
 
-struct FakeNavigator : Navigator {
+struct FakeNavigator : ShellRootPort {
     QStringList pages;
     void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
 };
@@ -88,7 +88,7 @@ private slots:
         PersonLists::setAfterLoginData(QStringLiteral("old"));
         FakeNavigator navigator;
         TabBar bar;
-        bar.setNavigator(&navigator);
+        bar.setRootView(&navigator);
 
         QVERIFY(QMetaObject::invokeMethod(&bar, tap.toLatin1().constData()));
 
@@ -106,7 +106,7 @@ private slots:
     {
         FakeNavigator navigator;
         TabBar bar;
-        bar.setNavigator(&navigator);
+        bar.setRootView(&navigator);
         bar.markRoomDirectory();
         QVERIFY(navigator.pages.isEmpty());
         QCOMPARE(bar.roomsTabColor(), QColor("#707C8D"));
@@ -171,8 +171,8 @@ private slots:
         auto *bar = qobject_cast<TabBar *>(object.get());
         QVERIFY(bar);
         FakeNavigator navigator;
-        bar->setNavigator(&navigator);
-        auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("BTN_U3_LIST"));
+        bar->setRootView(&navigator);
+        auto *u3 = bar->findChild<QQuickItem *>(QStringLiteral("conversationsTab"));
         QVERIFY(u3);
         QCOMPARE(u3->property("text").toString(), QStringLiteral("閒聊"));
         QCOMPARE(u3->width(), (360.0 - 6) / 4);
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#000000"));
         bar->showConversations();
         QCOMPARE(u3->property("color").value<QColor>(), QColor("#707C8D"));
-        auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("BTN_A_LIST"));
+        auto *rooms = bar->findChild<QQuickItem *>(QStringLiteral("roomsTab"));
         QCOMPARE(rooms->property("color").value<QColor>(), QColor("#394353"));
     }
 };

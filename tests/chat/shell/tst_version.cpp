@@ -3,7 +3,7 @@
 // with replies it cannot use.
 #include "ShellFixture.h"
 
-#include "chat/comps/Navigator.h"
+#include "chat/shell/ShellRootPort.h"
 #include "chat/shell/VersionCheckScreen.h"
 #include "chat/shell/VersionRow.h"
 #include "model/PersonLists.h"
@@ -19,10 +19,11 @@ using namespace zavri;
 using zavri::test::TestWebService;
 using zavri::test::VersionService;
 using Entries = QList<VersionService::Entry>;
+using State = VersionCheckScreen::ViewState;
 
 namespace {
 
-struct FakeNavigator : Navigator {
+struct FakeNavigator : ShellRootPort {
     QStringList pages;
     void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
 };
@@ -47,13 +48,13 @@ struct Screen {
     QList<QUrl> &opened = opener.opened;
     Screen()
     {
-        ver.setNavigator(&navigator);
+        ver.setRootView(&navigator);
         ver.setVisible(false);
         ver.setWebAddressOpener(&opener);
     }
     bool waitForResult(int ms = 10000)
     {
-        return QTest::qWaitFor([this] { return ver.viewState() != QLatin1String("CHECK"); }, ms);
+        return QTest::qWaitFor([this] { return ver.viewState() != State::Checking; }, ms);
     }
 };
 
@@ -92,7 +93,7 @@ private slots:
     {
         QTest::addColumn<Entries>("entries");
         QTest::addColumn<bool>("show");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<State>("state");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QString>("title1");
         QTest::addColumn<int>("listed");
@@ -100,26 +101,26 @@ private slots:
         const QString ok = QStringLiteral("你目前使用的是最新版本");
         const QString offer = QStringLiteral("你目前使用的不是最新版本可以選擇立即升級");
         const QString must = QStringLiteral("你必需更新版本才能進入");
-        QTest::newRow("only our version, silent") << Entries{entry("80000014")} << false << "OK" << false << ok << 1;
-        QTest::newRow("only our version, shown") << Entries{entry("80000014")} << true << "OK" << true << ok << 1;
-        QTest::newRow("one below, one above") << Entries{entry("80000010"), entry("80000020")} << false << "DOWNLOAD"
+        QTest::newRow("only our version, silent") << Entries{entry("80000014")} << false << State::UpToDate << false << ok << 1;
+        QTest::newRow("only our version, shown") << Entries{entry("80000014")} << true << State::UpToDate << true << ok << 1;
+        QTest::newRow("one below, one above") << Entries{entry("80000010"), entry("80000020")} << false << State::UpdateOffered
                                               << true << offer << 2;
         QTest::newRow("equal to lowest, below highest") << Entries{entry("80000014"), entry("80000015")} << false
-                                                        << "DOWNLOAD" << true << offer << 2;
-        QTest::newRow("below every version") << Entries{entry("80000015"), entry("80000030")} << false << "ERROR"
+                                                        << State::UpdateOffered << true << offer << 2;
+        QTest::newRow("below every version") << Entries{entry("80000015"), entry("80000030")} << false << State::UpdateRequired
                                              << true << must << 2;
-        QTest::newRow("above every version") << Entries{entry("70000000"), entry("80000013")} << false << "OK"
+        QTest::newRow("above every version") << Entries{entry("70000000"), entry("80000013")} << false << State::UpToDate
                                              << false << ok << 2;
-        QTest::newRow("empty list, first check") << Entries{} << false << "OK" << false << ok << 0;
+        QTest::newRow("empty list, first check") << Entries{} << false << State::UpToDate << false << ok << 0;
         QTest::newRow("same number twice") << Entries{entry("80000020", "https://a/"), entry("80000020", "https://b/")}
-                                           << false << "ERROR" << true << must << 1;
-        QTest::newRow("numeric text with spaces") << Entries{entry(" 80000015 ")} << false << "ERROR" << true << must << 1;
+                                           << false << State::UpdateRequired << true << must << 1;
+        QTest::newRow("numeric text with spaces") << Entries{entry(" 80000015 ")} << false << State::UpdateRequired << true << must << 1;
     }
     void decisionTable()
     {
         QFETCH(Entries, entries);
         QFETCH(bool, show);
-        QFETCH(QString, state);
+        QFETCH(State, state);
         QFETCH(bool, visible);
         QFETCH(QString, title1);
         QFETCH(int, listed);
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(s.ver.isVisible(), visible);
         QCOMPARE(s.ver.statusTitle(), title1);
         QCOMPARE(s.ver.versionTitle(), QStringLiteral("V0.1"));
-        QCOMPARE(s.ver.mustUpdate(), state == QLatin1String("ERROR"));
+        QCOMPARE(s.ver.mustUpdate(), state == State::UpdateRequired);
         QCOMPARE(PersonLists::versions()->length(), listed);
     }
 
@@ -145,7 +146,7 @@ private slots:
         Screen s;
         s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        QCOMPARE(s.ver.viewState(), State::UpdateOffered);
         s.ver.downloadNewest();
         s.ver.downloadLowest();
         // Among equal lowest numbers the first gives the address.
@@ -162,7 +163,7 @@ private slots:
         Screen s;
         s.ver.checkVersion(false);
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
+        QCOMPARE(s.ver.viewState(), State::UpToDate);
         QCOMPARE(s.ver.lowestVersion, 80000010);
 
         VersionService::install(service, {entry("80000016")});
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(s.waitForResult());
         QCOMPARE(s.ver.lowestVersion, 80000010); // never raised
         QCOMPARE(s.ver.highestVersion, 80000016);
-        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        QCOMPARE(s.ver.viewState(), State::UpdateOffered);
         QCOMPARE(PersonLists::versions()->length(), 3); // omitted versions stay listed
     }
 
@@ -187,10 +188,10 @@ private slots:
         Screen fresh;
         fresh.ver.checkVersion(false);
         QVERIFY(fresh.waitForResult());
-        QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
+        QCOMPARE(fresh.ver.viewState(), State::UpdateRequired);
         fresh.ver.cancel();
         QVERIFY(fresh.navigator.pages.isEmpty());
-        QCOMPARE(fresh.ver.viewState(), QStringLiteral("ERROR"));
+        QCOMPARE(fresh.ver.viewState(), State::UpdateRequired);
         QCOMPARE(fresh.ver.errorText(), QStringLiteral("你必需更新版本才能進入"));
     }
 
@@ -228,13 +229,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(service.requests(VersionService::kPath).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(PersonLists::versions()->length(), listed, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!silent.ver.checkRunning(), 10000);
-        QCOMPARE(silent.ver.viewState(), QStringLiteral("CHECK"));
+        QCOMPARE(silent.ver.viewState(), State::Checking);
         QVERIFY(!silent.ver.isVisible());
 
         Screen shown;
         shown.ver.checkVersion(true);
         QVERIFY(shown.waitForResult());
-        QCOMPARE(shown.ver.viewState(), QStringLiteral("FAIL"));
+        QCOMPARE(shown.ver.viewState(), State::CheckFailed);
         QVERIFY(shown.ver.isVisible());
         QVERIFY(!shown.ver.mustUpdate());
         shown.ver.cancel();
@@ -248,7 +249,7 @@ private slots:
         Screen s;
         s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.viewState(), QStringLiteral("FAIL"));
+        QCOMPARE(s.ver.viewState(), State::CheckFailed);
         QVERIFY(!s.ver.checkRunning()); // not retried
     }
 
@@ -263,13 +264,13 @@ private slots:
         s.ver.checkVersion(true);
         QTRY_VERIFY_WITH_TIMEOUT(service.requests(VersionService::kPath).size() >= 4, 15000);
         QCOMPARE(s.ver.nextRetryDelay(), 80); // 20, 40, 80, then capped
-        QCOMPARE(s.ver.viewState(), QStringLiteral("CHECK"));
+        QCOMPARE(s.ver.viewState(), State::Checking);
 
         // The service answers again: the next attempt decides, and the pause
         // starts over.
         VersionService::install(service, {entry("80000014"), entry("80000020")});
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.viewState(), QStringLiteral("DOWNLOAD"));
+        QCOMPARE(s.ver.viewState(), State::UpdateOffered);
         QCOMPARE(s.ver.nextRetryDelay(), 20);
         QVERIFY(!s.ver.checkRunning());
         settings.webTimeoutMs = 30000;
@@ -285,7 +286,7 @@ private slots:
         VersionService::install(service, {entry("80000014")});
         s.ver.checkVersion(true);
         QVERIFY(s.waitForResult());
-        QCOMPARE(s.ver.viewState(), QStringLiteral("OK"));
+        QCOMPARE(s.ver.viewState(), State::UpToDate);
         QVERIFY(!s.ver.checkRunning()); // the hanging one was dropped
         QCOMPARE(service.requests(VersionService::kPath).size(), 2);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/lists/ListsRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,14 +9,14 @@
 namespace zavri {
 
 // Stand-in for the block list.
-class BlockListScreen : public StandInScreen {
+class BlockListScreen : public StandInScreen, public RootViewLink<ListsRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:
     explicit BlockListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("黑名單"), parent) {}
 
-    // Refreshes the empty-list notice.
-    Q_INVOKABLE void ENTER() { record(QStringLiteral("ENTER")); }
+    // The screen is entered: refreshes the empty-list notice.
+    Q_INVOKABLE void enter() { record(QStringLiteral("enter")); }
 };
 
 } // namespace zavri

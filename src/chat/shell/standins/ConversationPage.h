@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/private/ConversationRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 #include "chat/connection/ports/ConversationPort.h"
 
@@ -8,7 +10,7 @@
 namespace zavri {
 
 // Stand-in for the private-conversation host.
-class ConversationPage : public StandInScreen, public ConversationHostPort {
+class ConversationPage : public StandInScreen, public RootViewLink<ConversationRootPort>, public ConversationHostPort {
     Q_OBJECT
     QML_ELEMENT
 public:

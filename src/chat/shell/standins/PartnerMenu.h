@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/private/ConversationRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the partner menu.
-class PartnerMenu : public StandInScreen {
+class PartnerMenu : public StandInScreen, public RootViewLink<ConversationRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/profile/ProfileRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the password change.
-class PasswordChangeScreen : public StandInScreen {
+class PasswordChangeScreen : public StandInScreen, public RootViewLink<ProfileRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/account/AccountRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the password reset.
-class PasswordResetScreen : public StandInScreen {
+class PasswordResetScreen : public StandInScreen, public RootViewLink<AccountRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:

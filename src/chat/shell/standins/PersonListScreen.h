@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/lists/ListsRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 #include "chat/connection/ports/ContactListPort.h"
 #include "model/UserModel.h"
@@ -11,19 +13,19 @@
 namespace zavri {
 
 // Stand-in for the contact lists: conversations, friends and invitations.
-class PersonListScreen : public StandInScreen, public ContactListPort {
+class PersonListScreen : public StandInScreen, public RootViewLink<ListsRootPort>, public ContactListPort {
     Q_OBJECT
     QML_ELEMENT
 public:
     explicit PersonListScreen(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊名單"), parent) {}
 
     // Opens the tab of the page (conversations or friends).
-    void SHOW(Page page) { record(QStringLiteral("SHOW ") + pageName(page)); }
+    void showTab(Page page) { record(QStringLiteral("showTab ") + pageName(page)); }
     // Opens the conversation with person, remembering the page to go back to.
-    void CHAT_GO(UserModel *person, Page backPage, const QVariant &backPageData)
+    void openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
     {
         Q_UNUSED(backPageData);
-        record(QStringLiteral("CHAT_GO ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
+        record(QStringLiteral("openConversation ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
                pageName(backPage));
     }
 

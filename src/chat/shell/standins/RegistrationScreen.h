@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/account/AccountRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the registration.
-class RegistrationScreen : public StandInScreen {
+class RegistrationScreen : public StandInScreen, public RootViewLink<AccountRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:

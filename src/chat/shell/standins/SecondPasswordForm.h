@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/profile/ProfileRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the second password-change form.
-class SecondPasswordForm : public StandInScreen {
+class SecondPasswordForm : public StandInScreen, public RootViewLink<ProfileRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:

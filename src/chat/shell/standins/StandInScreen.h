@@ -1,18 +1,17 @@
 #pragma once
 
-#include "chat/comps/Navigator.h"
-
 #include <QQuickItem>
 #include <QStringList>
 
 namespace zavri {
 
 // Base of the screens whose real implementation comes later. A stand-in has
-// the screen's class name, a title to show, the router every screen
-// gets from the root view, and the operations the root view calls, each of
-// which only records the call ("SHOW U3_LIST", "ENTER", ...) so tests can see
-// it. A real screen replaces its stand-in by providing the same class name,
-// the same operations and a way to reach the root view.
+// the screen's class name, a title to show, the link to the root view through
+// the port of its real screen's folder (RootViewLink: setRootView()), and the
+// operations the root view calls, each of which only records the call
+// ("showTab U3_LIST", "enter", ...) so tests can see it. A real screen
+// replaces its stand-in by providing the same class name, the same
+// operations and setRootView() taking the same port.
 class StandInScreen : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -32,10 +31,6 @@ public:
         emit callsChanged();
     }
 
-    // The router this screen asks for pages; set by the root view.
-    Navigator *navigator() const { return m_navigator; }
-    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
-
 signals:
     void callsChanged();
 
@@ -47,7 +42,6 @@ protected:
     }
 
 private:
-    Navigator *m_navigator = nullptr;
     QString m_title;
     QStringList m_calls;
 };

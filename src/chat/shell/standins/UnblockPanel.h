@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/lists/ListsRootPort.h"
+#include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 namespace zavri {
 
 // Stand-in for the block-list action panel.
-class UnblockPanel : public StandInScreen {
+class UnblockPanel : public StandInScreen, public RootViewLink<ListsRootPort> {
     Q_OBJECT
     QML_ELEMENT
 public:
