@@ -93,7 +93,7 @@ int main(int argc, char **argv)
                        mood ? QString::number(i % 32 + 1) : QString(), i % 101 == 0 ? QStringLiteral("GIFT_100") : QString(),
                        QString(), QStringLiteral("0x333333"), QStringLiteral("12")}));
         if (i % 50 == 0)
-            transcript.ALERT(QStringLiteral("system %1").arg(i));
+            transcript.addSystemMessage(QStringLiteral("system %1").arg(i));
         app.processEvents();
         const long rss = rssKb();
         peak = qMax(peak, rss);

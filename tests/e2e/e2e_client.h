@@ -151,7 +151,7 @@ public:
     void setOnlineTabLabel(const QString &text) override { tabLabel = text; }
     void showSystemMessage(const QString &, const QString &, const QString &, const QString &text) override
     {
-        chat.ALERT(text);
+        chat.addSystemMessage(text);
     }
     void showChatPage() override {}
     void showInitialPage() override {}

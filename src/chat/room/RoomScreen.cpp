@@ -247,7 +247,7 @@ bool RoomScreen::requireMember()
 
 void RoomScreen::showSystemMessage(const QString &, const QString &, const QString &, const QString &text)
 {
-    m_transcript->ALERT(text);
+    m_transcript->addSystemMessage(text);
 }
 
 void RoomScreen::setOnlineTabLabel(const QString &text)
@@ -284,7 +284,7 @@ void RoomScreen::sendTypedLine()
     // Without the room link the line could not reach the room: it stays in
     // the input for another try.
     if (!roomLinkUp()) {
-        m_transcript->ALERT(RoomWebApi::lineNotSentText());
+        m_transcript->addSystemMessage(RoomWebApi::lineNotSentText());
         return;
     }
     const UserModel *to = m_inputBar->addressee();
@@ -329,7 +329,7 @@ void RoomScreen::chooseEmoticon(int index)
     if (!requireMember())
         return;
     if (!roomLinkUp()) {
-        m_transcript->ALERT(RoomWebApi::lineNotSentText());
+        m_transcript->addSystemMessage(RoomWebApi::lineNotSentText());
         return;
     }
     QString mood = e->CODE;

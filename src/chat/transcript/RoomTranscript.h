@@ -21,7 +21,7 @@ public:
 
     // RoomTranscriptPort
     void addLine(const ChatLine &line) override { showLine(line); }
-    void addSystemMessage(const QString &text) override { TranscriptBase::ALERT(text); }
+    void addSystemMessage(const QString &text) override { TranscriptBase::addSystemMessage(text); }
     void addEntryNotice(UserModel *user) override;
     void addExitNotice(UserModel *user) override;
     void reset() override { clear(); }

@@ -207,7 +207,7 @@ void TranscriptBase::clear()
 
 // --- system messages -----------------------------------------------------
 
-void TranscriptBase::ALERT(const QString &text)
+void TranscriptBase::addSystemMessage(const QString &text)
 {
     if (text == QLatin1String("0"))
         return;

@@ -92,7 +92,7 @@ public:
     int delayTime() const;
 
     // --- operations ---
-    Q_INVOKABLE void ALERT(const QString &text);
+    Q_INVOKABLE void addSystemMessage(const QString &text);
     // Brings the newest row into view after a short delay, when the rows fill
     // the area, new rows are followed and no touch holds the list; requests
     // within the delay fold into one.

@@ -89,7 +89,7 @@ private slots:
         RoomConnection *fms = v->session()->connection();
         RoomWebApi *http = v->session()->webApi();
         QVERIFY(v->memberList()->length() >= 1);
-        v->transcript()->ALERT(QStringLiteral("舊房間"));
+        v->transcript()->addSystemMessage(QStringLiteral("舊房間"));
         w->root->pages.clear();
 
         w->choose(QStringLiteral("1002"));
@@ -117,7 +117,7 @@ private slots:
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
-        v->transcript()->ALERT(QStringLiteral("留著"));
+        v->transcript()->addSystemMessage(QStringLiteral("留著"));
         const int rows = v->transcript()->rows()->rowCount();
         const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
         w->choose(QStringLiteral("1001"));
@@ -200,7 +200,7 @@ private slots:
         RoomScreen *v = w->view();
         QTRY_VERIFY(v->memberList()->length() >= 1);
         v->addressTo(v->memberList()->at(0));
-        v->transcript()->ALERT(QStringLiteral("訊息"));
+        v->transcript()->addSystemMessage(QStringLiteral("訊息"));
         QVERIFY(v->transcript()->rows()->rowCount() > 0);
 
         v->leaveRoom();

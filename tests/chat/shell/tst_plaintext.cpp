@@ -260,7 +260,7 @@ QQuickItem *systemRow(Stage &s, const QString &value)
 {
     s.registries();
     auto *t = s.keep<RoomTranscript>();
-    t->ALERT(value);
+    t->addSystemMessage(value);
     return s.transcriptView(t);
 }
 

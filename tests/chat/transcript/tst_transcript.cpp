@@ -564,11 +564,11 @@ void TranscriptTest::alert()
 {
     Fixture<RoomTranscript> f;
     f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7)).toMSecsSinceEpoch());
-    f.t.ALERT(QStringLiteral("0"));
+    f.t.addSystemMessage(QStringLiteral("0"));
     QCOMPARE(f.t.rows()->size(), 0);
     QCOMPARE(f.t.messageCount, 0);
-    f.t.ALERT(QStringLiteral("連線完成 <b>x</b>"));
-    f.t.ALERT(QString());
+    f.t.addSystemMessage(QStringLiteral("連線完成 <b>x</b>"));
+    f.t.addSystemMessage(QString());
     QCOMPARE(f.t.messageCount, 2);
     const Row &r = f.t.rows()->at(0);
     QCOMPARE(int(r.kind), int(Row::System));
@@ -582,7 +582,7 @@ void TranscriptTest::alert()
     QVERIFY(f.t.rows()->at(1).html.contains(QStringLiteral("系統訊息 : </span>")));
     QCOMPARE(f.t.rowWidth, 348);
     f.t.setColorStyle(QStringLiteral("x"));
-    f.t.ALERT(QStringLiteral("plain"));
+    f.t.addSystemMessage(QStringLiteral("plain"));
     QCOMPARE(f.t.rows()->at(2).fill, QStringLiteral("#EEEEEE"));
 }
 
@@ -665,7 +665,7 @@ void TranscriptTest::privateTrim()
     Fixture<PrivateTranscript> f;
     for (int i = 0; i < 48; ++i)
         padd(f.t, PLine{});
-    f.t.ALERT(QStringLiteral("note")); // system rows count too
+    f.t.addSystemMessage(QStringLiteral("note")); // system rows count too
     padd(f.t, PLine{});
     f.clock.frame();
     QCOMPARE(f.t.rows()->size(), 44);

@@ -307,7 +307,7 @@ void TranscriptViewTest::liveView()
     say(t, 1, "1001", "Ann", "0", photo("1001"), "大家好 (|1|) hello <b>not bold</b>", {}, {}, {}, "#CC0000");
     say(t, 2, "1000", "Me", "1", "", "我的訊息", {}, {}, "Bob");
     say(t, 3, "1002", "Bob", "1", photo("1002"), "A gift for everybody", {}, "GIFT_100");
-    t.ALERT("連線完成");
+    t.addSystemMessage("連線完成");
     auto *out = new UserModel(&owner);
     out->memberId = "1007";
     out->setNAME("Jason");
