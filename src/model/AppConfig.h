@@ -51,8 +51,8 @@ public:
     bool microphoneEchoSuppression = true;
     quint32 microphoneVolume = 50;
     QString microphoneState = QStringLiteral("1");
-    quint32 SETUP_VIDEO_W = 320;
-    quint32 SETUP_VIDEO_H = 240;
+    quint32 setupVideoWidth = 320;
+    quint32 setupVideoHeight = 240;
     QPointer<QObject> deviceCamera; // the device camera in use, when any
     QPointer<QObject> deviceMicrophone; // the device microphone in use, when any
     QPointer<QObject> cameraPublisher; // the camera publisher, when one is made

@@ -23,15 +23,15 @@ namespace {
 struct ModelState
 {
     AppState *instance = nullptr; // parent of the records and lists below
-    AModel *startupHost = nullptr;
-    CHAT_ROOMModel *startupRoomData = nullptr;
-    CHAT_ROOMModel *startupRoom = nullptr;
+    StartupHost *startupHost = nullptr;
+    StartupRoom *startupRoomData = nullptr;
+    StartupRoom *startupRoom = nullptr;
     RoomModel *room = nullptr;
     UserModel *user = nullptr;
     AppConfig *config = nullptr;
     VersionEntry *version = nullptr;
-    MENUList *visitorMenu = nullptr;
-    MENUList *memberMenu = nullptr;
+    MenuList *visitorMenu = nullptr;
+    MenuList *memberMenu = nullptr;
     std::unique_ptr<SecondsClock> secondsClock;
     std::unique_ptr<LoginStore> loginStore;
     QHash<QString, QVariant> values;
@@ -52,21 +52,21 @@ ModelState &state()
 
 void setMenuFromItem(MenuEntry *entry, const MenuEntry *item)
 {
-    entry->ID = item->ID;
-    entry->TYPE = item->TYPE;
-    entry->SORT = item->SORT;
-    entry->TITLE = item->TITLE;
-    entry->ICON = item->ICON;
-    entry->DESC = item->DESC;
-    entry->DATA = item->DATA;
-    entry->EVENT = item->EVENT;
-    entry->MEMO = item->MEMO;
+    entry->id = item->id;
+    entry->type = item->type;
+    entry->sortOrder = item->sortOrder;
+    entry->title = item->title;
+    entry->icon = item->icon;
+    entry->description = item->description;
+    entry->data = item->data;
+    entry->eventName = item->eventName;
+    entry->memo = item->memo;
 }
 
-int findMenu(MENUList *list, const QString &id)
+int findMenu(MenuList *list, const QString &id)
 {
     for (int i = 0; i < list->length(); ++i) {
-        if (list->at(i)->ID == id)
+        if (list->at(i)->id == id)
             return i;
     }
     return -1;
@@ -102,14 +102,14 @@ void AppState::create(const StoreOptions &store)
     SecondsClock::setClock(nullptr);
 
     st.instance = new AppState();
-    st.startupHost = new AModel(st.instance);
-    st.startupRoomData = new CHAT_ROOMModel(st.instance);
-    st.startupRoom = new CHAT_ROOMModel(st.instance);
+    st.startupHost = new StartupHost(st.instance);
+    st.startupRoomData = new StartupRoom(st.instance);
+    st.startupRoom = new StartupRoom(st.instance);
     st.room = new RoomModel(st.instance);
     st.user = new UserModel(st.instance);
     st.config = new AppConfig(st.instance);
-    st.visitorMenu = new MENUList(st.instance);
-    st.memberMenu = new MENUList(st.instance);
+    st.visitorMenu = new MenuList(st.instance);
+    st.memberMenu = new MenuList(st.instance);
     st.secondsClock = std::make_unique<SecondsClock>();
     st.version = new VersionEntry(st.instance);
     st.loginStore = std::make_unique<LoginStore>(store);
@@ -160,20 +160,20 @@ UserModel *AppState::user() { return state().user; }
 AppConfig *AppState::config() { return state().config; }
 RoomModel *AppState::room() { return state().room; }
 VersionEntry *AppState::version() { return state().version; }
-AModel *AppState::startupHost() { return state().startupHost; }
-CHAT_ROOMModel *AppState::startupRoom() { return state().startupRoom; }
-CHAT_ROOMModel *AppState::startupRoomData() { return state().startupRoomData; }
+StartupHost *AppState::startupHost() { return state().startupHost; }
+StartupRoom *AppState::startupRoom() { return state().startupRoom; }
+StartupRoom *AppState::startupRoomData() { return state().startupRoomData; }
 SecondsClock *AppState::secondsClock() { return state().secondsClock.get(); }
 LoginStore *AppState::loginStore() { return state().loginStore.get(); }
-MENUList *AppState::visitorMenu() { return state().visitorMenu; }
-MENUList *AppState::memberMenu() { return state().memberMenu; }
+MenuList *AppState::visitorMenu() { return state().visitorMenu; }
+MenuList *AppState::memberMenu() { return state().memberMenu; }
 
 void AppState::putVisitorMenuEntry(MenuEntry *item)
 {
     if (!item)
         return;
-    MENUList *list = visitorMenu();
-    const int i = findMenu(list, item->ID);
+    MenuList *list = visitorMenu();
+    const int i = findMenu(list, item->id);
     if (i < 0) {
         list->addItem(item);
         return;
@@ -191,8 +191,8 @@ void AppState::putMemberMenuEntry(MenuEntry *item)
 {
     if (!item)
         return;
-    MENUList *list = memberMenu();
-    const int i = findMenu(list, item->ID);
+    MenuList *list = memberMenu();
+    const int i = findMenu(list, item->id);
     if (i < 0)
         list->addItem(item);
     else

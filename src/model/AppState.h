@@ -10,7 +10,7 @@
 // again) and also resets the other registries of this folder. Any accessor
 // used before create() makes the state first. The one AppState instance
 // (getModel()) carries the announcements: keyed values as announced(key,
-// value), announced fields as <NAME>Changed() plus propertyChange(name, old,
+// value), announced fields as <name>Changed() plus propertyChange(name, old,
 // new). It can be registered as a QML singleton.
 
 #include "model/AppConfig.h"
@@ -32,13 +32,13 @@ class UserModel;
 class RoomModel;
 class AppConfig;
 class VersionEntry;
-class AModel;
-class CHAT_ROOMModel;
+class StartupHost;
+class StartupRoom;
 class MenuEntry;
 class LoginStore;
 class SecondsClock;
 template<class T> class RecordList;
-using MENUList = RecordList<MenuEntry>;
+using MenuList = RecordList<MenuEntry>;
 
 // Where the local login store keeps its files, and whether it may ask the
 // platform keychain. Empty paths mean the platform's standard places.
@@ -103,19 +103,19 @@ public:
     static AppConfig *config();
     static RoomModel *room();
     static VersionEntry *version();
-    static AModel *startupHost();
-    static CHAT_ROOMModel *startupRoom();
-    static CHAT_ROOMModel *startupRoomData();
+    static StartupHost *startupHost();
+    static StartupRoom *startupRoom();
+    static StartupRoom *startupRoomData();
     static SecondsClock *secondsClock();
     static LoginStore *loginStore();
 
     // Member-menu entries for visitors and for members.
-    static MENUList *visitorMenu();
-    static MENUList *memberMenu();
-    // First entry with the item's ID takes over the item's nine fields (the
+    static MenuList *visitorMenu();
+    static MenuList *memberMenu();
+    // First entry with the item's id takes over the item's nine fields (the
     // entry object stays); none: the item itself is appended (and adopted).
     static void putVisitorMenuEntry(MenuEntry *item);
-    // First entry with the item's ID is replaced by the item; none: appended.
+    // First entry with the item's id is replaced by the item; none: appended.
     static void putMemberMenuEntry(MenuEntry *item);
     static void removeVisitorMenuEntry(int index);
     static void removeMemberMenuEntry(int index);

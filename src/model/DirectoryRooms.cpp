@@ -68,7 +68,7 @@ int DirectoryRooms::indexOfRoom(const QString &mid)
 {
     RoomList *list = rooms();
     for (int i = 0; i < list->length(); ++i) {
-        if (list->at(i)->MID == mid)
+        if (list->at(i)->roomId == mid)
             return i;
     }
     return -1;
@@ -78,7 +78,7 @@ void DirectoryRooms::putRoom(RoomModel *room)
 {
     if (!room)
         return;
-    const int i = indexOfRoom(room->MID);
+    const int i = indexOfRoom(room->roomId);
     if (i >= 0)
         rooms()->setItemAt(room, i);
     else
@@ -113,25 +113,25 @@ DirectoryRooms::DateDef DirectoryRooms::ageOf(quint32 time)
         r.ageClass = 10;
 
     if (age < 60) {
-        r.TIME = QString::number(age) + QStringLiteral(" 秒前");
+        r.text = QString::number(age) + QStringLiteral(" 秒前");
     } else if (age < 3600) {
-        r.TIME = QString::number(age / 60) + QStringLiteral(" 分前");
+        r.text = QString::number(age / 60) + QStringLiteral(" 分前");
     } else if (age < kDay) {
-        r.TIME = QString::number(age / 3600) + QStringLiteral(" 小時前");
+        r.text = QString::number(age / 3600) + QStringLiteral(" 小時前");
     } else if (elapsed >= kDay && elapsed <= 2 * kDay) {
-        r.TIME = QStringLiteral("昨天");
+        r.text = QStringLiteral("昨天");
     } else if (elapsed > 2 * kDay && elapsed <= 3 * kDay) {
-        r.TIME = QStringLiteral("前天");
+        r.text = QStringLiteral("前天");
     } else if (elapsed > 3 * kDay && elapsed <= 14 * kDay) {
         const qint64 k = (elapsed - 1) / kDay; // kD < elapsed <= (k+1)D
-        r.TIME = QString::number(k) + QStringLiteral(" 天前");
+        r.text = QString::number(k) + QStringLiteral(" 天前");
     } else if (elapsed > 2 * kWeek && elapsed <= 11 * kWeek) {
         const qint64 k = (elapsed - 1) / kWeek;
-        r.TIME = QString::number(k) + QStringLiteral(" 週前");
+        r.text = QString::number(k) + QStringLiteral(" 週前");
     } else if (age <= 31535999) {
-        r.TIME = QString::number(age / 2592000) + QStringLiteral(" 月前");
+        r.text = QString::number(age / 2592000) + QStringLiteral(" 月前");
     } else {
-        r.TIME = QString::number(age / 31536000) + QStringLiteral(" 年前");
+        r.text = QString::number(age / 31536000) + QStringLiteral(" 年前");
     }
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The room directory: RoomModel records keyed by MID, filled by the directory
+// The room directory: RoomModel records keyed by roomId, filled by the directory
 // connection, shown (with its own sort) by the directory screen; and the
 // age-text formatter. State is class-level and made afresh by AppState::create().
 
@@ -23,7 +23,7 @@ public:
     struct DateDef
     {
         int ageClass = 0; // age class 1..6 or 10
-        QString TIME;      // e.g. "3 分前", "昨天", "2 週前"
+        QString text;      // e.g. "3 分前", "昨天", "2 週前"
     };
 
     static DirectoryRooms *getModel();
@@ -34,9 +34,9 @@ public:
     static QVariant getValue(const QString &key);
 
     static RoomList *rooms();
-    // Replaces the first room with the same MID by room, or appends it.
+    // Replaces the first room with the same roomId by room, or appends it.
     static void putRoom(RoomModel *room);
-    // Position of the first room with that MID, or -1.
+    // Position of the first room with that roomId, or -1.
     static int indexOfRoom(const QString &mid);
     static void removeEntryAt(int index);
 

@@ -20,12 +20,12 @@ void fillEmoticonList()
 {
     for (quint32 n = 1; n <= 32; ++n) {
         auto *entry = new Emoticon;
-        entry->ID = n;
-        entry->SORT = n - 1;
-        entry->GID = QStringLiteral("1");
-        entry->PAGE = 1;
-        entry->CODE = QStringLiteral("PHOTO_%1").arg(n);
-        entry->TITLE = QString::fromUtf8(kEmoticonTitles[n - 1]);
+        entry->id = n;
+        entry->sortOrder = n - 1;
+        entry->groupId = QStringLiteral("1");
+        entry->page = 1;
+        entry->code = QStringLiteral("PHOTO_%1").arg(n);
+        entry->title = QString::fromUtf8(kEmoticonTitles[n - 1]);
         PersonLists::putEmoticon(PersonLists::emoticons(), entry);
     }
 }

@@ -21,7 +21,7 @@ const QString kFileName = QStringLiteral("DEDERIZO.db");
 QAtomicInt s_connectionCounter;
 
 // The store's trace: what failed, never a value of the row.
-void DEV(const QString &text)
+void trace(const QString &text)
 {
     qCDebug(lcStore).noquote() << "LoginStore:" << text;
 }
@@ -73,14 +73,14 @@ bool LoginStore::open()
         return m_open;
     m_tried = true;
     if (!QDir().mkpath(m_documentsDir)) {
-        DEV(QStringLiteral("cannot make the documents folder"));
+        trace(QStringLiteral("cannot make the documents folder"));
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(databasePath());
     if (!db.open()) {
-        DEV(QStringLiteral("open failed: ") + db.lastError().text());
+        trace(QStringLiteral("open failed: ") + db.lastError().text());
         return false;
     }
     QSqlQuery pragma(db);
@@ -89,7 +89,7 @@ bool LoginStore::open()
     QSqlQuery create(db);
     if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS USER ( UID INTEGER PRIMARY KEY AUTOINCREMENT"
                                     ",NICKNAME VARCHAR(100),PASSWORD VARCHAR(100))"))) {
-        DEV(QStringLiteral("create table failed: ") + create.lastError().text());
+        trace(QStringLiteral("create table failed: ") + create.lastError().text());
         // Later statements fail on their own and are handled there.
     }
     m_open = true;
@@ -102,14 +102,14 @@ std::optional<LoginStore::Row> LoginStore::getItem()
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.prepare(QStringLiteral("SELECT UID,NICKNAME,PASSWORD FROM USER")) || !q.exec()) {
-        DEV(QStringLiteral("select failed: ") + q.lastError().text());
+        trace(QStringLiteral("select failed: ") + q.lastError().text());
         return std::nullopt;
     }
     QList<Row> rows;
     QList<QString> sealed;
     while (q.next()) {
         Row r;
-        r.UID = q.value(0).toLongLong();
+        r.memberId = q.value(0).toLongLong();
         r.nickname = q.value(1).toString();
         rows.append(r);
         sealed.append(q.value(2).toString());
@@ -123,11 +123,11 @@ std::optional<LoginStore::Row> LoginStore::getItem()
     }
     const std::optional<QString> credential = m_sealer->open(sealed.first());
     if (!credential) {
-        DEV(QStringLiteral("stored credential cannot be restored; forgetting the login"));
+        trace(QStringLiteral("stored credential cannot be restored; forgetting the login"));
         reset();
         return std::nullopt;
     }
-    rows.first().PASSWORD = *credential;
+    rows.first().credential = *credential;
     return rows.first();
 }
 
@@ -139,19 +139,19 @@ void LoginStore::create(const UserModel *user)
     const std::optional<QString> sealed = m_sealer->seal(user->credential);
     if (!sealed) {
         // Without a key nothing can be kept safely; an older credential is stale.
-        DEV(QStringLiteral("no key to seal the credential; nothing stored"));
+        trace(QStringLiteral("no key to seal the credential; nothing stored"));
         reset();
         return;
     }
 
     QSqlQuery find(db);
     if (!find.prepare(QStringLiteral("SELECT UID,NICKNAME,PASSWORD FROM USER WHERE UID = ?"))) {
-        DEV(QStringLiteral("select failed: ") + find.lastError().text());
+        trace(QStringLiteral("select failed: ") + find.lastError().text());
         return;
     }
     find.addBindValue(user->memberId);
     if (!find.exec()) {
-        DEV(QStringLiteral("select failed: ") + find.lastError().text());
+        trace(QStringLiteral("select failed: ") + find.lastError().text());
         return;
     }
     const bool found = find.next();
@@ -163,13 +163,13 @@ void LoginStore::create(const UserModel *user)
         update.addBindValue(*sealed);
         update.addBindValue(user->memberId);
         if (!update.exec())
-            DEV(QStringLiteral("update failed: ") + update.lastError().text());
+            trace(QStringLiteral("update failed: ") + update.lastError().text());
         return;
     }
 
     reset();
     if (user->memberId.isEmpty()) {
-        DEV(QStringLiteral("no member id; nothing stored"));
+        trace(QStringLiteral("no member id; nothing stored"));
         return;
     }
     QSqlQuery insert(db);
@@ -178,7 +178,7 @@ void LoginStore::create(const UserModel *user)
     insert.addBindValue(user->nickname());
     insert.addBindValue(*sealed);
     if (!insert.exec())
-        DEV(QStringLiteral("insert failed: ") + insert.lastError().text());
+        trace(QStringLiteral("insert failed: ") + insert.lastError().text());
 }
 
 void LoginStore::reset()
@@ -187,7 +187,7 @@ void LoginStore::reset()
         return;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.prepare(QStringLiteral("DELETE FROM USER")) || !q.exec())
-        DEV(QStringLiteral("delete failed: ") + q.lastError().text());
+        trace(QStringLiteral("delete failed: ") + q.lastError().text());
 }
 
 } // namespace zavri

@@ -23,9 +23,9 @@ class LoginStore
 public:
     struct Row
     {
-        qint64 UID = 0;
+        qint64 memberId = 0;
         QString nickname;
-        QString PASSWORD; // the restored credential
+        QString credential; // the restored credential
     };
 
     explicit LoginStore(const StoreOptions &options = {});

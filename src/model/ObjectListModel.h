@@ -114,8 +114,8 @@ class VersionEntry;
 class MenuEntry;
 using UserList = RecordList<UserModel>;
 using RoomList = RecordList<RoomModel>;
-using EList = RecordList<Emoticon>;
-using VERList = RecordList<VersionEntry>;
-using MENUList = RecordList<MenuEntry>;
+using EmoticonList = RecordList<Emoticon>;
+using VersionList = RecordList<VersionEntry>;
+using MenuList = RecordList<MenuEntry>;
 
 } // namespace zavri

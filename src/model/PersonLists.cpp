@@ -16,13 +16,13 @@ constexpr int kSayKeep = 20;
 struct FmsUState
 {
     PersonLists *instance = nullptr; // parent of the lists
-    UserList *U2 = nullptr;
-    UserList *U3 = nullptr;
-    UserList *U4 = nullptr;
-    UserList *U5 = nullptr;
-    UserList *U6 = nullptr;
-    EList *FACE = nullptr;
-    VERList *VER = nullptr;
+    UserList *otherPersons = nullptr;
+    UserList *conversations = nullptr;
+    UserList *friends = nullptr;
+    UserList *invitations = nullptr;
+    UserList *blockList = nullptr;
+    EmoticonList *emoticons = nullptr;
+    VersionList *versions = nullptr;
     QList<ChatLine *> recentMessages;
     QString currentPage = QStringLiteral("");
     HeldValue currentPageData;
@@ -54,13 +54,13 @@ void PersonLists::create()
     s_state = std::make_unique<FmsUState>();
     FmsUState &st = *s_state;
     st.instance = new PersonLists();
-    st.U2 = new UserList(st.instance);
-    st.U3 = new UserList(st.instance);
-    st.U4 = new UserList(st.instance);
-    st.U5 = new UserList(st.instance);
-    st.U6 = new UserList(st.instance);
-    st.FACE = new EList(st.instance);
-    st.VER = new VERList(st.instance);
+    st.otherPersons = new UserList(st.instance);
+    st.conversations = new UserList(st.instance);
+    st.friends = new UserList(st.instance);
+    st.invitations = new UserList(st.instance);
+    st.blockList = new UserList(st.instance);
+    st.emoticons = new EmoticonList(st.instance);
+    st.versions = new VersionList(st.instance);
 }
 
 void PersonLists::destroy()
@@ -83,13 +83,13 @@ void PersonLists::setValue(const QString &key, const QVariant &value)
 
 QVariant PersonLists::getValue(const QString &key) { return state().values.value(key); }
 
-UserList *PersonLists::otherPersons() { return state().U2; }
-UserList *PersonLists::conversations() { return state().U3; }
-UserList *PersonLists::friends() { return state().U4; }
-UserList *PersonLists::invitations() { return state().U5; }
-UserList *PersonLists::blockList() { return state().U6; }
-EList *PersonLists::emoticons() { return state().FACE; }
-VERList *PersonLists::versions() { return state().VER; }
+UserList *PersonLists::otherPersons() { return state().otherPersons; }
+UserList *PersonLists::conversations() { return state().conversations; }
+UserList *PersonLists::friends() { return state().friends; }
+UserList *PersonLists::invitations() { return state().invitations; }
+UserList *PersonLists::blockList() { return state().blockList; }
+EmoticonList *PersonLists::emoticons() { return state().emoticons; }
+VersionList *PersonLists::versions() { return state().versions; }
 
 const QList<ChatLine *> &PersonLists::recentMessages() { return state().recentMessages; }
 
@@ -140,7 +140,7 @@ void PersonLists::setListsOwner(const QString &memberId)
 void PersonLists::clearPersonLists()
 {
     FmsUState &st = state();
-    for (UserList *list : {st.U2, st.U3, st.U4, st.U5, st.U6})
+    for (UserList *list : {st.otherPersons, st.conversations, st.friends, st.invitations, st.blockList})
         list->removeAll();
     st.listsOwner.clear();
 }
@@ -211,7 +211,7 @@ int PersonLists::setUnreadCount(UserList *list, const QString &id, int count)
         for (int i = 0; i < list->length(); ++i) {
             UserModel *u = list->at(i);
             if (u->memberId == id)
-                u->NU = count;
+                u->unreadCount = count;
         }
         list->refresh();
     }
@@ -224,7 +224,7 @@ int PersonLists::unreadCount(UserList *list, UserModel *user)
     if (!list || !user)
         return 0;
     const int i = indexOfPerson(list, user->memberId);
-    return i < 0 ? 0 : list->at(i)->NU;
+    return i < 0 ? 0 : list->at(i)->unreadCount;
 }
 
 int PersonLists::totalUnreadCount(UserList *list)
@@ -233,7 +233,7 @@ int PersonLists::totalUnreadCount(UserList *list)
         return 0;
     int total = 0;
     for (int i = 0; i < list->length(); ++i) {
-        const int nu = list->at(i)->NU;
+        const int nu = list->at(i)->unreadCount;
         if (nu > 0)
             total += nu;
     }
@@ -246,44 +246,44 @@ void PersonLists::removeEntryAt(ObjectListModel *list, int index)
         list->removeItemAt(index);
 }
 
-double PersonLists::indexOfEmoticon(EList *list, quint32 id)
+double PersonLists::indexOfEmoticon(EmoticonList *list, quint32 id)
 {
     if (!list)
         return -1;
     for (int i = 0; i < list->length(); ++i) {
-        if (list->at(i)->ID == id)
+        if (list->at(i)->id == id)
             return i;
     }
     return -1;
 }
 
-void PersonLists::putEmoticon(EList *list, Emoticon *entry)
+void PersonLists::putEmoticon(EmoticonList *list, Emoticon *entry)
 {
     if (!list || !entry)
         return;
-    const int i = int(indexOfEmoticon(list, entry->ID));
+    const int i = int(indexOfEmoticon(list, entry->id));
     if (i < 0)
         list->addItem(entry);
     else
         list->setItemAt(entry, i);
 }
 
-double PersonLists::indexOfVersionEntry(VERList *list, quint32 id)
+double PersonLists::indexOfVersionEntry(VersionList *list, quint32 id)
 {
     if (!list)
         return -1;
     for (int i = 0; i < list->length(); ++i) {
-        if (quint32(list->at(i)->VER) == id)
+        if (quint32(list->at(i)->version) == id)
             return i;
     }
     return -1;
 }
 
-void PersonLists::putVersionEntry(VERList *list, VersionEntry *entry)
+void PersonLists::putVersionEntry(VersionList *list, VersionEntry *entry)
 {
     if (!list || !entry)
         return;
-    const int i = int(indexOfVersionEntry(list, quint32(entry->VER)));
+    const int i = int(indexOfVersionEntry(list, quint32(entry->version)));
     if (i < 0)
         list->addItem(entry);
     else

@@ -45,12 +45,12 @@ public:
 
     // The collections; made once per state, never replaced.
     static UserList *otherPersons();
-    static UserList *conversations(); // conversations, NU = unread count
+    static UserList *conversations(); // conversations, unreadCount per person
     static UserList *friends(); // friends
     static UserList *invitations(); // invitations awaiting this member's consent
     static UserList *blockList(); // block list
-    static EList *emoticons();
-    static VERList *versions();
+    static EmoticonList *emoticons();
+    static VersionList *versions();
 
     // The latest private messages (at most 20, oldest dropped); the list owns them.
     static const QList<ChatLine *> &recentMessages();
@@ -82,22 +82,22 @@ public:
     static bool putPerson(UserList *list, UserModel *user);
     // Removes the first record with the user's memberId; false when none.
     static bool removePerson(UserList *list, UserModel *user);
-    // Sets NU of every record with memberId == id, refreshes the list and
+    // Sets unreadCount of every record with memberId == id, refreshes the list and
     // announces AppState::ConversationsChanged (also when none matched). Returns 0.
     static int setUnreadCount(UserList *list, const QString &id, int count);
     // Position of the first record with memberId == id, or -1.
     static int indexOfPerson(UserList *list, const QString &id);
-    // NU of the first record with the user's memberId, or 0.
+    // unreadCount of the first record with the user's memberId, or 0.
     static int unreadCount(UserList *list, UserModel *user);
-    // Sum of the NU values above 0.
+    // Sum of the unreadCount values above 0.
     static int totalUnreadCount(UserList *list);
     static void removeEntryAt(ObjectListModel *list, int index);
 
-    // Emoticons by ID, version entries by VER: replace the first match or append.
-    static void putEmoticon(EList *list, Emoticon *entry);
-    static double indexOfEmoticon(EList *list, quint32 id);
-    static void putVersionEntry(VERList *list, VersionEntry *entry);
-    static double indexOfVersionEntry(VERList *list, quint32 id);
+    // Emoticons by id, version entries by version: replace the first match or append.
+    static void putEmoticon(EmoticonList *list, Emoticon *entry);
+    static double indexOfEmoticon(EmoticonList *list, quint32 id);
+    static void putVersionEntry(VersionList *list, VersionEntry *entry);
+    static double indexOfVersionEntry(VersionList *list, quint32 id);
 
 signals:
     void announced(const QString &key, const QVariant &value);

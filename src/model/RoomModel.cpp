@@ -14,7 +14,7 @@ RoomModel::RoomModel(const QVariantMap &source, QObject *parent)
     : RoomModel(parent)
 {
     const QVariant title = source.value(QStringLiteral("TITLE"));
-    setTITLE(title.isValid() && !title.isNull() ? title.toString() : QString());
+    setTitle(title.isValid() && !title.isNull() ? title.toString() : QString());
 }
 
 } // namespace zavri

@@ -1,7 +1,7 @@
 #pragma once
 
 // One room: an entry of the room directory and, in a room view, the room in
-// front with the limits and permission levels its login sets. TITLE is the
+// front with the limits and permission levels its login sets. title is the
 // one announced field; everything else is a plain public field.
 
 #include "model/Bindable.h"
@@ -15,40 +15,40 @@ namespace zavri {
 class RoomModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString TITLE READ TITLE WRITE setTITLE NOTIFY TITLEChanged)
-    Q_PROPERTY(QString AID MEMBER AID CONSTANT)
-    Q_PROPERTY(QString MID MEMBER MID CONSTANT)
-    Q_PROPERTY(int STAT MEMBER STAT CONSTANT)
-    Q_PROPERTY(int ONLINE MEMBER ONLINE CONSTANT)
-    Q_PROPERTY(int NU MEMBER NU CONSTANT)
-    Q_PROPERTY(int CAM MEMBER CAM CONSTANT)
-    Q_PROPERTY(int MIC MEMBER MIC CONSTANT)
-    Q_PROPERTY(QString NAME MEMBER NAME CONSTANT)
-    Q_PROPERTY(QString SEX MEMBER SEX CONSTANT)
-    Q_PROPERTY(QString UPHOTO MEMBER UPHOTO CONSTANT)
-    Q_PROPERTY(QString PHOTO MEMBER PHOTO CONSTANT)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString hostId MEMBER hostId CONSTANT)
+    Q_PROPERTY(QString roomId MEMBER roomId CONSTANT)
+    Q_PROPERTY(int status MEMBER status CONSTANT)
+    Q_PROPERTY(int online MEMBER online CONSTANT)
+    Q_PROPERTY(int memberCount MEMBER memberCount CONSTANT)
+    Q_PROPERTY(int cameraCount MEMBER cameraCount CONSTANT)
+    Q_PROPERTY(int microphoneCount MEMBER microphoneCount CONSTANT)
+    Q_PROPERTY(QString hostName MEMBER hostName CONSTANT)
+    Q_PROPERTY(QString hostSex MEMBER hostSex CONSTANT)
+    Q_PROPERTY(QString hostPhoto MEMBER hostPhoto CONSTANT)
+    Q_PROPERTY(QString photo MEMBER photo CONSTANT)
 
-    ZAVRI_RECORD_TEXT(TITLE, TITLE)
+    ZAVRI_RECORD_TEXT(title, Title)
 
 public:
     explicit RoomModel(QObject *parent = nullptr);
-    // Takes TITLE (through its setter) from a loosely typed source.
+    // Takes the "TITLE" member (through setTitle()) from a loosely typed source.
     explicit RoomModel(const QVariantMap &source, QObject *parent = nullptr);
 
-    QString AID;   // null until a directory entry sets it
-    QString MID;   // null until set; the directory keys its entries by it
-    int STAT = 0;
-    int ONLINE = 0;
-    int NU = 0;
-    int CAM = 0;
-    int MIC = 0;
-    QString UID = QStringLiteral("");
-    QString NAME = QStringLiteral("");
-    QString SEX = QStringLiteral("");
-    QString UPHOTO = QStringLiteral("");
-    QString MEMO = QStringLiteral("");
-    QString PHOTO = QStringLiteral("");
-    int MAX_NUMBER = 10000;
+    QString hostId;   // null until a directory entry sets it
+    QString roomId;   // null until set; the directory keys its entries by it
+    int status = 0;
+    int online = 0;
+    int memberCount = 0;
+    int cameraCount = 0;
+    int microphoneCount = 0;
+    QString uid = QStringLiteral("");
+    QString hostName = QStringLiteral("");
+    QString hostSex = QStringLiteral("");
+    QString hostPhoto = QStringLiteral("");
+    QString memo = QStringLiteral("");
+    QString photo = QStringLiteral("");
+    int maxMembers = 10000;
     int maxVideos = 4;
     int privateMessageLevel = 0;
     int entryNoticeLevel = -9;
@@ -60,7 +60,7 @@ public:
     QString directoryHost; // the configured directory server host
 
 signals:
-    void TITLEChanged();
+    void titleChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 };
 

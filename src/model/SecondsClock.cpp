@@ -22,10 +22,10 @@ PublishSlot &slotAt(QList<PublishSlot> &list, qsizetype i)
         list.resize(i + 1);
     list[i] = PublishSlot();
     PublishSlot &slot = list[i];
-    slot.NAME = QStringLiteral("");
-    slot.CONNECT_ID = QStringLiteral("");
-    slot.STAT = QStringLiteral("-9");
-    slot.VIEW = QStringLiteral("1");
+    slot.name = QStringLiteral("");
+    slot.connectionId = QStringLiteral("");
+    slot.status = QStringLiteral("-9");
+    slot.viewMode = QStringLiteral("1");
     return slot;
 }
 
@@ -34,7 +34,7 @@ PublishSlot &slotAt(QList<PublishSlot> &list, qsizetype i)
 SecondsClock::SecondsClock(UserModel *owner, RoomModel *room, QObject *root)
     : _root(root)
     , ownerUser(owner)
-    , Room(room)
+    , room(room)
 {
     UserModel *user = AppState::user();
     AppConfig *app = AppState::config();
@@ -44,19 +44,19 @@ SecondsClock::SecondsClock(UserModel *owner, RoomModel *room, QObject *root)
     for (quint32 i = 0; i <= app->microphoneSlotMax; ++i)
         slotAt(user->microphoneSlots, i);
     for (quint32 i = 0; i <= app->videoSlotMax; ++i)
-        slotAt(user->videoSlots, i).TYPE_PAY = QStringLiteral("");
+        slotAt(user->videoSlots, i).payType = QStringLiteral("");
     for (quint32 i = 0; i <= app->audioSlotMax; ++i)
         slotAt(user->audioSlots, i);
     for (quint32 i = 0; i <= app->paySlotMax; ++i) {
         PublishSlot &slot = slotAt(user->paySlots, i);
-        slot.TYPE_PAY = QStringLiteral("1");
-        slot.NU = 0;
-        slot.CLIENT_STAT = 0;
+        slot.payType = QStringLiteral("1");
+        slot.count = 0;
+        slot.clientState = 0;
     }
     for (quint32 i = 0; i <= app->pay3SlotMax; ++i) {
         PublishSlot &slot = slotAt(user->pay3Slots, i);
-        slot.TYPE_PAY = QStringLiteral("1");
-        slot.CLIENT_STAT = 0;
+        slot.payType = QStringLiteral("1");
+        slot.clientState = 0;
     }
 }
 

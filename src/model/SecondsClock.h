@@ -23,7 +23,7 @@ public:
 
     // Stores the arguments, then fills the slot lists of AppState::user() from
     // the limits in AppState::config().
-    explicit SecondsClock(UserModel *ownerUser = nullptr, RoomModel *Room = nullptr, QObject *root = nullptr);
+    explicit SecondsClock(UserModel *ownerUser = nullptr, RoomModel *room = nullptr, QObject *root = nullptr);
 
     static double calendarSeconds();
 
@@ -34,7 +34,7 @@ public:
 
     QPointer<QObject> _root;
     QPointer<UserModel> ownerUser;
-    QPointer<RoomModel> Room;
+    QPointer<RoomModel> room;
 };
 
 } // namespace zavri

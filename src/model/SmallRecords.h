@@ -14,154 +14,154 @@ namespace zavri {
 class VersionEntry : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int VER MEMBER VER CONSTANT)
-    Q_PROPERTY(quint32 SORT MEMBER SORT CONSTANT)
-    Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
-    Q_PROPERTY(QString MEMO MEMBER MEMO CONSTANT)
-    Q_PROPERTY(QString URL MEMBER URL CONSTANT)
+    Q_PROPERTY(int version MEMBER version CONSTANT)
+    Q_PROPERTY(quint32 sortOrder MEMBER sortOrder CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString memo MEMBER memo CONSTANT)
+    Q_PROPERTY(QString url MEMBER url CONSTANT)
 
 public:
     explicit VersionEntry(QObject *parent = nullptr);
 
-    int VER = 0;
-    quint32 SORT = 0;
-    QString TITLE = QStringLiteral("");
-    QString MEMO = QStringLiteral("");
-    QString URL = QStringLiteral("");
+    int version = 0;
+    quint32 sortOrder = 0;
+    QString title = QStringLiteral("");
+    QString memo = QStringLiteral("");
+    QString url = QStringLiteral("");
 };
 
-// One emoticon of the emoticon pickers; ID 1..32 picks the built-in picture.
+// One emoticon of the emoticon pickers; id 1..32 picks the built-in picture.
 class Emoticon : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(quint32 ID MEMBER ID CONSTANT)
-    Q_PROPERTY(quint32 SORT MEMBER SORT CONSTANT)
-    Q_PROPERTY(QString GID MEMBER GID CONSTANT)
-    Q_PROPERTY(quint32 PAGE MEMBER PAGE CONSTANT)
-    Q_PROPERTY(QString ICON MEMBER ICON CONSTANT)
-    Q_PROPERTY(QString CODE MEMBER CODE CONSTANT)
-    Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
+    Q_PROPERTY(quint32 id MEMBER id CONSTANT)
+    Q_PROPERTY(quint32 sortOrder MEMBER sortOrder CONSTANT)
+    Q_PROPERTY(QString groupId MEMBER groupId CONSTANT)
+    Q_PROPERTY(quint32 page MEMBER page CONSTANT)
+    Q_PROPERTY(QString icon MEMBER icon CONSTANT)
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
 
 public:
     explicit Emoticon(QObject *parent = nullptr);
 
-    quint32 ID = 0;
-    quint32 SORT = 0;
-    QString GID = QStringLiteral("");
-    quint32 PAGE = 0;
-    QString ICON = QStringLiteral("");
-    QString CODE = QStringLiteral("");
-    QString TITLE = QStringLiteral("");
+    quint32 id = 0;
+    quint32 sortOrder = 0;
+    QString groupId = QStringLiteral("");
+    quint32 page = 0;
+    QString icon = QStringLiteral("");
+    QString code = QStringLiteral("");
+    QString title = QStringLiteral("");
 };
 
 // One item of the member menu.
 class MenuEntry : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString ID MEMBER ID CONSTANT)
-    Q_PROPERTY(QString TYPE MEMBER TYPE CONSTANT)
-    Q_PROPERTY(QString SORT MEMBER SORT CONSTANT)
-    Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
-    Q_PROPERTY(QString MEMO MEMBER MEMO CONSTANT)
-    Q_PROPERTY(QString ICON MEMBER ICON CONSTANT)
-    Q_PROPERTY(QString DESC MEMBER DESC CONSTANT)
-    Q_PROPERTY(QString EVENT MEMBER EVENT CONSTANT)
-    Q_PROPERTY(QString DATA MEMBER DATA CONSTANT)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString type MEMBER type CONSTANT)
+    Q_PROPERTY(QString sortOrder MEMBER sortOrder CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString memo MEMBER memo CONSTANT)
+    Q_PROPERTY(QString icon MEMBER icon CONSTANT)
+    Q_PROPERTY(QString description MEMBER description CONSTANT)
+    Q_PROPERTY(QString eventName MEMBER eventName CONSTANT)
+    Q_PROPERTY(QString data MEMBER data CONSTANT)
 
 public:
     explicit MenuEntry(QObject *parent = nullptr);
 
-    QString ID = QStringLiteral("");
-    QString TYPE = QStringLiteral("");
-    QString SORT = QStringLiteral("");
-    QString TITLE = QStringLiteral("");
-    QString MEMO = QStringLiteral("");
-    QString ICON = QStringLiteral("");
-    QString DESC = QStringLiteral("");
-    QString EVENT = QStringLiteral("");
-    QString DATA = QStringLiteral("");
+    QString id = QStringLiteral("");
+    QString type = QStringLiteral("");
+    QString sortOrder = QStringLiteral("");
+    QString title = QStringLiteral("");
+    QString memo = QStringLiteral("");
+    QString icon = QStringLiteral("");
+    QString description = QStringLiteral("");
+    QString eventName = QStringLiteral("");
+    QString data = QStringLiteral("");
 };
 
 // A room description kept by the registry from start-up.
-class CHAT_ROOMModel : public QObject
+class StartupRoom : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString MID MEMBER MID CONSTANT)
-    Q_PROPERTY(QString ROOM MEMBER ROOM CONSTANT)
-    Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
-    Q_PROPERTY(QString MEMO MEMBER MEMO CONSTANT)
-    Q_PROPERTY(QString PHOTO MEMBER PHOTO CONSTANT)
-    Q_PROPERTY(QString UID MEMBER UID CONSTANT)
-    Q_PROPERTY(QString AID MEMBER AID CONSTANT)
-    Q_PROPERTY(QString NAME MEMBER NAME CONSTANT)
-    Q_PROPERTY(quint32 MAXNUMBER MEMBER MAXNUMBER CONSTANT)
-    Q_PROPERTY(quint32 MAXNUMBERA MEMBER MAXNUMBERA CONSTANT)
-    Q_PROPERTY(quint32 NUMBER0 MEMBER NUMBER0 CONSTANT)
-    Q_PROPERTY(quint32 NUMBER1 MEMBER NUMBER1 CONSTANT)
-    Q_PROPERTY(quint32 NUMBERA MEMBER NUMBERA CONSTANT)
-    Q_PROPERTY(quint32 NUMBER MEMBER NUMBER CONSTANT)
-    Q_PROPERTY(QString IP1 MEMBER IP1 CONSTANT)
-    Q_PROPERTY(quint32 IP2 MEMBER IP2 CONSTANT)
-    Q_PROPERTY(QString IP3 MEMBER IP3 CONSTANT)
-    Q_PROPERTY(QString API MEMBER API CONSTANT)
+    Q_PROPERTY(QString roomId MEMBER roomId CONSTANT)
+    Q_PROPERTY(QString roomName MEMBER roomName CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString memo MEMBER memo CONSTANT)
+    Q_PROPERTY(QString photo MEMBER photo CONSTANT)
+    Q_PROPERTY(QString uid MEMBER uid CONSTANT)
+    Q_PROPERTY(QString hostId MEMBER hostId CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(quint32 maxNumber MEMBER maxNumber CONSTANT)
+    Q_PROPERTY(quint32 maxNumberA MEMBER maxNumberA CONSTANT)
+    Q_PROPERTY(quint32 number0 MEMBER number0 CONSTANT)
+    Q_PROPERTY(quint32 number1 MEMBER number1 CONSTANT)
+    Q_PROPERTY(quint32 numberA MEMBER numberA CONSTANT)
+    Q_PROPERTY(quint32 number MEMBER number CONSTANT)
+    Q_PROPERTY(QString ip1 MEMBER ip1 CONSTANT)
+    Q_PROPERTY(quint32 ip2 MEMBER ip2 CONSTANT)
+    Q_PROPERTY(QString ip3 MEMBER ip3 CONSTANT)
+    Q_PROPERTY(QString api MEMBER api CONSTANT)
 
 public:
-    explicit CHAT_ROOMModel(QObject *parent = nullptr);
+    explicit StartupRoom(QObject *parent = nullptr);
 
-    QString MID;
-    QString ROOM;
-    QString TITLE;
-    QString MEMO;
-    QString PHOTO;
-    QString UID;
-    QString AID;
-    QString NAME;
-    quint32 MAXNUMBER = 0;
-    quint32 MAXNUMBERA = 0;
-    quint32 NUMBER0 = 0;
-    quint32 NUMBER1 = 0;
-    quint32 NUMBERA = 0;
-    quint32 NUMBER = 0;
-    QString IP1;
-    quint32 IP2 = 0;
-    QString IP3 = QStringLiteral("");
-    QString API = QStringLiteral("");
+    QString roomId;
+    QString roomName;
+    QString title;
+    QString memo;
+    QString photo;
+    QString uid;
+    QString hostId;
+    QString name;
+    quint32 maxNumber = 0;
+    quint32 maxNumberA = 0;
+    quint32 number0 = 0;
+    quint32 number1 = 0;
+    quint32 numberA = 0;
+    quint32 number = 0;
+    QString ip1;
+    quint32 ip2 = 0;
+    QString ip3 = QStringLiteral("");
+    QString api = QStringLiteral("");
 };
 
 // A host description kept by the registry from start-up.
-class AModel : public QObject
+class StartupHost : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString NAME MEMBER NAME CONSTANT)
-    Q_PROPERTY(QString AID MEMBER AID CONSTANT)
-    Q_PROPERTY(QString SEX MEMBER SEX CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString hostId MEMBER hostId CONSTANT)
+    Q_PROPERTY(QString sex MEMBER sex CONSTANT)
     Q_PROPERTY(QString sexType MEMBER sexType CONSTANT)
-    Q_PROPERTY(QString AGE MEMBER AGE CONSTANT)
+    Q_PROPERTY(QString age MEMBER age CONSTANT)
     Q_PROPERTY(QString R12 MEMBER R12 CONSTANT)
     Q_PROPERTY(QString H MEMBER H CONSTANT)
     Q_PROPERTY(QString W MEMBER W CONSTANT)
-    Q_PROPERTY(QString TITLE MEMBER TITLE CONSTANT)
-    Q_PROPERTY(QString MEMO MEMBER MEMO CONSTANT)
-    Q_PROPERTY(QString LTIME MEMBER LTIME CONSTANT)
-    Q_PROPERTY(QString STAT MEMBER STAT CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString memo MEMBER memo CONSTANT)
+    Q_PROPERTY(QString loginTime MEMBER loginTime CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
 
 public:
-    explicit AModel(QObject *parent = nullptr);
-    Q_INVOKABLE QString toString() const { return NAME; }
+    explicit StartupHost(QObject *parent = nullptr);
+    Q_INVOKABLE QString toString() const { return name; }
 
-    QString NAME = QStringLiteral("");
-    QString AID = QStringLiteral("");
-    QString SEX = QStringLiteral("");
+    QString name = QStringLiteral("");
+    QString hostId = QStringLiteral("");
+    QString sex = QStringLiteral("");
     QString sexType = QStringLiteral("");
-    QString AGE = QStringLiteral("");
+    QString age = QStringLiteral("");
     QString R12 = QStringLiteral("");
     QString H = QStringLiteral("");
     QString W = QStringLiteral("");
-    QString TITLE = QStringLiteral("");
-    QString MEMO = QStringLiteral("");
-    QString LTIME = QStringLiteral("");
-    QString STAT = QStringLiteral("");
-    QVariantList A_PH_DATA;
+    QString title = QStringLiteral("");
+    QString memo = QStringLiteral("");
+    QString loginTime = QStringLiteral("");
+    QString status = QStringLiteral("");
+    QVariantList photoData;
 };
 
 } // namespace zavri

@@ -41,15 +41,15 @@ double doubleOf(const QVariantMap &src, const char *name)
 } // namespace
 
 PublishSlot::PublishSlot(const QVariantMap &data)
-    : NAME(textOf(data, "NAME"))
-    , CONNECT_ID(textOf(data, "CONNECT_ID"))
-    , STAT(textOf(data, "STAT"))
-    , VIEW(textOf(data, "VIEW"))
-    , TYPE_PAY(textOf(data, "TYPE_PAY"))
-    , CLIENT_STAT(doubleOf(data, "CLIENT_STAT"))
-    , SEC1(doubleOf(data, "SEC1"))
-    , SEC2(doubleOf(data, "SEC2"))
-    , NU(doubleOf(data, "NU"))
+    : name(textOf(data, "NAME"))
+    , connectionId(textOf(data, "CONNECT_ID"))
+    , status(textOf(data, "STAT"))
+    , viewMode(textOf(data, "VIEW"))
+    , payType(textOf(data, "TYPE_PAY"))
+    , clientState(doubleOf(data, "CLIENT_STAT"))
+    , seconds1(doubleOf(data, "SEC1"))
+    , seconds2(doubleOf(data, "SEC2"))
+    , count(doubleOf(data, "NU"))
 {
 }
 
@@ -61,37 +61,37 @@ UserModel::UserModel(QObject *parent)
 UserModel::UserModel(const QVariantMap &src, QObject *parent)
     : QObject(parent)
 {
-    AID = textOf(src, "AID");
-    setMID(textOf(src, "MID"));
-    setNAME(textOf(src, "NAME"));
+    hostId = textOf(src, "AID");
+    setRoomId(textOf(src, "MID"));
+    setName(textOf(src, "NAME"));
     setNickname(textOf(src, "NICKNAME"));
     credential = textOf(src, "UIDPASSWORD");
     loginType = textOf(src, "LTYPE");
     memberId = textOf(src, "U_ID");
-    FID = textOf(src, "FID");
-    TYPE = textOf(src, "TYPE");
-    CONNECT_ID = textOf(src, "CONNECT_ID");
-    SID = textOf(src, "SID");
-    setSEX(textOf(src, "SEX"));
+    fid = textOf(src, "FID");
+    type = textOf(src, "TYPE");
+    connectionId = textOf(src, "CONNECT_ID");
+    sessionId = textOf(src, "SID");
+    setSex(textOf(src, "SEX"));
     sexType = textOf(src, "SEXTYPE");
-    AGE = textOf(src, "AGE");
-    UP2_AC = doubleOf(src, "UP2_AC");
-    UP2_AC_R = doubleOf(src, "UP2_AC_R");
-    IP = textOf(src, "IP");
-    LTIME = textOf(src, "LTIME");
-    SAYNUMBER = textOf(src, "SAYNUMBER");
-    LEVEL = intOf(src, "LEVEL");
-    STAT = textOf(src, "STAT");
-    RTIME = doubleOf(src, "RTIME");
+    age = textOf(src, "AGE");
+    accountBalance = doubleOf(src, "UP2_AC");
+    accountBalanceR = doubleOf(src, "UP2_AC_R");
+    ipAddress = textOf(src, "IP");
+    loginTime = textOf(src, "LTIME");
+    messageCount = textOf(src, "SAYNUMBER");
+    memberLevel = intOf(src, "LEVEL");
+    status = textOf(src, "STAT");
+    reconnectInterval = doubleOf(src, "RTIME");
     cameraTime = doubleOf(src, "CAM_TIME");
-    CAM = textOf(src, "CAM");
-    MIC = textOf(src, "MIC");
-    AC = textOf(src, "AC");
-    TOTAL_PAY = doubleOf(src, "TOTAL_PAY");
+    camera = textOf(src, "CAM");
+    microphone = textOf(src, "MIC");
+    ac = textOf(src, "AC");
+    totalPaid = doubleOf(src, "TOTAL_PAY");
     avConnectState = quint32(intOf(src, "AV_CONNECT_STAT"));
-    VIEW = doubleOf(src, "VIEW");
-    CAM_STAT = textOf(src, "CAM_STAT");
-    MIC_STAT = textOf(src, "MIC_STAT");
+    viewMode = doubleOf(src, "VIEW");
+    cameraState = textOf(src, "CAM_STAT");
+    microphoneState = textOf(src, "MIC_STAT");
     // The slot lists are not taken from a source: they are filled once for
     // the signed-in user by SecondsClock and hold only our own slot records.
 }

@@ -2,7 +2,7 @@
 
 // One person: the signed-in user, a room member, a conversation partner or an
 // entry of the contact lists. Plain fields are public members that callers
-// read and write directly; NAME, nickname, MID, EMAIL, TEL and SEX are
+// read and write directly; name, nickname, roomId, email, phone and sex are
 // announced fields whose setters tell watchers about real changes only.
 
 #include "model/Bindable.h"
@@ -19,15 +19,15 @@ namespace zavri {
 // audio and paid-show slots).
 struct PublishSlot
 {
-    QString NAME = QStringLiteral("");
-    QString CONNECT_ID = QStringLiteral("");
-    QString STAT = QStringLiteral("");
-    QString VIEW = QStringLiteral("");
-    QString TYPE_PAY = QStringLiteral("");
-    double CLIENT_STAT = 0;
-    double SEC1 = 0;
-    double SEC2 = 0;
-    double NU = 0;
+    QString name = QStringLiteral("");
+    QString connectionId = QStringLiteral("");
+    QString status = QStringLiteral("");
+    QString viewMode = QStringLiteral("");
+    QString payType = QStringLiteral("");
+    double clientState = 0;
+    double seconds1 = 0;
+    double seconds2 = 0;
+    double count = 0;
 
     PublishSlot() = default;
     // Copies the named members of data; a missing text member stays null and
@@ -38,44 +38,44 @@ struct PublishSlot
 class UserModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString NAME READ NAME WRITE setNAME NOTIFY NAMEChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname NOTIFY nicknameChanged)
-    Q_PROPERTY(QString MID READ MID WRITE setMID NOTIFY MIDChanged)
-    Q_PROPERTY(QString EMAIL READ EMAIL WRITE setEMAIL NOTIFY EMAILChanged)
-    Q_PROPERTY(QString TEL READ TEL WRITE setTEL NOTIFY TELChanged)
-    Q_PROPERTY(QString SEX READ SEX WRITE setSEX NOTIFY SEXChanged)
+    Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
+    Q_PROPERTY(QString sex READ sex WRITE setSex NOTIFY sexChanged)
     // Plain fields that rows and labels read (and list sorts use by name).
     Q_PROPERTY(QString memberId MEMBER memberId CONSTANT)
     Q_PROPERTY(QString memberIdType MEMBER memberIdType CONSTANT)
-    Q_PROPERTY(QString PHOTO MEMBER PHOTO CONSTANT)
-    Q_PROPERTY(QString AID MEMBER AID CONSTANT)
+    Q_PROPERTY(QString photo MEMBER photo CONSTANT)
+    Q_PROPERTY(QString hostId MEMBER hostId CONSTANT)
     Q_PROPERTY(QString loginType MEMBER loginType CONSTANT)
     Q_PROPERTY(QString sexType MEMBER sexType CONSTANT)
-    Q_PROPERTY(QString AGE MEMBER AGE CONSTANT)
-    Q_PROPERTY(int GOOD MEMBER GOOD CONSTANT)
-    Q_PROPERTY(int NU MEMBER NU CONSTANT)
+    Q_PROPERTY(QString age MEMBER age CONSTANT)
+    Q_PROPERTY(int relation MEMBER relation CONSTANT)
+    Q_PROPERTY(int unreadCount MEMBER unreadCount CONSTANT)
     Q_PROPERTY(QString lastSenderId MEMBER lastSenderId CONSTANT)
     Q_PROPERTY(QString lastMessage MEMBER lastMessage CONSTANT)
     Q_PROPERTY(double lastMessageTime MEMBER lastMessageTime CONSTANT)
-    Q_PROPERTY(int ONLINE MEMBER ONLINE CONSTANT)
-    Q_PROPERTY(double UP2_AC MEMBER UP2_AC CONSTANT)
-    Q_PROPERTY(double UP2_AC_R MEMBER UP2_AC_R CONSTANT)
-    Q_PROPERTY(int LEVEL MEMBER LEVEL CONSTANT)
-    Q_PROPERTY(int CLEVEL MEMBER CLEVEL CONSTANT)
-    Q_PROPERTY(QString STAT MEMBER STAT CONSTANT)
-    Q_PROPERTY(QString CAM MEMBER CAM CONSTANT)
-    Q_PROPERTY(QString MIC MEMBER MIC CONSTANT)
-    Q_PROPERTY(QString CAM_STAT MEMBER CAM_STAT CONSTANT)
-    Q_PROPERTY(QString MIC_STAT MEMBER MIC_STAT CONSTANT)
+    Q_PROPERTY(int online MEMBER online CONSTANT)
+    Q_PROPERTY(double accountBalance MEMBER accountBalance CONSTANT)
+    Q_PROPERTY(double accountBalanceR MEMBER accountBalanceR CONSTANT)
+    Q_PROPERTY(int memberLevel MEMBER memberLevel CONSTANT)
+    Q_PROPERTY(int chatLevel MEMBER chatLevel CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QString camera MEMBER camera CONSTANT)
+    Q_PROPERTY(QString microphone MEMBER microphone CONSTANT)
+    Q_PROPERTY(QString cameraState MEMBER cameraState CONSTANT)
+    Q_PROPERTY(QString microphoneState MEMBER microphoneState CONSTANT)
     Q_PROPERTY(int emailState MEMBER emailState CONSTANT)
     Q_PROPERTY(int phoneState MEMBER phoneState CONSTANT)
 
-    ZAVRI_RECORD_TEXT(NAME, NAME)
+    ZAVRI_RECORD_TEXT(name, Name)
     ZAVRI_RECORD_TEXT(nickname, Nickname)
-    ZAVRI_RECORD_TEXT(MID, MID)
-    ZAVRI_RECORD_TEXT(EMAIL, EMAIL)
-    ZAVRI_RECORD_TEXT(TEL, TEL)
-    ZAVRI_RECORD_TEXT(SEX, SEX)
+    ZAVRI_RECORD_TEXT(roomId, RoomId)
+    ZAVRI_RECORD_TEXT(email, Email)
+    ZAVRI_RECORD_TEXT(phone, Phone)
+    ZAVRI_RECORD_TEXT(sex, Sex)
 
 public:
     explicit UserModel(QObject *parent = nullptr);
@@ -84,46 +84,46 @@ public:
     explicit UserModel(const QVariantMap &source, QObject *parent = nullptr);
     ~UserModel() override;
 
-    Q_INVOKABLE QString toString() const { return NAME(); }
+    Q_INVOKABLE QString toString() const { return name(); }
 
-    QString AID = QStringLiteral("");
+    QString hostId = QStringLiteral("");
     QString credential = QStringLiteral(""); // never logged or shown
     QString loginType = QStringLiteral("");
     QString memberId = QStringLiteral("");
     QString memberIdType = QStringLiteral("");
-    QString PHOTO = QStringLiteral("");
-    QString FID = QStringLiteral("");
-    QString TYPE = QStringLiteral("");
+    QString photo = QStringLiteral("");
+    QString fid = QStringLiteral("");
+    QString type = QStringLiteral("");
     int emailState = 0;
     int phoneState = 0;
-    QString CONNECT_ID = QStringLiteral("");
-    QString SID = QStringLiteral("");
+    QString connectionId = QStringLiteral("");
+    QString sessionId = QStringLiteral("");
     QString sexType = QStringLiteral("");
-    QString AGE = QStringLiteral("");
-    int GOOD = -99;
-    int NU = 0;
+    QString age = QStringLiteral("");
+    int relation = -99;
+    int unreadCount = 0;
     QString lastSenderId = QStringLiteral("");
     QString lastMessage = QStringLiteral("");
     double lastMessageTime = -99;
-    int ONLINE = -99;
-    double UP2_AC = 0;
-    double UP2_AC_R = 0;
-    QString IP = QStringLiteral("");
-    QString LTIME = QStringLiteral("");
-    QString SAYNUMBER = QStringLiteral("");
-    int LEVEL = 0;
-    int CLEVEL = 0;
-    QString STAT = QStringLiteral("");
-    double RTIME = 9000;
-    QString AC = QStringLiteral("0");
-    double TOTAL_PAY = 0;
+    int online = -99;
+    double accountBalance = 0;
+    double accountBalanceR = 0;
+    QString ipAddress = QStringLiteral("");
+    QString loginTime = QStringLiteral("");
+    QString messageCount = QStringLiteral("");
+    int memberLevel = 0;
+    int chatLevel = 0;
+    QString status = QStringLiteral("");
+    double reconnectInterval = 9000;
+    QString ac = QStringLiteral("0");
+    double totalPaid = 0;
     quint32 avConnectState = 0;
-    double VIEW = 0;
+    double viewMode = 0;
     double cameraTime = -1;
-    QString CAM = QStringLiteral("");
-    QString MIC = QStringLiteral("");
-    QString CAM_STAT = QStringLiteral("0");
-    QString MIC_STAT = QStringLiteral("0");
+    QString camera = QStringLiteral("");
+    QString microphone = QStringLiteral("");
+    QString cameraState = QStringLiteral("0");
+    QString microphoneState = QStringLiteral("0");
     // The publishing slot lists, filled once when the registry starts.
     QList<PublishSlot> cameraSlots;
     QList<PublishSlot> microphoneSlots;
@@ -133,12 +133,12 @@ public:
     QList<PublishSlot> pay3Slots;
 
 signals:
-    void NAMEChanged();
+    void nameChanged();
     void nicknameChanged();
-    void MIDChanged();
-    void EMAILChanged();
-    void TELChanged();
-    void SEXChanged();
+    void roomIdChanged();
+    void emailChanged();
+    void phoneChanged();
+    void sexChanged();
     // Every announced change: the field's name, the old and the new value.
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 };

@@ -10,7 +10,7 @@ namespace {
 struct PlayState
 {
     VideoPanels *instance = nullptr;
-    std::array<VideoPanelPort *, VideoPanels::PANEL_COUNT> panels {};
+    std::array<VideoPanelPort *, VideoPanels::panelCount> panels {};
 };
 
 std::unique_ptr<PlayState> s_state;
@@ -52,14 +52,14 @@ VideoPanels *VideoPanels::getModel() { return state().instance; }
 
 VideoPanelPort *VideoPanels::panel(int n)
 {
-    if (n < 0 || n >= PANEL_COUNT)
+    if (n < 0 || n >= panelCount)
         return nullptr;
     return state().panels[size_t(n)];
 }
 
 void VideoPanels::setPanel(int n, VideoPanelPort *panel)
 {
-    if (n < 0 || n >= PANEL_COUNT)
+    if (n < 0 || n >= panelCount)
         return;
     state().panels[size_t(n)] = panel;
 }

@@ -42,7 +42,7 @@ class VideoPanels : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int PANEL_COUNT = 5;
+    static constexpr int panelCount = 5;
 
     static VideoPanels *getModel();
     static void create();
@@ -52,7 +52,7 @@ public:
     static VideoPanelPort *panel(int n);
     // Stores panel at slot n; a number outside 0..4 is ignored.
     static void setPanel(int n, VideoPanelPort *panel);
-    static int length() { return PANEL_COUNT; }
+    static int length() { return panelCount; }
 
 private:
     friend class VideoPanelPort;

@@ -90,8 +90,8 @@ public:
     // which starts the connection.
     void enter(const QString &mid, const QString &title)
     {
-        roomRecord.MID = mid;
-        roomRecord.setTITLE(title);
+        roomRecord.roomId = mid;
+        roomRecord.setTitle(title);
         http->logIntoRoom(mid);
     }
 
@@ -133,7 +133,7 @@ public:
     {
         QStringList out;
         for (int i = 0; i < users.length(); ++i)
-            out << users.at(i)->NAME();
+            out << users.at(i)->name();
         return out;
     }
     int rowsContaining(const QString &text) const

@@ -107,7 +107,7 @@ void printState(RoadRoot &root, QTextStream &out)
     QStringList rooms;
     RoomList *list = DirectoryRooms::rooms();
     for (int i = 0; i < list->length(); ++i)
-        rooms << list->at(i)->MID + QLatin1Char(':') + list->at(i)->TITLE();
+        rooms << list->at(i)->roomId + QLatin1Char(':') + list->at(i)->title();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
     if (RoomScreen *view = root.room()) {
         out << "TAB " << view->tabs()->membersTabText() << '\n';

@@ -54,7 +54,7 @@ private slots:
         for (int i = 0; i < ids.size(); ++i) {
             const int at = DirectoryRooms::indexOfRoom(ids.at(i));
             QVERIFY2(at >= 0, qPrintable(ids.at(i)));
-            QCOMPARE(DirectoryRooms::rooms()->at(at)->TITLE(), titles.at(i));
+            QCOMPARE(DirectoryRooms::rooms()->at(at)->title(), titles.at(i));
         }
         directory.close();
     }

@@ -24,8 +24,8 @@ UserModel *person(const QString &id, const QString &name = QString(), int nu = 0
 {
     auto *u = new UserModel;
     u->memberId = id;
-    u->setNAME(name.isNull() ? id : name);
-    u->NU = nu;
+    u->setName(name.isNull() ? id : name);
+    u->unreadCount = nu;
     u->lastMessageTime = ldate;
     return u;
 }
@@ -33,8 +33,8 @@ UserModel *person(const QString &id, const QString &name = QString(), int nu = 0
 RoomModel *room(const QString &mid, int stat = 0)
 {
     auto *r = new RoomModel;
-    r->MID = mid;
-    r->STAT = stat;
+    r->roomId = mid;
+    r->status = stat;
     return r;
 }
 
@@ -48,7 +48,7 @@ QStringList ids(UserList *list)
 
 QList<SortField> conversationSort()
 {
-    return {{QStringLiteral("lastMessageTime"), true}, {QStringLiteral("NU"), true}, {QStringLiteral("NAME"), true}};
+    return {{QStringLiteral("lastMessageTime"), true}, {QStringLiteral("unreadCount"), true}, {QStringLiteral("name"), true}};
 }
 
 class FakeClick : public ClickPlayer
@@ -113,9 +113,9 @@ private slots:
 
         QSignalSpy announce(AppState::getModel(), &AppState::announced);
         QCOMPARE(PersonLists::setUnreadCount(list, id, 9), 0);
-        QCOMPARE(a->NU, 9);
-        QCOMPARE(b->NU, 9);
-        QCOMPARE(other->NU, 0);
+        QCOMPARE(a->unreadCount, 9);
+        QCOMPARE(b->unreadCount, 9);
+        QCOMPARE(other->unreadCount, 0);
         QCOMPARE(announce.size(), 1);
         QCOMPARE(announce.at(0).at(0).toString(), AppState::ConversationsChanged);
 
@@ -145,7 +145,7 @@ private slots:
         QSignalSpy announce(AppState::getModel(), &AppState::announced);
         QSignalSpy refreshed(list, &QAbstractItemModel::dataChanged);
         QCOMPARE(PersonLists::setUnreadCount(list, QStringLiteral("2"), 3), 0);
-        QCOMPARE(list->at(0)->NU, 4);
+        QCOMPARE(list->at(0)->unreadCount, 4);
         QCOMPARE(announce.size(), 1);
         QVERIFY(refreshed.size() >= 1);
     }
@@ -177,7 +177,7 @@ private slots:
         list->addItem(person(QStringLiteral("c"), QStringLiteral("C"), 0, 200));
         QCOMPARE(ids(list), (QStringList{"b", "c", "a"}));
 
-        // Same lastMessageTime: NU decides; same NU too: NAME (descending).
+        // Same lastMessageTime: unreadCount decides; same unreadCount too: name (descending).
         list->addItem(person(QStringLiteral("d"), QStringLiteral("D"), 5, 200));
         list->addItem(person(QStringLiteral("e"), QStringLiteral("E"), 5, 200));
         QCOMPARE(ids(list), (QStringList{"b", "e", "d", "c", "a"}));
@@ -278,9 +278,9 @@ private slots:
         UserModel *u = person(QStringLiteral("1"));
         list->addItem(u);
         QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
-        u->setNAME(QStringLiteral("renamed"));
+        u->setName(QStringLiteral("renamed"));
         QCOMPARE(changed.size(), 1);
-        const int nameRole = list->roleNames().key("NAME");
+        const int nameRole = list->roleNames().key("name");
         QCOMPARE(list->data(list->index(0), nameRole).toString(), QStringLiteral("renamed"));
         QCOMPARE(list->data(list->index(0), ObjectListModel::ModelDataRole).value<QObject *>(), u);
     }
@@ -303,26 +303,26 @@ private slots:
 
     void faceAndVersionEntries()
     {
-        EList *faces = PersonLists::emoticons();
+        EmoticonList *faces = PersonLists::emoticons();
         for (quint32 id = 1; id <= 3; ++id) {
             auto *e = new Emoticon;
-            e->ID = id;
+            e->id = id;
             PersonLists::putEmoticon(faces, e);
         }
         auto *replacement = new Emoticon;
-        replacement->ID = 2;
+        replacement->id = 2;
         PersonLists::putEmoticon(faces, replacement);
         QCOMPARE(faces->length(), 3);
         QCOMPARE(faces->at(1), replacement);
         QCOMPARE(PersonLists::indexOfEmoticon(faces, 3), 2.0);
         QCOMPARE(PersonLists::indexOfEmoticon(faces, 9), -1.0);
 
-        VERList *vers = PersonLists::versions();
+        VersionList *vers = PersonLists::versions();
         auto *v1 = new VersionEntry;
-        v1->VER = 80000014;
+        v1->version = 80000014;
         PersonLists::putVersionEntry(vers, v1);
         auto *v2 = new VersionEntry;
-        v2->VER = 80000014;
+        v2->version = 80000014;
         PersonLists::putVersionEntry(vers, v2);
         QCOMPARE(vers->length(), 1);
         QCOMPARE(vers->at(0), v2);
@@ -399,14 +399,14 @@ private slots:
         DirectoryRooms::putRoom(a2);
         QCOMPARE(dir->length(), 2);
         QCOMPARE(dir->at(0), a2);
-        QCOMPARE(dir->at(1)->MID, QStringLiteral("200"));
+        QCOMPARE(dir->at(1)->roomId, QStringLiteral("200"));
         QCOMPARE(DirectoryRooms::indexOfRoom(QStringLiteral("200")), 1);
 
         // With the directory screen's sort an arrival lands in place.
-        dir->setSort({{QStringLiteral("STAT"), true}, {QStringLiteral("ONLINE"), true}, {QStringLiteral("NU"), true},
-                      {QStringLiteral("TITLE"), true}});
+        dir->setSort({{QStringLiteral("status"), true}, {QStringLiteral("online"), true}, {QStringLiteral("memberCount"), true},
+                      {QStringLiteral("title"), true}});
         DirectoryRooms::putRoom(room(QStringLiteral("300"), 5));
-        QCOMPARE(dir->at(0)->MID, QStringLiteral("300"));
+        QCOMPARE(dir->at(0)->roomId, QStringLiteral("300"));
     }
 
     void ageTexts_data()
@@ -437,7 +437,7 @@ private slots:
         SecondsClock::setClock([now] { return now; });
         const auto r = DirectoryRooms::ageOf(quint32(1700000000 - age));
         QCOMPARE(r.ageClass, cls);
-        QCOMPARE(r.TIME, text);
+        QCOMPARE(r.text, text);
     }
 
     void videoPanels()

@@ -18,17 +18,17 @@ private slots:
     void userDefaults()
     {
         UserModel u;
-        QCOMPARE(u.GOOD, -99);
-        QCOMPARE(u.ONLINE, -99);
+        QCOMPARE(u.relation, -99);
+        QCOMPARE(u.online, -99);
         QCOMPARE(u.lastMessageTime, -99.0);
-        QCOMPARE(u.RTIME, 9000.0);
+        QCOMPARE(u.reconnectInterval, 9000.0);
         QCOMPARE(u.cameraTime, -1.0);
-        QCOMPARE(u.AC, QStringLiteral("0"));
-        QCOMPARE(u.NU, 0);
-        QCOMPARE(u.LEVEL, 0);
+        QCOMPARE(u.ac, QStringLiteral("0"));
+        QCOMPARE(u.unreadCount, 0);
+        QCOMPARE(u.memberLevel, 0);
         // Texts start empty, not null.
         QVERIFY(!u.memberId.isNull() && u.memberId.isEmpty());
-        QVERIFY(!u.NAME().isNull() && u.NAME().isEmpty());
+        QVERIFY(!u.name().isNull() && u.name().isEmpty());
         QVERIFY(u.cameraSlots.isEmpty() && u.pay3Slots.isEmpty());
         QCOMPARE(u.toString(), QString(""));
     }
@@ -36,15 +36,15 @@ private slots:
     void roomDefaults()
     {
         RoomModel r;
-        QVERIFY(r.AID.isNull());
-        QVERIFY(r.MID.isNull());
-        QCOMPARE(r.MAX_NUMBER, 10000);
+        QVERIFY(r.hostId.isNull());
+        QVERIFY(r.roomId.isNull());
+        QCOMPARE(r.maxMembers, 10000);
         QCOMPARE(r.maxVideos, 4);
         QCOMPARE(r.entryNoticeLevel, -9);
         QCOMPARE(r.videoLevel, -9);
         QCOMPARE(r.audioLevel, -9);
-        QCOMPARE(r.STAT, 0);
-        QVERIFY(!r.TITLE().isNull() && r.TITLE().isEmpty());
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.title().isNull() && r.title().isEmpty());
     }
 
     void appDefaults()
@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(a.microphoneRate, 8);
         QCOMPARE(a.microphoneEncodeQuality, 2);
         QVERIFY(a.microphoneEchoSuppression);
-        QCOMPARE(a.SETUP_VIDEO_W, 320u);
-        QCOMPARE(a.SETUP_VIDEO_H, 240u);
+        QCOMPARE(a.setupVideoWidth, 320u);
+        QCOMPARE(a.setupVideoHeight, 240u);
     }
 
     // Announced text fields: same value -> nothing; a change -> one
@@ -120,7 +120,7 @@ private slots:
         UserModel u;
         QSignalSpy spy(&u, &UserModel::propertyChange);
         u.memberId = QStringLiteral("7");
-        u.NU = 3;
+        u.unreadCount = 3;
         QCOMPARE(spy.size(), 0);
     }
 
@@ -128,11 +128,11 @@ private slots:
     {
         RoomModel r;
         QSignalSpy spy(&r, &RoomModel::propertyChange);
-        r.setTITLE(QStringLiteral(""));
+        r.setTitle(QStringLiteral(""));
         QCOMPARE(spy.size(), 0);
-        r.setTITLE(QStringLiteral("Room"));
+        r.setTitle(QStringLiteral("Room"));
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("TITLE"));
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("title"));
 
         AppConfig a;
         QSignalSpy appSpy(&a, &AppConfig::propertyChange);
@@ -146,17 +146,17 @@ private slots:
     void userFromSource()
     {
         const UserModel u(QVariantMap{{QStringLiteral("NAME"), QStringLiteral("Ann")}});
-        QCOMPARE(u.NAME(), QStringLiteral("Ann"));
+        QCOMPARE(u.name(), QStringLiteral("Ann"));
         QVERIFY(u.memberId.isNull());
         QVERIFY(u.nickname().isNull());
-        QVERIFY(u.AC.isNull());
-        QCOMPARE(u.LEVEL, 0);
-        QVERIFY(std::isnan(u.UP2_AC));
-        QVERIFY(std::isnan(u.RTIME));
-        QCOMPARE(u.GOOD, -99); // not copied
+        QVERIFY(u.ac.isNull());
+        QCOMPARE(u.memberLevel, 0);
+        QVERIFY(std::isnan(u.accountBalance));
+        QVERIFY(std::isnan(u.reconnectInterval));
+        QCOMPARE(u.relation, -99); // not copied
 
         const UserModel n(QVariantMap{{QStringLiteral("LEVEL"), 4294967297.0}, {QStringLiteral("U_ID"), 123}});
-        QCOMPARE(n.LEVEL, 1); // truncated to 32 bits
+        QCOMPARE(n.memberLevel, 1); // truncated to 32 bits
         QCOMPARE(n.memberId, QStringLiteral("123"));
     }
 
@@ -185,17 +185,17 @@ private slots:
 
     void smallRecords()
     {
-        const CHAT_ROOMModel c;
-        QVERIFY(c.MID.isNull() && c.TITLE.isNull() && c.NAME.isNull() && c.IP1.isNull());
-        QVERIFY(!c.IP3.isNull() && !c.API.isNull());
-        const AModel a;
+        const StartupRoom c;
+        QVERIFY(c.roomId.isNull() && c.title.isNull() && c.name.isNull() && c.ip1.isNull());
+        QVERIFY(!c.ip3.isNull() && !c.api.isNull());
+        const StartupHost a;
         QCOMPARE(a.toString(), QString(""));
         const MenuEntry m;
-        QVERIFY(!m.ID.isNull() && m.ID.isEmpty());
+        QVERIFY(!m.id.isNull() && m.id.isEmpty());
         const VersionEntry v;
-        QCOMPARE(v.VER, 0);
+        QCOMPARE(v.version, 0);
         const Emoticon e;
-        QCOMPARE(e.ID, 0u);
+        QCOMPARE(e.id, 0u);
     }
 };
 

@@ -16,9 +16,9 @@ namespace {
 MenuEntry *menu(const QString &id, const QString &title)
 {
     auto *m = new MenuEntry;
-    m->ID = id;
-    m->TITLE = title;
-    m->SORT = QStringLiteral("1");
+    m->id = id;
+    m->title = title;
+    m->sortOrder = QStringLiteral("1");
     return m;
 }
 
@@ -114,11 +114,11 @@ private slots:
         QCOMPARE(u->pay3Slots.size(), 4);
         for (const auto *list : {&u->cameraSlots, &u->videoSlots, &u->paySlots, &u->pay3Slots}) {
             for (const PublishSlot &p : *list) {
-                QCOMPARE(p.STAT, QStringLiteral("-9"));
-                QCOMPARE(p.VIEW, QStringLiteral("1"));
+                QCOMPARE(p.status, QStringLiteral("-9"));
+                QCOMPARE(p.viewMode, QStringLiteral("1"));
             }
         }
-        QCOMPARE(u->paySlots.at(3).TYPE_PAY, QStringLiteral("1"));
+        QCOMPARE(u->paySlots.at(3).payType, QStringLiteral("1"));
         // A fresh user record (not the registry's) has empty slot lists.
         QVERIFY(UserModel().cameraSlots.isEmpty());
     }
@@ -126,35 +126,35 @@ private slots:
     void publishModelFromData()
     {
         const PublishSlot p(QVariantMap{{QStringLiteral("STAT"), QStringLiteral("1")}});
-        QCOMPARE(p.STAT, QStringLiteral("1"));
-        QVERIFY(p.NAME.isNull()); // absent differs from the empty text
-        QVERIFY(std::isnan(p.SEC1));
+        QCOMPARE(p.status, QStringLiteral("1"));
+        QVERIFY(p.name.isNull()); // absent differs from the empty text
+        QVERIFY(std::isnan(p.seconds1));
     }
 
     void userMenu()
     {
-        MENUList *list = AppState::visitorMenu();
+        MenuList *list = AppState::visitorMenu();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("first"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
         auto *a2 = menu(QStringLiteral("A"), QStringLiteral("duplicate"));
         AppState::putVisitorMenuEntry(a);
         AppState::putVisitorMenuEntry(b);
-        list->addItem(a2); // two entries with the same ID
+        list->addItem(a2); // two entries with the same id
         QCOMPARE(list->length(), 3);
 
         auto *update = menu(QStringLiteral("A"), QStringLiteral("updated"));
-        update->EVENT = QStringLiteral("UP_PAY");
+        update->eventName = QStringLiteral("UP_PAY");
         AppState::putVisitorMenuEntry(update);
         QCOMPARE(list->length(), 3);
         QCOMPARE(list->at(0), a); // same entry object, new fields
-        QCOMPARE(a->TITLE, QStringLiteral("updated"));
-        QCOMPARE(a->EVENT, QStringLiteral("UP_PAY"));
-        QCOMPARE(a2->TITLE, QStringLiteral("duplicate")); // only the first
+        QCOMPARE(a->title, QStringLiteral("updated"));
+        QCOMPARE(a->eventName, QStringLiteral("UP_PAY"));
+        QCOMPARE(a2->title, QStringLiteral("duplicate")); // only the first
     }
 
     void memberMenuReplaces()
     {
-        MENUList *list = AppState::memberMenu();
+        MenuList *list = AppState::memberMenu();
         auto *a = menu(QStringLiteral("A"), QStringLiteral("a"));
         auto *b = menu(QStringLiteral("B"), QStringLiteral("b"));
         AppState::putMemberMenuEntry(a);

@@ -113,15 +113,15 @@ private slots:
         m_dao->create(member(QStringLiteral("123"), QStringLiteral("abc"), kSecret));
         auto row = m_dao->getItem();
         QVERIFY(row);
-        QCOMPARE(row->UID, 123);
+        QCOMPARE(row->memberId, 123);
         QCOMPARE(row->nickname, QStringLiteral("abc"));
-        QCOMPARE(row->PASSWORD, kSecret);
+        QCOMPARE(row->credential, kSecret);
 
         m_dao->create(member(QStringLiteral("123"), QStringLiteral("other"), QStringLiteral("second")));
         row = m_dao->getItem();
         QVERIFY(row);
         QCOMPARE(row->nickname, QStringLiteral("abc"));
-        QCOMPARE(row->PASSWORD, QStringLiteral("second"));
+        QCOMPARE(row->credential, QStringLiteral("second"));
     }
 
     void anotherMemberReplaces()
@@ -132,7 +132,7 @@ private slots:
         const auto rows = db.rows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).at(0), QStringLiteral("456"));
-        QCOMPARE(m_dao->getItem()->PASSWORD, QStringLiteral("p2"));
+        QCOMPARE(m_dao->getItem()->credential, QStringLiteral("p2"));
     }
 
     void twoRowsAreForgotten()
@@ -182,10 +182,10 @@ private slots:
         const auto row = m_dao->getItem();
         QVERIFY(row);
         QCOMPARE(row->nickname, text);
-        QCOMPARE(row->PASSWORD, text);
+        QCOMPARE(row->credential, text);
         // Updating with the same text works too: the table is intact.
         m_dao->create(member(QStringLiteral("77"), text, text + QStringLiteral("'")));
-        QCOMPARE(m_dao->getItem()->PASSWORD, text + QStringLiteral("'"));
+        QCOMPARE(m_dao->getItem()->credential, text + QStringLiteral("'"));
     }
 
     // Read after the first insert (a fresh row) and after an update of it.
@@ -194,7 +194,7 @@ private slots:
         QFile key(QDir(m_data->path()).filePath(QStringLiteral("login-store.key")));
         const auto checkFile = [&](const QString &secret) {
             QVERIFY(m_dao->getItem());
-            QCOMPARE(m_dao->getItem()->PASSWORD, secret);
+            QCOMPARE(m_dao->getItem()->credential, secret);
             const QByteArray bytes = fileBytes();
             QVERIFY(!bytes.isEmpty());
             QVERIFY(!bytes.contains(kSecret.toUtf8()));
@@ -260,7 +260,7 @@ private slots:
         m_dao = std::make_unique<LoginStore>(options());
         const auto row = m_dao->getItem();
         QVERIFY(row);
-        QCOMPARE(row->PASSWORD, kSecret);
+        QCOMPARE(row->credential, kSecret);
     }
 
     // With the keychain asked first: where none answers in time the key file
@@ -274,7 +274,7 @@ private slots:
         m_dao->create(member(QStringLiteral("8"), QStringLiteral("k"), kSecret));
         const auto row = m_dao->getItem();
         QVERIFY(row);
-        QCOMPARE(row->PASSWORD, kSecret);
+        QCOMPARE(row->credential, kSecret);
     }
 
     void sealerRejectsForeignText()

@@ -59,9 +59,9 @@ public:
     {
         m_partner->memberId = partnerId;
         m_partner->memberIdType = QStringLiteral("U");
-        m_partner->setNAME(partnerName.isEmpty() ? QStringLiteral("P") + partnerId : partnerName);
-        m_partner->setSEX(partnerSex);
-        m_partner->PHOTO = QStringLiteral("http://photo/") + partnerId + QStringLiteral(".jpg");
+        m_partner->setName(partnerName.isEmpty() ? QStringLiteral("P") + partnerId : partnerName);
+        m_partner->setSex(partnerSex);
+        m_partner->photo = QStringLiteral("http://photo/") + partnerId + QStringLiteral(".jpg");
         http = std::make_unique<PrivateWebApi>(me, nullptr, this);
     }
     FakeTranscript lines;
@@ -176,8 +176,8 @@ public:
         me->memberId = id;
         me->memberIdType = QStringLiteral("U");
         me->credential = credential;
-        me->setNAME(name);
-        me->setSEX(sex);
+        me->setName(name);
+        me->setSex(sex);
         return me;
     }
 

@@ -47,7 +47,7 @@ struct RoomServiceWorld {
         AppConfig *app = AppState::config();
         app->webApiBases = QStringList(10, web.baseUrl());
         app->versionNumber = 80000014;
-        AppState::user()->RTIME = rtime;
+        AppState::user()->reconnectInterval = rtime;
         RoomConnection::setRandomSource([] { return 0.0; });
         return true;
     }

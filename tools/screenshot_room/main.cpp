@@ -103,21 +103,21 @@ RoomModel *room(const QString &mid, const QString &title, int stat, int online, 
                 const QString &sex)
 {
     auto *r = new RoomModel;
-    r->MID = mid;
-    r->AID = mid;
-    r->setTITLE(title);
-    r->STAT = stat;
-    r->ONLINE = online;
-    r->NU = nu;
-    r->NAME = host;
-    r->SEX = sex;
+    r->roomId = mid;
+    r->hostId = mid;
+    r->setTitle(title);
+    r->status = stat;
+    r->online = online;
+    r->memberCount = nu;
+    r->hostName = host;
+    r->hostSex = sex;
     return r;
 }
 
 void line(RoomScreen *v, int id, const QString &uid, const QString &name, const QString &sex,
           const QString &say, const QString &toName = QString(), const QString &mood = QString())
 {
-    v->transcript()->addLine(ChatLine::fromRoomTexts(0, id, {v->room()->MID, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
+    v->transcript()->addLine(ChatLine::fromRoomTexts(0, id, {v->room()->roomId, QStringLiteral("0"), QStringLiteral("12:0%1:00").arg(id % 10), uid,
                          QStringLiteral("U"), name, sex, QString(), toName.isEmpty() ? QString() : QStringLiteral("10001"),
                          QString(), toName, toName.isEmpty() ? QString() : QStringLiteral("0"), QString(),
                          QStringLiteral("0"), say, mood, QString(), QString(), QStringLiteral("#000000"),
@@ -155,18 +155,18 @@ int main(int argc, char *argv[])
     const QStringList faces{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼", "愛心", "睡覺", "流汗", "酷", "吐舌", "親親", "再見"};
     for (int i = 0; i < faces.size(); ++i) {
         auto *e = new Emoticon;
-        e->ID = quint32(i + 1);
-        e->SORT = quint32(i);
-        e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
-        e->TITLE = faces.at(i);
+        e->id = quint32(i + 1);
+        e->sortOrder = quint32(i);
+        e->code = QStringLiteral("PHOTO_") + QString::number(i + 1);
+        e->title = faces.at(i);
         PersonLists::emoticons()->addItem(e);
     }
     auto *convo = new UserModel;
     convo->memberId = QStringLiteral("10002");
-    convo->setNAME(QStringLiteral("阿明"));
-    convo->setSEX(QStringLiteral("1"));
-    convo->NU = 3;
-    convo->GOOD = 1;
+    convo->setName(QStringLiteral("阿明"));
+    convo->setSex(QStringLiteral("1"));
+    convo->unreadCount = 3;
+    convo->relation = 1;
     convo->lastSenderId = QStringLiteral("10002");
     convo->lastMessage = QStringLiteral("等等見");
     PersonLists::conversations()->addItem(convo);
@@ -216,15 +216,15 @@ int main(int argc, char *argv[])
                                          std::tuple{"10004", "Kevin", "1"}}) {
         auto *u = new UserModel;
         u->memberId = QString::fromUtf8(uid);
-        u->setNAME(QString::fromUtf8(name));
-        u->setSEX(QString::fromUtf8(sex));
+        u->setName(QString::fromUtf8(name));
+        u->setSex(QString::fromUtf8(sex));
         PersonLists::putPerson(v->memberList(), u);
         v->transcript()->addEntryNotice(u);
     }
     line(v, 1, QStringLiteral("10002"), QStringLiteral("阿明"), QStringLiteral("1"), QStringLiteral("大家午安！今天天氣真好"));
     line(v, 2, QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("0"), QStringLiteral("午安～"),
          QStringLiteral("小美"));
-    line(v, 3, me->memberId, me->NAME(), me->SEX(), QStringLiteral("嗨，我剛到"));
+    line(v, 3, me->memberId, me->name(), me->sex(), QStringLiteral("嗨，我剛到"));
     line(v, 4, QStringLiteral("10004"), QStringLiteral("Kevin"), QStringLiteral("1"), QStringLiteral("傳微笑的表情"),
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));

@@ -46,9 +46,9 @@ UserModel *personFrom(const QJsonObject &record)
     auto *user = new UserModel;
     user->memberId = FormScreen::replyText(record, QStringLiteral("UID"));
     user->memberIdType = FormScreen::replyText(record, QStringLiteral("UID_TYPE"));
-    user->setNAME(FormScreen::replyText(record, QStringLiteral("NAME")));
-    user->PHOTO = largePhoto(FormScreen::replyText(record, QStringLiteral("PHOTO")));
-    user->setSEX(FormScreen::replyText(record, QStringLiteral("SEX")));
+    user->setName(FormScreen::replyText(record, QStringLiteral("NAME")));
+    user->photo = largePhoto(FormScreen::replyText(record, QStringLiteral("PHOTO")));
+    user->setSex(FormScreen::replyText(record, QStringLiteral("SEX")));
     return user;
 }
 
@@ -236,14 +236,14 @@ void LoginScreen::onLoginReply(const QJsonObject &data)
     user->memberIdType = replyText(data, QStringLiteral("U_ID_TYPE"));
     user->setNickname(replyText(data, QStringLiteral("NICKNAME")));
     user->credential = replyText(data, QStringLiteral("PASSWORD"));
-    user->setNAME(replyText(data, QStringLiteral("NAME")));
-    user->PHOTO = replyText(data, QStringLiteral("PHOTO"));
-    user->LEVEL = replyInt32(data, QStringLiteral("LEVEL"));
-    user->setSEX(replyText(data, QStringLiteral("SEX")));
-    user->setTEL(replyText(data, QStringLiteral("TEL")));
-    user->setEMAIL(replyText(data, QStringLiteral("EMAIL")));
-    user->UP2_AC = replyNumber(data, QStringLiteral("AC"));
-    user->UP2_AC_R = replyNumber(data, QStringLiteral("AC_R"));
+    user->setName(replyText(data, QStringLiteral("NAME")));
+    user->photo = replyText(data, QStringLiteral("PHOTO"));
+    user->memberLevel = replyInt32(data, QStringLiteral("LEVEL"));
+    user->setSex(replyText(data, QStringLiteral("SEX")));
+    user->setPhone(replyText(data, QStringLiteral("TEL")));
+    user->setEmail(replyText(data, QStringLiteral("EMAIL")));
+    user->accountBalance = replyNumber(data, QStringLiteral("AC"));
+    user->accountBalanceR = replyNumber(data, QStringLiteral("AC_R"));
 
     // The next automatic login sends the credential of this answer.
     AppState::loginStore()->create(user);
@@ -267,18 +267,18 @@ void LoginScreen::addConversationRecord(const QJsonObject &record)
     if (skipRecord(record))
         return;
     UserModel *person = personFrom(record);
-    person->NU = replyInt32(record, QStringLiteral("N"));
-    person->GOOD = replyInt32(record, QStringLiteral("S"));
-    person->ONLINE = replyInt32(record, QStringLiteral("O"));
+    person->unreadCount = replyInt32(record, QStringLiteral("N"));
+    person->relation = replyInt32(record, QStringLiteral("S"));
+    person->online = replyInt32(record, QStringLiteral("O"));
     person->lastSenderId = replyText(record, QStringLiteral("LU"));
     person->lastMessage = replyText(record, QStringLiteral("LS"));
     person->lastMessageTime = replyNumber(record, QStringLiteral("L"));
 
-    if (person->GOOD == 9)
+    if (person->relation == 9)
         PersonLists::putPerson(PersonLists::invitations(), person);
-    else if (person->GOOD == 1)
+    else if (person->relation == 1)
         PersonLists::putPerson(PersonLists::friends(), person);
-    if (person->GOOD != -9)
+    if (person->relation != -9)
         PersonLists::putPerson(PersonLists::conversations(), person);
     dropIfUnlisted(person);
 }
@@ -289,13 +289,13 @@ void LoginScreen::addRelationRecord(const QJsonObject &record)
     if (skipRecord(record))
         return;
     UserModel *person = personFrom(record);
-    person->NU = replyInt32(record, QStringLiteral("NU"));
-    person->GOOD = replyInt32(record, QStringLiteral("S"));
-    person->ONLINE = replyInt32(record, QStringLiteral("O"));
+    person->unreadCount = replyInt32(record, QStringLiteral("NU"));
+    person->relation = replyInt32(record, QStringLiteral("S"));
+    person->online = replyInt32(record, QStringLiteral("O"));
     person->lastMessageTime = replyNumber(record, QStringLiteral("L"));
 
     ContactListPort *lists = m_rootView ? m_rootView->contactList() : nullptr;
-    const int good = person->GOOD;
+    const int good = person->relation;
     if (good == 0 || good == 1) {
         if (PersonLists::putPerson(PersonLists::friends(), person) && lists)
             lists->refreshFriendsTab();

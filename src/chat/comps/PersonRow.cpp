@@ -45,17 +45,17 @@ void PersonRowBase::setRecord(QObject *record)
     if (!user)
         return;
     m_data = user;
-    const QUrl fallback = BuiltinPictures::noPhotoFor(user->SEX());
-    if (user->PHOTO.isEmpty())
+    const QUrl fallback = BuiltinPictures::noPhotoFor(user->sex());
+    if (user->photo.isEmpty())
         m_photo->showDefault(fallback);
     else
-        m_photo->show(photoKey(user->PHOTO), user->PHOTO, fallback);
+        m_photo->show(photoKey(user->photo), user->photo, fallback);
     m_uid = user->memberId;
-    m_name = user->NAME();
-    m_nu = badge(user->NU);
+    m_name = user->name();
+    m_nu = badge(user->unreadCount);
     m_memo = memo(user);
-    m_filter = filterColor(user->GOOD);
-    m_nameColor = nameColor(user->NAME(), user->SEX(), AppState::user()->NAME());
+    m_filter = filterColor(user->relation);
+    m_nameColor = nameColor(user->name(), user->sex(), AppState::user()->name());
     emit shown();
 }
 
@@ -64,7 +64,7 @@ QString ConversationRow::lastLine(const UserModel *user, const QString &ownUid)
     if (user->lastSenderId == ownUid)
         return user->lastMessage;
     if (user->lastSenderId == user->memberId)
-        return user->NAME() + QStringLiteral("向您傳送") + user->lastMessage;
+        return user->name() + QStringLiteral("向您傳送") + user->lastMessage;
     return QString();
 }
 

@@ -98,7 +98,7 @@ void DirectoryConnection::receiveRoom(const wire::DirectoryEntry &e)
     // A number that does not read as one is not below 1000; an empty one
     // reads as 0.
     const UserModel *user = AppState::user();
-    const QString ip = user ? user->IP : QString();
+    const QString ip = user ? user->ipAddress : QString();
     if (!m_unfiltered.contains(ip)) {
         const double number = amf::textToNumber(e.roomId.isNull() ? QString("") : e.roomId);
         if (number < 1000)
@@ -106,20 +106,20 @@ void DirectoryConnection::receiveRoom(const wire::DirectoryEntry &e)
     }
 
     auto *room = new RoomModel();
-    room->AID = e.roomId;
-    room->MID = e.roomId;
-    room->NAME = e.hostName;
-    room->SEX = e.hostSex;
-    room->UPHOTO = e.hostPhoto;
-    room->setTITLE(e.title);
+    room->hostId = e.roomId;
+    room->roomId = e.roomId;
+    room->hostName = e.hostName;
+    room->hostSex = e.hostSex;
+    room->hostPhoto = e.hostPhoto;
+    room->setTitle(e.title);
     static const QRegularExpression smallPhoto(QStringLiteral("35x35."));
     QString photo = e.photo;
-    room->PHOTO = photo.replace(smallPhoto, QStringLiteral("135x135."));
-    room->STAT = e.state;
-    room->ONLINE = e.online;
-    room->NU = e.number;
-    room->CAM = e.cameras;
-    room->MIC = e.microphones;
+    room->photo = photo.replace(smallPhoto, QStringLiteral("135x135."));
+    room->status = e.state;
+    room->online = e.online;
+    room->memberCount = e.number;
+    room->cameraCount = e.cameras;
+    room->microphoneCount = e.microphones;
     DirectoryRooms::putRoom(room);
 }
 

@@ -139,8 +139,8 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
     // Show it in every open conversation it belongs to.
     const UserModel *me = AppState::user();
     const QString empty(QStringLiteral(""));
-    const QString meName = me ? me->NAME() : empty;
-    const QString meSex = me ? me->SEX() : empty;
+    const QString meName = me ? me->name() : empty;
+    const QString meSex = me ? me->sex() : empty;
     const QString meId = me ? me->memberId : empty;
     const QList<ConversationPort *> views = conversationViews(m_rootView);
     for (ConversationPort *view : views) {
@@ -164,15 +164,15 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
             shown.senderName = meName;
             shown.senderId = memberId;
             shown.senderPhoto = line.senderPhoto;
-            shown.addresseeName = p->NAME();
+            shown.addresseeName = p->name();
             shown.addresseeId = p->memberId;
             shown.privateMark = QStringLiteral("1");
             transcript->addLine(shown);
         } else if (p->memberId == line.senderId) {
-            shown.senderSex = p->SEX();
-            shown.senderName = p->NAME();
+            shown.senderSex = p->sex();
+            shown.senderName = p->name();
             shown.senderId = p->memberId;
-            shown.senderPhoto = p->PHOTO;
+            shown.senderPhoto = p->photo;
             shown.addresseeName = meName;
             shown.addresseeId = meId;
             shown.privateMark = line.privateMark;
@@ -200,15 +200,15 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
         if (toMe) {
             counterpart->memberId = line.senderId;
             counterpart->memberIdType = line.senderIdType;
-            counterpart->setNAME(line.senderName);
-            counterpart->PHOTO = line.senderPhoto;
-            counterpart->setSEX(line.senderSex);
+            counterpart->setName(line.senderName);
+            counterpart->photo = line.senderPhoto;
+            counterpart->setSex(line.senderSex);
         } else {
             counterpart->memberId = line.addresseeId;
             counterpart->memberIdType = line.addresseeIdType;
-            counterpart->setNAME(line.addresseeName);
-            counterpart->PHOTO = line.addresseePhoto;
-            counterpart->setSEX(line.addresseeSex);
+            counterpart->setName(line.addresseeName);
+            counterpart->photo = line.addresseePhoto;
+            counterpart->setSex(line.addresseeSex);
         }
         counterpart->lastSenderId = line.senderId;
         counterpart->lastMessage = line.text;
@@ -217,7 +217,7 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
         const bool inFront = PersonLists::currentPage() == QLatin1String("U_CHAT")
             && PersonLists::currentPageData().toString() == counterpart->memberId;
         if (inFront) {
-            counterpart->NU = 0;
+            counterpart->unreadCount = 0;
             // The read mark goes through a conversation view's client; with no
             // view there is no conversation in front to mark.
             if (!views.isEmpty() && views.first()) {
@@ -225,10 +225,10 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
                     http->markRead(counterpart->memberId);
             }
         } else {
-            counterpart->NU = PersonLists::unreadCount(PersonLists::conversations(), counterpart) + 1;
+            counterpart->unreadCount = PersonLists::unreadCount(PersonLists::conversations(), counterpart) + 1;
         }
         const QString id = counterpart->memberId;
-        const int nu = counterpart->NU;
+        const int nu = counterpart->unreadCount;
         PersonLists::putPerson(PersonLists::conversations(), counterpart);
         PersonLists::setUnreadCount(PersonLists::friends(), id, nu);
     }
@@ -269,14 +269,14 @@ void PrivateConnection::receivePersonStatus(const wire::PersonStatus &status)
     auto user = std::make_unique<UserModel>();
     user->memberId = status.id;
     user->memberIdType = status.idType;
-    user->TYPE = status.type;
-    user->setNAME(status.name);
-    user->setSEX(status.sex);
+    user->type = status.type;
+    user->setName(status.name);
+    user->setSex(status.sex);
     const AppConfig *app = AppState::config();
-    user->PHOTO = largePhoto(status.photo, app ? app->webApiBases.value(0) : QString());
-    user->NU = status.unread;
-    user->GOOD = friendState;
-    user->ONLINE = status.online;
+    user->photo = largePhoto(status.photo, app ? app->webApiBases.value(0) : QString());
+    user->unreadCount = status.unread;
+    user->relation = friendState;
+    user->online = status.online;
     user->lastMessageTime = double(status.lastDate);
 
     UserModel *u = user.get();

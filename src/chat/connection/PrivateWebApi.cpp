@@ -84,11 +84,11 @@ ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const U
                      const QString &privateMark, const QString &senderPhoto)
 {
     ChatLine line = storedLine(record);
-    line.senderSex = sender.SEX();
-    line.senderName = sender.NAME();
+    line.senderSex = sender.sex();
+    line.senderName = sender.name();
     line.senderId = sender.memberId;
     line.senderPhoto = senderPhoto;
-    line.addresseeName = addressee.NAME();
+    line.addresseeName = addressee.name();
     line.addresseeId = addressee.memberId;
     line.addresseeSex = webjson::text(record, QStringLiteral("TO_SEX"));
     line.privateMark = privateMark;
@@ -167,7 +167,7 @@ void PrivateWebApi::showHistory(const QString &text)
                 continue;
             transcript->addLine(historyLine(r, *me, *partner, QStringLiteral("1"), field("PHOTO")));
         } else if (uid == partner->memberId) {
-            transcript->addLine(historyLine(r, *partner, *me, field("PM"), partner->PHOTO));
+            transcript->addLine(historyLine(r, *partner, *me, field("PM"), partner->photo));
         }
         // Any other record belongs to another conversation.
     }
@@ -183,7 +183,7 @@ void PrivateWebApi::sendMessage(const QString &text, const QString &partnerName,
     // the service answers; a blocked partner gets no entry.
     if (UserModel *partner = m_conversation ? m_conversation->partner() : nullptr) {
         partner->lastMessageTime = m_clock();
-        if (partner->GOOD != -9)
+        if (partner->relation != -9)
             PersonLists::putPerson(PersonLists::conversations(), partner);
     }
     const UserModel *me = ownerUser;
@@ -223,11 +223,11 @@ void PrivateWebApi::showSent(const QString &text)
     const QJsonObject &o = *reply;
     auto field = [&o](const char *key) { return webjson::text(o, QLatin1String(key)); };
     ChatLine line = storedLine(o);
-    line.senderSex = textOf(me, &UserModel::SEX);
-    line.senderName = textOf(me, &UserModel::NAME);
+    line.senderSex = textOf(me, &UserModel::sex);
+    line.senderName = textOf(me, &UserModel::name);
     line.senderId = me ? me->memberId : QString();
     line.senderPhoto = field("PHOTO");
-    line.addresseeName = textOf(partner, &UserModel::NAME);
+    line.addresseeName = textOf(partner, &UserModel::name);
     line.addresseeId = partner ? partner->memberId : QString();
     line.addresseeSex = field("SEX1");
     line.privateMark = QStringLiteral("1");

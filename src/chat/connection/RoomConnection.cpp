@@ -141,7 +141,7 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
     serverHost = settings.roomHost;
     connectedHost = settings.roomHost;
 
-    const double rtime = AppState::user() ? AppState::user()->RTIME : 0;
+    const double rtime = AppState::user() ? AppState::user()->reconnectInterval : 0;
     recheckIntervalMs = rtime == 0 ? 9000 : amf::toUint32(rtime);
     m_linkState = LinkState::Down;
     recheckTimer = makeTicker(int(recheckIntervalMs), this);
@@ -179,7 +179,7 @@ RoomScreenPort *RoomConnection::screen() const
 QString RoomConnection::roomTitle() const
 {
     RoomModel *room = screen() ? screen()->room() : nullptr;
-    return room ? room->TITLE() : QString();
+    return room ? room->title() : QString();
 }
 
 void RoomConnection::alert(const QString &text) const
@@ -261,14 +261,14 @@ void RoomConnection::connectToRoom()
     const UserModel *user = AppState::user();
     const AppConfig *app = AppState::config();
     amf::Values args;
-    args << amf::Value(user ? user->NAME() : QString())
+    args << amf::Value(user ? user->name() : QString())
          << amf::Value(user ? user->loginType : QString())
          << amf::Value(roomId)
          << amf::Value(user ? user->memberId : QString())
          << amf::Value(connectId)
-         << amf::Value(user ? user->SEX() : QString())
-         << amf::Value(user ? user->CAM : QString())
-         << amf::Value(user ? user->MIC : QString())
+         << amf::Value(user ? user->sex() : QString())
+         << amf::Value(user ? user->camera : QString())
+         << amf::Value(user ? user->microphone : QString())
          << amf::Value(QString::number(app ? app->versionNumber : 0));
     m_netConnection->connect(serverUrl + QStringLiteral("FCS_CHAT3/") + roomId, args);
 
@@ -507,17 +507,17 @@ void RoomConnection::logIntoRoom()
 
         auto identity = [&]() {
             u->memberId = elementText(r, 2);
-            u->setNAME(elementText(r, 3));
+            u->setName(elementText(r, 3));
             fms->memberName = elementText(r, 3);
-            u->setSEX(elementText(r, 4));
+            u->setSex(elementText(r, 4));
             fms->sex = elementText(r, 4);
             fms->level = amf::toInt32(elementNumber(r, 5));
             fms->rank = amf::toInt32(elementNumber(r, 6));
-            u->UP2_AC = elementNumber(r, 7);
-            u->UP2_AC_R = elementNumber(r, 8);
+            u->accountBalance = elementNumber(r, 7);
+            u->accountBalanceR = elementNumber(r, 8);
             fms->userIp = elementText(r, 9);
             if (room)
-                room->PHOTO = elementText(r, 11);
+                room->photo = elementText(r, 11);
         };
 
         if (kind == QLatin1String("AID_LOGON")) {
@@ -540,9 +540,9 @@ void RoomConnection::logIntoRoom()
         } else if (kind == QLatin1String("USER_LOGON")) {
             if (u) {
                 u->memberId = elementText(r, 2);
-                u->setNAME(elementText(r, 3));
-                u->setSEX(QStringLiteral(""));
-                u->IP = elementText(r, 9);
+                u->setName(elementText(r, 3));
+                u->setSex(QStringLiteral(""));
+                u->ipAddress = elementText(r, 9);
                 u->loginType = QStringLiteral("U");
             }
             fms->memberName = elementText(r, 3);
@@ -551,7 +551,7 @@ void RoomConnection::logIntoRoom()
             fms->rank = amf::toInt32(elementNumber(r, 6));
             fms->userIp = elementText(r, 9);
             if (room)
-                room->PHOTO = QStringLiteral("");
+                room->photo = QStringLiteral("");
             fms->alert(QStringLiteral("訪客登入[") + title + QStringLiteral("]生活圈"));
             fms->logonState = LogonState::Done;
         } else if (kind == QLatin1String("ERR_AID")) {
@@ -589,8 +589,8 @@ void RoomConnection::logIntoRoom()
     };
 
     amf::Values args;
-    args << amf::Value(user->nickname()) << amf::Value(user->NAME()) << amf::Value(user->credential)
-         << amf::Value(user->SEX()) << amf::Value(user->CAM) << amf::Value(user->MIC) << amf::Value(roomId)
+    args << amf::Value(user->nickname()) << amf::Value(user->name()) << amf::Value(user->credential)
+         << amf::Value(user->sex()) << amf::Value(user->camera) << amf::Value(user->microphone) << amf::Value(roomId)
          << amf::Value(roomId);
     m_netConnection->call(QStringLiteral("UID_LOGON"), responder, args);
     liveStateChanged = 1;
@@ -777,7 +777,7 @@ void RoomConnection::sendGift(const QString &recipientName, qint32 giftIndex, qi
     const qint32 number = count;
     const qint32 points = gift.points;
     const UserModel *user = AppState::user();
-    const double balance = user ? user->UP2_AC : 0;
+    const double balance = user ? user->accountBalance : 0;
     if (balance < double(number) * double(points)) {
         alert(QStringLiteral("送禮失敗點數不足"));
         return;
@@ -792,8 +792,8 @@ void RoomConnection::sendGift(const QString &recipientName, qint32 giftIndex, qi
         UserList *list = screen()->memberList();
         for (int i = 0; i < list->length(); ++i) {
             UserModel *m = list->at(i);
-            if (m && m->NAME() == recipientName) {
-                recipient = m->AID;
+            if (m && m->name() == recipientName) {
+                recipient = m->hostId;
                 break;
             }
         }
@@ -812,8 +812,8 @@ void RoomConnection::sendGift(const QString &recipientName, qint32 giftIndex, qi
         const QString code = (first.isEmpty()) ? QString() : codeAt(r, 1);
         if (code == QLatin1String("OK")) {
             if (UserModel *u = AppState::user()) {
-                u->UP2_AC = r.at(3).toDouble();
-                u->UP2_AC_R = r.at(4).toDouble();
+                u->accountBalance = r.at(3).toDouble();
+                u->accountBalanceR = r.at(4).toDouble();
             }
         } else {
             self->alertForCode({{"ERR_MID", u"禮物傳送失敗~包廂編號錯誤1"},
@@ -873,7 +873,7 @@ void RoomConnection::playOnPanel(quint32 n, const QString &name, const QString &
 {
     Q_UNUSED(unused)
     // Panel numbers come from the server: one without a panel does nothing.
-    VideoPanelPort *panel = n < quint32(VideoPanels::PANEL_COUNT) ? VideoPanels::panel(int(n)) : nullptr;
+    VideoPanelPort *panel = n < quint32(VideoPanels::panelCount) ? VideoPanels::panel(int(n)) : nullptr;
     if (!panel)
         return;
     if (!(panel->shownMember == name && panel->streamName == stream))
@@ -915,8 +915,8 @@ void RoomConnection::sendLiveState()
     if (!screen())
         return;
     const UserModel *user = AppState::user();
-    const QString userCam = user ? user->CAM : QString();
-    const QString userMic = user ? user->MIC : QString();
+    const QString userCam = user ? user->camera : QString();
+    const QString userMic = user ? user->microphone : QString();
     auto isOn = [](const QString &text) { return amf::textToNumber(text) == 1; };
     if (isOn(screen()->cameraOn()) && userCam == QLatin1String("1")) {
         if (screen()->cameraLive() == QLatin1String("0"))
@@ -933,8 +933,8 @@ void RoomConnection::sendLiveState()
     if (liveStateReady() == 1 && m_netConnection) {
         m_netConnection->call(QStringLiteral("SET_LIVE"),
                         {amf::Value(screen()->cameraLive()), amf::Value(screen()->microphoneLive()),
-                         amf::Value(user ? user->CAM_STAT : QString()),
-                         amf::Value(user ? user->MIC_STAT : QString())});
+                         amf::Value(user ? user->cameraState : QString()),
+                         amf::Value(user ? user->microphoneState : QString())});
     }
 }
 
@@ -945,7 +945,7 @@ void RoomConnection::requestCameraState(qint32 state)
     const UserModel *user = AppState::user();
     callWithCodedAnswers(QStringLiteral("CHANGE_CAM_STAT"),
                          {amf::Value(roomId), amf::Value(QStringLiteral("0")), amf::Value(state),
-                          amf::Value(user ? user->CAM : QString()), amf::Value(user ? user->MIC : QString()),
+                          amf::Value(user ? user->camera : QString()), amf::Value(user ? user->microphone : QString()),
                           amf::Value(cameraState), amf::Value(microphoneState)},
                          {{"OK", u"狀態改為上公訊~等待版主同意上公訊"},
                           {"OK_AUTO", u"開始上公訊"},
@@ -1011,7 +1011,7 @@ void RoomConnection::changeRoom(const QString &newRoomId, const QString &newTitl
         fms->title = newTitle;
         if (RoomScreenPort *screen = fms->screen()) {
             if (RoomModel *room = screen->room())
-                room->MID = newRoomId;
+                room->roomId = newRoomId;
         }
         if (RoomWebApi *http = fms->m_session ? fms->m_session->webApi() : nullptr)
             http->logIntoRoom(fms->roomId);

@@ -183,9 +183,9 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
 
     UserList *all = v->memberList();
     UserList *broadcasters = v->cameraMemberList();
-    const QString stat = u->STAT;
+    const QString stat = u->status;
     if (stat == QLatin1String("1") || stat == QLatin1String("11")) {
-        if (u->CAM_STAT == QLatin1String("9") || u->CAM_STAT == QLatin1String("99"))
+        if (u->cameraState == QLatin1String("9") || u->cameraState == QLatin1String("99"))
             PersonLists::putPerson(broadcasters, u);
         else
             PersonLists::removePerson(broadcasters, u);
@@ -235,7 +235,7 @@ QString RoomServerCalls::chatState(const QString &code, const QString &b, const 
     if (!connection())
         return code;
     const QString title3 = roomTitleOverride.isEmpty() && view() && view()->room()
-                               ? view()->room()->TITLE()
+                               ? view()->room()->title()
                                : roomTitleOverride;
     // What each chat-state code does: the online list's state it sets
     // (empty: unchanged), the message it shows (empty: none) and whether it
@@ -373,7 +373,7 @@ void RoomServerCalls::stopPanel(quint32 n, const QString &name, const QString &b
 {
     Q_UNUSED(b)
     Q_UNUSED(c)
-    if (!connection() || n >= quint32(VideoPanels::PANEL_COUNT))
+    if (!connection() || n >= quint32(VideoPanels::panelCount))
         return;
     VideoPanelPort *panel = VideoPanels::panel(int(n));
     if (panel && panel->shownMember == name)
@@ -479,8 +479,8 @@ void RoomServerCalls::balanceUpdated(double balance, double bonusBalance, double
     Q_UNUSED(totalPaid)
     if (!ownerUser)
         return;
-    ownerUser->UP2_AC = balance;
-    ownerUser->UP2_AC_R = bonusBalance;
+    ownerUser->accountBalance = balance;
+    ownerUser->accountBalanceR = bonusBalance;
 }
 
 void RoomServerCalls::close()

@@ -79,7 +79,7 @@ void RoomWebApi::logIntoRoom(const QString &aid)
            << qMakePair(QStringLiteral("ACTION"), QStringLiteral("UID_LOGON"))
            << qMakePair(QStringLiteral("TYPE"), QStringLiteral("ENTER"))
            << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString())
-           << qMakePair(QStringLiteral("SID"), user ? user->SID : QString());
+           << qMakePair(QStringLiteral("SID"), user ? user->sessionId : QString());
 
     QPointer<RoomWebApi> self(this);
     // Only the latest room login's outcome ends the outstanding state.
@@ -106,7 +106,7 @@ void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const Q
     RoomModel *room = screen()->room();
     // A reply for a room the user has left, or for another room than the one
     // in front, must not touch the room in front.
-    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->MID != aid)) {
+    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->roomId != aid)) {
         qCDebug(lcConnection) << "room login reply for a room no longer in front dropped";
         return;
     }
@@ -128,7 +128,7 @@ void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const Q
             int RoomModel::*field;
         };
         static const Limit limits[] = {
-            {"MAX_NUMBER", &RoomModel::MAX_NUMBER}, {"MAX_VIDEO_NUMBER", &RoomModel::maxVideos},
+            {"MAX_NUMBER", &RoomModel::maxMembers}, {"MAX_VIDEO_NUMBER", &RoomModel::maxVideos},
             {"PM_LEVEL", &RoomModel::privateMessageLevel},     {"INOUT_LEVEL", &RoomModel::entryNoticeLevel},
             {"SENT_LEVEL", &RoomModel::sendLevel}, {"CAM_LEVEL", &RoomModel::cameraLevel},
             {"MIC_LEVEL", &RoomModel::microphoneLevel},   {"VIDEO_LEVEL", &RoomModel::videoLevel},
@@ -143,7 +143,7 @@ void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const Q
 
     UserModel *user = ownerUser;
     if (user) {
-        user->IP = orEmpty(text(reply, QStringLiteral("IP")));
+        user->ipAddress = orEmpty(text(reply, QStringLiteral("IP")));
 
         const QString chk = text(reply, QStringLiteral("CHK"));
         auto unescaped = [&](const char *key) { return unescape(text(reply, QLatin1String(key))); };
@@ -154,59 +154,59 @@ void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const Q
             if (isEmptyKey("A_ID")) {
                 user->memberId = QStringLiteral("");
                 user->memberIdType = QStringLiteral("");
-                user->UP2_AC = 0;
-                user->UP2_AC_R = 0;
-                user->TOTAL_PAY = 0;
-                user->LEVEL = 0;
+                user->accountBalance = 0;
+                user->accountBalanceR = 0;
+                user->totalPaid = 0;
+                user->memberLevel = 0;
                 user->loginType = QStringLiteral("");
                 return;
             }
             user->memberId = orEmpty(text(reply, QStringLiteral("A_ID")));
             user->memberIdType = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
-            user->UP2_AC = number(reply, QStringLiteral("AC"));
-            user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
-            user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
-            user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
+            user->accountBalance = number(reply, QStringLiteral("AC"));
+            user->accountBalanceR = number(reply, QStringLiteral("AC_R"));
+            user->totalPaid = number(reply, QStringLiteral("TOTAL_PAY"));
+            user->memberLevel = int32(reply, QStringLiteral("LEVEL"));
             user->loginType = QStringLiteral("A");
             if (present("NICKNAME"))
                 user->setNickname(unescaped("NICKNAME"));
             if (present("UIDPASSWORD"))
                 user->credential = unescaped("UIDPASSWORD");
             if (present("CONNECT_ID"))
-                user->CONNECT_ID = unescaped("CONNECT_ID");
+                user->connectionId = unescaped("CONNECT_ID");
             if (present("NAME"))
-                user->setNAME(unescaped("NAME"));
+                user->setName(unescaped("NAME"));
             if (present("SEX"))
-                user->setSEX(unescaped("SEX"));
+                user->setSex(unescaped("SEX"));
         } else if (chk == QLatin1String("UID_LOGON")) {
             if (present("NICKNAME"))
                 user->setNickname(unescaped("NICKNAME"));
             if (present("UIDPASSWORD"))
                 user->credential = unescaped("UIDPASSWORD");
             if (present("NAME"))
-                user->setNAME(unescaped("NAME"));
+                user->setName(unescaped("NAME"));
             if (present("SEX"))
-                user->setSEX(text(reply, QStringLiteral("SEX")));
+                user->setSex(text(reply, QStringLiteral("SEX")));
             if (present("LEVEL"))
-                user->LEVEL = int32(reply, QStringLiteral("LEVEL"));
+                user->memberLevel = int32(reply, QStringLiteral("LEVEL"));
             if (isEmptyKey("U_ID")) {
                 user->memberId = QStringLiteral("");
-                user->UP2_AC = 0;
-                user->UP2_AC_R = 0;
-                user->TOTAL_PAY = 0;
-                user->LEVEL = 0;
+                user->accountBalance = 0;
+                user->accountBalanceR = 0;
+                user->totalPaid = 0;
+                user->memberLevel = 0;
                 user->loginType = QStringLiteral("U");
             } else {
                 user->memberId = orEmpty(text(reply, QStringLiteral("U_ID")));
                 user->memberIdType = orEmpty(text(reply, QStringLiteral("U_ID_TYPE")));
-                user->UP2_AC = number(reply, QStringLiteral("AC"));
-                user->UP2_AC_R = number(reply, QStringLiteral("AC_R"));
-                user->TOTAL_PAY = number(reply, QStringLiteral("TOTAL_PAY"));
+                user->accountBalance = number(reply, QStringLiteral("AC"));
+                user->accountBalanceR = number(reply, QStringLiteral("AC_R"));
+                user->totalPaid = number(reply, QStringLiteral("TOTAL_PAY"));
                 user->loginType = QStringLiteral("UU");
                 if (present("NAME"))
-                    user->setNAME(unescaped("NAME"));
+                    user->setName(unescaped("NAME"));
                 if (present("SEX"))
-                    user->setSEX(unescaped("SEX"));
+                    user->setSex(unescaped("SEX"));
             }
         }
     }
@@ -255,13 +255,13 @@ void RoomWebApi::postChatLine(const QString &lineText, const QString &toName, co
            << qMakePair(QStringLiteral("UID"), user ? user->memberId : QString())
            << qMakePair(QStringLiteral("UID_TYPE"), user ? user->memberIdType : QString())
            << qMakePair(QStringLiteral("PASSWORD"), user ? user->credential : QString())
-           << qMakePair(QStringLiteral("CLIENT_ID"), user ? user->CONNECT_ID : QString())
+           << qMakePair(QStringLiteral("CLIENT_ID"), user ? user->connectionId : QString())
            << qMakePair(QStringLiteral("ACTION"), QStringLiteral("V6UP_SENT"))
-           << qMakePair(QStringLiteral("USER_LEVEL"), QString::number(user ? user->LEVEL : 0))
+           << qMakePair(QStringLiteral("USER_LEVEL"), QString::number(user ? user->memberLevel : 0))
            << qMakePair(QStringLiteral("AID"), aid)
            << qMakePair(QStringLiteral("ROOM"), QStringLiteral("0"))
            << qMakePair(QStringLiteral("LTYPE"), user ? user->loginType : QString())
-           << qMakePair(QStringLiteral("SEX"), user ? user->SEX() : QString())
+           << qMakePair(QStringLiteral("SEX"), user ? user->sex() : QString())
            << qMakePair(QStringLiteral("NAME"), fms ? fms->memberName : QString())
            << qMakePair(QStringLiteral("SAY"), lineText)
            << qMakePair(QStringLiteral("COLOR"), QStringLiteral("#000000"))

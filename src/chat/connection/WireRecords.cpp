@@ -130,31 +130,31 @@ void fillRoomMember(UserModel &u, const std::function<QString(int)> &textAt)
     using Setter = void (*)(UserModel &, const QString &);
     // Position in the member record → field of the member.
     static const Setter setters[MemberFieldCount] = {
-        [](UserModel &m, const QString &t) { m.setNAME(t); },           // SNAME
-        [](UserModel &m, const QString &t) { m.STAT = t; },             // SSTAT
-        [](UserModel &m, const QString &t) { m.setSEX(t); },            // SSEX
-        [](UserModel &m, const QString &t) { m.LTIME = t; },            // LTIME
-        [](UserModel &m, const QString &t) { m.SAYNUMBER = t; },        // SAYNUMBER
+        [](UserModel &m, const QString &t) { m.setName(t); },           // SNAME
+        [](UserModel &m, const QString &t) { m.status = t; },             // SSTAT
+        [](UserModel &m, const QString &t) { m.setSex(t); },            // SSEX
+        [](UserModel &m, const QString &t) { m.loginTime = t; },            // LTIME
+        [](UserModel &m, const QString &t) { m.messageCount = t; },        // SAYNUMBER
         [](UserModel &m, const QString &t) { m.memberId = t; },             // SUID
-        [](UserModel &m, const QString &t) { m.IP = t; },               // IP
-        [](UserModel &m, const QString &t) { m.LEVEL = amf::toInt32(amf::textToNumber(t)); },  // SLEVEL
-        [](UserModel &m, const QString &t) { m.CLEVEL = amf::toInt32(amf::textToNumber(t)); }, // CLEVEL
+        [](UserModel &m, const QString &t) { m.ipAddress = t; },               // IP
+        [](UserModel &m, const QString &t) { m.memberLevel = amf::toInt32(amf::textToNumber(t)); },  // SLEVEL
+        [](UserModel &m, const QString &t) { m.chatLevel = amf::toInt32(amf::textToNumber(t)); }, // CLEVEL
         [](UserModel &m, const QString &t) { m.loginType = t; },            // loginType
-        [](UserModel &m, const QString &t) { m.CAM_STAT = t; },         // CAM_STAT
-        [](UserModel &m, const QString &t) { m.MIC_STAT = t; },         // MIC_STAT
-        [](UserModel &m, const QString &t) { m.CAM = t; },              // CAM
-        [](UserModel &m, const QString &t) { m.MIC = t; },              // MIC
-        [](UserModel &m, const QString &t) { m.AC = t; },               // AC
-        [](UserModel &m, const QString &t) { m.setMID(t); },            // MID
-        [](UserModel &m, const QString &t) { m.AID = t; },              // SAID
-        [](UserModel &m, const QString &t) { m.CONNECT_ID = t; },       // SCONNECT_ID
+        [](UserModel &m, const QString &t) { m.cameraState = t; },         // CAM_STAT
+        [](UserModel &m, const QString &t) { m.microphoneState = t; },         // MIC_STAT
+        [](UserModel &m, const QString &t) { m.camera = t; },              // CAM
+        [](UserModel &m, const QString &t) { m.microphone = t; },              // MIC
+        [](UserModel &m, const QString &t) { m.ac = t; },               // AC
+        [](UserModel &m, const QString &t) { m.setRoomId(t); },            // MID
+        [](UserModel &m, const QString &t) { m.hostId = t; },              // SAID
+        [](UserModel &m, const QString &t) { m.connectionId = t; },       // SCONNECT_ID
         [](UserModel &m, const QString &t) {                            // SPHOTO: the large picture
             QString photo = t;
             if (!photo.isNull()) {
                 static const QRegularExpression small(QStringLiteral("-35x35."));
                 photo.replace(small, QStringLiteral("-135x135."));
             }
-            m.PHOTO = photo;
+            m.photo = photo;
         },
         nullptr, // not used
     };

@@ -36,16 +36,16 @@ void RoomDirectoryRow::setRecord(QObject *record)
     m_record = room;
     // The picture is shared per room number: a room pushed again with another
     // address keeps the picture first loaded for it.
-    if (room->PHOTO.isEmpty())
+    if (room->photo.isEmpty())
         m_photo->showDefault(BuiltinPictures::noRoomPhoto());
     else
-        m_photo->show(photoKey(room->MID), room->PHOTO, BuiltinPictures::noRoomPhoto());
-    m_roomNumber = room->MID;
-    m_title = room->TITLE();
-    m_count = QString::number(room->NU);
-    m_hostName = room->NAME;
-    m_countColor = countColorFor(room->NU);
-    m_hostNameColor = hostNameColorFor(room->ONLINE, room->SEX);
+        m_photo->show(photoKey(room->roomId), room->photo, BuiltinPictures::noRoomPhoto());
+    m_roomNumber = room->roomId;
+    m_title = room->title();
+    m_count = QString::number(room->memberCount);
+    m_hostName = room->hostName;
+    m_countColor = countColorFor(room->memberCount);
+    m_hostNameColor = hostNameColorFor(room->online, room->hostSex);
     emit shown();
 }
 

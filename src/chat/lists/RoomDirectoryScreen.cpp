@@ -38,10 +38,10 @@ void RoomDirectoryScreen::sortDirectory()
     m_sorted = true;
     using C = SortField::Compare;
     RoomList *rooms = DirectoryRooms::rooms();
-    rooms->setSort({{QStringLiteral("STAT"), true, C::Number},
-                    {QStringLiteral("ONLINE"), true, C::Number},
-                    {QStringLiteral("NU"), true, C::Number},
-                    {QStringLiteral("TITLE"), true, C::Text}});
+    rooms->setSort({{QStringLiteral("status"), true, C::Number},
+                    {QStringLiteral("online"), true, C::Number},
+                    {QStringLiteral("memberCount"), true, C::Number},
+                    {QStringLiteral("title"), true, C::Text}});
     rooms->refresh();
 }
 

@@ -27,7 +27,7 @@ void RoomInputBar::setAddressee(UserModel *person)
     m_addresseeBarVisible = true;
     m_addresseeBarHeight = AddresseeBarFullHeight;
     m_addressee = person;
-    m_addresseeName = person ? person->NAME() : QString();
+    m_addresseeName = person ? person->name() : QString();
     emit changed();
 }
 

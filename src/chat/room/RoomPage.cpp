@@ -81,7 +81,7 @@ void RoomPage::openRoomInNewScreen(RoomModel *room)
     }
     v->setVisible(true);
     PersonLists::setCurrentPage(QStringLiteral("A_CHAT"));
-    PersonLists::setCurrentPageData(v->room() ? v->room()->MID : room->MID);
+    PersonLists::setCurrentPageData(v->room() ? v->room()->roomId : room->roomId);
 }
 
 void RoomPage::openRoomInLastScreen(RoomModel *room)
@@ -92,7 +92,7 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     // A view still in another room leaves it first; otherwise its connection
     // could stay with the old room.
     RoomModel *shown = v->room();
-    if (shown && !shown->MID.isEmpty() && shown->MID != room->MID)
+    if (shown && !shown->roomId.isEmpty() && shown->roomId != room->roomId)
         v->resetRoom();
     v->enterRoom(room);
     bringToFront(v);

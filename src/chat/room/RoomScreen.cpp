@@ -24,20 +24,20 @@ namespace {
 RoomModel *copyRoom(const RoomModel *from, QObject *parent)
 {
     auto *r = new RoomModel(parent);
-    r->AID = from->AID;
-    r->MID = from->MID;
-    r->STAT = from->STAT;
-    r->ONLINE = from->ONLINE;
-    r->NU = from->NU;
-    r->CAM = from->CAM;
-    r->MIC = from->MIC;
-    r->UID = from->UID;
-    r->NAME = from->NAME;
-    r->SEX = from->SEX;
-    r->UPHOTO = from->UPHOTO;
-    r->MEMO = from->MEMO;
-    r->PHOTO = from->PHOTO;
-    r->MAX_NUMBER = from->MAX_NUMBER;
+    r->hostId = from->hostId;
+    r->roomId = from->roomId;
+    r->status = from->status;
+    r->online = from->online;
+    r->memberCount = from->memberCount;
+    r->cameraCount = from->cameraCount;
+    r->microphoneCount = from->microphoneCount;
+    r->uid = from->uid;
+    r->hostName = from->hostName;
+    r->hostSex = from->hostSex;
+    r->hostPhoto = from->hostPhoto;
+    r->memo = from->memo;
+    r->photo = from->photo;
+    r->maxMembers = from->maxMembers;
     r->maxVideos = from->maxVideos;
     r->privateMessageLevel = from->privateMessageLevel;
     r->entryNoticeLevel = from->entryNoticeLevel;
@@ -47,7 +47,7 @@ RoomModel *copyRoom(const RoomModel *from, QObject *parent)
     r->videoLevel = from->videoLevel;
     r->audioLevel = from->audioLevel;
     r->directoryHost = from->directoryHost;
-    r->setTITLE(from->TITLE());
+    r->setTitle(from->title());
     return r;
 }
 
@@ -64,7 +64,7 @@ RoomScreen::RoomScreen(QQuickItem *parent)
     , m_sizes(new RoomSizes(this))
 {
     m_screenTimer->setInterval(300);
-    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::roomChanged);
+    connect(m_room, &RoomModel::titleChanged, this, &RoomScreen::roomChanged);
     connect(AppState::getModel(), &AppState::appWidthChanged, this, &RoomScreen::appWidthChanged);
     connect(m_transcript, &transcript::TranscriptBase::memberTapped, this, &RoomScreen::memberTapped);
 }
@@ -152,7 +152,7 @@ void RoomScreen::onAnnounced(const QString &key, const QVariant &)
 
 void RoomScreen::bindPanels()
 {
-    for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
+    for (int n = 0; n < VideoPanels::panelCount; ++n) {
         VideoPanelPort *panel = VideoPanels::panel(n);
         if (!panel) {
             auto *made = new VideoPanel(this);
@@ -174,7 +174,7 @@ void RoomScreen::enterRoom(RoomModel *room)
     bindPanels();
     RoomModel *old = m_room;
     m_room = copyRoom(room, this);
-    connect(m_room, &RoomModel::TITLEChanged, this, &RoomScreen::roomChanged);
+    connect(m_room, &RoomModel::titleChanged, this, &RoomScreen::roomChanged);
     if (old) {
         disconnect(old, nullptr, this, nullptr);
         old->deleteLater();
@@ -186,7 +186,7 @@ void RoomScreen::enterRoom(RoomModel *room)
     // may be tried again.
     m_session->openConnection()->allowAttempts();
     closePartnerMenu();
-    m_session->webApi()->logIntoRoom(m_room->MID);
+    m_session->webApi()->logIntoRoom(m_room->roomId);
     if (!m_screenTimer->isActive())
         m_screenTimer->start();
     clearAddressee();
@@ -231,7 +231,7 @@ void RoomScreen::leaveRoom()
 bool RoomScreen::requireMember()
 {
     const UserModel *user = AppState::user();
-    if (!user->memberId.isEmpty() && user->LEVEL >= 0)
+    if (!user->memberId.isEmpty() && user->memberLevel >= 0)
         return true;
     clearFocus();
     const QVariant room = QVariant::fromValue<QObject *>(m_room);
@@ -289,8 +289,8 @@ void RoomScreen::sendTypedLine()
     }
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->postChatLine(m_inputBar->text(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
-                              to ? to->SEX() : QStringLiteral(""), QStringLiteral(""), 0);
+        web->postChatLine(m_inputBar->text(), to ? to->name() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
+                              to ? to->sex() : QStringLiteral(""), QStringLiteral(""), 0);
     m_inputBar->clearText();
     clearFocus();
 }
@@ -317,7 +317,7 @@ void RoomScreen::toggleEmoticonPicker()
 
 void RoomScreen::chooseEmoticon(int index)
 {
-    EList *faces = PersonLists::emoticons();
+    EmoticonList *faces = PersonLists::emoticons();
     if (index < 0 || index >= faces->length())
         return;
     Emoticon *e = faces->at(index);
@@ -332,13 +332,13 @@ void RoomScreen::chooseEmoticon(int index)
         m_transcript->addSystemMessage(RoomWebApi::lineNotSentText());
         return;
     }
-    QString mood = e->CODE;
+    QString mood = e->code;
     mood.remove(QStringLiteral("PHOTO_"));
-    m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->TITLE + QStringLiteral("的表情"));
+    m_inputBar->setLastEmoticonLine(QStringLiteral("傳") + e->title + QStringLiteral("的表情"));
     const UserModel *to = m_inputBar->addressee();
     if (RoomWebApi *web = m_session ? m_session->webApi() : nullptr)
-        web->postChatLine(m_inputBar->lastEmoticonLine(), to ? to->NAME() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
-                              to ? to->SEX() : QStringLiteral(""), mood, 0);
+        web->postChatLine(m_inputBar->lastEmoticonLine(), to ? to->name() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
+                              to ? to->sex() : QStringLiteral(""), mood, 0);
 }
 
 void RoomScreen::addressTo(UserModel *person)
@@ -449,8 +449,8 @@ void RoomScreen::memberTapped(const QString &uid, const QString &name, const QSt
         m_tappedMember = new UserModel(this);
     UserModel *person = m_tappedMember;
     person->memberId = uid;
-    person->setNAME(name);
-    person->setSEX(sex);
+    person->setName(name);
+    person->setSex(sex);
     openMemberPanel(person);
 }
 

@@ -129,7 +129,7 @@ RoomScreen {
                         Text {
                             objectName: "CHAT_ROOM_A_TITLE"
                             anchors.fill: parent
-                            text: root.room && root.room.TITLE ? root.room.TITLE : ""
+                            text: root.room && root.room.title ? root.room.title : ""
                             textFormat: Text.PlainText
                             color: "#FFFFFF"
                             font.bold: true
@@ -489,8 +489,8 @@ RoomScreen {
                                     height: face.cellHeight
                                     EmoticonItem {
                                         anchors.horizontalCenter: parent.horizontalCenter
-                                        faceId: modelData.ID
-                                        title: modelData.TITLE
+                                        faceId: modelData.id
+                                        title: modelData.title
                                     }
                                     TapHandler {
                                         onTapped: {

@@ -392,7 +392,7 @@ void AppRoot::init()
     const std::optional<LoginStore::Row> stored = AppState::loginStore()->getItem();
     if (stored && m_loginScreen) {
         m_loginScreen->storedAccount = stored->nickname;
-        m_loginScreen->storedPassword = stored->PASSWORD;
+        m_loginScreen->storedPassword = stored->credential;
         PersonLists::setAfterLoginPage(pageName(Page::RoomDirectory));
         m_loginScreen->backPage = Page::RoomDirectory;
         m_loginScreen->backPageData = QVariant();

@@ -25,7 +25,7 @@ void AppStartup::initialize(const Device &device, const Settings &settings)
     AppState::setSystemLanguage(device.language);
     BuiltinPictures::getModel();
 
-    AppState::user()->FID = QStringLiteral("10000");
+    AppState::user()->fid = QStringLiteral("10000");
 
     AppConfig *app = AppState::config();
     const QString web = settings.webBase;

@@ -61,7 +61,7 @@ void TabBar::updateFriendsBadge()
 bool TabBar::isMember()
 {
     const UserModel *user = AppState::user();
-    return user && !user->memberId.isEmpty() && user->LEVEL >= 0;
+    return user && !user->memberId.isEmpty() && user->memberLevel >= 0;
 }
 
 void TabBar::select(Button button)

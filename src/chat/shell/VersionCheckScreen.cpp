@@ -201,7 +201,7 @@ void VersionCheckScreen::onReply(const QString &text)
         return;
     }
     const QJsonObject o = doc.object();
-    AppState::user()->IP = toText(o.value(QLatin1String("IP")));
+    AppState::user()->ipAddress = toText(o.value(QLatin1String("IP")));
 
     const QJsonArray entries = o.value(QLatin1String("V")).toArray();
     for (const QJsonValue &value : entries) {
@@ -224,11 +224,11 @@ void VersionCheckScreen::onReply(const QString &text)
             highestVersionUrl = url;
         }
         auto *record = new VersionEntry;
-        record->VER = toInt32(n);
-        record->TITLE = toText(e.value(QLatin1String("T")));
-        record->URL = url;
-        record->MEMO = toText(e.value(QLatin1String("M")));
-        record->SORT = toUint32(e.contains(QLatin1String("S")) ? toNumber(e.value(QLatin1String("S")))
+        record->version = toInt32(n);
+        record->title = toText(e.value(QLatin1String("T")));
+        record->url = url;
+        record->memo = toText(e.value(QLatin1String("M")));
+        record->sortOrder = toUint32(e.contains(QLatin1String("S")) ? toNumber(e.value(QLatin1String("S")))
                                                                : std::numeric_limits<double>::quiet_NaN());
         PersonLists::putVersionEntry(PersonLists::versions(), record);
     }
@@ -289,7 +289,7 @@ void VersionCheckScreen::openVersion(int index)
     const auto *record = qobject_cast<const VersionEntry *>(versions()->getItemAt(index));
     if (!record)
         return;
-    const QString url = record->URL;
+    const QString url = record->url;
     setSelectedIndex(index);
     QTimer::singleShot(100, this, [this] { setSelectedIndex(-1); });
     open(url);

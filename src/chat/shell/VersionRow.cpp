@@ -13,10 +13,10 @@ void VersionRow::setRecord(QObject *record)
     const auto *entry = qobject_cast<const VersionEntry *>(record);
     if (!entry)
         return;
-    if (entry->TITLE == m_title && entry->MEMO == m_notes)
+    if (entry->title == m_title && entry->memo == m_notes)
         return;
-    m_title = entry->TITLE;
-    m_notes = entry->MEMO;
+    m_title = entry->title;
+    m_notes = entry->memo;
     emit textsChanged();
 }
 

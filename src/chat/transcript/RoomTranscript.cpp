@@ -78,14 +78,14 @@ void RoomTranscript::notice(UserModel *user, bool out)
     if (!user)
         return;
     // The record is the member's entry in the room lists, which see the change.
-    if (user->SEX() != QLatin1String("0") && user->SEX() != QLatin1String("1"))
-        user->setSEX(QStringLiteral("0"));
+    if (user->sex() != QLatin1String("0") && user->sex() != QLatin1String("1"))
+        user->setSex(QStringLiteral("0"));
 
     Notice n;
     n.uid = user->memberId;
-    n.name = user->NAME();
-    n.sex = user->SEX();
-    n.photo = user->PHOTO;
+    n.name = user->name();
+    n.sex = user->sex();
+    n.photo = user->photo;
     n.out = out;
     if (out)
         n.color = QStringLiteral("#888888");

@@ -56,7 +56,7 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     }
     void enterRoom(RoomModel *room) override
     {
-        calls << QStringLiteral("ROOM_GO %1").arg(room ? room->MID : QStringLiteral("null"));
+        calls << QStringLiteral("ROOM_GO %1").arg(room ? room->roomId : QStringLiteral("null"));
     }
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
@@ -107,7 +107,7 @@ UserModel *person(const QString &uid)
 {
     auto *user = new UserModel;
     user->memberId = uid;
-    user->setNAME(QStringLiteral("舊的 ") + uid);
+    user->setName(QStringLiteral("舊的 ") + uid);
     return user;
 }
 
@@ -310,15 +310,15 @@ private slots:
         QCOMPARE(user->memberIdType, QStringLiteral("U"));
         QCOMPARE(user->nickname(), QStringLiteral("amy"));
         QCOMPARE(user->credential, QStringLiteral("amy123"));
-        QCOMPARE(user->NAME(), QStringLiteral("小美"));
+        QCOMPARE(user->name(), QStringLiteral("小美"));
         // The member's own picture is stored as sent.
-        QCOMPARE(user->PHOTO, QStringLiteral("http://127.0.0.1/photo/10001-35x35.jpg"));
-        QCOMPARE(user->LEVEL, 1);
-        QCOMPARE(user->SEX(), QStringLiteral("0"));
-        QCOMPARE(user->TEL(), QStringLiteral("0912000001"));
-        QCOMPARE(user->EMAIL(), QStringLiteral("amy@example.test"));
-        QCOMPARE(user->UP2_AC, 100.5);
-        QCOMPARE(user->UP2_AC_R, 7.0);
+        QCOMPARE(user->photo, QStringLiteral("http://127.0.0.1/photo/10001-35x35.jpg"));
+        QCOMPARE(user->memberLevel, 1);
+        QCOMPARE(user->sex(), QStringLiteral("0"));
+        QCOMPARE(user->phone(), QStringLiteral("0912000001"));
+        QCOMPARE(user->email(), QStringLiteral("amy@example.test"));
+        QCOMPARE(user->accountBalance, 100.5);
+        QCOMPARE(user->accountBalanceR, 7.0);
 
         // Conversations with bob (friend) and cat (invitation); dan is
         // blocked and in no other list.
@@ -327,20 +327,20 @@ private slots:
         QCOMPARE(ids(PersonLists::invitations()), QStringList{"10003"});
         QCOMPARE(ids(PersonLists::blockList()), QStringList{"10004"});
         UserModel *bob = PersonLists::conversations()->at(0);
-        QCOMPARE(bob->NU, 2);
-        QCOMPARE(bob->GOOD, 1);
+        QCOMPARE(bob->unreadCount, 2);
+        QCOMPARE(bob->relation, 1);
         QCOMPARE(bob->lastSenderId, QStringLiteral("10002"));
         QCOMPARE(bob->lastMessage, QStringLiteral("晚安"));
         QCOMPARE(bob->lastMessageTime, 1700000200.0);
-        QCOMPARE(bob->PHOTO, QStringLiteral("http://127.0.0.1/photo/10002_135.png"));
-        QCOMPARE(PersonLists::invitations()->at(0)->PHOTO, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
+        QCOMPARE(bob->photo, QStringLiteral("http://127.0.0.1/photo/10002_135.png"));
+        QCOMPARE(PersonLists::invitations()->at(0)->photo, QStringLiteral("http://127.0.0.1/photo/10003-135x135.png"));
 
         // Remembered, announced, on to the directory, then connected.
         const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
-        QCOMPARE(row->UID, 10001);
+        QCOMPARE(row->memberId, 10001);
         QCOMPARE(row->nickname, QStringLiteral("amy"));
-        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
+        QCOMPARE(row->credential, QStringLiteral("amy123"));
         QCOMPARE(root.calls, (QStringList{"ANNOUNCE EVENT_U3_LIST_DATA", "PAGE A_LIST|會員登入",
                                           "CONNECT 10001|U|amy123|"}));
         QCOMPARE(screen->message(), QStringLiteral("進入閒聊列表"));
@@ -377,7 +377,7 @@ private slots:
         auto *partner = new UserModel(this);
         partner->memberId = "30001";
         auto *room = new RoomModel(this);
-        room->MID = "1001";
+        room->roomId = "1001";
         PersonLists::setAfterLoginPage(action);
         if (data == "person") {
             PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(partner));
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(in, lists);
         if (!lists.isEmpty()) {
             UserModel *p = PersonLists::conversations()->at(0);
-            QCOMPARE(p->NU, 3);
+            QCOMPARE(p->unreadCount, 3);
             QCOMPARE(p->lastMessage, QStringLiteral("嗨"));
         }
         // Conversation records leave the tab labels alone.
@@ -501,7 +501,7 @@ private slots:
         PersonLists::setAfterLoginPage("A_LIST");
         submit("eve", "eve123");
         QCOMPARE(ids(PersonLists::friends()), (QStringList{"40001", "40002"}));
-        QCOMPARE(PersonLists::friends()->at(0)->NAME(), QStringLiteral("某人"));
+        QCOMPARE(PersonLists::friends()->at(0)->name(), QStringLiteral("某人"));
         QCOMPARE(root.calls.count("BTN U4"), 1);
     }
 
@@ -562,8 +562,8 @@ private slots:
         answer(success(QJsonArray{rec}));
         submit("eve", "eve123");
         QCOMPARE(PersonLists::conversations()->length(), 1);
-        QCOMPARE(PersonLists::conversations()->at(0)->PHOTO, stored);
-        QCOMPARE(AppState::user()->PHOTO, QStringLiteral("p-35x35.jpg"));
+        QCOMPARE(PersonLists::conversations()->at(0)->photo, stored);
+        QCOMPARE(AppState::user()->photo, QStringLiteral("p-35x35.jpg"));
     }
 
     void looseValues()
@@ -578,10 +578,10 @@ private slots:
         submit("eve", "eve123");
         UserModel *user = AppState::user();
         QCOMPARE(user->memberId, QStringLiteral("20001"));
-        QCOMPARE(user->LEVEL, -1);
-        QVERIFY(std::isnan(user->UP2_AC));
-        QCOMPARE(user->UP2_AC_R, 0.0);
-        QVERIFY(user->NAME().isNull());
+        QCOMPARE(user->memberLevel, -1);
+        QVERIFY(std::isnan(user->accountBalance));
+        QCOMPARE(user->accountBalanceR, 0.0);
+        QVERIFY(user->name().isNull());
     }
 
     void rememberedPasswordIsTheAnswers()
@@ -592,7 +592,7 @@ private slots:
         submit("eve", "typed123");
         const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
-        QCOMPARE(row->PASSWORD, QStringLiteral("token-from-service"));
+        QCOMPARE(row->credential, QStringLiteral("token-from-service"));
         QVERIFY(root.calls.last().endsWith("|token-from-service|"));
     }
 
@@ -660,7 +660,7 @@ private slots:
         // The next start can still log in by itself.
         const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
-        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
+        QCOMPARE(row->credential, QStringLiteral("amy123"));
     }
 
     // A reply that cannot be read is handled like a failed exchange, typed
@@ -713,7 +713,7 @@ private slots:
         QVERIFY(screen->storedPassword.isEmpty());
         const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
-        QCOMPARE(row->PASSWORD, QStringLiteral("amy123"));
+        QCOMPARE(row->credential, QStringLiteral("amy123"));
     }
 
     void serverErrorPageWithAnswerIsHandled()
@@ -799,7 +799,7 @@ private slots:
         const auto row = AppState::loginStore()->getItem();
         QVERIFY(row.has_value());
         screen->storedAccount = row->nickname;
-        screen->storedPassword = row->PASSWORD;
+        screen->storedPassword = row->credential;
         PersonLists::setAfterLoginPage("A_LIST");
         screen->backPage = Page::RoomDirectory;
         screen->backPageData = QVariant();

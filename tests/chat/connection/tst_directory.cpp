@@ -133,8 +133,8 @@ private slots:
                               amf::Value(memberId.isNull() ? QString("") : memberId), amf::Value("0")}));
         // The service's rooms arrive right after the logon.
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
-        QCOMPARE(roomByMid(QStringLiteral("1001"))->TITLE(), QStringLiteral("午後咖啡"));
-        QCOMPARE(roomByMid(QStringLiteral("1001"))->PHOTO, QStringLiteral("http://pic/1001-135x135.jpg"));
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->title(), QStringLiteral("午後咖啡"));
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->photo, QStringLiteral("http://pic/1001-135x135.jpg"));
     }
 
     // The sixth tick without a connection closes the attempt, the seventh
@@ -217,7 +217,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, unfilteredClient);
         QFETCH(bool, accepted);
-        AppState::user()->IP = QStringLiteral("10.1.2.3");
+        AppState::user()->ipAddress = QStringLiteral("10.1.2.3");
         connectAndLogOn();
         if (unfilteredClient)
             m_connection->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
@@ -235,27 +235,27 @@ private slots:
                           QStringLiteral("http://a/-35x35.png?b=-35x35.jpg")));
         RoomModel *room = roomByMid(QStringLiteral("3000"));
         QVERIFY(room);
-        QCOMPARE(room->AID, QStringLiteral("3000"));
-        QCOMPARE(room->MID, QStringLiteral("3000"));
-        QCOMPARE(room->STAT, 3);
-        QCOMPARE(room->NAME, QStringLiteral("Host"));
-        QCOMPARE(room->SEX, QStringLiteral("1"));
-        QCOMPARE(room->UPHOTO, QStringLiteral("http://u.jpg"));
-        QCOMPARE(room->TITLE(), QStringLiteral("Title"));
-        QCOMPARE(room->PHOTO, QStringLiteral("http://a/-135x135.png?b=-135x135.jpg"));
-        QCOMPARE(room->ONLINE, 7);
-        QCOMPARE(room->NU, 12);
-        QCOMPARE(room->CAM, 1);
-        QCOMPARE(room->MIC, 1);
+        QCOMPARE(room->hostId, QStringLiteral("3000"));
+        QCOMPARE(room->roomId, QStringLiteral("3000"));
+        QCOMPARE(room->status, 3);
+        QCOMPARE(room->hostName, QStringLiteral("Host"));
+        QCOMPARE(room->hostSex, QStringLiteral("1"));
+        QCOMPARE(room->hostPhoto, QStringLiteral("http://u.jpg"));
+        QCOMPARE(room->title(), QStringLiteral("Title"));
+        QCOMPARE(room->photo, QStringLiteral("http://a/-135x135.png?b=-135x135.jpg"));
+        QCOMPARE(room->online, 7);
+        QCOMPARE(room->memberCount, 12);
+        QCOMPARE(room->cameraCount, 1);
+        QCOMPARE(room->microphoneCount, 1);
 
         // Ten arguments: the four counts default to 0.
         announce(roomArgs(1, QStringLiteral("3001"), QStringLiteral("Short"), QString(), 10));
         room = roomByMid(QStringLiteral("3001"));
         QVERIFY(room);
-        QCOMPARE(room->ONLINE, 0);
-        QCOMPARE(room->NU, 0);
-        QCOMPARE(room->CAM, 0);
-        QCOMPARE(room->MIC, 0);
+        QCOMPARE(room->online, 0);
+        QCOMPARE(room->memberCount, 0);
+        QCOMPARE(room->cameraCount, 0);
+        QCOMPARE(room->microphoneCount, 0);
     }
 
     void sameRoomIsReplaced()
@@ -269,7 +269,7 @@ private slots:
         announce(roomArgs(1, QStringLiteral("4000"), QStringLiteral("second")));
         QCOMPARE(DirectoryRooms::rooms()->length(), length + 1);  // only the marker is new
         QCOMPARE(DirectoryRooms::indexOfRoom(QStringLiteral("4000")), position);
-        QCOMPARE(roomByMid(QStringLiteral("4000"))->TITLE(), QStringLiteral("second"));
+        QCOMPARE(roomByMid(QStringLiteral("4000"))->title(), QStringLiteral("second"));
     }
 
     // A room the service adds or changes reaches a logged-on client at once.
@@ -281,8 +281,8 @@ private slots:
         room.title = QStringLiteral("改名了");
         room.people = 42;
         m_service->addOrUpdateRoom(room);
-        QTRY_COMPARE_WITH_TIMEOUT(roomByMid(QStringLiteral("1001"))->TITLE(), QStringLiteral("改名了"), 10000);
-        QCOMPARE(roomByMid(QStringLiteral("1001"))->NU, 42);
+        QTRY_COMPARE_WITH_TIMEOUT(roomByMid(QStringLiteral("1001"))->title(), QStringLiteral("改名了"), 10000);
+        QCOMPARE(roomByMid(QStringLiteral("1001"))->memberCount, 42);
     }
 
     void removeClosesAndStops()

@@ -251,15 +251,15 @@ private slots:
 
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
-                 (QStringList{"11", "0", "21:00:00", bob->partner()->SEX(), bob->partner()->NAME(), "10002", "#123456",
-                              "hi Amy", "Amy", "10001", "0", "0", "", bob->partner()->PHOTO, "", "5", "", "", "", "0"}));
+                 (QStringList{"11", "0", "21:00:00", bob->partner()->sex(), bob->partner()->name(), "10002", "#123456",
+                              "hi Amy", "Amy", "10001", "0", "0", "", bob->partner()->photo, "", "5", "", "", "", "0"}));
         QVERIFY(other->lines.lines.isEmpty());
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
-        QCOMPARE(e->NU, 0);
+        QCOMPARE(e->unreadCount, 0);
         QCOMPARE(e->lastMessage, QStringLiteral("hi Amy"));
         QCOMPARE(e->lastSenderId, QStringLiteral("10002"));
-        QCOMPARE(e->NAME(), QStringLiteral("N10002"));
+        QCOMPARE(e->name(), QStringLiteral("N10002"));
         // One from the friend-count update, one for the message.
         QCOMPARE(announcements(), 2);
         QVERIFY(onlyListAnnouncements());
@@ -282,18 +282,18 @@ private slots:
         push(sArgs(21, "10002", "10001", "one"));
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
-        QCOMPARE(e->NU, 1);
+        QCOMPARE(e->unreadCount, 1);
         QCOMPARE(e->lastMessage, QStringLiteral("one"));
         QCOMPARE(e->lastMessageTime, 1700000000999.0);
-        QCOMPARE(e->PHOTO, QStringLiteral("http://p/10002"));
+        QCOMPARE(e->photo, QStringLiteral("http://p/10002"));
         const QPointer<UserModel> first = e;
         push(sArgs(22, "10002", "10001", "two"));
         UserModel *e2 = entry(PersonLists::conversations(), "10002");
         QVERIFY(first.isNull() || first != e2);  // the entry moves to the new record
-        QCOMPARE(e2->NU, 2);
+        QCOMPARE(e2->unreadCount, 2);
         QCOMPARE(e2->lastMessage, QStringLiteral("two"));
         QCOMPARE(PersonLists::conversations()->length(), 1);
-        QCOMPARE(entry(PersonLists::friends(), "10002")->NU, 2);
+        QCOMPARE(entry(PersonLists::friends(), "10002")->unreadCount, 2);
         QVERIFY(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
 
@@ -305,7 +305,7 @@ private slots:
         PersonLists::setCurrentPageData(QStringLiteral("10002"));
         m_world.root.host = nullptr;
         push(sArgs(31, "10002", "10001", "hi"));
-        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 0);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, 0);
         QTest::qWait(50);
         QVERIFY(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).isEmpty());
     }
@@ -321,13 +321,13 @@ private slots:
         QCOMPARE(bob->lines.lines.size(), 1);
         QCOMPARE(bob->lines.lines.first(),
                  (QStringList{"41", "0", "21:00:00", "0", "Amy", "10001", "#123456", "from my phone",
-                              bob->partner()->NAME(), "10002", bob->partner()->SEX(), "1", "", "http://p/10001", "", "5",
+                              bob->partner()->name(), "10002", bob->partner()->sex(), "1", "", "http://p/10001", "", "5",
                               "", "", "", "0"}));
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QVERIFY(e);
-        QCOMPARE(e->NAME(), QStringLiteral("N10002"));
+        QCOMPARE(e->name(), QStringLiteral("N10002"));
         QCOMPARE(e->lastSenderId, QStringLiteral("10001"));
-        QCOMPARE(e->NU, 1);
+        QCOMPARE(e->unreadCount, 1);
     }
 
     void messageToOneself()
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(say->roomId, QStringLiteral("0"));
         QCOMPARE(say->privateMark, QStringLiteral("0"));
         QCOMPARE(say->senderIp, QStringLiteral(""));
-        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 21);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, 21);
     }
 
     void duplicateChangesNoList()
@@ -367,17 +367,17 @@ private slots:
         signIn();
         FakeConversation *bob = openView(QStringLiteral("10002"));
         push(sArgs(61, "10002", "10001", "once", "m1"));
-        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, 1);
         QCOMPARE(announcements(), 2);
         push(sArgs(61, "10002", "10001", "once", "m1"));
         // Shown again (the transcript drops what it holds), nothing else.
         QCOMPARE(bob->lines.lines.size(), 2);
-        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 1);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, 1);
         QCOMPARE(announcements(), 2);
         QCOMPARE(PersonLists::recentMessages().size(), 3);  // the message and two markers
         // Same id, other MID: a new message.
         push(sArgs(61, "10002", "10001", "again", "m2"));
-        QCOMPARE(entry(PersonLists::conversations(), "10002")->NU, 2);
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, 2);
     }
 
     void duplicateGuardIsBounded()
@@ -441,11 +441,11 @@ private slots:
             UserModel *u = entry(it.value(), "10002");
             QCOMPARE(u != nullptr, after.contains(it.key()));
             if (u && !before.contains(it.key()) ) {
-                QCOMPARE(u->GOOD, good);
-                QCOMPARE(u->NAME(), QStringLiteral("Bob"));
+                QCOMPARE(u->relation, good);
+                QCOMPARE(u->name(), QStringLiteral("Bob"));
                 QCOMPARE(u->lastMessageTime, 1700000000.0);
-                QCOMPARE(u->NU, 3);
-                QCOMPARE(u->ONLINE, 1);
+                QCOMPARE(u->unreadCount, 3);
+                QCOMPARE(u->online, 1);
             }
         }
         QCOMPARE(m_world.lists.calls, buttons);
@@ -493,7 +493,7 @@ private slots:
     {
         signIn();
         pushU(uArgs("10002", "Bob", 1, QStringLiteral("http://RED5_API/u/10002-35x35.jpg")));
-        QCOMPARE(entry(PersonLists::friends(), "10002")->PHOTO,
+        QCOMPARE(entry(PersonLists::friends(), "10002")->photo,
                  m_world.web->baseUrl() + QStringLiteral("/u/10002-135x135.jpg"));
     }
 
@@ -507,15 +507,15 @@ private slots:
         UserModel bob;
         bob.memberId = QStringLiteral("10002");
         bob.credential = QStringLiteral("bob123");
-        bob.setNAME(QStringLiteral("Bob"));
+        bob.setName(QStringLiteral("Bob"));
         FakeConversation bobsView(&bob, QStringLiteral("10001"), QStringLiteral("Amy"));
         bobsView.http->sendMessage(QStringLiteral("晚安 Amy"), QStringLiteral("Amy"), QStringLiteral("10001"),
                            QStringLiteral("0"));
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::conversations(), "10002") != nullptr, 10000);
         UserModel *e = entry(PersonLists::conversations(), "10002");
         QCOMPARE(e->lastMessage, QStringLiteral("晚安 Amy"));
-        QCOMPARE(e->NAME(), QStringLiteral("Bob"));
-        QCOMPARE(e->NU, 1);
+        QCOMPARE(e->name(), QStringLiteral("Bob"));
+        QCOMPARE(e->unreadCount, 1);
         // Bob's own view showed the stored message from the reply.
         QTRY_COMPARE_WITH_TIMEOUT(bobsView.lines.lines.size(), 1, 10000);
         QCOMPARE(bobsView.lines.lines.first().at(7), QStringLiteral("晚安 Amy"));
@@ -529,7 +529,7 @@ private slots:
         FakeConversation *bob = openView(QStringLiteral("10002"));
         bob->http->setFriendMark(QStringLiteral("10002"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::friends(), "10002") != nullptr, 10000);
-        QCOMPARE(entry(PersonLists::friends(), "10002")->GOOD, 1);
+        QCOMPARE(entry(PersonLists::friends(), "10002")->relation, 1);
         bob->http->setFriendMark(QStringLiteral("10002"), -9);
         QTRY_VERIFY_WITH_TIMEOUT(entry(PersonLists::blockList(), "10002") != nullptr, 10000);
         QVERIFY(!entry(PersonLists::friends(), "10002"));

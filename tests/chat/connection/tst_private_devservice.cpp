@@ -80,7 +80,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id) >= 0, 10000);
         UserModel *entry = PersonLists::conversations()->at(PersonLists::indexOfPerson(PersonLists::conversations(), bob.id));
         QCOMPARE(entry->lastMessage, QStringLiteral("嗨"));
-        QCOMPARE(entry->NU, 1);
+        QCOMPARE(entry->unreadCount, 1);
     }
 };
 

@@ -165,7 +165,7 @@ private slots:
         QFETCH(int, good);
         QFETCH(bool, listed);
         m_world.web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
-        m_view->partner()->GOOD = good;
+        m_view->partner()->relation = good;
         m_view->http->setClock([] { return 1700000000123.0; });
         m_view->http->sendMessage(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
         QCOMPARE(m_view->partner()->lastMessageTime, 1700000000123.0);

@@ -298,8 +298,8 @@ private slots:
     void setLive()
     {
         memberInRoom();
-        AppState::user()->CAM = QStringLiteral("1");
-        AppState::user()->MIC = QStringLiteral("1");
+        AppState::user()->camera = QStringLiteral("1");
+        AppState::user()->microphone = QStringLiteral("1");
         w->view->camStat = QStringLiteral("1");
         w->view->micStat = QStringLiteral("0");
         w->view->cam = QStringLiteral("0");
@@ -323,10 +323,10 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
         w->fms()->sendGift(QStringLiteral("阿明"), 11, 1);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗~請選擇您要送的禮物"));
-        AppState::user()->UP2_AC = 19999;
+        AppState::user()->accountBalance = 19999;
         w->fms()->sendGift(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗點數不足"));
-        AppState::user()->UP2_AC = 20000;
+        AppState::user()->accountBalance = 20000;
         w->fms()->sendGift(QStringLiteral("阿明"), 10, 2);
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("尚未連線不可送禮"));
     }

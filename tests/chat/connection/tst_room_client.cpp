@@ -62,8 +62,8 @@ private slots:
 
         // A second member enters through a second connection of the service.
         FakeView view2;
-        view2.roomRecord.MID = QStringLiteral("1001");
-        view2.roomRecord.setTITLE(QStringLiteral("午後咖啡"));
+        view2.roomRecord.roomId = QStringLiteral("1001");
+        view2.roomRecord.setTitle(QStringLiteral("午後咖啡"));
         AppState::user()->setNickname(QStringLiteral("bob"));
         AppState::user()->credential = QStringLiteral("bob123");
         RoomSession session2(AppState::user(), &view2, &view2.transcript);
@@ -104,7 +104,7 @@ private slots:
         // The same member again: replaced in place, no notice.
         UserModel *before = w->view->users.at(2);
         push(QStringLiteral("read"), memberArgs(QStringLiteral("m2 new"), QStringLiteral("1"), QStringLiteral("u2")));
-        QCOMPARE(w->view->users.at(2)->NAME(), QStringLiteral("m2 new"));
+        QCOMPARE(w->view->users.at(2)->name(), QStringLiteral("m2 new"));
         QVERIFY(w->view->users.at(2) != before);
         QCOMPARE(w->transcript().ins.size(), 1);
 
@@ -143,15 +143,15 @@ private slots:
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("c1")});
         const int at = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("c1"));
         QCOMPARE(w->view->users.at(at), w->view->broadcasters.at(0));
-        QCOMPARE(w->view->users.at(at)->PHOTO, QStringLiteral("http://p/a-135x135.jpg"));
-        QCOMPARE(w->view->users.at(at)->AID, QStringLiteral("S-c1"));
+        QCOMPARE(w->view->users.at(at)->photo, QStringLiteral("http://p/a-135x135.jpg"));
+        QCOMPARE(w->view->users.at(at)->hostId, QStringLiteral("S-c1"));
 
         push(QStringLiteral("read"), memberArgs(QStringLiteral("cam"), QStringLiteral("1"), QStringLiteral("c1"),
                                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x-35x35_a")));
         QVERIFY(ids(&w->view->broadcasters).isEmpty());
         const int again = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("c1"));
         QVERIFY(again >= 0);
-        QCOMPARE(w->view->users.at(again)->PHOTO, QStringLiteral("x-135x135.a"));
+        QCOMPARE(w->view->users.at(again)->photo, QStringLiteral("x-135x135.a"));
     }
 
     // `read_array`: parallel lists, a missing level counts as 0, the label
@@ -171,8 +171,8 @@ private slots:
         push(QStringLiteral("read_array"), lists);
         QCOMPARE(w->view->users.length(), 3);
         const int b = PersonLists::indexOfPerson(&w->view->users, QStringLiteral("ub"));
-        QCOMPARE(w->view->users.at(b)->LEVEL, 0);
-        QVERIFY(w->view->users.at(b)->PHOTO.isNull());
+        QCOMPARE(w->view->users.at(b)->memberLevel, 0);
+        QVERIFY(w->view->users.at(b)->photo.isNull());
         QCOMPARE(ids(&w->view->broadcasters), QStringList{QStringLiteral("ub")});
         QCOMPARE(w->transcript().ins, (QStringList{"a", "b"})); // after "999"
 
@@ -366,8 +366,8 @@ private slots:
         QCOMPARE(w->transcript().alerts.last(), QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
 
         push(QStringLiteral("AC_UPDATE"), {amf::Value(12.5), amf::Value(3), amf::Value(9)});
-        QCOMPARE(AppState::user()->UP2_AC, 12.5);
-        QCOMPARE(AppState::user()->UP2_AC_R, 3.0);
+        QCOMPARE(AppState::user()->accountBalance, 12.5);
+        QCOMPARE(AppState::user()->accountBalanceR, 3.0);
 
         // The server's logout changes nothing here.
         push(QStringLiteral("close"), {});

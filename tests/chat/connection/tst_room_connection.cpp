@@ -43,7 +43,7 @@ private:
     // Starts an attempt straight to room 1001 on the test server.
     void connectToRoom(const QString &aid = QStringLiteral("1001"))
     {
-        w->view->roomRecord.MID = aid;
+        w->view->roomRecord.roomId = aid;
         w->fms()->roomId = aid;
         w->fms()->serverHost = QStringLiteral("127.0.0.1");
         w->fms()->connectToRoom();
@@ -61,12 +61,12 @@ private slots:
     void connectRequest()
     {
         UserModel *user = AppState::user();
-        user->setNAME(QStringLiteral("小美"));
+        user->setName(QStringLiteral("小美"));
         user->loginType = QStringLiteral("UU");
         user->memberId = QStringLiteral("10001");
-        user->setSEX(QStringLiteral("0"));
-        user->CAM = QStringLiteral("1");
-        user->MIC = QStringLiteral("0");
+        user->setSex(QStringLiteral("0"));
+        user->camera = QStringLiteral("1");
+        user->microphone = QStringLiteral("0");
         w->media()->setConnectHandler(hang);
         connectToRoom();
         QCOMPARE(w->fms()->linkState(), RoomConnection::LinkState::Connecting);
@@ -237,8 +237,8 @@ private slots:
         UserModel *user = AppState::user();
         user->loginType = ltype;
         RoomWorld::signIn(account, password);
-        user->setSEX(QStringLiteral("1"));
-        w->view->roomRecord.PHOTO = QStringLiteral("old.jpg");
+        user->setSex(QStringLiteral("1"));
+        w->view->roomRecord.photo = QStringLiteral("old.jpg");
         connectToRoom();
         QTRY_VERIFY(!w->transcript().alerts.isEmpty());
         QTEST(w->transcript().alerts.first(), "welcome");
@@ -252,12 +252,12 @@ private slots:
         QCOMPARE(w->view->count(QStringLiteral("showInitialPage")), refused ? 1 : 0);
         if (ltype == QLatin1String("U")) {
             // A guest has no sex code nor room picture, and gets the address.
-            QCOMPARE(user->SEX(), QString(QStringLiteral("")));
+            QCOMPARE(user->sex(), QString(QStringLiteral("")));
             QCOMPARE(w->fms()->sex, QString(QStringLiteral("")));
-            QCOMPARE(w->view->roomRecord.PHOTO, QString(QStringLiteral("")));
-            QCOMPARE(user->IP, QStringLiteral("127.0.0.1"));
+            QCOMPARE(w->view->roomRecord.photo, QString(QStringLiteral("")));
+            QCOMPARE(user->ipAddress, QStringLiteral("127.0.0.1"));
         } else if (!refused) {
-            QCOMPARE(w->fms()->memberName, user->NAME());
+            QCOMPARE(w->fms()->memberName, user->name());
         }
         // The logon call's arguments.
         const auto calls = w->media()->calls(QStringLiteral("UID_LOGON"));
@@ -330,12 +330,12 @@ private slots:
     void recheckPeriod()
     {
         QFETCH(double, rtime);
-        AppState::user()->RTIME = rtime;
+        AppState::user()->reconnectInterval = rtime;
         RoomSession session(AppState::user(), w->view.get(), &w->view->transcript);
         RoomConnection &fms = *session.openConnection();
         QTEST(fms.recheckTimer->interval(), "period");
         QVERIFY(!fms.recheckTimer->isActive());
-        AppState::user()->RTIME = 5;
+        AppState::user()->reconnectInterval = 5;
         QTEST(fms.recheckTimer->interval(), "period");
     }
 
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).size(), 1);
 
         // Entering the next room at once.
-        w->view->roomRecord.setTITLE(QStringLiteral("夜貓子"));
+        w->view->roomRecord.setTitle(QStringLiteral("夜貓子"));
         w->enter(QStringLiteral("1002"));
         QVERIFY(w->waitLoggedOn());
         QCOMPARE(w->transcript().alerts.filter(QStringLiteral("會員登入[夜貓子]生活圈")).size(), 1);
@@ -506,7 +506,7 @@ private slots:
         });
         w->fms()->changeRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->transcript().resets, 1);
-        QCOMPARE(w->view->roomRecord.MID, QStringLiteral("1002"));
+        QCOMPARE(w->view->roomRecord.roomId, QStringLiteral("1002"));
         QCOMPARE(w->fms()->title, QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
         QVERIFY(w->waitLoggedOn());

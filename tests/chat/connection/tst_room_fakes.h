@@ -60,8 +60,8 @@ public:
         shown << line;
     }
     void addSystemMessage(const QString &text) override { alerts << text; }
-    void addEntryNotice(UserModel *user) override { ins << (user ? user->NAME() : QString()); }
-    void addExitNotice(UserModel *user) override { outs << (user ? user->NAME() : QString()); }
+    void addEntryNotice(UserModel *user) override { ins << (user ? user->name() : QString()); }
+    void addExitNotice(UserModel *user) override { outs << (user ? user->name() : QString()); }
     void reset() override
     {
         ++resets;
@@ -168,15 +168,15 @@ struct RoomWorld : RoomServiceWorld {
         if (!startService(seed(), rtime))
             return false;
 
-        for (int n = 0; n < VideoPanels::PANEL_COUNT; ++n) {
+        for (int n = 0; n < VideoPanels::panelCount; ++n) {
             panels << std::make_shared<FakePanel>();
             VideoPanels::setPanel(n, panels.last().get());
         }
 
         RoomConnection::setTickerFactory([](int ms, QObject *parent) { return new ManualTicker(ms, parent); });
         view = std::make_unique<FakeView>();
-        view->roomRecord.MID = QStringLiteral("1001");
-        view->roomRecord.setTITLE(QStringLiteral("午後咖啡"));
+        view->roomRecord.roomId = QStringLiteral("1001");
+        view->roomRecord.setTitle(QStringLiteral("午後咖啡"));
         session = std::make_unique<RoomSession>(AppState::user(), view.get(), &view->transcript);
         session->openConnection();
         return true;
@@ -206,7 +206,7 @@ struct RoomWorld : RoomServiceWorld {
     // Enters the view's room through the room login, as the room view does.
     void enter(const QString &mid = QStringLiteral("1001"))
     {
-        view->roomRecord.MID = mid;
+        view->roomRecord.roomId = mid;
         http()->logIntoRoom(mid);
     }
 

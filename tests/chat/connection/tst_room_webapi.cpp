@@ -114,7 +114,7 @@ private slots:
     {
         RoomWorld::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
         AppState::user()->loginType = QStringLiteral("UU");
-        AppState::user()->SID = QStringLiteral("sid-1");
+        AppState::user()->sessionId = QStringLiteral("sid-1");
         w->http()->logIntoRoom(QStringLiteral("1001"));
         QTRY_COMPARE(roomLogins(), 1);
         const TestWebService::Request r = w->web.requests(QStringLiteral("/API/u_logon.phtml")).first();
@@ -194,8 +194,8 @@ private slots:
         UserModel *user = AppState::user();
         user->memberId = QStringLiteral("keep");
         user->loginType = QStringLiteral("UU");
-        user->LEVEL = 7;
-        user->setNAME(QStringLiteral("舊名"));
+        user->memberLevel = 7;
+        user->setName(QStringLiteral("舊名"));
         answerRoomLogin(reply);
         // The attempt stays under way, so the room logon cannot change the
         // identity the reply wrote.
@@ -209,15 +209,15 @@ private slots:
         QTRY_COMPARE(w->http()->loginPending, 0);
         QTest::qWait(50);
 
-        QTEST(w->view->roomRecord.MAX_NUMBER, "maxNumber");
+        QTEST(w->view->roomRecord.maxMembers, "maxNumber");
         QTEST(w->view->roomRecord.maxVideos, "maxVideo");
         QTEST(w->view->roomRecord.privateMessageLevel, "pmLevel");
         QTEST(w->view->roomRecord.sendLevel, "sentLevel");
         QCOMPARE(w->view->roomRecord.entryNoticeLevel, -9);
         QTEST(user->memberId, "uid");
         QTEST(user->loginType, "ltype");
-        QTEST(user->LEVEL, "level");
-        QTEST(user->NAME(), "name");
+        QTEST(user->memberLevel, "level");
+        QTEST(user->name(), "name");
         QFETCH(bool, connects);
         QCOMPARE(w->fms()->roomId, connects ? QStringLiteral("1001") : QString(QStringLiteral("")));
         QCOMPARE(attemptStarted(), connects);
@@ -267,7 +267,7 @@ private slots:
         w->fms()->reset();
         w->view->transcript = FakeTranscript();
         w->http()->logIntoRoom(QStringLiteral("1002"));
-        w->view->roomRecord.MID = QStringLiteral("1001");
+        w->view->roomRecord.roomId = QStringLiteral("1001");
         QTRY_COMPARE(roomLogins(), 3);
         QTRY_COMPARE(w->http()->loginPending, 0);
         QTest::qWait(50);
@@ -282,10 +282,10 @@ private slots:
         user->memberId = QStringLiteral("10001");
         user->memberIdType = QStringLiteral("U");
         user->credential = QStringLiteral("amy123");
-        user->CONNECT_ID = QStringLiteral("c9");
-        user->LEVEL = 1;
+        user->connectionId = QStringLiteral("c9");
+        user->memberLevel = 1;
         user->loginType = QStringLiteral("UU");
-        user->setSEX(QStringLiteral("0"));
+        user->setSex(QStringLiteral("0"));
         w->fms()->roomId = QStringLiteral("1001");
         w->fms()->memberName = QStringLiteral("小美");
         w->http()->postChatLine(QStringLiteral("哈囉 & =?"), QStringLiteral("阿明"), QStringLiteral("10002"),

@@ -23,10 +23,10 @@ public:
     int roomViewCount() const override { return views; }
     void openRoomInNewScreen(RoomModel *room) override
     {
-        calls << QStringLiteral("openRoomInNewScreen ") + room->MID;
+        calls << QStringLiteral("openRoomInNewScreen ") + room->roomId;
         ++views;
     }
-    void openRoomInLastScreen(RoomModel *room) override { calls << QStringLiteral("openRoomInLastScreen ") + room->MID; }
+    void openRoomInLastScreen(RoomModel *room) override { calls << QStringLiteral("openRoomInLastScreen ") + room->roomId; }
 };
 
 class FakeRoot : public DirectoryRootPort {
@@ -57,12 +57,12 @@ public:
 RoomModel *room(const QString &mid, int stat, int online, int nu, const QString &title)
 {
     auto *r = new RoomModel;
-    r->MID = mid;
-    r->AID = mid;
-    r->STAT = stat;
-    r->ONLINE = online;
-    r->NU = nu;
-    r->setTITLE(title);
+    r->roomId = mid;
+    r->hostId = mid;
+    r->status = stat;
+    r->online = online;
+    r->memberCount = nu;
+    r->setTitle(title);
     return r;
 }
 
@@ -71,7 +71,7 @@ QStringList order()
     QStringList mids;
     RoomList *rooms = DirectoryRooms::rooms();
     for (int i = 0; i < rooms->length(); ++i)
-        mids << rooms->at(i)->MID;
+        mids << rooms->at(i)->roomId;
     return mids;
 }
 

@@ -81,12 +81,12 @@ private slots:
         QCOMPARE(row.countColor(), QStringLiteral("#770077"));
         QCOMPARE(row.hostNameColor(), QStringLiteral("#777777"));
         RoomModel r;
-        r.MID = QStringLiteral("1001");
-        r.setTITLE(QStringLiteral("午後咖啡"));
-        r.NAME = QStringLiteral("咖啡版主");
-        r.NU = nu;
-        r.ONLINE = online;
-        r.SEX = sex;
+        r.roomId = QStringLiteral("1001");
+        r.setTitle(QStringLiteral("午後咖啡"));
+        r.hostName = QStringLiteral("咖啡版主");
+        r.memberCount = nu;
+        r.online = online;
+        r.hostSex = sex;
         row.setRecord(&r);
         QCOMPARE(row.roomNumberText(), QStringLiteral("1001"));
         QCOMPARE(row.titleText(), QStringLiteral("午後咖啡"));
@@ -141,13 +141,13 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, background);
         QFETCH(QString, nameColor);
-        AppState::user()->setNAME(QStringLiteral("小美"));
+        AppState::user()->setName(QStringLiteral("小美"));
         UserModel u;
         u.memberId = QStringLiteral("10002");
-        u.setNAME(name);
-        u.setSEX(sex);
-        u.NU = nu;
-        u.GOOD = good;
+        u.setName(name);
+        u.setSex(sex);
+        u.unreadCount = nu;
+        u.relation = good;
         PersonRow row;
         ConversationRow conversation;
         for (PersonRowBase *r : {static_cast<PersonRowBase *>(&row), static_cast<PersonRowBase *>(&conversation)}) {
@@ -181,7 +181,7 @@ private slots:
         AppState::user()->memberId = QStringLiteral("10001");
         UserModel u;
         u.memberId = QStringLiteral("10002");
-        u.setNAME(QStringLiteral("阿明"));
+        u.setName(QStringLiteral("阿明"));
         u.lastSenderId = luid;
         u.lastMessage = QStringLiteral("晚安");
         ConversationRow row;
@@ -199,7 +199,7 @@ private slots:
         const QString url = web.baseUrl() + QStringLiteral("/p/a.png");
         UserModel u;
         u.memberId = QStringLiteral("10002");
-        u.PHOTO = url;
+        u.photo = url;
         PersonRow first;
         ConversationRow second;
         first.setRecord(&u);
@@ -217,12 +217,12 @@ private slots:
         // A room's picture is kept per room number: another address for the
         // same room shows the picture first loaded.
         RoomModel r;
-        r.MID = QStringLiteral("1001");
-        r.PHOTO = url;
+        r.roomId = QStringLiteral("1001");
+        r.photo = url;
         RoomDirectoryRow roomRow;
         roomRow.setRecord(&r);
         QTRY_VERIFY(roomRow.photo()->ready());
-        r.PHOTO = web.baseUrl() + QStringLiteral("/p/other.png");
+        r.photo = web.baseUrl() + QStringLiteral("/p/other.png");
         RoomDirectoryRow again;
         again.setRecord(&r);
         QVERIFY(again.photo()->ready());
@@ -244,8 +244,8 @@ private slots:
         QVERIFY(web.start());
         web.setHandler(QStringLiteral("/p/text"), [](const TestWebService::Request &) { return QByteArray("hello"); });
         UserModel u;
-        u.setSEX(QStringLiteral("0"));
-        u.PHOTO = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
+        u.setSex(QStringLiteral("0"));
+        u.photo = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
         PersonRow row;
         row.setRecord(&u);
         QTRY_VERIFY(row.photo()->showFallback());

@@ -106,10 +106,10 @@ struct RoomViewWorld : RoomServiceWorld {
     static RoomModel *addRoom(const QString &mid, const QString &title, int stat)
     {
         auto *r = new RoomModel;
-        r->MID = mid;
-        r->AID = mid;
-        r->STAT = stat;
-        r->setTITLE(title);
+        r->roomId = mid;
+        r->hostId = mid;
+        r->status = stat;
+        r->setTitle(title);
         DirectoryRooms::putRoom(r);
         return r;
     }
@@ -123,9 +123,9 @@ struct RoomViewWorld : RoomServiceWorld {
         u->setNickname(account);
         u->credential = password;
         u->memberId = uid;
-        u->setNAME(name);
-        u->setSEX(sex);
-        u->LEVEL = 0;
+        u->setName(name);
+        u->setSex(sex);
+        u->memberLevel = 0;
         u->loginType = QStringLiteral("UU");
     }
     static void signInAmy() { signIn("amy", "amy123", "10001", "小美", "0"); }
@@ -142,7 +142,7 @@ struct RoomViewWorld : RoomServiceWorld {
         choose(mid);
         return QTest::qWaitFor([this, mid] {
             RoomScreen *v = view();
-            return v && v->room()->MID == mid && v->currentState() == RoomScreen::State::Chat && v->session()->connection()
+            return v && v->room()->roomId == mid && v->currentState() == RoomScreen::State::Chat && v->session()->connection()
                 && v->session()->connection()->memberListState == QLatin1String("1");
         }, 15000);
     }

@@ -31,11 +31,11 @@ private:
         const QStringList titles{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼"};
         for (int i = 0; i < titles.size(); ++i) {
             auto *e = new Emoticon;
-            e->ID = quint32(i + 1);
-            e->SORT = quint32(i);
-            e->GID = QStringLiteral("1");
-            e->CODE = QStringLiteral("PHOTO_") + QString::number(i + 1);
-            e->TITLE = titles.at(i);
+            e->id = quint32(i + 1);
+            e->sortOrder = quint32(i);
+            e->groupId = QStringLiteral("1");
+            e->code = QStringLiteral("PHOTO_") + QString::number(i + 1);
+            e->title = titles.at(i);
             PersonLists::emoticons()->addItem(e);
         }
     }
@@ -63,8 +63,8 @@ private:
     {
         auto *u = new UserModel(parent);
         u->memberId = uid;
-        u->setNAME(name);
-        u->setSEX(sex);
+        u->setName(name);
+        u->setSex(sex);
         return u;
     }
 
@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, pass);
         RoomViewWorld::signInAmy();
         AppState::user()->memberId = uid;
-        AppState::user()->LEVEL = level;
+        AppState::user()->memberLevel = level;
         makeView();
         v->inputBar()->setText(QStringLiteral("你好"));
         w->root->pages.clear();
@@ -277,7 +277,9 @@ private slots:
     void picker()
     {
         RoomViewWorld::signInAmy();
-        makeView();
+        // The room logon clears the member id until it is answered, and the
+        // picker is for members only: wait for it to settle.
+        makeLinkedView();
         QCOMPARE(v->inputBar()->emoticonButtonIcon(), BuiltinPictures::emoticonIcon());
         QSignalSpy sayFocus(v, &RoomScreen::inputFocusRequested);
         v->toggleEmoticonPicker();
@@ -379,7 +381,7 @@ private slots:
         for (int i = 0; i < counts.size(); ++i) {
             auto *u = new UserModel;
             u->memberId = QString::number(20000 + i);
-            u->NU = counts.at(i);
+            u->unreadCount = counts.at(i);
             PersonLists::conversations()->addItem(u);
         }
         QCOMPARE(v->tabs()->conversationsTabText(), QStringLiteral("閒聊")); // not until announced
@@ -449,7 +451,7 @@ private slots:
         v->transcript()->nameClicked(QStringLiteral("10003"), QStringLiteral("阿華"), QStringLiteral("1"));
         QVERIFY(w->root->panelVisible);
         QTRY_COMPARE(w->root->panelPeople.size(), 2);
-        QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("阿華"));
+        QCOMPARE(w->root->panelPeople.last()->name(), QStringLiteral("阿華"));
 
         // Further taps reuse that one record, filled with the latest member.
         const qsizetype records = v->findChildren<UserModel *>().size();
@@ -460,7 +462,7 @@ private slots:
         QCOMPARE(v->findChildren<UserModel *>().size(), records);
         QCOMPARE(w->root->panelPeople.last().data(), w->root->panelPeople.at(1).data());
         QCOMPARE(w->root->panelPeople.last()->memberId, QStringLiteral("11004"));
-        QCOMPARE(w->root->panelPeople.last()->NAME(), QStringLiteral("路人4"));
+        QCOMPARE(w->root->panelPeople.last()->name(), QStringLiteral("路人4"));
     }
 
     // A conversation chosen in the room: the contact list opens it and

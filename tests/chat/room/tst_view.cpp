@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(v->parentItem(), w->host->container());
         QCOMPARE(v->width(), 320.0); // whole units of the host's 320.6
         QCOMPARE(v->height(), 480.0);
-        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->roomId, QStringLiteral("1001"));
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
         QCOMPARE(PersonLists::currentPageData().toString(), QStringLiteral("1001"));
         QVERIFY(v->initDone());
@@ -72,7 +72,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
         QVERIFY(!v->tabs()->loadingVisible());
-        QCOMPARE(v->room()->TITLE(), QStringLiteral("午後咖啡"));
+        QCOMPARE(v->room()->title(), QStringLiteral("午後咖啡"));
         QVERIFY(v->screenTimer()->isActive());
         // The member list arrives from the server; the tab counts it.
         QTRY_VERIFY(v->memberList()->length() >= 1);
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(w->host->roomViewCount(), 1);
         QCOMPARE(w->view(), v);
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
-        QCOMPARE(v->room()->MID, QStringLiteral("1002"));
+        QCOMPARE(v->room()->roomId, QStringLiteral("1002"));
         QCOMPARE(v->currentState(), RoomScreen::State::Loading);
         // Left the old room: lists, tab count and transcript emptied.
         QCOMPARE(v->memberList()->length(), 0);
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(v->session()->webApi(), http);
         QTRY_VERIFY(sessionOf(QStringLiteral("1002")));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
-        QCOMPARE(v->room()->TITLE(), QStringLiteral("夜貓子"));
+        QCOMPARE(v->room()->title(), QStringLiteral("夜貓子"));
     }
 
     // The room already shown, chosen again: a new room login, the transcript kept.
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(v->transcript()->rows()->rowCount(), 0);
         QVERIFY(!v->screenTimer()->isActive());
         QCOMPARE(v->currentState(), RoomScreen::State::Loading);
-        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->roomId, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
     }
 
@@ -234,7 +234,7 @@ private slots:
         w->host->switchToRoom(room);
         QCOMPARE(w->root->pages, (QStringList{"A_LIST", "A_CHAT"}));
         QCOMPARE(w->view(), v);
-        QCOMPARE(v->room()->MID, QStringLiteral("1001"));
+        QCOMPARE(v->room()->roomId, QStringLiteral("1001"));
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
     }
 
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(w->root->pages, QStringList{"A_CHAT"});
         QCOMPARE(w->host->roomViewCount(), 0);
         QTRY_COMPARE(w->host->roomViewCount(), 1);
-        QCOMPARE(w->view()->room()->MID, QStringLiteral("1002"));
+        QCOMPARE(w->view()->room()->roomId, QStringLiteral("1002"));
     }
 
     // A directory record replaced by a later push does not take the view's
@@ -259,7 +259,7 @@ private slots:
         ObjectListModel::flushOrphans();
         QTest::qWait(10);
         QVERIFY(w->view()->room());
-        QCOMPARE(w->view()->room()->TITLE(), QStringLiteral("午後咖啡"));
+        QCOMPARE(w->view()->room()->title(), QStringLiteral("午後咖啡"));
     }
 };
 

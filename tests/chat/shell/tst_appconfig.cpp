@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(AppState::appWidth(), 767); // truncated, not rounded
         QCOMPARE(AppState::appHeight(), 1023);
         QCOMPARE(AppState::systemLanguage(), QStringLiteral("en-US"));
-        QCOMPARE(AppState::user()->FID, QStringLiteral("10000"));
+        QCOMPARE(AppState::user()->fid, QStringLiteral("10000"));
 
         const AppConfig *app = AppState::config();
         QCOMPARE(app->mediaHosts.value(0), QStringLiteral("dir.example.test"));
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(app->rulesUrl, QStringLiteral("http://127.0.0.1:8123/APP/rule.phtml?FID=10000"));
         QCOMPARE(app->helpUrl, QStringLiteral("http://127.0.0.1:8123/APP/app.phtml?FID=10000"));
         for (const QString &page : {app->webUrl, app->payUrl, app->rulesUrl, app->helpUrl})
-            QVERIFY(page.endsWith(QStringLiteral("FID=") + AppState::user()->FID));
+            QVERIFY(page.endsWith(QStringLiteral("FID=") + AppState::user()->fid));
     }
 
     void scalingFactorFromDpiClass_data()

@@ -143,10 +143,10 @@ QQuickItem *directoryRow(Stage &s, const QString &value)
 {
     s.registries();
     auto *room = s.keep<RoomModel>();
-    room->MID = value;
-    room->setTITLE(value);
-    room->NAME = value;
-    room->NU = 12;
+    room->roomId = value;
+    room->setTitle(value);
+    room->hostName = value;
+    room->memberCount = 12;
     return s.row(QStringLiteral("Lists/RoomDirectoryRowView.qml"), room);
 }
 
@@ -154,8 +154,8 @@ UserModel *person(Stage &s, const QString &value)
 {
     auto *u = s.keep<UserModel>();
     u->memberId = value;
-    u->setNAME(value);
-    u->NU = 3;
+    u->setName(value);
+    u->unreadCount = 3;
     return u;
 }
 
@@ -214,8 +214,8 @@ QQuickItem *versionRow(Stage &s, const QString &value)
 {
     s.registries();
     auto *entry = s.keep<VersionEntry>();
-    entry->TITLE = value;
-    entry->MEMO = value;
+    entry->title = value;
+    entry->memo = value;
     return s.row(QStringLiteral("Shell/VersionRowView.qml"), entry);
 }
 

@@ -342,17 +342,17 @@ private slots:
         QVERIFY(service.requests(kLogon).isEmpty()); // nobody to log in
 
         // Emoticons: 32 in ID order; filling again does not grow the list.
-        EList *faces = PersonLists::emoticons();
+        EmoticonList *faces = PersonLists::emoticons();
         QCOMPARE(faces->length(), 32);
         const auto *first = qobject_cast<Emoticon *>(faces->getItemAt(0));
         const auto *last = qobject_cast<Emoticon *>(faces->getItemAt(31));
-        QCOMPARE(first->CODE, QStringLiteral("PHOTO_1"));
-        QCOMPARE(first->TITLE, QStringLiteral("微笑"));
-        QCOMPARE(first->SORT, 0u);
-        QCOMPARE(first->GID, QStringLiteral("1"));
-        QCOMPARE(last->ID, 32u);
-        QCOMPARE(last->CODE, QStringLiteral("PHOTO_32"));
-        QCOMPARE(last->TITLE, QStringLiteral("偷笑"));
+        QCOMPARE(first->code, QStringLiteral("PHOTO_1"));
+        QCOMPARE(first->title, QStringLiteral("微笑"));
+        QCOMPARE(first->sortOrder, 0u);
+        QCOMPARE(first->groupId, QStringLiteral("1"));
+        QCOMPARE(last->id, 32u);
+        QCOMPARE(last->code, QStringLiteral("PHOTO_32"));
+        QCOMPARE(last->title, QStringLiteral("偷笑"));
         fillEmoticonList();
         QCOMPARE(faces->length(), 32);
 
@@ -453,7 +453,7 @@ private slots:
             QVERIFY(AppState::user()->memberId.isEmpty());
             const auto row = AppState::loginStore()->getItem();
             QVERIFY(row.has_value());
-            QCOMPARE(row->PASSWORD, password);
+            QCOMPARE(row->credential, password);
             QCOMPARE(stage.connections.calls.size(), 3);
         } else {
             // The login page with the refusal; the remembered login is gone.
@@ -495,7 +495,7 @@ private slots:
         UserModel partner;
         partner.memberId = QStringLiteral("10002");
         RoomModel room;
-        room.MID = QStringLiteral("m-7");
+        room.roomId = QStringLiteral("m-7");
         RootStage stage;
         QVERIFY(stage.load());
         stage.root->init();
@@ -532,7 +532,7 @@ private slots:
         RoomPage *host = stage.root->roomPage();
         if (action == QLatin1String("A_CHAT")) {
             QTRY_COMPARE_WITH_TIMEOUT(host->roomViewCount(), 1, 10000);
-            QCOMPARE(host->roomScreens().first()->room()->MID, QStringLiteral("m-7"));
+            QCOMPARE(host->roomScreens().first()->room()->roomId, QStringLiteral("m-7"));
         } else {
             QCOMPARE(host->roomViewCount(), 0);
         }
@@ -552,8 +552,8 @@ private slots:
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 
         auto *room = new RoomModel;
-        room->MID = QStringLiteral("r-1");
-        room->setTITLE(QStringLiteral("大廳"));
+        room->roomId = QStringLiteral("r-1");
+        room->setTitle(QStringLiteral("大廳"));
         DirectoryRooms::putRoom(room);
         root->showPage(Page::RoomDirectory, QString());
         root->roomDirectoryScreen()->chooseRoom(0);
@@ -561,13 +561,13 @@ private slots:
         QVERIFY(root->roomPage()->isVisible());
         QVERIFY(!root->roomDirectoryScreen()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
-        QCOMPARE(root->roomPage()->roomScreens().first()->room()->MID, QStringLiteral("r-1"));
+        QCOMPARE(root->roomPage()->roomScreens().first()->room()->roomId, QStringLiteral("r-1"));
         QCOMPARE(PersonLists::currentPage(), QStringLiteral("A_CHAT"));
 
         // A second room re-uses the view.
         auto *other = new RoomModel;
-        other->MID = QStringLiteral("r-2");
-        other->setTITLE(QStringLiteral("二樓"));
+        other->roomId = QStringLiteral("r-2");
+        other->setTitle(QStringLiteral("二樓"));
         DirectoryRooms::putRoom(other);
         root->showPage(Page::RoomDirectory, QString());
         const int index = DirectoryRooms::rooms()->indexOf(other);
@@ -575,7 +575,7 @@ private slots:
         root->roomDirectoryScreen()->chooseRoom(index);
         QVERIFY(root->roomPage()->isVisible());
         QCOMPARE(root->roomPage()->roomViewCount(), 1);
-        QCOMPARE(root->roomPage()->roomScreens().first()->room()->MID, QStringLiteral("r-2"));
+        QCOMPARE(root->roomPage()->roomScreens().first()->room()->roomId, QStringLiteral("r-2"));
     }
 
     // What the room view asks of the root view lands on the login screen,
@@ -587,7 +587,7 @@ private slots:
         AppRoot *root = stage.root;
         RoomRootPort *port = root;
         RoomModel room;
-        room.MID = QStringLiteral("r-9");
+        room.roomId = QStringLiteral("r-9");
         UserModel person;
         person.memberId = QStringLiteral("10003");
 

@@ -25,7 +25,7 @@ UserModel *member(const QString &id, int unread)
 {
     auto *user = new UserModel;
     user->memberId = id;
-    user->NU = unread;
+    user->unreadCount = unread;
     return user;
 }
 
@@ -83,7 +83,7 @@ private slots:
         QFETCH(int, selected);
 
         AppState::user()->memberId = uid;
-        AppState::user()->LEVEL = level;
+        AppState::user()->memberLevel = level;
         PersonLists::setAfterLoginPage(QStringLiteral("-"));
         PersonLists::setAfterLoginData(QStringLiteral("old"));
         FakeNavigator navigator;

@@ -86,7 +86,7 @@ private slots:
         const QList<QPair<QString, QString>> expected = {
             {"M", ""}, {"R", ""}, {"OS", "ios"}, {"VER", "80000014"}};
         QCOMPARE(requests.first().fields, expected);
-        QCOMPARE(AppState::user()->IP, QStringLiteral("10.1.2.3"));
+        QCOMPARE(AppState::user()->ipAddress, QStringLiteral("10.1.2.3"));
     }
 
     void decisionTable_data()
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(s.opened, (QList<QUrl>{QUrl("https://dl.example/new"), QUrl("https://dl.example/old")}));
         // The list keeps one record per number, the later one in place.
         const auto *second = qobject_cast<VersionEntry *>(PersonLists::versions()->getItemAt(1));
-        QCOMPARE(second->URL, QStringLiteral("https://dl.example/old-again"));
+        QCOMPARE(second->url, QStringLiteral("https://dl.example/old-again"));
         QCOMPARE(PersonLists::versions()->length(), 2);
     }
 
@@ -333,8 +333,8 @@ private slots:
     void rowShowsRecordAndKeepsItOnNull()
     {
         VersionEntry record;
-        record.TITLE = QStringLiteral("V0.2");
-        record.MEMO = QStringLiteral("修正");
+        record.title = QStringLiteral("V0.2");
+        record.memo = QStringLiteral("修正");
         VersionRow row;
         row.setRecord(&record);
         QCOMPARE(row.title(), QStringLiteral("V0.2"));

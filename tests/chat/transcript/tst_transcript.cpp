@@ -98,8 +98,8 @@ UserModel *member(QObject *parent, const QString &uid, const QString &name, cons
 {
     auto *u = new UserModel(parent);
     u->memberId = uid;
-    u->setNAME(name);
-    u->setSEX(sex);
+    u->setName(name);
+    u->setSex(sex);
     return u;
 }
 
@@ -545,7 +545,7 @@ void TranscriptTest::noticeColours()
     QObject owner;
     UserModel *odd = member(&owner, "1", "Odd", "2");
     f.t.addEntryNotice(odd);
-    QCOMPARE(odd->SEX(), QStringLiteral("0")); // the member record itself is corrected
+    QCOMPARE(odd->sex(), QStringLiteral("0")); // the member record itself is corrected
     f.t.addEntryNotice(member(&owner, "2", "Man", "1"));
     f.t.addExitNotice(member(&owner, "3", "Woman", "0"));
     f.t.addExitNotice(member(&owner, "4", "Man", "1"));

@@ -296,13 +296,13 @@ void TranscriptViewTest::liveView()
     QObject owner;
     auto *in = new UserModel(&owner);
     in->memberId = "1006";
-    in->setNAME("小美");
-    in->setSEX("0");
+    in->setName("小美");
+    in->setSex("0");
     t.addEntryNotice(in);
     auto *in2 = new UserModel(&owner);
     in2->memberId = "1007";
-    in2->setNAME("Jason");
-    in2->setSEX("1");
+    in2->setName("Jason");
+    in2->setSex("1");
     t.addEntryNotice(in2);
     say(t, 1, "1001", "Ann", "0", photo("1001"), "大家好 (|1|) hello <b>not bold</b>", {}, {}, {}, "#CC0000");
     say(t, 2, "1000", "Me", "1", "", "我的訊息", {}, {}, "Bob");
@@ -310,8 +310,8 @@ void TranscriptViewTest::liveView()
     t.addSystemMessage("連線完成");
     auto *out = new UserModel(&owner);
     out->memberId = "1007";
-    out->setNAME("Jason");
-    out->setSEX("1");
+    out->setName("Jason");
+    out->setSex("1");
     t.addExitNotice(out);
     say(t, 4, "1003", "Cy", "2", photo("1003"),
         "A longer line that has to wrap inside its bubble because it is wider than the transcript less one hundred",

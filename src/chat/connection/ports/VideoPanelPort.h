@@ -26,7 +26,7 @@ public:
 // outside 0..4, an empty slot, or a panel that offers no subscription calls.
 inline RoomVideoPanelPort *roomVideoPanel(qint64 n)
 {
-    if (n < 0 || n >= VideoPanels::PANEL_COUNT)
+    if (n < 0 || n >= VideoPanels::panelCount)
         return nullptr;
     return dynamic_cast<RoomVideoPanelPort *>(VideoPanels::panel(int(n)));
 }
