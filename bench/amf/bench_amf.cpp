@@ -149,12 +149,13 @@ Values chatLine(int i)
     };
 }
 
-// A member list push: fifty records of twenty positional texts each.
-Values memberList()
+// A member list push: fifty records of twenty positional texts each; lists
+// of different variants name different members.
+Values memberList(int variant)
 {
     Values records;
     for (int i = 0; i < 50; ++i) {
-        const QString n = QString::number(i);
+        const QString n = QString::number(variant * 50 + i);
         records.append(Value(Values{
             Value(QString::fromUtf8("會員") + n), Value("1"), Value(i % 2 ? "F" : "M"), Value("1765920000"),
             Value("12"), Value(QStringLiteral("7") + n), Value("10.0.0.7"), Value("3"), Value("0"),
@@ -164,6 +165,29 @@ Values memberList()
         }));
     }
     return {Value("read_array"), Value(0.0), Value::null(), Value(records)};
+}
+
+// Each case cycles through this many different messages of its kind, so
+// that the texts that differ from one message to the next (ids, names, the
+// line said) differ in the measurement too.
+constexpr int kVariants = 32;
+
+struct Messages {
+    std::vector<Values> values;
+    std::vector<QByteArray> bytes;
+    qint64 totalBytes = 0;
+};
+
+template <Values (*Make)(int)>
+Messages messages()
+{
+    Messages m;
+    for (int i = 0; i < kVariants; ++i) {
+        m.values.push_back(Make(i));
+        m.bytes.push_back(encodeAll(m.values.back()));
+        m.totalBytes += m.bytes.back().size();
+    }
+    return m;
 }
 
 void report(benchmark::State &state, qint64 bytesPerMessage, quint64 allocations, quint64 allocatedBytes)
@@ -176,65 +200,65 @@ void report(benchmark::State &state, qint64 bytesPerMessage, quint64 allocations
     state.counters["alloc_bytes/msg"] = double(allocatedBytes) / double(messages);
 }
 
-template <Values (*Make)()>
+template <Values (*Make)(int)>
 void encodeBench(benchmark::State &state)
 {
-    const Values message = Make();
-    const qint64 size = encodeAll(message).size();
+    const Messages m = messages<Make>();
     const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    size_t i = 0;
     for (auto _ : state) {
-        QByteArray out = encodeAll(message);
+        QByteArray out = encodeAll(m.values[i]);
         benchmark::DoNotOptimize(out.data());
+        i = (i + 1) % m.values.size();
     }
-    report(state, size, g_allocations - a0, g_allocatedBytes - b0);
+    report(state, m.totalBytes / kVariants, g_allocations - a0, g_allocatedBytes - b0);
 }
 
-template <Values (*Make)()>
+template <Values (*Make)(int)>
 void decodeBench(benchmark::State &state)
 {
-    const QByteArray bytes = encodeAll(Make());
+    const Messages m = messages<Make>();
     const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    size_t i = 0;
     for (auto _ : state) {
-        DecodeResult r = decodeAll(bytes);
+        DecodeResult r = decodeAll(m.bytes[i]);
         benchmark::DoNotOptimize(r.values.data());
+        i = (i + 1) % m.bytes.size();
     }
-    report(state, bytes.size(), g_allocations - a0, g_allocatedBytes - b0);
+    report(state, m.totalBytes / kVariants, g_allocations - a0, g_allocatedBytes - b0);
 }
 
 #ifdef ZAVRI_HAVE_LIBRTMP
 // The same bytes through librtmp's public AMF API. AMF_Decode leaves texts as
 // views into the buffer (no conversion, no copy); AMF_Reset frees the
 // property arrays it allocated.
-template <Values (*Make)()>
+template <Values (*Make)(int)>
 void referenceDecodeBench(benchmark::State &state)
 {
-    const QByteArray bytes = encodeAll(Make());
-    {
+    const Messages m = messages<Make>();
+    for (size_t i = 0; i < m.bytes.size(); ++i) {
         AMFObject check;
-        const int used = AMF_Decode(&check, bytes.constData(), int(bytes.size()), 0);
+        const int used = AMF_Decode(&check, m.bytes[i].constData(), int(m.bytes[i].size()), 0);
         const int values = check.o_num;
         AMF_Reset(&check);
-        if (used != bytes.size() || values != int(Make().size())) {
+        if (used != m.bytes[i].size() || values != int(m.values[i].size())) {
             state.SkipWithError("AMF_Decode does not read the message whole");
             return;
         }
     }
     const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    size_t i = 0;
     for (auto _ : state) {
         AMFObject object;
-        const int used = AMF_Decode(&object, bytes.constData(), int(bytes.size()), 0);
+        const int used = AMF_Decode(&object, m.bytes[i].constData(), int(m.bytes[i].size()), 0);
         benchmark::DoNotOptimize(used);
         benchmark::DoNotOptimize(object.o_props);
         AMF_Reset(&object);
+        i = (i + 1) % m.bytes.size();
     }
-    report(state, bytes.size(), g_allocations - a0, g_allocatedBytes - b0);
+    report(state, m.totalBytes / kVariants, g_allocations - a0, g_allocatedBytes - b0);
 }
 #endif
-
-Values chatLineMessage()
-{
-    return chatLine(7);
-}
 
 // Prints the usual console output and, at the end, per message kind the
 // median decoding throughput of this project and of the reference, their
@@ -307,10 +331,10 @@ private:
 
 } // namespace
 
-BENCHMARK(encodeBench<chatLineMessage>)->Name("amf0_encode/chat_line");
-BENCHMARK(decodeBench<chatLineMessage>)->Name("amf0_decode/chat_line");
+BENCHMARK(encodeBench<chatLine>)->Name("amf0_encode/chat_line");
+BENCHMARK(decodeBench<chatLine>)->Name("amf0_decode/chat_line");
 #ifdef ZAVRI_HAVE_LIBRTMP
-BENCHMARK(referenceDecodeBench<chatLineMessage>)->Name("amf0_decode_librtmp/chat_line");
+BENCHMARK(referenceDecodeBench<chatLine>)->Name("amf0_decode_librtmp/chat_line");
 #endif
 BENCHMARK(encodeBench<memberList>)->Name("amf0_encode/member_list");
 BENCHMARK(decodeBench<memberList>)->Name("amf0_decode/member_list");
