@@ -13,6 +13,7 @@ namespace {
 
 constexpr quint8 kObjectEndMarker = 0x09;
 constexpr quint8 kAmf3Switch = 0x11;
+constexpr qsizetype kCommandGuess = 512;
 
 void putU8(QByteArray &out, quint8 v)
 {
@@ -102,95 +103,19 @@ void putText(QByteArray &out, Type type, const QString &text)
     qToBigEndian(quint32(length), out.data() + markerAt + 1);
 }
 
-void put(const Value &value, QByteArray &out);
-
 void putProperties(QByteArray &out, const Properties &properties)
 {
     for (const Property &p : properties) {
         putShortUtf8(out, p.name);
-        put(p.value, out);
+        encode(p.value, out);
     }
     putU16(out, 0);
     putU8(out, kObjectEndMarker);
 }
 
-// The size a value encodes to, found before encoding so that the output is
-// allocated once. Texts count their UTF-8 bytes; writing a text briefly
-// needs room for three bytes per UTF-16 unit, hence the longest text is kept
-// too.
-struct EncodedSize {
-    qsizetype bytes = 0;
-    qsizetype longestText = 0;
-
-    void text(QStringView text)
-    {
-        qsizetype n = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            // A surrogate is half of a four-byte sequence.
-            n += u < 0x80 ? 1 : (u < 0x800 || QChar::isSurrogate(u)) ? 2 : 3;
-        }
-        bytes += n;
-        longestText = qMax(longestText, text.size());
-    }
-
-    void properties(const Properties &properties)
-    {
-        for (const Property &p : properties) {
-            bytes += 2;
-            text(p.name);
-            add(p.value);
-        }
-        bytes += 3;
-    }
-
-    void add(const Value &value)
-    {
-        switch (value.type()) {
-        case Type::Number: bytes += 9; return;
-        case Type::Boolean: bytes += 2; return;
-        case Type::String: bytes += 3; text(value.text()); return;
-        case Type::LongString:
-        case Type::XmlDocument: bytes += 5; text(value.text()); return;
-        case Type::Object: bytes += 1; properties(value.properties()); return;
-        case Type::Null:
-        case Type::Undefined:
-        case Type::ObjectEnd: bytes += 1; return;
-        case Type::Reference: bytes += 3; return;
-        case Type::EcmaArray: bytes += 5; properties(value.properties()); return;
-        case Type::StrictArray:
-            bytes += 5;
-            for (const Value &v : value.elements())
-                add(v);
-            return;
-        case Type::Date: bytes += 11; return;
-        case Type::TypedObject:
-            bytes += 3;
-            text(value.className());
-            properties(value.properties());
-            return;
-        }
-    }
-
-    void reserveIn(QByteArray &out) const
-    {
-        out.reserve(out.size() + bytes + 2 * longestText + 16);
-    }
-};
-
 } // namespace
 
 void encode(const Value &value, QByteArray &out)
-{
-    EncodedSize size;
-    size.add(value);
-    size.reserveIn(out);
-    put(value, out);
-}
-
-namespace {
-
-void put(const Value &value, QByteArray &out)
 {
     switch (value.type()) {
     case Type::Number:
@@ -232,7 +157,7 @@ void put(const Value &value, QByteArray &out)
         putU8(out, quint8(Type::StrictArray));
         putU32(out, quint32(value.elements().size()));
         for (const Value &v : value.elements())
-            put(v, out);
+            encode(v, out);
         return;
     case Type::Date:
         putU8(out, quint8(Type::Date));
@@ -247,8 +172,6 @@ void put(const Value &value, QByteArray &out)
     }
 }
 
-} // namespace
-
 QByteArray encode(const Value &value)
 {
     QByteArray out;
@@ -258,13 +181,13 @@ QByteArray encode(const Value &value)
 
 QByteArray encodeAll(const Values &values)
 {
-    EncodedSize size;
-    for (const Value &v : values)
-        size.add(v);
+    // Room for a typical command message up front; larger ones grow
+    // geometrically. (Measuring the texts first to size the output exactly
+    // costs more than the few reallocations it saves.)
     QByteArray out;
-    size.reserveIn(out);
+    out.reserve(kCommandGuess);
     for (const Value &v : values)
-        put(v, out);
+        encode(v, out);
     return out;
 }
 
