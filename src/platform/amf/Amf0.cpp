@@ -419,6 +419,7 @@ bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
     }
 }
 
+// out is a default (undefined) value on entry: every caller passes a new one.
 bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 {
     if (depth > m_limits.maxDepth)
@@ -435,10 +436,9 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 
     switch (marker) {
     case quint8(Type::Number): {
-        double d = 0;
-        if (!readDouble(d))
+        if (!readDouble(out.m_number))
             return false;
-        out = Value(d);
+        out.m_type = Type::Number;
         return true;
     }
     case quint8(Type::Boolean): {
@@ -449,11 +449,11 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
         return true;
     }
     case quint8(Type::String): {
+        // Straight into the value: the text is the one member a string has.
         quint16 length = 0;
-        QString text;
-        if (!readU16(length) || !readUtf8(length, text))
+        if (!readU16(length) || !readUtf8(length, out.m_text))
             return false;
-        out = Value::string(std::move(text));
+        out.m_type = Type::String;
         return true;
     }
     case quint8(Type::LongString):

@@ -150,6 +150,8 @@ public:
     friend bool operator!=(const Value &a, const Value &b) { return !(a == b); }
 
 private:
+    // The decoder fills texts and numbers in place.
+    friend class Decoder;
     struct Compound;
     explicit Value(Type type);
     Compound &detach();
