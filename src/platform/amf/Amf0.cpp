@@ -4,6 +4,8 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace zavri::amf {
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr quint8 kObjectEndMarker = 0x09;
 constexpr quint8 kAmf3Switch = 0x11;
+constexpr qsizetype kCommandGuess = 512;
 
 void putU8(QByteArray &out, quint8 v)
 {
@@ -178,7 +181,11 @@ QByteArray encode(const Value &value)
 
 QByteArray encodeAll(const Values &values)
 {
+    // Room for a typical command message up front; larger ones grow
+    // geometrically. (Measuring the texts first to size the output exactly
+    // costs more than the few reallocations it saves.)
     QByteArray out;
+    out.reserve(kCommandGuess);
     for (const Value &v : values)
         encode(v, out);
     return out;
@@ -199,9 +206,98 @@ QString errorText(DecodeError error)
     return QString();
 }
 
+// Short texts recur from message to message: property names, and values
+// such as flags, codes and room numbers. A small direct-mapped table of the
+// texts recently decoded on this thread hands out the QString already built
+// (implicitly shared) instead of converting and allocating again. Longer
+// texts, and texts that miss, are converted straight from the buffer.
+struct Decoder::ThreadBuffers {
+    static constexpr qsizetype kMaxCachedText = 16;
+    static constexpr size_t kSlots = 512;
+
+    // A text of 1 to 16 bytes, exactly: two loads that together cover every
+    // byte (overlapping where the text is shorter than both).
+    struct Key {
+        quint64 head = 0;
+        quint64 tail = 0;
+        qsizetype length = -1;
+        bool operator==(const Key &) const = default;
+    };
+
+    static Key keyOf(const char *utf8, qsizetype length)
+    {
+        Key k;
+        k.length = length;
+        if (length >= 8) {
+            k.head = qFromUnaligned<quint64>(utf8);
+            k.tail = qFromUnaligned<quint64>(utf8 + length - 8);
+        } else if (length >= 4) {
+            k.head = qFromUnaligned<quint32>(utf8);
+            k.tail = qFromUnaligned<quint32>(utf8 + length - 4);
+        } else {
+            k.head = quint8(utf8[0]) | quint64(quint8(utf8[length / 2])) << 8
+                | quint64(quint8(utf8[length - 1])) << 16;
+        }
+        return k;
+    }
+
+    static size_t slotOf(const Key &k)
+    {
+        const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ (k.tail * 0xC2B2AE3D27D4EB4Full) ^ quint64(k.length);
+        return size_t(((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull) >> 40) % kSlots;
+    }
+
+    QString text(const char *utf8, qsizetype length)
+    {
+        if (length == 0 || length > kMaxCachedText)
+            return QString::fromUtf8(utf8, length);
+        const Key key = keyOf(utf8, length);
+        Slot &slot = recent[slotOf(key)];
+        if (!(slot.key == key)) {
+            slot.text = QString::fromUtf8(utf8, length);
+            slot.key = key;
+        }
+        return slot.text;
+    }
+
+    struct Slot {
+        Key key;
+        QString text;
+    };
+    Slot recent[kSlots];
+    std::vector<Property> properties;
+};
+
+namespace {
+
+// Buffers beyond this many entries are released after use rather than kept
+// for the next message.
+constexpr size_t kKeptEntries = 4096;
+
+} // namespace
+
+std::vector<Decoder::Entry> &Decoder::spareReferences()
+{
+    static thread_local std::vector<Entry> spare;
+    return spare;
+}
+
 Decoder::Decoder(QByteArrayView data, const DecodeLimits &limits)
     : m_data(data), m_limits(limits)
 {
+    static thread_local ThreadBuffers buffers;
+    m_buffers = &buffers;
+    // The reference table of the previous decoder on this thread, emptied,
+    // keeps its capacity (a decoder alive meanwhile starts with a new one).
+    m_references.swap(spareReferences());
+}
+
+Decoder::~Decoder()
+{
+    m_references.clear();
+    std::vector<Entry> &spare = spareReferences();
+    if (m_references.capacity() <= kKeptEntries && m_references.capacity() > spare.capacity())
+        m_references.swap(spare);
 }
 
 bool Decoder::fail(DecodeError error, qsizetype offset)
@@ -213,14 +309,14 @@ bool Decoder::fail(DecodeError error, qsizetype offset)
     return false;
 }
 
-bool Decoder::need(qsizetype bytes)
+Q_ALWAYS_INLINE bool Decoder::need(qsizetype bytes)
 {
-    if (bytes < 0 || bytes > m_data.size() - m_pos)
+    if (bytes < 0 || bytes > m_data.size() - m_pos) [[unlikely]]
         return fail(DecodeError::Truncated, m_pos);
     return true;
 }
 
-bool Decoder::readU8(quint8 &v)
+Q_ALWAYS_INLINE bool Decoder::readU8(quint8 &v)
 {
     if (!need(1))
         return false;
@@ -229,7 +325,7 @@ bool Decoder::readU8(quint8 &v)
     return true;
 }
 
-bool Decoder::readU16(quint16 &v)
+Q_ALWAYS_INLINE bool Decoder::readU16(quint16 &v)
 {
     if (!need(2))
         return false;
@@ -238,7 +334,7 @@ bool Decoder::readU16(quint16 &v)
     return true;
 }
 
-bool Decoder::readU32(quint32 &v)
+Q_ALWAYS_INLINE bool Decoder::readU32(quint32 &v)
 {
     if (!need(4))
         return false;
@@ -247,7 +343,7 @@ bool Decoder::readU32(quint32 &v)
     return true;
 }
 
-bool Decoder::readDouble(double &v)
+Q_ALWAYS_INLINE bool Decoder::readDouble(double &v)
 {
     if (!need(8))
         return false;
@@ -257,11 +353,11 @@ bool Decoder::readDouble(double &v)
     return true;
 }
 
-bool Decoder::readUtf8(qsizetype length, QString &out)
+Q_ALWAYS_INLINE bool Decoder::readUtf8(qsizetype length, QString &out)
 {
     if (!need(length))
         return false;
-    out = QString::fromUtf8(m_data.data() + m_pos, length);
+    out = m_buffers->text(m_data.data() + m_pos, length);
     m_pos += length;
     return true;
 }
@@ -274,12 +370,28 @@ bool Decoder::next(Value &out)
     Value v;
     if (!readValue(v, 0, weight))
         return false;
-    out = v;
+    out = std::move(v);
     return true;
 }
 
 bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
 {
+    // The properties gather on the thread's stack (nested objects above
+    // them) and move into a list of exact size at the end marker; whatever
+    // this level pushed is popped on every way out.
+    std::vector<Property> &stack = m_buffers->properties;
+    const size_t base = stack.size();
+    struct Pop {
+        std::vector<Property> &stack;
+        size_t base;
+        ~Pop()
+        {
+            stack.erase(stack.begin() + qsizetype(base), stack.end());
+            if (base == 0 && stack.capacity() > kKeptEntries)
+                stack.shrink_to_fit();
+        }
+    } pop{stack, base};
+
     for (;;) {
         quint16 nameLength = 0;
         if (!readU16(nameLength))
@@ -291,19 +403,23 @@ bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
                 return false;
             if (quint8(m_data[m_pos]) == kObjectEndMarker) {
                 m_pos += 1;
+                out = Properties(std::make_move_iterator(stack.begin() + qsizetype(base)),
+                                 std::make_move_iterator(stack.end()));
                 return true;
             }
         }
         QString name;
         if (!readUtf8(nameLength, name))
             return false;
+        // Read into a local: nested objects may grow (move) the stack.
         Value value;
         if (!readValue(value, depth + 1, weight))
             return false;
-        out.append(Property{name, value});
+        stack.push_back(Property{std::move(name), std::move(value)});
     }
 }
 
+// out is a default (undefined) value on entry: every caller passes a new one.
 bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 {
     if (depth > m_limits.maxDepth)
@@ -320,10 +436,9 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 
     switch (marker) {
     case quint8(Type::Number): {
-        double d = 0;
-        if (!readDouble(d))
+        if (!readDouble(out.m_number))
             return false;
-        out = Value(d);
+        out.m_type = Type::Number;
         return true;
     }
     case quint8(Type::Boolean): {
@@ -334,11 +449,11 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
         return true;
     }
     case quint8(Type::String): {
+        // Straight into the value: the text is the one member a string has.
         quint16 length = 0;
-        QString text;
-        if (!readU16(length) || !readUtf8(length, text))
+        if (!readU16(length) || !readUtf8(length, out.m_text))
             return false;
-        out = Value::string(text);
+        out.m_type = Type::String;
         return true;
     }
     case quint8(Type::LongString):
@@ -351,7 +466,8 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
             return fail(DecodeError::TooLarge, markerOffset);
         if (!readUtf8(qsizetype(length), text))
             return false;
-        out = marker == quint8(Type::LongString) ? Value::longString(text) : Value::xmlDocument(text);
+        out = marker == quint8(Type::LongString) ? Value::longString(std::move(text))
+                                                 : Value::xmlDocument(std::move(text));
         return true;
     }
     case quint8(Type::Null):
@@ -404,26 +520,26 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
             // Every element takes at least one byte.
             if (qsizetype(count) > m_data.size() - m_pos)
                 return fail(DecodeError::TooLarge, markerOffset);
-            Values elements;
-            elements.reserve(qsizetype(count));
+            // Sized once; nothing else touches the list while its elements
+            // are read into place.
+            Values elements(static_cast<qsizetype>(count));
+            Value *element = elements.data();
             for (quint32 i = 0; i < count; ++i) {
-                Value element;
-                if (!readValue(element, depth + 1, inner))
+                if (!readValue(element[i], depth + 1, inner))
                     return false;
-                elements.append(element);
             }
-            out = Value::strictArray(elements);
+            out = Value::strictArray(std::move(elements));
         } else {
             // The ECMA array's count is only a hint; the end marker decides.
             Properties properties;
             if (!readProperties(properties, depth, inner))
                 return false;
             if (marker == quint8(Type::Object))
-                out = Value::object(properties);
+                out = Value::object(std::move(properties));
             else if (marker == quint8(Type::EcmaArray))
-                out = Value::ecmaArray(properties);
+                out = Value::ecmaArray(std::move(properties));
             else
-                out = Value::typedObject(className, properties);
+                out = Value::typedObject(std::move(className), std::move(properties));
         }
         weight += inner;
         Entry &e = m_references[slot];
@@ -454,10 +570,13 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 DecodeResult decodeAll(QByteArrayView data, const DecodeLimits &limits)
 {
     DecodeResult result;
+    // A command message is a handful of values: name, transaction, and
+    // a few arguments.
+    result.values.reserve(4);
     Decoder decoder(data, limits);
     Value v;
     while (decoder.next(v))
-        result.values.append(v);
+        result.values.append(std::move(v));
     result.error = decoder.error();
     result.errorOffset = decoder.errorOffset();
     return result;

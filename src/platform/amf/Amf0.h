@@ -52,6 +52,9 @@ struct DecodeLimits {
 class Decoder {
 public:
     explicit Decoder(QByteArrayView data, const DecodeLimits &limits = {});
+    ~Decoder();
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
 
     // Reads the next value into out. Returns false at the end of the buffer
     // (error() == None) or on an error.
@@ -71,6 +74,12 @@ private:
         bool complete = false;
     };
 
+    // Buffers of this thread that decoders reuse from one message to the
+    // next: recently decoded short texts, and the stack properties are
+    // gathered on before an object gets its list of exact size.
+    struct ThreadBuffers;
+
+    static std::vector<Entry> &spareReferences();
     bool fail(DecodeError error, qsizetype offset);
     bool need(qsizetype bytes);
     bool readU8(quint8 &v);
@@ -89,6 +98,7 @@ private:
     DecodeError m_error = DecodeError::None;
     qsizetype m_errorOffset = -1;
     std::vector<Entry> m_references;
+    ThreadBuffers *m_buffers = nullptr;
 };
 
 struct DecodeResult {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace zavri::amf {
 
@@ -110,6 +111,60 @@ Value Value::object(const Properties &properties)
     auto c = std::make_shared<Compound>();
     c->properties = properties;
     v.m_compound = std::move(c);
+    return v;
+}
+
+Value Value::string(QString &&text)
+{
+    Value v(Type::String);
+    v.m_text = std::move(text);
+    return v;
+}
+
+Value Value::longString(QString &&text)
+{
+    Value v(Type::LongString);
+    v.m_text = std::move(text);
+    return v;
+}
+
+Value Value::xmlDocument(QString &&text)
+{
+    Value v(Type::XmlDocument);
+    v.m_text = std::move(text);
+    return v;
+}
+
+Value Value::object(Properties &&properties)
+{
+    Value v(Type::Object);
+    auto c = std::make_shared<Compound>();
+    c->properties = std::move(properties);
+    v.m_compound = std::move(c);
+    return v;
+}
+
+Value Value::ecmaArray(Properties &&properties)
+{
+    Value v = object(std::move(properties));
+    v.m_type = Type::EcmaArray;
+    return v;
+}
+
+Value Value::strictArray(Values &&elements)
+{
+    Value v(Type::StrictArray);
+    auto c = std::make_shared<Compound>();
+    c->elements = std::move(elements);
+    v.m_compound = std::move(c);
+    return v;
+}
+
+Value Value::typedObject(QString &&className, Properties &&properties)
+{
+    Value v = object(std::move(properties));
+    v.m_type = Type::TypedObject;
+    v.m_text = std::move(className);
     return v;
 }
 
@@ -265,11 +320,32 @@ void Value::insert(const QString &name, const Value &value)
     c.properties.append(Property{name, value});
 }
 
+void Value::insert(const QString &name, Value &&value)
+{
+    if (!hasProperties())
+        return;
+    Compound &c = detach();
+    for (Property &p : c.properties) {
+        if (p.name == name) {
+            p.value = std::move(value);
+            return;
+        }
+    }
+    c.properties.append(Property{name, std::move(value)});
+}
+
 void Value::append(const Value &value)
 {
     if (m_type != Type::StrictArray)
         return;
     detach().elements.append(value);
+}
+
+void Value::append(Value &&value)
+{
+    if (m_type != Type::StrictArray)
+        return;
+    detach().elements.append(std::move(value));
 }
 
 QString Value::toText() const

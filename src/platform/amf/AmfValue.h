@@ -80,6 +80,14 @@ public:
     static Value ecmaArray(const Properties &properties = {});
     static Value strictArray(const Values &elements = {});
     static Value typedObject(const QString &className, const Properties &properties = {});
+    // The same, taking over the text or members without copying them.
+    static Value string(QString &&text);
+    static Value longString(QString &&text);
+    static Value xmlDocument(QString &&text);
+    static Value object(Properties &&properties);
+    static Value ecmaArray(Properties &&properties);
+    static Value strictArray(Values &&elements);
+    static Value typedObject(QString &&className, Properties &&properties);
     static Value date(double msSinceEpoch, qint16 timezoneMinutes = 0);
     static Value reference(quint16 index);
     static Value objectEnd();
@@ -116,7 +124,9 @@ public:
     // property of that name in place or appends a new one; append() adds an
     // element to a strict array. Both do nothing on other kinds.
     void insert(const QString &name, const Value &value);
+    void insert(const QString &name, Value &&value);
     void append(const Value &value);
+    void append(Value &&value);
 
     QString toText() const;
     double toDouble() const;
@@ -140,6 +150,8 @@ public:
     friend bool operator!=(const Value &a, const Value &b) { return !(a == b); }
 
 private:
+    // The decoder fills texts and numbers in place.
+    friend class Decoder;
     struct Compound;
     explicit Value(Type type);
     Compound &detach();

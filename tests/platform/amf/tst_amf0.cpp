@@ -181,6 +181,26 @@ void TestAmf0::roundTrips_data()
     }();
     QTest::newRow("typed and dates")
         << Values{Value::typedObject("", {}), Value::date(-1.0, 480), Value::xmlDocument("")};
+    // Recently decoded short texts are handed out again: texts that differ
+    // in a single byte, at every position and length, stay apart, as values
+    // and as property names.
+    QTest::newRow("short texts differing in one byte") << [] {
+        Values texts;
+        Properties names;
+        for (int length = 1; length <= 17; ++length) {
+            const QString same(length, QLatin1Char('a'));
+            texts.append(Value(same));
+            names.append(Property{same, Value(length)});
+            for (int at = 0; at < length; ++at) {
+                QString other = same;
+                other[at] = QLatin1Char('b');
+                texts.append(Value(other));
+                names.append(Property{other, Value(at)});
+            }
+        }
+        texts.append(Value::object(names));
+        return texts;
+    }();
 }
 
 void TestAmf0::roundTrips()
