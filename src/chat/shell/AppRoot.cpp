@@ -83,7 +83,7 @@ const ConnectScreen kStateScreens[AppRoot::StateChildCount] = {
 };
 
 // The screen type of each later screen, in LaterScreen order.
-const ConnectScreen kLaterScreens[AppRoot::LaterScreenCount] = {
+const ConnectScreen kLaterScreens[AppRoot::laterScreenCount] = {
     &connectScreen<PersonListScreen>, &connectScreen<BlockListScreen>,  &connectScreen<UnblockPanel>,
     &connectScreen<PersonPanel>,      &connectScreen<ConversationPage>, &connectScreen<PartnerMenu>,
     &connectScreen<RoomPage>,         &connectScreen<RoomMemberPanel>,  &connectScreen<VersionCheckScreen>,
@@ -155,30 +155,30 @@ void AppRoot::findChildren()
 
     // The later screens' first visibility and depth, kept until they are made.
     const auto keep = [this](LaterScreen which, bool visible, qreal depth) {
-        m_laterVisible[which] = visible;
-        m_laterDepth[which] = depth;
+        m_laterVisible[int(which)] = visible;
+        m_laterDepth[int(which)] = depth;
     };
-    keep(PersonListLater, true, 50);
-    keep(BlockListLater, false, 50);
-    keep(UnblockPanelLater, false, 100);
-    keep(PersonPanelLater, false, 100);
+    keep(LaterScreen::PersonList, true, 50);
+    keep(LaterScreen::BlockList, false, 50);
+    keep(LaterScreen::UnblockPanel, false, 100);
+    keep(LaterScreen::PersonPanel, false, 100);
     place(m_roomDirectory, true, 50);
-    keep(ConversationLater, true, 50);
-    keep(PartnerMenuLater, false, 100);
-    keep(RoomPageLater, false, 50);
-    keep(RoomMemberPanelLater, false, 50);
-    keep(VersionCheckLater, false, 150);
-    keep(LoginLater, false, 50);
+    keep(LaterScreen::Conversation, true, 50);
+    keep(LaterScreen::PartnerMenu, false, 100);
+    keep(LaterScreen::RoomPage, false, 50);
+    keep(LaterScreen::RoomMemberPanel, false, 50);
+    keep(LaterScreen::VersionCheck, false, 150);
+    keep(LaterScreen::Login, false, 50);
     place(m_networkNotice, false, 100);
 }
 
 QQuickItem *AppRoot::laterScreen(LaterScreen which) const
 {
-    if (m_laterItems[which])
-        return m_laterItems[which];
-    QQmlComponent *component = m_laterComponents[which];
+    if (m_laterItems[int(which)])
+        return m_laterItems[int(which)];
+    QQmlComponent *component = m_laterComponents[int(which)];
     if (!component) {
-        qCWarning(lcShell) << "no component for screen" << which;
+        qCWarning(lcShell) << "no component for screen" << int(which);
         return nullptr;
     }
     // Made on first need, from a const port too: the screen is the root
@@ -187,7 +187,7 @@ QQuickItem *AppRoot::laterScreen(LaterScreen which) const
     QObject *object = component->beginCreate(component->creationContext());
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qCWarning(lcShell) << "screen" << which << "failed:" << component->errors();
+        qCWarning(lcShell) << "screen" << int(which) << "failed:" << component->errors();
         delete object;
         return nullptr;
     }
@@ -195,35 +195,36 @@ QQuickItem *AppRoot::laterScreen(LaterScreen which) const
     item->setParentItem(self);
     // Its place in the child order: before the first child that follows it
     // and is there already (the network notice always is).
+    const auto made = [this](LaterScreen screen) -> const QQuickItem * { return m_laterItems[int(screen)]; };
     const QQuickItem *order[] = {
-        m_laterItems[PersonListLater],  m_laterItems[BlockListLater],       m_laterItems[UnblockPanelLater],
-        m_laterItems[PersonPanelLater], m_roomDirectory,                    m_laterItems[ConversationLater],
-        m_laterItems[PartnerMenuLater], m_laterItems[RoomPageLater],        m_laterItems[RoomMemberPanelLater],
-        m_laterItems[VersionCheckLater], m_laterItems[LoginLater],          m_networkNotice,
+        made(LaterScreen::PersonList),   made(LaterScreen::BlockList),       made(LaterScreen::UnblockPanel),
+        made(LaterScreen::PersonPanel),  m_roomDirectory,                    made(LaterScreen::Conversation),
+        made(LaterScreen::PartnerMenu),  made(LaterScreen::RoomPage),        made(LaterScreen::RoomMemberPanel),
+        made(LaterScreen::VersionCheck), made(LaterScreen::Login),           m_networkNotice,
     };
-    const int position = which < ConversationLater ? int(which) : int(which) + 1;
+    const int position = which < LaterScreen::Conversation ? int(which) : int(which) + 1;
     for (int i = position + 1; i < int(std::size(order)); ++i) {
         if (order[i]) {
             item->stackBefore(order[i]);
             break;
         }
     }
-    item->setVisible(m_laterVisible[which]);
-    item->setZ(m_laterDepth[which]);
-    m_laterItems[which] = item;
+    item->setVisible(m_laterVisible[int(which)]);
+    item->setZ(m_laterDepth[int(which)]);
+    m_laterItems[int(which)] = item;
     component->completeCreate();
     // Handed the root view once complete, as the declared children are.
-    if (!kLaterScreens[which](self, item))
-        qCWarning(lcShell) << "screen" << which << "is not of its type";
+    if (!kLaterScreens[int(which)](self, item))
+        qCWarning(lcShell) << "screen" << int(which) << "is not of its type";
     return item;
 }
 
 void AppRoot::placeLater(LaterScreen which, bool visible, std::optional<qreal> depth)
 {
-    m_laterVisible[which] = visible;
+    m_laterVisible[int(which)] = visible;
     if (depth)
-        m_laterDepth[which] = *depth;
-    QQuickItem *item = visible ? laterScreen(which) : m_laterItems[which].data();
+        m_laterDepth[int(which)] = *depth;
+    QQuickItem *item = visible ? laterScreen(which) : m_laterItems[int(which)].data();
     if (!item)
         return;
     item->setVisible(visible);
@@ -233,52 +234,52 @@ void AppRoot::placeLater(LaterScreen which, bool visible, std::optional<qreal> d
 
 PersonListScreen *AppRoot::personListScreen() const
 {
-    return laterScreenAs<PersonListScreen>(PersonListLater);
+    return laterScreenAs<PersonListScreen>(LaterScreen::PersonList);
 }
 
 BlockListScreen *AppRoot::blockListScreen() const
 {
-    return laterScreenAs<BlockListScreen>(BlockListLater);
+    return laterScreenAs<BlockListScreen>(LaterScreen::BlockList);
 }
 
 UnblockPanel *AppRoot::unblockPanel() const
 {
-    return laterScreenAs<UnblockPanel>(UnblockPanelLater);
+    return laterScreenAs<UnblockPanel>(LaterScreen::UnblockPanel);
 }
 
 PersonPanel *AppRoot::personPanel() const
 {
-    return laterScreenAs<PersonPanel>(PersonPanelLater);
+    return laterScreenAs<PersonPanel>(LaterScreen::PersonPanel);
 }
 
 zavri::ConversationPage *AppRoot::conversationPage() const
 {
-    return laterScreenAs<zavri::ConversationPage>(ConversationLater);
+    return laterScreenAs<zavri::ConversationPage>(LaterScreen::Conversation);
 }
 
 PartnerMenu *AppRoot::partnerMenu() const
 {
-    return laterScreenAs<PartnerMenu>(PartnerMenuLater);
+    return laterScreenAs<PartnerMenu>(LaterScreen::PartnerMenu);
 }
 
 RoomPage *AppRoot::roomPage() const
 {
-    return laterScreenAs<RoomPage>(RoomPageLater);
+    return laterScreenAs<RoomPage>(LaterScreen::RoomPage);
 }
 
 RoomMemberPanel *AppRoot::roomMemberPanel() const
 {
-    return laterScreenAs<RoomMemberPanel>(RoomMemberPanelLater);
+    return laterScreenAs<RoomMemberPanel>(LaterScreen::RoomMemberPanel);
 }
 
 VersionCheckScreen *AppRoot::versionCheckScreen() const
 {
-    return laterScreenAs<VersionCheckScreen>(VersionCheckLater);
+    return laterScreenAs<VersionCheckScreen>(LaterScreen::VersionCheck);
 }
 
 LoginScreen *AppRoot::loginScreen() const
 {
-    return laterScreenAs<LoginScreen>(LoginLater);
+    return laterScreenAs<LoginScreen>(LaterScreen::Login);
 }
 
 zavri::TabBar *AppRoot::tabBar() const
@@ -329,7 +330,7 @@ void AppRoot::setLogonBackPage(Page page, const QVariant &data)
 
 void AppRoot::setRoomMemberPanelVisible(bool visible)
 {
-    placeLater(RoomMemberPanelLater, visible);
+    placeLater(LaterScreen::RoomMemberPanel, visible);
 }
 
 void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
@@ -340,7 +341,7 @@ void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVa
 
 void AppRoot::setPartnerMenuVisible(bool visible)
 {
-    placeLater(PartnerMenuLater, visible);
+    placeLater(LaterScreen::PartnerMenu, visible);
 }
 
 RoomHostPort *AppRoot::roomHost() const
@@ -448,10 +449,10 @@ void AppRoot::showPage(Page page, const QString &title)
         // The block list is a plain child; the view state stays.
         break;
     case Page::Conversation:
-        placeLater(ConversationLater, true);
+        placeLater(LaterScreen::Conversation, true);
         break;
     case Page::Room:
-        placeLater(RoomPageLater, true);
+        placeLater(LaterScreen::RoomPage, true);
         break;
     case Page::RoomDirectory:
         setViewState(page);
@@ -472,13 +473,13 @@ void AppRoot::showPage(Page page, const QString &title)
     // contact lists' registry keeps the page in front by its system name.
     const bool lists = front == Page::PersonLists;
     const bool rooms = front == Page::RoomDirectory;
-    placePage(LoginLater, front == Page::Login, true);
-    placePage(PersonListLater, lists, true);
+    placePage(LaterScreen::Login, front == Page::Login, true);
+    placePage(LaterScreen::PersonList, lists, true);
     if (lists) {
         PersonLists::setCurrentPage(pageName(Page::PersonLists));
         PersonLists::setCurrentPageData(QStringLiteral(""));
     }
-    placePage(BlockListLater, front == Page::BlockList, true);
+    placePage(LaterScreen::BlockList, front == Page::BlockList, true);
     if (front == Page::BlockList) {
         if (BlockListScreen *blocked = blockListScreen())
             blocked->enter();
@@ -489,11 +490,11 @@ void AppRoot::showPage(Page page, const QString &title)
         PersonLists::setCurrentPageData(QStringLiteral(""));
     }
     // A client that must be updated keeps the version screen in front.
-    const auto *versionCheck = qobject_cast<VersionCheckScreen *>(m_laterItems[VersionCheckLater].data());
+    const auto *versionCheck = qobject_cast<VersionCheckScreen *>(m_laterItems[int(LaterScreen::VersionCheck)].data());
     const bool mustUpdate = versionCheck && versionCheck->mustUpdate();
-    placePage(VersionCheckLater, front == Page::VersionCheck || mustUpdate, false);
-    placePage(ConversationLater, front == Page::Conversation, false);
-    placePage(RoomPageLater, front == Page::Room, false);
+    placePage(LaterScreen::VersionCheck, front == Page::VersionCheck || mustUpdate, false);
+    placePage(LaterScreen::Conversation, front == Page::Conversation, false);
+    placePage(LaterScreen::RoomPage, front == Page::Room, false);
 }
 
 void AppRoot::init()

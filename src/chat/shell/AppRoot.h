@@ -107,9 +107,9 @@ public:
     enum StateChild { TabBarChild, MemberMenuChild, RegistrationChild, PasswordResetChild, SecondPasswordChild, ProfileChild, PasswordChangeChild, VerificationChild, StateChildCount };
 
     // The permanent screens made when first needed, in child order.
-    enum LaterScreen { PersonListLater, BlockListLater, UnblockPanelLater, PersonPanelLater, ConversationLater,
-                       PartnerMenuLater, RoomPageLater, RoomMemberPanelLater, VersionCheckLater, LoginLater,
-                       LaterScreenCount };
+    enum class LaterScreen { PersonList, BlockList, UnblockPanel, PersonPanel, Conversation, PartnerMenu, RoomPage,
+                             RoomMemberPanel, VersionCheck, Login };
+    static constexpr int laterScreenCount = int(LaterScreen::Login) + 1;
 
     explicit AppRoot(QQuickItem *parent = nullptr);
     ~AppRoot() override;
@@ -173,7 +173,7 @@ public:
     LoginScreen *loginScreen() const;
     NetworkLostNotice *networkLostNotice() const { return m_networkNotice; }
     // A screen made when first needed, null until then (nothing is made).
-    QQuickItem *madeScreen(LaterScreen which) const { return m_laterItems[which]; }
+    QQuickItem *madeScreen(LaterScreen which) const { return m_laterItems[int(which)]; }
     // The tab bar and the member menu once a state has created them.
     zavri::TabBar *tabBar() const;
     zavri::MemberMenuScreen *memberMenuScreen() const;
@@ -186,26 +186,26 @@ public:
     PrivateConnection *privateConnection() const;
     ReachabilityMonitor *reachabilityMonitor() const { return m_monitor; }
 
-    QQmlComponent *personListComponent() const { return m_laterComponents[PersonListLater]; }
-    void setPersonListComponent(QQmlComponent *c) { m_laterComponents[PersonListLater] = c; }
-    QQmlComponent *blockListComponent() const { return m_laterComponents[BlockListLater]; }
-    void setBlockListComponent(QQmlComponent *c) { m_laterComponents[BlockListLater] = c; }
-    QQmlComponent *unblockPanelComponent() const { return m_laterComponents[UnblockPanelLater]; }
-    void setUnblockPanelComponent(QQmlComponent *c) { m_laterComponents[UnblockPanelLater] = c; }
-    QQmlComponent *personPanelComponent() const { return m_laterComponents[PersonPanelLater]; }
-    void setPersonPanelComponent(QQmlComponent *c) { m_laterComponents[PersonPanelLater] = c; }
-    QQmlComponent *conversationComponent() const { return m_laterComponents[ConversationLater]; }
-    void setConversationComponent(QQmlComponent *c) { m_laterComponents[ConversationLater] = c; }
-    QQmlComponent *partnerMenuComponent() const { return m_laterComponents[PartnerMenuLater]; }
-    void setPartnerMenuComponent(QQmlComponent *c) { m_laterComponents[PartnerMenuLater] = c; }
-    QQmlComponent *roomPageComponent() const { return m_laterComponents[RoomPageLater]; }
-    void setRoomPageComponent(QQmlComponent *c) { m_laterComponents[RoomPageLater] = c; }
-    QQmlComponent *roomMemberPanelComponent() const { return m_laterComponents[RoomMemberPanelLater]; }
-    void setRoomMemberPanelComponent(QQmlComponent *c) { m_laterComponents[RoomMemberPanelLater] = c; }
-    QQmlComponent *versionCheckComponent() const { return m_laterComponents[VersionCheckLater]; }
-    void setVersionCheckComponent(QQmlComponent *c) { m_laterComponents[VersionCheckLater] = c; }
-    QQmlComponent *loginComponent() const { return m_laterComponents[LoginLater]; }
-    void setLoginComponent(QQmlComponent *c) { m_laterComponents[LoginLater] = c; }
+    QQmlComponent *personListComponent() const { return m_laterComponents[int(LaterScreen::PersonList)]; }
+    void setPersonListComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PersonList)] = c; }
+    QQmlComponent *blockListComponent() const { return m_laterComponents[int(LaterScreen::BlockList)]; }
+    void setBlockListComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::BlockList)] = c; }
+    QQmlComponent *unblockPanelComponent() const { return m_laterComponents[int(LaterScreen::UnblockPanel)]; }
+    void setUnblockPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::UnblockPanel)] = c; }
+    QQmlComponent *personPanelComponent() const { return m_laterComponents[int(LaterScreen::PersonPanel)]; }
+    void setPersonPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PersonPanel)] = c; }
+    QQmlComponent *conversationComponent() const { return m_laterComponents[int(LaterScreen::Conversation)]; }
+    void setConversationComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::Conversation)] = c; }
+    QQmlComponent *partnerMenuComponent() const { return m_laterComponents[int(LaterScreen::PartnerMenu)]; }
+    void setPartnerMenuComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PartnerMenu)] = c; }
+    QQmlComponent *roomPageComponent() const { return m_laterComponents[int(LaterScreen::RoomPage)]; }
+    void setRoomPageComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::RoomPage)] = c; }
+    QQmlComponent *roomMemberPanelComponent() const { return m_laterComponents[int(LaterScreen::RoomMemberPanel)]; }
+    void setRoomMemberPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::RoomMemberPanel)] = c; }
+    QQmlComponent *versionCheckComponent() const { return m_laterComponents[int(LaterScreen::VersionCheck)]; }
+    void setVersionCheckComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::VersionCheck)] = c; }
+    QQmlComponent *loginComponent() const { return m_laterComponents[int(LaterScreen::Login)]; }
+    void setLoginComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::Login)] = c; }
 
 signals:
     void currentStateChanged();
@@ -245,11 +245,11 @@ private:
     zavri::RoomDirectoryScreen *m_roomDirectory = nullptr;
     NetworkLostNotice *m_networkNotice = nullptr;
 
-    QQmlComponent *m_laterComponents[LaterScreenCount] = {};
+    QQmlComponent *m_laterComponents[laterScreenCount] = {};
     // Made on first need, also from the const ports: lazily made state.
-    mutable QPointer<QQuickItem> m_laterItems[LaterScreenCount];
-    bool m_laterVisible[LaterScreenCount] = {};
-    qreal m_laterDepth[LaterScreenCount] = {};
+    mutable QPointer<QQuickItem> m_laterItems[laterScreenCount];
+    bool m_laterVisible[laterScreenCount] = {};
+    qreal m_laterDepth[laterScreenCount] = {};
 
     QQmlComponent *m_tabBarComponent = nullptr;
     QQmlComponent *m_memberMenuComponent = nullptr;

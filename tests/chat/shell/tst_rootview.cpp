@@ -110,11 +110,11 @@ private slots:
         // The first page's children are made with the view; the other
         // screens wait until they are first needed.
         QCOMPARE(stage.childOrder(), (QStringList{"RoomDirectoryScreen", "TabBar", "NetworkLostNotice"}));
-        for (int i = 0; i < AppRoot::LaterScreenCount; ++i)
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
             QVERIFY(!stage.root->madeScreen(AppRoot::LaterScreen(i)));
         // Made, each one takes its place in the child order.
         makeEveryScreen(stage.root);
-        for (int i = 0; i < AppRoot::LaterScreenCount; ++i)
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
             QVERIFY(stage.root->madeScreen(AppRoot::LaterScreen(i)));
         const QStringList expected = {
             "PersonListScreen", "BlockListScreen", "UnblockPanel", "PersonPanel",
@@ -149,12 +149,12 @@ private slots:
     {
         QTest::addColumn<Page>("page");
         QTest::addColumn<int>("screen");
-        QTest::newRow("room") << Page::Room << int(AppRoot::RoomPageLater);
-        QTest::newRow("conversation") << Page::Conversation << int(AppRoot::ConversationLater);
-        QTest::newRow("login") << Page::Login << int(AppRoot::LoginLater);
-        QTest::newRow("contact lists") << Page::PersonLists << int(AppRoot::PersonListLater);
-        QTest::newRow("block list") << Page::BlockList << int(AppRoot::BlockListLater);
-        QTest::newRow("version check") << Page::VersionCheck << int(AppRoot::VersionCheckLater);
+        QTest::newRow("room") << Page::Room << int(AppRoot::LaterScreen::RoomPage);
+        QTest::newRow("conversation") << Page::Conversation << int(AppRoot::LaterScreen::Conversation);
+        QTest::newRow("login") << Page::Login << int(AppRoot::LaterScreen::Login);
+        QTest::newRow("contact lists") << Page::PersonLists << int(AppRoot::LaterScreen::PersonList);
+        QTest::newRow("block list") << Page::BlockList << int(AppRoot::LaterScreen::BlockList);
+        QTest::newRow("version check") << Page::VersionCheck << int(AppRoot::LaterScreen::VersionCheck);
     }
     void screensAreMadeWhenFirstShown()
     {
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(stage.load());
         stage.root->showPage(Page::RoomDirectory, QString());
         stage.root->showPage(Page::PasswordReset, QString());
-        for (int i = 0; i < AppRoot::LaterScreenCount; ++i)
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
             QVERIFY(!stage.root->madeScreen(AppRoot::LaterScreen(i)));
 
         stage.root->showPage(page, QString());
