@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 // The QML modules the app imports, linked as static plugins.
@@ -26,6 +28,9 @@ Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 
 namespace {
+
+// How long start-up waits for the first frame before going on without it.
+constexpr int kStartUpFallbackMs = 1000;
 
 // --screenshot FILE: after --delay ms (optionally after asking for --page),
 // saves the window to FILE and quits. Used by tools/screenshot.
@@ -41,6 +46,24 @@ void scheduleScreenshot(QQuickWindow *window, zavri::AppRoot *root, const QStrin
             QCoreApplication::exit(saved ? 0 : 2);
         });
     });
+}
+
+// With ZAVRI_FIRST_FRAME_STAMP set, prints "first-frame <ns>" (the steady
+// clock) when the first frame is swapped, taken on the thread that swaps it.
+// bench/startup measures start-up with it.
+void stampFirstFrame(QQuickWindow *window)
+{
+    if (!qEnvironmentVariableIsSet("ZAVRI_FIRST_FRAME_STAMP"))
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first-frame %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stdout);
+        },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -81,6 +104,7 @@ int main(int argc, char *argv[])
     if (engine->rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    stampFirstFrame(window);
     auto *root = window->findChild<zavri::AppRoot *>();
     auto *splash = window->findChild<zavri::SplashScreen *>();
 
@@ -98,10 +122,23 @@ int main(int argc, char *argv[])
     QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::AppState::setAppWidth(w); });
     QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::AppState::setAppHeight(h); });
 
-    if (root)
-        root->init();
-    if (splash)
-        splash->ready();
+    // The rest of start-up (the connections, the version check and the
+    // reachability monitor) waits for the first frame, so it is never held
+    // back by them; should no frame come (a window not exposed), a timer
+    // starts it all the same.
+    auto started = std::make_shared<bool>(false);
+    const auto startUp = [root, splash, started] {
+        if (*started)
+            return;
+        *started = true;
+        if (root)
+            root->init();
+        if (splash)
+            splash->ready();
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, startUp,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(kStartUpFallbackMs, &app, startUp);
 
     if (parser.isSet(screenshot))
         scheduleScreenshot(window, root, parser.value(screenshot), parser.value(delay).toInt(), parser.value(page));

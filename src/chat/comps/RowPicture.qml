@@ -11,6 +11,7 @@ Item {
         visible: pic.photo !== null && pic.photo.showFallback
         source: pic.photo ? pic.photo.fallback : ""
         sourceSize: Qt.size(96, 96)
+        asynchronous: true
         smooth: false
     }
     AnimImage {

@@ -107,6 +107,7 @@ RoomScreen {
                             smooth: true
                             source: "qrc:/zavri/fxg/ZAVRI/icon_back_32.svg"
                             sourceSize: Qt.size(44, 44)
+                            asynchronous: true
                         }
                         Text {
                             objectName: "BTN_FMS_LIST"
@@ -422,6 +423,7 @@ RoomScreen {
                                             smooth: true
                                             source: root.inputBar.emoticonButtonIcon
                                             sourceSize: Qt.size(38, 40)
+                                            asynchronous: true
                                         }
                                         TapHandler { onTapped: root.toggleEmoticonPicker() }
                                     }

@@ -82,6 +82,14 @@ const ConnectScreen kStateScreens[AppRoot::StateChildCount] = {
     &connectScreen<PasswordChangeScreen>, &connectScreen<VerificationScreen>,
 };
 
+// The screen type of each later screen, in LaterScreen order.
+const ConnectScreen kLaterScreens[AppRoot::laterScreenCount] = {
+    &connectScreen<PersonListScreen>, &connectScreen<BlockListScreen>,  &connectScreen<UnblockPanel>,
+    &connectScreen<PersonPanel>,      &connectScreen<ConversationPage>, &connectScreen<PartnerMenu>,
+    &connectScreen<RoomPage>,         &connectScreen<RoomMemberPanel>,  &connectScreen<VersionCheckScreen>,
+    &connectScreen<LoginScreen>,
+};
+
 // The first child of type T; each screen type is there once.
 template <typename T>
 T *childOfType(const QList<QQuickItem *> &children)
@@ -141,32 +149,137 @@ Screen *AppRoot::findScreen(const QList<QQuickItem *> &children)
 void AppRoot::findChildren()
 {
     const QList<QQuickItem *> children = childItems();
-    m_personListScreen = findScreen<zavri::PersonListScreen>(children);
-    m_blockListScreen = findScreen<zavri::BlockListScreen>(children);
-    m_unblockPanel = findScreen<zavri::UnblockPanel>(children);
-    m_personPanel = findScreen<zavri::PersonPanel>(children);
     m_roomDirectory = findScreen<zavri::RoomDirectoryScreen>(children);
-    m_conversationPage = findScreen<zavri::ConversationPage>(children);
-    m_partnerMenu = findScreen<zavri::PartnerMenu>(children);
-    m_roomPage = findScreen<zavri::RoomPage>(children);
-    m_roomMemberPanel = findScreen<zavri::RoomMemberPanel>(children);
-    m_versionCheck = findScreen<zavri::VersionCheckScreen>(children);
-    m_loginScreen = findScreen<zavri::LoginScreen>(children);
     // The network notice reaches nothing of the root view.
     m_networkNotice = childOfType<zavri::NetworkLostNotice>(children);
 
-    place(m_personListScreen, true, 50);
-    place(m_blockListScreen, false, 50);
-    place(m_unblockPanel, false, 100);
-    place(m_personPanel, false, 100);
+    // The later screens' first visibility and depth, kept until they are made.
+    const auto keep = [this](LaterScreen which, bool visible, qreal depth) {
+        m_laterVisible[int(which)] = visible;
+        m_laterDepth[int(which)] = depth;
+    };
+    keep(LaterScreen::PersonList, true, 50);
+    keep(LaterScreen::BlockList, false, 50);
+    keep(LaterScreen::UnblockPanel, false, 100);
+    keep(LaterScreen::PersonPanel, false, 100);
     place(m_roomDirectory, true, 50);
-    place(m_conversationPage, true, 50);
-    place(m_partnerMenu, false, 100);
-    place(m_roomPage, false, 50);
-    place(m_roomMemberPanel, false, 50);
-    place(m_versionCheck, false, 150);
-    place(m_loginScreen, false, 50);
+    keep(LaterScreen::Conversation, true, 50);
+    keep(LaterScreen::PartnerMenu, false, 100);
+    keep(LaterScreen::RoomPage, false, 50);
+    keep(LaterScreen::RoomMemberPanel, false, 50);
+    keep(LaterScreen::VersionCheck, false, 150);
+    keep(LaterScreen::Login, false, 50);
     place(m_networkNotice, false, 100);
+}
+
+QQuickItem *AppRoot::laterScreen(LaterScreen which) const
+{
+    if (m_laterItems[int(which)])
+        return m_laterItems[int(which)];
+    QQmlComponent *component = m_laterComponents[int(which)];
+    if (!component) {
+        qCWarning(lcShell) << "no component for screen" << int(which);
+        return nullptr;
+    }
+    // Made on first need, from a const port too: the screen is the root
+    // view's child like the ones its file declares.
+    auto *self = const_cast<AppRoot *>(this);
+    QObject *object = component->beginCreate(component->creationContext());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qCWarning(lcShell) << "screen" << int(which) << "failed:" << component->errors();
+        delete object;
+        return nullptr;
+    }
+    item->setParent(self);
+    item->setParentItem(self);
+    // Its place in the child order: before the first child that follows it
+    // and is there already (the network notice always is).
+    const auto made = [this](LaterScreen screen) -> const QQuickItem * { return m_laterItems[int(screen)]; };
+    const QQuickItem *order[] = {
+        made(LaterScreen::PersonList),   made(LaterScreen::BlockList),       made(LaterScreen::UnblockPanel),
+        made(LaterScreen::PersonPanel),  m_roomDirectory,                    made(LaterScreen::Conversation),
+        made(LaterScreen::PartnerMenu),  made(LaterScreen::RoomPage),        made(LaterScreen::RoomMemberPanel),
+        made(LaterScreen::VersionCheck), made(LaterScreen::Login),           m_networkNotice,
+    };
+    const int position = which < LaterScreen::Conversation ? int(which) : int(which) + 1;
+    for (int i = position + 1; i < int(std::size(order)); ++i) {
+        if (order[i]) {
+            item->stackBefore(order[i]);
+            break;
+        }
+    }
+    item->setVisible(m_laterVisible[int(which)]);
+    item->setZ(m_laterDepth[int(which)]);
+    m_laterItems[int(which)] = item;
+    component->completeCreate();
+    // Handed the root view once complete, as the declared children are.
+    if (!kLaterScreens[int(which)](self, item))
+        qCWarning(lcShell) << "screen" << int(which) << "is not of its type";
+    return item;
+}
+
+void AppRoot::placeLater(LaterScreen which, bool visible, std::optional<qreal> depth)
+{
+    m_laterVisible[int(which)] = visible;
+    if (depth)
+        m_laterDepth[int(which)] = *depth;
+    QQuickItem *item = visible ? laterScreen(which) : m_laterItems[int(which)].data();
+    if (!item)
+        return;
+    item->setVisible(visible);
+    if (depth)
+        item->setZ(*depth);
+}
+
+PersonListScreen *AppRoot::personListScreen() const
+{
+    return laterScreenAs<PersonListScreen>(LaterScreen::PersonList);
+}
+
+BlockListScreen *AppRoot::blockListScreen() const
+{
+    return laterScreenAs<BlockListScreen>(LaterScreen::BlockList);
+}
+
+UnblockPanel *AppRoot::unblockPanel() const
+{
+    return laterScreenAs<UnblockPanel>(LaterScreen::UnblockPanel);
+}
+
+PersonPanel *AppRoot::personPanel() const
+{
+    return laterScreenAs<PersonPanel>(LaterScreen::PersonPanel);
+}
+
+zavri::ConversationPage *AppRoot::conversationPage() const
+{
+    return laterScreenAs<zavri::ConversationPage>(LaterScreen::Conversation);
+}
+
+PartnerMenu *AppRoot::partnerMenu() const
+{
+    return laterScreenAs<PartnerMenu>(LaterScreen::PartnerMenu);
+}
+
+RoomPage *AppRoot::roomPage() const
+{
+    return laterScreenAs<RoomPage>(LaterScreen::RoomPage);
+}
+
+RoomMemberPanel *AppRoot::roomMemberPanel() const
+{
+    return laterScreenAs<RoomMemberPanel>(LaterScreen::RoomMemberPanel);
+}
+
+VersionCheckScreen *AppRoot::versionCheckScreen() const
+{
+    return laterScreenAs<VersionCheckScreen>(LaterScreen::VersionCheck);
+}
+
+LoginScreen *AppRoot::loginScreen() const
+{
+    return laterScreenAs<LoginScreen>(LaterScreen::Login);
 }
 
 zavri::TabBar *AppRoot::tabBar() const
@@ -186,55 +299,54 @@ PrivateConnection *AppRoot::privateConnection() const
 
 ConversationHostPort *AppRoot::privateHost() const
 {
-    return m_conversationPage;
+    return conversationPage();
 }
 
 ContactListPort *AppRoot::contactList() const
 {
-    return m_personListScreen;
+    return personListScreen();
 }
 
 void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
 {
-    if (m_personListScreen)
-        m_personListScreen->openConversation(person, backPage, backPageData);
+    if (PersonListScreen *lists = personListScreen())
+        lists->openConversation(person, backPage, backPageData);
 }
 
 void AppRoot::enterRoom(RoomModel *room)
 {
-    if (m_roomPage)
-        m_roomPage->switchToRoom(room);
+    if (RoomPage *rooms = roomPage())
+        rooms->switchToRoom(room);
 }
 
 void AppRoot::setLogonBackPage(Page page, const QVariant &data)
 {
-    if (!m_loginScreen)
+    LoginScreen *login = loginScreen();
+    if (!login)
         return;
-    m_loginScreen->backPage = page;
-    m_loginScreen->backPageData = data;
+    login->backPage = page;
+    login->backPageData = data;
 }
 
 void AppRoot::setRoomMemberPanelVisible(bool visible)
 {
-    if (m_roomMemberPanel)
-        m_roomMemberPanel->setVisible(visible);
+    placeLater(LaterScreen::RoomMemberPanel, visible);
 }
 
 void AppRoot::roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData)
 {
-    if (m_roomMemberPanel)
-        m_roomMemberPanel->setPerson(person, backPage, backData);
+    if (RoomMemberPanel *panel = roomMemberPanel())
+        panel->setPerson(person, backPage, backData);
 }
 
 void AppRoot::setPartnerMenuVisible(bool visible)
 {
-    if (m_partnerMenu)
-        m_partnerMenu->setVisible(visible);
+    placeLater(LaterScreen::PartnerMenu, visible);
 }
 
 RoomHostPort *AppRoot::roomHost() const
 {
-    return m_roomPage;
+    return roomPage();
 }
 
 void AppRoot::connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
@@ -312,6 +424,11 @@ void AppRoot::placePage(QQuickItem *screen, bool inFront, bool raise)
     screen->setVisible(inFront);
 }
 
+void AppRoot::placePage(LaterScreen screen, bool inFront, bool raise)
+{
+    placeLater(screen, inFront, raise ? std::optional<qreal>(inFront ? kFront : kBehind) : std::nullopt);
+}
+
 void AppRoot::showPage(Page page, const QString &title)
 {
     Q_UNUSED(title);
@@ -325,19 +442,17 @@ void AppRoot::showPage(Page page, const QString &title)
         // Tabs of the contact lists.
         setViewState(Page::PersonLists);
         front = Page::PersonLists;
-        if (m_personListScreen)
-            m_personListScreen->showTab(page);
+        if (PersonListScreen *lists = personListScreen())
+            lists->showTab(page);
         break;
     case Page::BlockList:
         // The block list is a plain child; the view state stays.
         break;
     case Page::Conversation:
-        if (m_conversationPage)
-            m_conversationPage->setVisible(true);
+        placeLater(LaterScreen::Conversation, true);
         break;
     case Page::Room:
-        if (m_roomPage)
-            m_roomPage->setVisible(true);
+        placeLater(LaterScreen::RoomPage, true);
         break;
     case Page::RoomDirectory:
         setViewState(page);
@@ -358,25 +473,28 @@ void AppRoot::showPage(Page page, const QString &title)
     // contact lists' registry keeps the page in front by its system name.
     const bool lists = front == Page::PersonLists;
     const bool rooms = front == Page::RoomDirectory;
-    placePage(m_loginScreen, front == Page::Login, true);
-    placePage(m_personListScreen, lists, true);
+    placePage(LaterScreen::Login, front == Page::Login, true);
+    placePage(LaterScreen::PersonList, lists, true);
     if (lists) {
         PersonLists::setCurrentPage(pageName(Page::PersonLists));
         PersonLists::setCurrentPageData(QStringLiteral(""));
     }
-    placePage(m_blockListScreen, front == Page::BlockList, true);
-    if (front == Page::BlockList && m_blockListScreen)
-        m_blockListScreen->enter();
+    placePage(LaterScreen::BlockList, front == Page::BlockList, true);
+    if (front == Page::BlockList) {
+        if (BlockListScreen *blocked = blockListScreen())
+            blocked->enter();
+    }
     placePage(m_roomDirectory, rooms, true);
     if (rooms) {
         PersonLists::setCurrentPage(pageName(Page::RoomDirectory));
         PersonLists::setCurrentPageData(QStringLiteral(""));
     }
     // A client that must be updated keeps the version screen in front.
-    const bool mustUpdate = m_versionCheck && m_versionCheck->mustUpdate();
-    placePage(m_versionCheck, front == Page::VersionCheck || mustUpdate, false);
-    placePage(m_conversationPage, front == Page::Conversation, false);
-    placePage(m_roomPage, front == Page::Room, false);
+    const auto *versionCheck = qobject_cast<VersionCheckScreen *>(m_laterItems[int(LaterScreen::VersionCheck)].data());
+    const bool mustUpdate = versionCheck && versionCheck->mustUpdate();
+    placePage(LaterScreen::VersionCheck, front == Page::VersionCheck || mustUpdate, false);
+    placePage(LaterScreen::Conversation, front == Page::Conversation, false);
+    placePage(LaterScreen::RoomPage, front == Page::Room, false);
 }
 
 void AppRoot::init()
@@ -390,19 +508,20 @@ void AppRoot::init()
 
     // The remembered login logs in by itself; its reply picks the page.
     const std::optional<LoginStore::Row> stored = AppState::loginStore()->getItem();
-    if (stored && m_loginScreen) {
-        m_loginScreen->storedAccount = stored->nickname;
-        m_loginScreen->storedPassword = stored->credential;
+    LoginScreen *login = stored ? loginScreen() : nullptr;
+    if (login) {
+        login->storedAccount = stored->nickname;
+        login->storedPassword = stored->credential;
         PersonLists::setAfterLoginPage(pageName(Page::RoomDirectory));
-        m_loginScreen->backPage = Page::RoomDirectory;
-        m_loginScreen->backPageData = QVariant();
-        m_loginScreen->submit();
+        login->backPage = Page::RoomDirectory;
+        login->backPageData = QVariant();
+        login->submit();
     } else {
         showPage(Page::RoomDirectory, QStringLiteral("版本確認"));
     }
 
-    if (m_versionCheck)
-        m_versionCheck->checkVersion(false);
+    if (VersionCheckScreen *versionCheck = versionCheckScreen())
+        versionCheck->checkVersion(false);
 
     if (!m_directoryConnection)
         m_directoryConnection = m_connections->createDirectory(this);

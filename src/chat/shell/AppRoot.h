@@ -13,6 +13,7 @@
 #include "model/AppState.h"
 
 #include <QPointer>
+#include <optional>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -44,13 +45,17 @@ class PrivateConnection;
 // The root view: hosts every screen, keeps the view state and routes page
 // requests (showPage), and runs the start-up sequence (init).
 //
-// AppRootView.qml declares the twelve permanent children in their
-// child order and lays them out; it
-// also hands over one Component per state child (the tab bar and the account
-// and profile screens). This class finds the children when the view is
-// complete, by type, owns their visibility and depth (z), creates a state child the
-// first time a view state needs it and attaches and detaches it (setting its
-// parent item) as the state changes.
+// AppRootView.qml declares the permanent children the first page shows (the
+// room directory and the network notice), hands over one Component per
+// permanent screen made later (the first time it is shown or reached
+// through a port; start-up does not wait for them) and one Component per
+// state child (the tab bar and the account and profile screens), and lays
+// them all out. This class finds the declared children when the view is
+// complete, by type, makes the later ones when first needed and puts them at
+// their place in the child order, owns their visibility and depth (z) (kept
+// for a screen not made yet and given to it when it is made), creates a state
+// child the first time a view state needs it and attaches and detaches it
+// (setting its parent item) as the state changes.
 //
 // Every screen, real or stand-in, meets the root view the same way: the root
 // view finds or creates it by its type and hands itself over through the
@@ -84,10 +89,27 @@ class AppRoot : public QQuickItem,
     Q_PROPERTY(QQmlComponent *profileComponent MEMBER m_profileComponent)
     Q_PROPERTY(QQmlComponent *passwordChangeComponent MEMBER m_passwordChangeComponent)
     Q_PROPERTY(QQmlComponent *verificationComponent MEMBER m_verificationComponent)
+    // The permanent screens made when first needed.
+    Q_PROPERTY(QQmlComponent *personListComponent READ personListComponent WRITE setPersonListComponent)
+    Q_PROPERTY(QQmlComponent *blockListComponent READ blockListComponent WRITE setBlockListComponent)
+    Q_PROPERTY(QQmlComponent *unblockPanelComponent READ unblockPanelComponent WRITE setUnblockPanelComponent)
+    Q_PROPERTY(QQmlComponent *personPanelComponent READ personPanelComponent WRITE setPersonPanelComponent)
+    Q_PROPERTY(QQmlComponent *conversationComponent READ conversationComponent WRITE setConversationComponent)
+    Q_PROPERTY(QQmlComponent *partnerMenuComponent READ partnerMenuComponent WRITE setPartnerMenuComponent)
+    Q_PROPERTY(QQmlComponent *roomPageComponent READ roomPageComponent WRITE setRoomPageComponent)
+    Q_PROPERTY(QQmlComponent *roomMemberPanelComponent READ roomMemberPanelComponent WRITE
+                   setRoomMemberPanelComponent)
+    Q_PROPERTY(QQmlComponent *versionCheckComponent READ versionCheckComponent WRITE setVersionCheckComponent)
+    Q_PROPERTY(QQmlComponent *loginComponent READ loginComponent WRITE setLoginComponent)
 
 public:
     // The children attached by view states.
     enum StateChild { TabBarChild, MemberMenuChild, RegistrationChild, PasswordResetChild, SecondPasswordChild, ProfileChild, PasswordChangeChild, VerificationChild, StateChildCount };
+
+    // The permanent screens made when first needed, in child order.
+    enum class LaterScreen { PersonList, BlockList, UnblockPanel, PersonPanel, Conversation, PartnerMenu, RoomPage,
+                             RoomMemberPanel, VersionCheck, Login };
+    static constexpr int laterScreenCount = int(LaterScreen::Login) + 1;
 
     explicit AppRoot(QQuickItem *parent = nullptr);
     ~AppRoot() override;
@@ -136,19 +158,22 @@ public:
     // DirectoryRootPort
     RoomHostPort *roomHost() const override;
 
-    // The children, by their field names.
-    PersonListScreen *personListScreen() const { return m_personListScreen; }
-    BlockListScreen *blockListScreen() const { return m_blockListScreen; }
-    UnblockPanel *unblockPanel() const { return m_unblockPanel; }
-    PersonPanel *personPanel() const { return m_personPanel; }
+    // The children, by their field names. A screen made when first needed
+    // is made by its accessor.
+    PersonListScreen *personListScreen() const;
+    BlockListScreen *blockListScreen() const;
+    UnblockPanel *unblockPanel() const;
+    PersonPanel *personPanel() const;
     zavri::RoomDirectoryScreen *roomDirectoryScreen() const { return m_roomDirectory; }
-    zavri::ConversationPage *conversationPage() const { return m_conversationPage; }
-    PartnerMenu *partnerMenu() const { return m_partnerMenu; }
-    RoomPage *roomPage() const { return m_roomPage; }
-    RoomMemberPanel *roomMemberPanel() const { return m_roomMemberPanel; }
-    VersionCheckScreen *versionCheckScreen() const { return m_versionCheck; }
-    LoginScreen *loginScreen() const { return m_loginScreen; }
+    zavri::ConversationPage *conversationPage() const;
+    PartnerMenu *partnerMenu() const;
+    RoomPage *roomPage() const;
+    RoomMemberPanel *roomMemberPanel() const;
+    VersionCheckScreen *versionCheckScreen() const;
+    LoginScreen *loginScreen() const;
     NetworkLostNotice *networkLostNotice() const { return m_networkNotice; }
+    // A screen made when first needed, null until then (nothing is made).
+    QQuickItem *madeScreen(LaterScreen which) const { return m_laterItems[int(which)]; }
     // The tab bar and the member menu once a state has created them.
     zavri::TabBar *tabBar() const;
     zavri::MemberMenuScreen *memberMenuScreen() const;
@@ -161,6 +186,27 @@ public:
     PrivateConnection *privateConnection() const;
     ReachabilityMonitor *reachabilityMonitor() const { return m_monitor; }
 
+    QQmlComponent *personListComponent() const { return m_laterComponents[int(LaterScreen::PersonList)]; }
+    void setPersonListComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PersonList)] = c; }
+    QQmlComponent *blockListComponent() const { return m_laterComponents[int(LaterScreen::BlockList)]; }
+    void setBlockListComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::BlockList)] = c; }
+    QQmlComponent *unblockPanelComponent() const { return m_laterComponents[int(LaterScreen::UnblockPanel)]; }
+    void setUnblockPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::UnblockPanel)] = c; }
+    QQmlComponent *personPanelComponent() const { return m_laterComponents[int(LaterScreen::PersonPanel)]; }
+    void setPersonPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PersonPanel)] = c; }
+    QQmlComponent *conversationComponent() const { return m_laterComponents[int(LaterScreen::Conversation)]; }
+    void setConversationComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::Conversation)] = c; }
+    QQmlComponent *partnerMenuComponent() const { return m_laterComponents[int(LaterScreen::PartnerMenu)]; }
+    void setPartnerMenuComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::PartnerMenu)] = c; }
+    QQmlComponent *roomPageComponent() const { return m_laterComponents[int(LaterScreen::RoomPage)]; }
+    void setRoomPageComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::RoomPage)] = c; }
+    QQmlComponent *roomMemberPanelComponent() const { return m_laterComponents[int(LaterScreen::RoomMemberPanel)]; }
+    void setRoomMemberPanelComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::RoomMemberPanel)] = c; }
+    QQmlComponent *versionCheckComponent() const { return m_laterComponents[int(LaterScreen::VersionCheck)]; }
+    void setVersionCheckComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::VersionCheck)] = c; }
+    QQmlComponent *loginComponent() const { return m_laterComponents[int(LaterScreen::Login)]; }
+    void setLoginComponent(QQmlComponent *c) { m_laterComponents[int(LaterScreen::Login)] = c; }
+
 signals:
     void currentStateChanged();
 
@@ -172,11 +218,23 @@ private:
     template <typename Screen>
     Screen *findScreen(const QList<QQuickItem *> &children);
     void findChildren();
+    // The later screen, made (placed in the child order, handed the root
+    // view, given its kept visibility and depth) if it is not yet.
+    QQuickItem *laterScreen(LaterScreen which) const;
+    template <typename Screen>
+    Screen *laterScreenAs(LaterScreen which) const
+    {
+        return qobject_cast<Screen *>(laterScreen(which));
+    }
+    // Visibility and depth of a later screen: set on it once made, kept
+    // until then. Showing it makes it.
+    void placeLater(LaterScreen which, bool visible, std::optional<qreal> depth = std::nullopt);
     // Applies a view state: detaches the state children of the old state,
     // attaches (creating on first use) those of the new one.
     void setViewState(Page state);
     QQuickItem *ensureStateChild(StateChild which);
     void placePage(QQuickItem *screen, bool inFront, bool raise);
+    void placePage(LaterScreen screen, bool inFront, bool raise);
 
     Page m_state = Page::VersionCheck;
     bool m_stateApplied = false;
@@ -184,18 +242,14 @@ private:
     ShellConnections *m_connections;
     int m_monitorInterval = 10000;
 
-    PersonListScreen *m_personListScreen = nullptr;
-    BlockListScreen *m_blockListScreen = nullptr;
-    UnblockPanel *m_unblockPanel = nullptr;
-    PersonPanel *m_personPanel = nullptr;
     zavri::RoomDirectoryScreen *m_roomDirectory = nullptr;
-    zavri::ConversationPage *m_conversationPage = nullptr;
-    PartnerMenu *m_partnerMenu = nullptr;
-    RoomPage *m_roomPage = nullptr;
-    RoomMemberPanel *m_roomMemberPanel = nullptr;
-    VersionCheckScreen *m_versionCheck = nullptr;
-    LoginScreen *m_loginScreen = nullptr;
     NetworkLostNotice *m_networkNotice = nullptr;
+
+    QQmlComponent *m_laterComponents[laterScreenCount] = {};
+    // Made on first need, also from the const ports: lazily made state.
+    mutable QPointer<QQuickItem> m_laterItems[laterScreenCount];
+    bool m_laterVisible[laterScreenCount] = {};
+    qreal m_laterDepth[laterScreenCount] = {};
 
     QQmlComponent *m_tabBarComponent = nullptr;
     QQmlComponent *m_memberMenuComponent = nullptr;

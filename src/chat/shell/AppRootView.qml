@@ -4,50 +4,75 @@ import Zavri.Lists
 import Zavri.Room
 import Zavri.Shell
 
-// The root view's children in child order (later is drawn above earlier at
-// equal depth). Visibility and depth belong to AppRoot, which finds each
-// child by its type; this file only places the children.
+// The root view's children (later in child order is drawn above earlier at
+// equal depth). Visibility, depth and child order belong to AppRoot, which
+// finds the children declared here by type and makes the other permanent
+// screens from their components when first needed; this file only places
+// the children.
 AppRoot {
     id: root
 
-    PersonListScreenView {
-        x: 0; y: 0; width: root.width; height: root.height - 45
-    }
-    BlockListScreenView {
-        x: 0; y: 0; width: root.width; height: root.model.appHeight - 45
-    }
-    UnblockPanelView {
-        width: root.model.appWidth; height: 90
-        y: root.height - height
-    }
-    PersonPanelView {
-        y: 91
-        width: root.model.appWidth; height: implicitHeight
-    }
+    // The children the first page shows, made with the view.
     RoomDirectoryScreenView {
-        x: 0; y: 0; width: root.width; height: root.height - 45
-    }
-    ConversationPageView {
-        x: 0; y: 0; width: root.width; height: root.height
-    }
-    PartnerMenuView {
-        x: 0; y: 46; width: root.model.appWidth; height: root.height - 46
-    }
-    RoomPageView {
-        x: 0; y: 0; width: root.width; height: root.height
-    }
-    RoomMemberPanelView {
-        width: root.model.appWidth; height: root.height
-        y: root.height - height
-    }
-    VersionCheckScreenView {
-        x: 0; y: 0; width: root.width; height: root.height
-    }
-    LoginScreenView {
         x: 0; y: 0; width: root.width; height: root.height - 45
     }
     NetworkLostNoticeView {
         x: 0; y: 45; width: root.model.appWidth; height: 30
+    }
+
+    // The other permanent screens, in child order, made when first needed.
+    personListComponent: Component {
+        PersonListScreenView {
+            x: 0; y: 0; width: root.width; height: root.height - 45
+        }
+    }
+    blockListComponent: Component {
+        BlockListScreenView {
+            x: 0; y: 0; width: root.width; height: root.model.appHeight - 45
+        }
+    }
+    unblockPanelComponent: Component {
+        UnblockPanelView {
+            width: root.model.appWidth; height: 90
+            y: root.height - height
+        }
+    }
+    personPanelComponent: Component {
+        PersonPanelView {
+            y: 91
+            width: root.model.appWidth; height: implicitHeight
+        }
+    }
+    conversationComponent: Component {
+        ConversationPageView {
+            x: 0; y: 0; width: root.width; height: root.height
+        }
+    }
+    partnerMenuComponent: Component {
+        PartnerMenuView {
+            x: 0; y: 46; width: root.model.appWidth; height: root.height - 46
+        }
+    }
+    roomPageComponent: Component {
+        RoomPageView {
+            x: 0; y: 0; width: root.width; height: root.height
+        }
+    }
+    roomMemberPanelComponent: Component {
+        RoomMemberPanelView {
+            width: root.model.appWidth; height: root.height
+            y: root.height - height
+        }
+    }
+    versionCheckComponent: Component {
+        VersionCheckScreenView {
+            x: 0; y: 0; width: root.width; height: root.height
+        }
+    }
+    loginComponent: Component {
+        LoginScreenView {
+            x: 0; y: 0; width: root.width; height: root.height - 45
+        }
     }
 
     // Children attached by view states, made the first time one needs them.

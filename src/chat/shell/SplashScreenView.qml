@@ -16,6 +16,7 @@ SplashScreen {
         clip: true
         source: root.imageSource
         sourceSize: root.imageSize
+        asynchronous: true
     }
     MouseArea {
         anchors.fill: parent

@@ -40,9 +40,26 @@ const QStringList kPageScreens = {
     QStringLiteral("RoomPage"),
 };
 
-// The root view's child of the named C++ type.
+// Makes every permanent screen the root view makes when first needed (its
+// accessor makes it), out of child order.
+void makeEveryScreen(AppRoot *root)
+{
+    root->roomPage();
+    root->loginScreen();
+    root->personListScreen();
+    root->conversationPage();
+    root->versionCheckScreen();
+    root->blockListScreen();
+    root->roomMemberPanel();
+    root->unblockPanel();
+    root->partnerMenu();
+    root->personPanel();
+}
+
+// The root view's child of the named C++ type, once every screen is made.
 QQuickItem *child(AppRoot *root, const QString &type)
 {
+    makeEveryScreen(root);
     for (QQuickItem *item : root->childItems())
         if (RootStage::typeName(item) == type)
             return item;
@@ -90,6 +107,15 @@ private slots:
         RootStage stage;
         QVERIFY(stage.load());
         QCOMPARE(stage.root->currentState(), Page::VersionCheck);
+        // The first page's children are made with the view; the other
+        // screens wait until they are first needed.
+        QCOMPARE(stage.childOrder(), (QStringList{"RoomDirectoryScreen", "TabBar", "NetworkLostNotice"}));
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
+            QVERIFY(!stage.root->madeScreen(AppRoot::LaterScreen(i)));
+        // Made, each one takes its place in the child order.
+        makeEveryScreen(stage.root);
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
+            QVERIFY(stage.root->madeScreen(AppRoot::LaterScreen(i)));
         const QStringList expected = {
             "PersonListScreen", "BlockListScreen", "UnblockPanel", "PersonPanel",
             "RoomDirectoryScreen", "TabBar", "ConversationPage", "PartnerMenu", "RoomPage",
@@ -115,6 +141,37 @@ private slots:
         QVERIFY(stage.root->roomMemberPanel()->rootView() == stage.root);
         QVERIFY(stage.root->conversationPage()->rootView() == stage.root);
         QVERIFY(stage.root->partnerMenu()->rootView() == stage.root);
+    }
+
+    // A page shown for the first time makes its screen; pages hidden or
+    // never shown make nothing.
+    void screensAreMadeWhenFirstShown_data()
+    {
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("room") << Page::Room << int(AppRoot::LaterScreen::RoomPage);
+        QTest::newRow("conversation") << Page::Conversation << int(AppRoot::LaterScreen::Conversation);
+        QTest::newRow("login") << Page::Login << int(AppRoot::LaterScreen::Login);
+        QTest::newRow("contact lists") << Page::PersonLists << int(AppRoot::LaterScreen::PersonList);
+        QTest::newRow("block list") << Page::BlockList << int(AppRoot::LaterScreen::BlockList);
+        QTest::newRow("version check") << Page::VersionCheck << int(AppRoot::LaterScreen::VersionCheck);
+    }
+    void screensAreMadeWhenFirstShown()
+    {
+        QFETCH(Page, page);
+        QFETCH(int, screen);
+        RootStage stage;
+        QVERIFY(stage.load());
+        stage.root->showPage(Page::RoomDirectory, QString());
+        stage.root->showPage(Page::PasswordReset, QString());
+        for (int i = 0; i < AppRoot::laterScreenCount; ++i)
+            QVERIFY(!stage.root->madeScreen(AppRoot::LaterScreen(i)));
+
+        stage.root->showPage(page, QString());
+        QQuickItem *made = stage.root->madeScreen(AppRoot::LaterScreen(screen));
+        QVERIFY(made);
+        QVERIFY(made->isVisible());
+        QCOMPARE(made->parentItem(), stage.root);
     }
 
     void router_data()
