@@ -9,6 +9,8 @@ Item {
     property string key
     property bool ready: false
     property url fallback
+    // The row's delegate waits for reuse: the animation stops.
+    property bool pooled: false
 
     Image {
         width: 50
@@ -25,6 +27,6 @@ Item {
         width: 50
         height: 50
         key: panel.key
-        active: panel.ready
+        active: panel.ready && !panel.pooled
     }
 }

@@ -11,6 +11,8 @@ Item {
     property real minHeight: 0
     property int rightPadding: 3
     property int panelLeft: 5
+    // The row's delegate waits for reuse: the panels' animations stop.
+    property bool pooled: false
 
     readonly property bool hasPanels: row.giftKey !== "" || row.moodKey !== ""
     readonly property real panelHeight: row.giftKey !== "" ? Math.max(55, row.moodKey !== "" ? row.moodHeight : 0)
@@ -54,27 +56,37 @@ Item {
             rightPadding: bubble.rightPadding
             width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
         }
-        Item {
-            visible: bubble.hasPanels
+        // The panels are made only for a line that has a gift or an emoticon.
+        Loader {
+            active: bubble.hasPanels
+            visible: active
             width: bubble.panelLeft + 50
             height: bubble.panelHeight
-            AnimationPanel {
-                x: bubble.panelLeft
-                visible: bubble.row.giftKey !== ""
-                key: bubble.row.giftKey
-                ready: bubble.row.giftReady
-                fallback: bubble.row.giftFallback
-                width: 50
-                height: 55
-            }
-            AnimationPanel {
-                x: bubble.panelLeft
-                visible: bubble.row.moodKey !== ""
-                key: bubble.row.moodKey
-                ready: bubble.row.moodReady
-                fallback: bubble.row.moodFallback
-                width: 50
-                height: bubble.row.moodHeight
+            sourceComponent: Item {
+                Loader {
+                    x: bubble.panelLeft
+                    width: 50
+                    height: 55
+                    active: bubble.row.giftKey !== ""
+                    sourceComponent: AnimationPanel {
+                        key: bubble.row.giftKey
+                        ready: bubble.row.giftReady
+                        fallback: bubble.row.giftFallback
+                        pooled: bubble.pooled
+                    }
+                }
+                Loader {
+                    x: bubble.panelLeft
+                    width: 50
+                    height: bubble.row.moodHeight
+                    active: bubble.row.moodKey !== ""
+                    sourceComponent: AnimationPanel {
+                        key: bubble.row.moodKey
+                        ready: bubble.row.moodReady
+                        fallback: bubble.row.moodFallback
+                        pooled: bubble.pooled
+                    }
+                }
             }
         }
     }

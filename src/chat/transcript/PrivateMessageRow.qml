@@ -8,10 +8,12 @@ Item {
     property var row
     property TranscriptBase transcript
     property real transcriptWidth: 0
+    // The delegate waits for reuse (see TranscriptView).
+    property bool pooled: false
 
     height: Math.max(45, rtGroup.y + rtGroup.height)
 
-    SenderPhoto { row: rowItem.row }
+    SenderPhoto { row: rowItem.row; pooled: rowItem.pooled }
 
     Text {
         objectName: "nameLabel"
@@ -32,6 +34,7 @@ Item {
         MessageBubble {
             id: bubble
             row: rowItem.row
+            pooled: rowItem.pooled
             minWidth: 60
             minHeight: 30
             rightPadding: 3

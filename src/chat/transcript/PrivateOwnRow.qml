@@ -8,6 +8,8 @@ Item {
     property var row
     property TranscriptBase transcript
     property real transcriptWidth: 0
+    // The delegate waits for reuse (see TranscriptView).
+    property bool pooled: false
 
     height: rtGroup.height
 
@@ -34,6 +36,7 @@ Item {
         MessageBubble {
             id: bubble
             row: rowItem.row
+            pooled: rowItem.pooled
             rightPadding: 5
             panelLeft: 0
             maxTextWidth: rowItem.transcriptWidth - 100

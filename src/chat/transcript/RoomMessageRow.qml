@@ -7,6 +7,8 @@ Item {
     property var row
     property TranscriptBase transcript
     property real transcriptWidth: 0
+    // The delegate waits for reuse (see TranscriptView).
+    property bool pooled: false
 
     height: Math.max(45, rtGroup.y + rtGroup.height)
 
@@ -15,6 +17,7 @@ Item {
 
     SenderPhoto {
         row: rowItem.row
+        pooled: rowItem.pooled
         TapHandler { onTapped: rowItem.tapSender() }
     }
 
@@ -31,23 +34,29 @@ Item {
             color: rowItem.row.nameColor
             TapHandler { onTapped: rowItem.tapSender() }
         }
-        Text {
-            visible: rowItem.row.toName !== ""
-            text: " > "
-            textFormat: Text.PlainText
-            font.family: "Roboto"
-            font.pixelSize: 13
-            color: "#333333"
-        }
-        Text {
-            objectName: "toNameLabel"
-            visible: rowItem.row.toName !== ""
-            text: rowItem.row.toName
-            textFormat: Text.PlainText
-            font.family: "Roboto"
-            font.pixelSize: 13
-            color: rowItem.row.toNameColor
-            TapHandler { onTapped: rowItem.tapAddressee() }
+        // The addressee, made only for a line that names one.
+        Loader {
+            active: rowItem.row.toName !== ""
+            visible: active
+            sourceComponent: Row {
+                spacing: 6
+                Text {
+                    text: " > "
+                    textFormat: Text.PlainText
+                    font.family: "Roboto"
+                    font.pixelSize: 13
+                    color: "#333333"
+                }
+                Text {
+                    objectName: "toNameLabel"
+                    text: rowItem.row.toName
+                    textFormat: Text.PlainText
+                    font.family: "Roboto"
+                    font.pixelSize: 13
+                    color: rowItem.row.toNameColor
+                    TapHandler { onTapped: rowItem.tapAddressee() }
+                }
+            }
         }
     }
 
@@ -59,6 +68,7 @@ Item {
         MessageBubble {
             id: bubble
             row: rowItem.row
+            pooled: rowItem.pooled
             minWidth: 60
             minHeight: 30
             rightPadding: 3

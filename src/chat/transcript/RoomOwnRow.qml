@@ -8,32 +8,36 @@ Item {
     property var row
     property TranscriptBase transcript
     property real transcriptWidth: 0
+    // The delegate waits for reuse (see TranscriptView).
+    property bool pooled: false
 
     height: rtGroup.y + rtGroup.height
 
-    Row {
+    // The addressee, made only for a line that names one.
+    Loader {
         anchors.right: parent.right
         anchors.rightMargin: 5
-        spacing: 6
-        Text {
-            visible: rowItem.row.toName !== ""
-            text: " > "
-            textFormat: Text.PlainText
-            font.family: "Roboto"
-            font.pixelSize: 13
-            color: "#333333"
-        }
-        Text {
-            objectName: "toNameLabel"
-            visible: rowItem.row.toName !== ""
-            text: rowItem.row.toName
-            textFormat: Text.PlainText
-            font.family: "Roboto"
-            font.pixelSize: 13
-            color: rowItem.row.toNameColor
-            TapHandler {
-                onTapped: if (rowItem.transcript)
-                    rowItem.transcript.nameClicked(rowItem.row.toUid, rowItem.row.toName, rowItem.row.toSex)
+        active: rowItem.row.toName !== ""
+        sourceComponent: Row {
+            spacing: 6
+            Text {
+                text: " > "
+                textFormat: Text.PlainText
+                font.family: "Roboto"
+                font.pixelSize: 13
+                color: "#333333"
+            }
+            Text {
+                objectName: "toNameLabel"
+                text: rowItem.row.toName
+                textFormat: Text.PlainText
+                font.family: "Roboto"
+                font.pixelSize: 13
+                color: rowItem.row.toNameColor
+                TapHandler {
+                    onTapped: if (rowItem.transcript)
+                        rowItem.transcript.nameClicked(rowItem.row.toUid, rowItem.row.toName, rowItem.row.toSex)
+                }
             }
         }
     }
@@ -62,6 +66,7 @@ Item {
         MessageBubble {
             id: bubble
             row: rowItem.row
+            pooled: rowItem.pooled
             rightPadding: 5
             maxTextWidth: rowItem.transcriptWidth - 100
         }

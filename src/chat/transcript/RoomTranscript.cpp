@@ -27,6 +27,9 @@ bool RoomTranscript::showLine(const ChatLine &line)
         if (m_seen.contains(key))
             return false;
         m_seen.insert(key);
+        m_seenOrder.enqueue(key);
+        while (m_seenOrder.size() > RecentLineLimit)
+            m_seen.remove(m_seenOrder.dequeue());
     }
 
     ++messageCount;
@@ -161,6 +164,7 @@ void RoomTranscript::clear()
 {
     TranscriptBase::clear();
     m_seen.clear();
+    m_seenOrder.clear();
 }
 
 } // namespace zavri::transcript

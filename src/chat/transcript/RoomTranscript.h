@@ -5,6 +5,7 @@
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "model/ChatLine.h"
 
+#include <QQueue>
 #include <QSet>
 
 namespace zavri::transcript {
@@ -29,7 +30,13 @@ public:
     // True when the line was drawn or is a mark; false for a repetition.
     bool showLine(const ChatLine &line);
 
-    // Lines kept for the repetition test (numbered lines since the room was entered).
+    // How many recent line keys the repetition test remembers: far more than
+    // a history replay brings back, few enough that a room talking for days
+    // keeps its memory flat.
+    static constexpr int RecentLineLimit = 2000;
+
+    // Lines kept for the repetition test (the most recent numbered lines
+    // since the room was entered, at most RecentLineLimit).
     int storedLines() const { return int(m_seen.size()); }
 
     int rowGap() const override { return 10; }
@@ -45,8 +52,10 @@ protected:
 private:
     void notice(UserModel *user, bool out);
 
-    // (ID, MID, LTIME) of every numbered line drawn since the room was entered.
+    // (ID, MID, LTIME) of the most recent numbered lines drawn since the
+    // room was entered, oldest first in m_seenOrder.
     QSet<QString> m_seen;
+    QQueue<QString> m_seenOrder;
 };
 
 } // namespace zavri::transcript

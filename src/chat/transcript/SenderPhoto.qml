@@ -6,6 +6,8 @@ import Zavri.Transcript
 Item {
     id: photo
     property var row
+    // The row's delegate waits for reuse: an animated photo stops.
+    property bool pooled: false
     width: 32
     height: 32
     Image {
@@ -20,6 +22,6 @@ Item {
         objectName: "photo"
         anchors.fill: parent
         key: photo.row.photoKey
-        active: photo.row.photoReady
+        active: photo.row.photoReady && !photo.pooled
     }
 }

@@ -55,10 +55,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.transcript !== null && root.transcript.filled
         model: root.transcript ? root.transcript.rows : null
-        reuseItems: false
-        // Enough rows are built at once for the content height to be measured
-        // rather than estimated (the transcripts keep about fifty rows).
-        cacheBuffer: 20000
+        // Delegates of rows that leave (trimmed or scrolled away) serve new
+        // rows; rows are built about two screens ahead.
+        reuseItems: true
+        cacheBuffer: 1200
 
         ScrollBar.vertical: ScrollBar {
             policy: root.transcript && root.transcript.filled ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -93,6 +93,12 @@ Item {
             required property var model
             width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.filled ? 12 : 3) : 0
             x: 3
+            // Set while the list keeps the delegate for a later row: its
+            // animations stop, and start again from their first frame when
+            // the delegate shows a row again.
+            property bool pooled: false
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
             sourceComponent: {
                 switch (rowLoader.row.kind) {
                 case TranscriptRows.RoomOther: return roomOther
@@ -104,31 +110,60 @@ Item {
                 }
             }
             property var row: model ? model : root.emptyRow
+        }
+    }
 
-            Component {
-                id: roomOther
-                RoomMessageRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
-            }
-            Component {
-                id: roomOwn
-                RoomOwnRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
-            }
-            Component {
-                id: privateOther
-                PrivateMessageRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
-            }
-            Component {
-                id: privateOwn
-                PrivateOwnRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
-            }
-            Component {
-                id: systemRow
-                SystemRow { row: rowLoader.row; transcriptWidth: root.width }
-            }
-            Component {
-                id: noticeGroup
-                NoticeGroupRow { row: rowLoader.row; transcript: root.transcript; transcriptWidth: root.width }
-            }
+    // The looks of the rows, one per kind, shared by all delegates; a look
+    // reads its row from the delegate that loads it (its parent).
+    Component {
+        id: roomOther
+        RoomMessageRow {
+            row: parent ? parent.row : root.emptyRow
+            pooled: parent ? parent.pooled : false
+            transcript: root.transcript
+            transcriptWidth: root.width
+        }
+    }
+    Component {
+        id: roomOwn
+        RoomOwnRow {
+            row: parent ? parent.row : root.emptyRow
+            pooled: parent ? parent.pooled : false
+            transcript: root.transcript
+            transcriptWidth: root.width
+        }
+    }
+    Component {
+        id: privateOther
+        PrivateMessageRow {
+            row: parent ? parent.row : root.emptyRow
+            pooled: parent ? parent.pooled : false
+            transcript: root.transcript
+            transcriptWidth: root.width
+        }
+    }
+    Component {
+        id: privateOwn
+        PrivateOwnRow {
+            row: parent ? parent.row : root.emptyRow
+            pooled: parent ? parent.pooled : false
+            transcript: root.transcript
+            transcriptWidth: root.width
+        }
+    }
+    Component {
+        id: systemRow
+        SystemRow {
+            row: parent ? parent.row : root.emptyRow
+            transcriptWidth: root.width
+        }
+    }
+    Component {
+        id: noticeGroup
+        NoticeGroupRow {
+            row: parent ? parent.row : root.emptyRow
+            transcript: root.transcript
+            transcriptWidth: root.width
         }
     }
 }

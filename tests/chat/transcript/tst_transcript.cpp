@@ -128,6 +128,7 @@ private slots:
 
     void roomRepetitions_data();
     void roomRepetitions();
+    void roomRepetitionStoreIsBounded();
     void roomRowKinds_data();
     void roomRowKinds();
     void roomPanels();
@@ -331,6 +332,30 @@ void TranscriptTest::roomRepetitions()
     }
     QCOMPARE(f.t.rows()->size(), rows);
     QCOMPARE(f.t.messageCount, rows);
+}
+
+// The repetition test remembers the most recent lines only: the store stops
+// growing at its limit, a recent line is still taken for a repetition, and
+// the oldest, forgotten, would be drawn again.
+void TranscriptTest::roomRepetitionStoreIsBounded()
+{
+    Fixture<RoomTranscript> f;
+    const int limit = RoomTranscript::RecentLineLimit;
+    auto line = [](int n) {
+        Line l;
+        l.id = 9;
+        l.roomKey = QStringLiteral("77");
+        l.time = QStringLiteral("12:%1").arg(n, 6, 10, QLatin1Char('0'));
+        return l;
+    };
+    for (int n = 1; n <= limit + 500; ++n)
+        QVERIFY(say(f.t, line(n)));
+    QCOMPARE(f.t.storedLines(), limit);
+    QVERIFY(!say(f.t, line(limit + 500)));     // the newest
+    QVERIFY(!say(f.t, line(500 + 1)));         // the oldest still kept
+    QCOMPARE(f.t.storedLines(), limit);
+    QVERIFY(say(f.t, line(500)));              // forgotten: drawn again
+    QCOMPARE(f.t.storedLines(), limit);
 }
 
 void TranscriptTest::roomRowKinds_data()

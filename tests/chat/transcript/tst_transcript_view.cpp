@@ -74,6 +74,7 @@ private slots:
     void emoticonItem();
     void liveView();
     void livePrivateView();
+    void liveViewTaps();
 
 private:
     template<class T>
@@ -395,6 +396,79 @@ void TranscriptViewTest::livePrivateView()
     const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
     QVERIFY(imageHasColor(rgb, 0xFFFF99));
     QVERIFY(imageHasColor(rgb, 0xFEFEFE));
+}
+
+// Taps on the drawn rows: a sender's photo, name and bubble name the sender,
+// an addressee label names the addressee, in the member's rows and the own.
+void TranscriptViewTest::liveViewTaps()
+{
+    RoomTranscript t;
+    setUp(t);
+    t.setScheduler(Scheduler::system());
+    t.setLoader(AnimationLoader::shared());
+
+    QQuickView view;
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: roomTranscript }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(360, 560);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    say(t, 1, "1001", "Ann", "0", photo("1001"), "hello", {}, {}, "Bob");
+    say(t, 2, "1000", "Me", "1", "", "mine", {}, {}, "Cy");
+    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(t.rows()->at(0).photo.ready, 10000);
+    QTest::qWait(300);
+
+    // The items of a row, by name, from the delegate of row `index`.
+    auto find = [&](int index, const char *name) -> QQuickItem * {
+        const auto delegates = list->property("contentItem").value<QQuickItem *>()->childItems();
+        for (QQuickItem *delegate : delegates) {
+            if (!delegate->isVisible() || delegate->property("index").toInt() != index)
+                continue;
+            const auto items = delegate->findChildren<QQuickItem *>(QString::fromLatin1(name));
+            for (QQuickItem *item : items)
+                if (item->isVisible())
+                    return item;
+        }
+        return nullptr;
+    };
+    struct Tap {
+        int index;
+        const char *item;
+        QStringList named; // uid, name, sex
+    };
+    const QList<Tap> taps = {
+        {0, "photo", {"1001", "Ann", "0"}},
+        {0, "nameLabel", {"1001", "Ann", "0"}},
+        {0, "rowText", {"1001", "Ann", "0"}},
+        {0, "toNameLabel", {"3001", "Bob", "1"}},
+        {1, "toNameLabel", {"3001", "Cy", "1"}},
+    };
+    QSignalSpy tapped(&t, &TranscriptBase::memberTapped);
+    for (const Tap &tap : taps) {
+        QQuickItem *item = find(tap.index, tap.item);
+        QVERIFY2(item, tap.item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(tapped.count(), 1);
+        const QList<QVariant> args = tapped.takeFirst();
+        QCOMPARE((QStringList{args.at(0).toString(), args.at(1).toString(), args.at(2).toString()}), tap.named);
+    }
+    // The own row's bubble reacts to nothing.
+    QQuickItem *own = find(1, "rowText");
+    QVERIFY(own);
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      own->mapToScene(QPointF(own->width() / 2, own->height() / 2)).toPoint());
+    QTest::qWait(100);
+    QCOMPARE(tapped.count(), 0);
 }
 
 QTEST_MAIN(TranscriptViewTest)
