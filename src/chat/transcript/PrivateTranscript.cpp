@@ -14,9 +14,8 @@ bool PrivateTranscript::showLine(const ChatLine &line)
         // so they are never taken for repetitions.
         if (line.id != 0) {
             const QString key = QString::number(line.id) + QChar(0x1F) + line.roomKey;
-            if (m_seen.contains(key))
+            if (!m_seen.insert(key))
                 return false;
-            m_seen.insert(key);
         }
         ++m_storedCount;
     }

@@ -5,7 +5,7 @@
 #include "chat/connection/ports/PrivateTranscriptPort.h"
 #include "model/ChatLine.h"
 
-#include <QSet>
+#include "RecentKeys.h"
 
 namespace zavri::transcript {
 
@@ -28,6 +28,11 @@ public:
 
     int storedMessages() const { return m_storedCount; }
 
+    // How many recent message keys the repetition test remembers (as the
+    // room's transcript and more than the private connection's own guard).
+    static constexpr int RecentMessageLimit = 2000;
+    int rememberedKeys() const { return m_seen.size(); }
+
     int rowGap() const override { return 1; }
     QString rowBackground() const override { return QStringLiteral("#FFFFFF"); }
     bool roomStyle() const override { return false; }
@@ -45,8 +50,8 @@ private:
     void appendMessage(const QString &uid, const QString &name, const QString &sex, const QString &photo,
                        const QString &mood, const QString &text, const QString &color, const QString &time);
 
-    // (ID, MID) of every stored numbered message.
-    QSet<QString> m_seen;
+    // (ID, MID) of the most recent numbered messages.
+    RecentKeys m_seen{RecentMessageLimit};
     int m_storedCount = 0;
 };
 

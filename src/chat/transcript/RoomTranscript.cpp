@@ -24,12 +24,8 @@ bool RoomTranscript::showLine(const ChatLine &line)
         return true;
     if (line.id != 0) {
         const QString key = lineKey(line.id, line.roomKey, line.time);
-        if (m_seen.contains(key))
+        if (!m_seen.insert(key))
             return false;
-        m_seen.insert(key);
-        m_seenOrder.enqueue(key);
-        while (m_seenOrder.size() > RecentLineLimit)
-            m_seen.remove(m_seenOrder.dequeue());
     }
 
     ++messageCount;
@@ -164,7 +160,6 @@ void RoomTranscript::clear()
 {
     TranscriptBase::clear();
     m_seen.clear();
-    m_seenOrder.clear();
 }
 
 } // namespace zavri::transcript

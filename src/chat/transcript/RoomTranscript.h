@@ -5,8 +5,7 @@
 #include "chat/connection/ports/RoomTranscriptPort.h"
 #include "model/ChatLine.h"
 
-#include <QQueue>
-#include <QSet>
+#include "RecentKeys.h"
 
 namespace zavri::transcript {
 
@@ -53,9 +52,8 @@ private:
     void notice(UserModel *user, bool out);
 
     // (ID, MID, LTIME) of the most recent numbered lines drawn since the
-    // room was entered, oldest first in m_seenOrder.
-    QSet<QString> m_seen;
-    QQueue<QString> m_seenOrder;
+    // room was entered.
+    RecentKeys m_seen{RecentLineLimit};
 };
 
 } // namespace zavri::transcript

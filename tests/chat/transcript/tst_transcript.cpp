@@ -134,6 +134,7 @@ private slots:
     void roomPanels();
     void privateRepetitions_data();
     void privateRepetitions();
+    void privateRepetitionStoreIsBounded();
     void privateRows();
 
     void noticeGrouping_data();
@@ -474,6 +475,28 @@ void TranscriptTest::privateRepetitions()
     }
     QCOMPARE(f.t.rows()->size(), rows);
     QCOMPARE(f.t.storedMessages(), stored);
+}
+
+// The private key is (ID, MID): a conversation that runs for days keeps
+// only its most recent keys, yet a recent repetition is still dropped.
+void TranscriptTest::privateRepetitionStoreIsBounded()
+{
+    Fixture<PrivateTranscript> f;
+    const int limit = PrivateTranscript::RecentMessageLimit;
+    auto message = [](int n) {
+        PLine l;
+        l.id = n;
+        l.roomKey = QStringLiteral("77");
+        l.time = QStringLiteral("12:00:00");
+        return l;
+    };
+    for (int n = 1; n <= limit + 500; ++n)
+        QVERIFY(padd(f.t, message(n)));
+    QCOMPARE(f.t.rememberedKeys(), limit);
+    QVERIFY(!padd(f.t, message(limit + 500))); // the newest
+    QVERIFY(!padd(f.t, message(500 + 1)));     // the oldest still kept
+    QVERIFY(padd(f.t, message(500)));          // forgotten: drawn again
+    QCOMPARE(f.t.rememberedKeys(), limit);
 }
 
 void TranscriptTest::privateRows()
