@@ -157,7 +157,8 @@ public:
     friend bool operator==(const Value &a, const Value &b);
     friend bool operator!=(const Value &a, const Value &b) { return !(a == b); }
 
-    // The message block a decoded value refers to, and one value of its tree.
+    // Internal to the codec (see DecodedBlock.h): the block of a decoded
+    // message, and one value of its tree.
     struct Block;
     struct Node;
 
