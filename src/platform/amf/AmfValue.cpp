@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QtEndian>
 
 #include <charconv>
 #include <cmath>
@@ -83,6 +84,71 @@ bool nameEquals(const char *utf8, qsizetype length, QStringView name)
     return true;
 }
 
+// Short texts recur from message to message and within one: property
+// values such as flags, codes and room numbers. A small direct-mapped table
+// of the texts recently converted on this thread hands out the QString
+// already built (implicitly shared) instead of converting and allocating
+// again. Longer texts, and texts that miss, are converted straight from the
+// bytes.
+class RecentTexts {
+public:
+    static QString text(const char *utf8, qsizetype length)
+    {
+        if (length == 0 || length > kMaxCachedText)
+            return QString::fromUtf8(utf8, length);
+        static thread_local RecentTexts recent;
+        const Key key = keyOf(utf8, length);
+        Slot &slot = recent.m_slots[slotOf(key)];
+        if (!(slot.key == key)) {
+            slot.text = QString::fromUtf8(utf8, length);
+            slot.key = key;
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr qsizetype kMaxCachedText = 16;
+    static constexpr size_t kSlots = 512;
+
+    // A text of 1 to 16 bytes, exactly: two loads that together cover every
+    // byte (overlapping where the text is shorter than both).
+    struct Key {
+        quint64 head = 0;
+        quint64 tail = 0;
+        qsizetype length = -1;
+        bool operator==(const Key &) const = default;
+    };
+
+    static Key keyOf(const char *utf8, qsizetype length)
+    {
+        Key k;
+        k.length = length;
+        if (length >= 8) {
+            k.head = qFromUnaligned<quint64>(utf8);
+            k.tail = qFromUnaligned<quint64>(utf8 + length - 8);
+        } else if (length >= 4) {
+            k.head = qFromUnaligned<quint32>(utf8);
+            k.tail = qFromUnaligned<quint32>(utf8 + length - 4);
+        } else {
+            k.head = quint8(utf8[0]) | quint64(quint8(utf8[length / 2])) << 8
+                | quint64(quint8(utf8[length - 1])) << 16;
+        }
+        return k;
+    }
+
+    static size_t slotOf(const Key &k)
+    {
+        const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ (k.tail * 0xC2B2AE3D27D4EB4Full) ^ quint64(k.length);
+        return size_t(((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull) >> 40) % kSlots;
+    }
+
+    struct Slot {
+        Key key;
+        QString text;
+    };
+    Slot m_slots[kSlots];
+};
+
 } // namespace
 
 // ---- decoded message blocks -------------------------------------------------
@@ -135,7 +201,7 @@ std::shared_ptr<const Value::Compound> Value::Block::compound(const Node *n)
             ++m;
         c->properties.reserve(n->size);
         for (quint32 i = 0; i < n->size; ++i, m += 2)
-            c->properties.append(Property{QString::fromUtf8(textOf(m), m->size), ownedFromNode(this, m + 1)});
+            c->properties.append(Property{RecentTexts::text(textOf(m), m->size), ownedFromNode(this, m + 1)});
     }
     std::lock_guard lock(compoundsMutex);
     // Another thread may have built it meanwhile: all share the first.
@@ -151,7 +217,7 @@ Value Value::ownedFromNode(Block *b, const Node *n)
     case Type::LongString:
     case Type::XmlDocument: {
         Value v(n->type);
-        v.m_text = QString::fromUtf8(b->textOf(n), n->size);
+        v.m_text = RecentTexts::text(b->textOf(n), n->size);
         return v;
     }
     case Type::Object:
@@ -408,7 +474,7 @@ QString Value::text() const
     if (!isString())
         return QString();
     if (isView())
-        return QString::fromUtf8(m_block.get()->textOf(m_node), m_node->size);
+        return RecentTexts::text(m_block.get()->textOf(m_node), m_node->size);
     return m_text;
 }
 
