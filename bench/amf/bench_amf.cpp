@@ -228,6 +228,42 @@ void decodeBench(benchmark::State &state)
     report(state, m.totalBytes / kVariants, g_allocations - a0, g_allocatedBytes - b0);
 }
 
+// Decoding and then reading every text the way the room's handlers do: the
+// properties of an object by their known names, the elements of a list by
+// index, each through toText(). Decoded texts convert when read, so this
+// shows what reading costs on top of decoding.
+qsizetype readTexts(const Value &decoded, const Value &built)
+{
+    qsizetype n = 0;
+    if (built.hasProperties()) {
+        for (const Property &p : built.properties())
+            n += decoded.property(p.name).toText().size();
+    } else if (built.type() == Type::StrictArray) {
+        for (qsizetype i = 0; i < decoded.size(); ++i)
+            n += readTexts(decoded.at(i), built.at(i));
+    } else {
+        n += decoded.toText().size();
+    }
+    return n;
+}
+
+template <Values (*Make)(int)>
+void decodeReadBench(benchmark::State &state)
+{
+    const Messages m = messages<Make>();
+    const quint64 a0 = g_allocations, b0 = g_allocatedBytes;
+    size_t i = 0;
+    for (auto _ : state) {
+        DecodeResult r = decodeAll(m.bytes[i]);
+        qsizetype n = 0;
+        for (qsizetype j = 0; j < r.values.size(); ++j)
+            n += readTexts(r.values.at(j), m.values[i].at(j));
+        benchmark::DoNotOptimize(n);
+        i = (i + 1) % m.bytes.size();
+    }
+    report(state, m.totalBytes / kVariants, g_allocations - a0, g_allocatedBytes - b0);
+}
+
 #ifdef ZAVRI_HAVE_LIBRTMP
 // The same bytes through librtmp's public AMF API. AMF_Decode leaves texts as
 // views into the buffer (no conversion, no copy); AMF_Reset frees the
@@ -336,8 +372,10 @@ BENCHMARK(decodeBench<chatLine>)->Name("amf0_decode/chat_line");
 #ifdef ZAVRI_HAVE_LIBRTMP
 BENCHMARK(referenceDecodeBench<chatLine>)->Name("amf0_decode_librtmp/chat_line");
 #endif
+BENCHMARK(decodeReadBench<chatLine>)->Name("amf0_decode_read/chat_line");
 BENCHMARK(encodeBench<memberList>)->Name("amf0_encode/member_list");
 BENCHMARK(decodeBench<memberList>)->Name("amf0_decode/member_list");
+BENCHMARK(decodeReadBench<memberList>)->Name("amf0_decode_read/member_list");
 #ifdef ZAVRI_HAVE_LIBRTMP
 BENCHMARK(referenceDecodeBench<memberList>)->Name("amf0_decode_librtmp/member_list");
 #endif

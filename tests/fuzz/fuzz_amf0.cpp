@@ -1,7 +1,7 @@
 // fuzz-links: zavri_amf
 // Feeds arbitrary bytes to the AMF0 decoder. Whatever decodes must survive
-// every conversion and encode to bytes that decode again; a second round of
-// encoding gives exactly the same bytes.
+// every conversion, decode alike value by value, and encode to bytes that
+// decode again; a second round of encoding gives exactly the same bytes.
 #include "platform/amf/Amf0.h"
 
 #include <cstdint>
@@ -39,6 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const Value &v : first.values)
         touch(v);
+
+    // Value by value (a block each, references reaching into earlier ones)
+    // the same values come out.
+    {
+        Decoder decoder(bytes, limits);
+        Values one;
+        Value v;
+        while (decoder.next(v))
+            one.append(v);
+        if (decoder.error() != DecodeError::None || one != first.values)
+            std::abort();
+    }
 
     const QByteArray encoded = encodeAll(first.values);
     const DecodeResult second = decodeAll(encoded, limits);

@@ -1,6 +1,9 @@
 #include "platform/amf/Amf0.h"
 
+#include "platform/amf/DecodedBlock.h"
+
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <cstring>
@@ -206,66 +209,18 @@ QString errorText(DecodeError error)
     return QString();
 }
 
-// Short texts recur from message to message: property names, and values
-// such as flags, codes and room numbers. A small direct-mapped table of the
-// texts recently decoded on this thread hands out the QString already built
-// (implicitly shared) instead of converting and allocating again. Longer
-// texts, and texts that miss, are converted straight from the buffer.
+struct Decoder::Entry {
+    Node node;             // while its block is being built
+    Value value;           // once its block is done (next() hands out a block per value)
+    qsizetype weight = 0;  // values it expands to
+    int height = 0;        // nesting levels below it
+    bool complete = false;
+    bool built = false;    // value holds it
+};
+
 struct Decoder::ThreadBuffers {
-    static constexpr qsizetype kMaxCachedText = 16;
-    static constexpr size_t kSlots = 512;
-
-    // A text of 1 to 16 bytes, exactly: two loads that together cover every
-    // byte (overlapping where the text is shorter than both).
-    struct Key {
-        quint64 head = 0;
-        quint64 tail = 0;
-        qsizetype length = -1;
-        bool operator==(const Key &) const = default;
-    };
-
-    static Key keyOf(const char *utf8, qsizetype length)
-    {
-        Key k;
-        k.length = length;
-        if (length >= 8) {
-            k.head = qFromUnaligned<quint64>(utf8);
-            k.tail = qFromUnaligned<quint64>(utf8 + length - 8);
-        } else if (length >= 4) {
-            k.head = qFromUnaligned<quint32>(utf8);
-            k.tail = qFromUnaligned<quint32>(utf8 + length - 4);
-        } else {
-            k.head = quint8(utf8[0]) | quint64(quint8(utf8[length / 2])) << 8
-                | quint64(quint8(utf8[length - 1])) << 16;
-        }
-        return k;
-    }
-
-    static size_t slotOf(const Key &k)
-    {
-        const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ (k.tail * 0xC2B2AE3D27D4EB4Full) ^ quint64(k.length);
-        return size_t(((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull) >> 40) % kSlots;
-    }
-
-    QString text(const char *utf8, qsizetype length)
-    {
-        if (length == 0 || length > kMaxCachedText)
-            return QString::fromUtf8(utf8, length);
-        const Key key = keyOf(utf8, length);
-        Slot &slot = recent[slotOf(key)];
-        if (!(slot.key == key)) {
-            slot.text = QString::fromUtf8(utf8, length);
-            slot.key = key;
-        }
-        return slot.text;
-    }
-
-    struct Slot {
-        Key key;
-        QString text;
-    };
-    Slot recent[kSlots];
-    std::vector<Property> properties;
+    std::vector<Node> nodes;
+    std::vector<Node> stack;
 };
 
 namespace {
@@ -273,6 +228,7 @@ namespace {
 // Buffers beyond this many entries are released after use rather than kept
 // for the next message.
 constexpr size_t kKeptEntries = 4096;
+constexpr size_t kKeptNodes = 1 << 16;
 
 } // namespace
 
@@ -353,11 +309,19 @@ Q_ALWAYS_INLINE bool Decoder::readDouble(double &v)
     return true;
 }
 
-Q_ALWAYS_INLINE bool Decoder::readUtf8(qsizetype length, QString &out)
+// A text is not converted here: its node notes where its bytes lie, and the
+// value converts them when asked.
+Q_ALWAYS_INLINE bool Decoder::readText(qsizetype length, Type type, Node &out)
 {
     if (!need(length))
         return false;
-    out = m_buffers->text(m_data.data() + m_pos, length);
+    const qsizetype offset = m_pos - m_spanStart;
+    // Nodes note offsets in 32 bits; no message comes near that.
+    if (offset + length > qsizetype(0xFFFFFFFF)) [[unlikely]]
+        return fail(DecodeError::TooLarge, m_pos);
+    out.type = type;
+    out.first = quint32(offset);
+    out.size = quint32(length);
     m_pos += length;
     return true;
 }
@@ -366,32 +330,103 @@ bool Decoder::next(Value &out)
 {
     if (m_error != DecodeError::None || atEnd())
         return false;
+    m_spanStart = m_pos;
+    m_buffers->nodes.clear();
+    m_externals.clear();
     qsizetype weight = 0;
-    Value v;
-    if (!readValue(v, 0, weight))
+    Node root;
+    if (!readValue(root, 0, weight))
         return false;
-    out = std::move(v);
+    const quint32 index = quint32(m_buffers->nodes.size());
+    m_buffers->nodes.push_back(root);
+    Values one;
+    finish(&index, 1, m_pos, one, true);
+    out = std::move(one.first());
     return true;
 }
 
-bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
+void Decoder::readAll(Values &out)
 {
-    // The properties gather on the thread's stack (nested objects above
-    // them) and move into a list of exact size at the end marker; whatever
-    // this level pushed is popped on every way out.
-    std::vector<Property> &stack = m_buffers->properties;
-    const size_t base = stack.size();
-    struct Pop {
-        std::vector<Property> &stack;
-        size_t base;
-        ~Pop()
-        {
-            stack.erase(stack.begin() + qsizetype(base), stack.end());
-            if (base == 0 && stack.capacity() > kKeptEntries)
-                stack.shrink_to_fit();
-        }
-    } pop{stack, base};
+    m_spanStart = m_pos;
+    m_buffers->nodes.clear();
+    m_externals.clear();
+    // A command message is a handful of values: name, transaction, and
+    // a few arguments.
+    QVarLengthArray<quint32, 8> roots;
+    qsizetype spanEnd = m_pos;
+    while (m_error == DecodeError::None && !atEnd()) {
+        qsizetype weight = 0;
+        Node root;
+        if (!readValue(root, 0, weight))
+            break;
+        roots.append(quint32(m_buffers->nodes.size()));
+        m_buffers->nodes.push_back(root);
+        spanEnd = m_pos;
+    }
+    finish(roots.constData(), roots.size(), spanEnd, out, false);
+}
 
+void Decoder::finish(const quint32 *roots, qsizetype rootCount, qsizetype spanEnd, Values &out, bool keepReferences)
+{
+    std::vector<Node> &nodes = m_buffers->nodes;
+    // Compounds that later values may refer to get a node of their own in
+    // the block, so that their entries can hold values of it.
+    std::vector<std::pair<Entry *, quint32>> kept;
+    if (keepReferences) {
+        for (Entry &e : m_references) {
+            if (e.complete && !e.built) {
+                kept.emplace_back(&e, quint32(nodes.size()));
+                nodes.push_back(e.node);
+            }
+        }
+    }
+    // Numbers, booleans, null and undefined need no block.
+    bool needed = !kept.empty();
+    for (qsizetype i = 0; i < rootCount && !needed; ++i) {
+        const Type t = nodes[roots[i]].type;
+        needed = t != Type::Number && t != Type::Boolean && t != Type::Date && t != Type::Null
+            && t != Type::Undefined && t != Type::Reference;
+    }
+    Value::Block *block = nullptr;
+    if (needed) {
+        block = Value::Block::create(nodes.data(), qsizetype(nodes.size()), m_data.data() + m_spanStart,
+                                     spanEnd - m_spanStart, std::move(m_externals));
+    }
+    out.reserve(out.size() + rootCount);
+    for (qsizetype i = 0; i < rootCount; ++i) {
+        const Node &root = nodes[roots[i]];
+        if (root.type == Type::Reference)
+            out.append(block ? block->externals[root.first] : m_externals[root.first]);
+        else
+            out.append(Value::fromNode(block, block ? block->nodes() + roots[i] : &root));
+    }
+    for (const auto &[entry, index] : kept) {
+        entry->value = Value::fromNode(block, block->nodes() + index);
+        entry->built = true;
+    }
+    if (block)
+        block->release();
+    m_externals.clear();
+    nodes.clear();
+    if (nodes.capacity() > kKeptNodes)
+        nodes.shrink_to_fit();
+}
+
+// Pushes the members of a compound on the thread's stack (nested compounds
+// push and pop theirs above them); the caller moves them into the nodes, or
+// pops them on an error.
+bool Decoder::readMembers(quint8 marker, quint32 count, int depth, qsizetype &weight)
+{
+    std::vector<Node> &stack = m_buffers->stack;
+    if (marker == quint8(Type::StrictArray)) {
+        for (quint32 i = 0; i < count; ++i) {
+            Node element;
+            if (!readValue(element, depth + 1, weight))
+                return false;
+            stack.push_back(element);
+        }
+        return true;
+    }
     for (;;) {
         quint16 nameLength = 0;
         if (!readU16(nameLength))
@@ -403,24 +438,22 @@ bool Decoder::readProperties(Properties &out, int depth, qsizetype &weight)
                 return false;
             if (quint8(m_data[m_pos]) == kObjectEndMarker) {
                 m_pos += 1;
-                out = Properties(std::make_move_iterator(stack.begin() + qsizetype(base)),
-                                 std::make_move_iterator(stack.end()));
                 return true;
             }
         }
-        QString name;
-        if (!readUtf8(nameLength, name))
+        Node name;
+        if (!readText(nameLength, Type::String, name))
             return false;
-        // Read into a local: nested objects may grow (move) the stack.
-        Value value;
+        Node value;
         if (!readValue(value, depth + 1, weight))
             return false;
-        stack.push_back(Property{std::move(name), std::move(value)});
+        stack.push_back(name);
+        stack.push_back(value);
     }
 }
 
-// out is a default (undefined) value on entry: every caller passes a new one.
-bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
+// out is a default (undefined) node on entry: every caller passes a new one.
+bool Decoder::readValue(Node &out, int depth, qsizetype &weight)
 {
     if (depth > m_limits.maxDepth)
         return fail(DecodeError::TooDeep, m_pos);
@@ -436,45 +469,37 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 
     switch (marker) {
     case quint8(Type::Number): {
-        if (!readDouble(out.m_number))
+        if (!readDouble(out.number))
             return false;
-        out.m_type = Type::Number;
+        out.type = Type::Number;
         return true;
     }
     case quint8(Type::Boolean): {
         quint8 b = 0;
         if (!readU8(b))
             return false;
-        out = Value(b != 0);
+        out.type = Type::Boolean;
+        out.boolean = b != 0;
         return true;
     }
     case quint8(Type::String): {
-        // Straight into the value: the text is the one member a string has.
         quint16 length = 0;
-        if (!readU16(length) || !readUtf8(length, out.m_text))
-            return false;
-        out.m_type = Type::String;
-        return true;
+        return readU16(length) && readText(length, Type::String, out);
     }
     case quint8(Type::LongString):
     case quint8(Type::XmlDocument): {
         quint32 length = 0;
-        QString text;
         if (!readU32(length))
             return false;
         if (qsizetype(length) > m_data.size() - m_pos)
             return fail(DecodeError::TooLarge, markerOffset);
-        if (!readUtf8(qsizetype(length), text))
-            return false;
-        out = marker == quint8(Type::LongString) ? Value::longString(std::move(text))
-                                                 : Value::xmlDocument(std::move(text));
-        return true;
+        return readText(qsizetype(length), Type(marker), out);
     }
     case quint8(Type::Null):
-        out = Value::null();
+        out.type = Type::Null;
         return true;
     case quint8(Type::Undefined):
-        out = Value::undefined();
+        out.type = Type::Undefined;
         return true;
     case quint8(Type::Reference): {
         quint16 index = 0;
@@ -492,18 +517,26 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
         weight += e.weight;
         if (m_expanded > m_limits.maxExpandedValues)
             return fail(DecodeError::TooLarge, markerOffset);
-        out = e.value;
+        if (e.built) {
+            // Decoded into an earlier block: the block being built keeps it.
+            out.type = Type::Reference;
+            out.first = quint32(m_externals.size());
+            m_externals.push_back(e.value);
+        } else {
+            // The same members: the node is copied, they are not.
+            out = e.node;
+        }
         return true;
     }
     case quint8(Type::Object):
     case quint8(Type::EcmaArray):
     case quint8(Type::TypedObject):
     case quint8(Type::StrictArray): {
-        QString className;
+        Node className;
         quint32 count = 0;
         if (marker == quint8(Type::TypedObject)) {
             quint16 length = 0;
-            if (!readU16(length) || !readUtf8(length, className))
+            if (!readU16(length) || !readText(length, Type::String, className))
                 return false;
         } else if (marker == quint8(Type::EcmaArray) || marker == quint8(Type::StrictArray)) {
             if (!readU32(count))
@@ -516,34 +549,32 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
         qsizetype inner = 0;
         const int outerDeepest = m_deepest;
         m_deepest = depth;
-        if (marker == quint8(Type::StrictArray)) {
-            // Every element takes at least one byte.
-            if (qsizetype(count) > m_data.size() - m_pos)
-                return fail(DecodeError::TooLarge, markerOffset);
-            // Sized once; nothing else touches the list while its elements
-            // are read into place.
-            Values elements(static_cast<qsizetype>(count));
-            Value *element = elements.data();
-            for (quint32 i = 0; i < count; ++i) {
-                if (!readValue(element[i], depth + 1, inner))
-                    return false;
-            }
-            out = Value::strictArray(std::move(elements));
-        } else {
-            // The ECMA array's count is only a hint; the end marker decides.
-            Properties properties;
-            if (!readProperties(properties, depth, inner))
-                return false;
-            if (marker == quint8(Type::Object))
-                out = Value::object(std::move(properties));
-            else if (marker == quint8(Type::EcmaArray))
-                out = Value::ecmaArray(std::move(properties));
-            else
-                out = Value::typedObject(std::move(className), std::move(properties));
+        // Every element takes at least one byte.
+        if (marker == quint8(Type::StrictArray) && qsizetype(count) > m_data.size() - m_pos)
+            return fail(DecodeError::TooLarge, markerOffset);
+        std::vector<Node> &stack = m_buffers->stack;
+        const size_t base = stack.size();
+        if (marker == quint8(Type::TypedObject))
+            stack.push_back(className);
+        // The ECMA array's count is only a hint; the end marker decides.
+        const bool read = readMembers(marker, count, depth, inner);
+        if (read) {
+            std::vector<Node> &nodes = m_buffers->nodes;
+            out.type = Type(marker);
+            out.first = quint32(nodes.size());
+            const size_t members = stack.size() - base;
+            out.size = quint32(marker == quint8(Type::StrictArray) ? members
+                               : marker == quint8(Type::TypedObject) ? (members - 1) / 2 : members / 2);
+            nodes.insert(nodes.end(), stack.begin() + qsizetype(base), stack.end());
         }
+        stack.resize(base);
+        if (base == 0 && stack.capacity() > kKeptNodes)
+            stack.shrink_to_fit();
+        if (!read)
+            return false;
         weight += inner;
         Entry &e = m_references[slot];
-        e.value = out;
+        e.node = out;
         e.weight = inner + 1;
         e.height = m_deepest - depth;
         e.complete = true;
@@ -555,7 +586,9 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
         quint16 tz = 0;
         if (!readDouble(ms) || !readU16(tz))
             return false;
-        out = Value::date(ms, qint16(tz));
+        out.type = Type::Date;
+        out.number = ms;
+        out.timezone = qint16(tz);
         return true;
     }
     case kObjectEndMarker:
@@ -570,13 +603,8 @@ bool Decoder::readValue(Value &out, int depth, qsizetype &weight)
 DecodeResult decodeAll(QByteArrayView data, const DecodeLimits &limits)
 {
     DecodeResult result;
-    // A command message is a handful of values: name, transaction, and
-    // a few arguments.
-    result.values.reserve(4);
     Decoder decoder(data, limits);
-    Value v;
-    while (decoder.next(v))
-        result.values.append(std::move(v));
+    decoder.readAll(result.values);
     result.error = decoder.error();
     result.errorOffset = decoder.errorOffset();
     return result;

@@ -45,8 +45,11 @@ struct DecodeLimits {
     qsizetype maxExpandedValues = 1 << 20;
 };
 
+struct DecodeResult;
+
 // Reads AMF0 values one after another from a byte buffer. The buffer must
-// outlive the decoder. Object references are numbered across all values read
+// outlive the decoder; the values read do not need it (they keep a copy of
+// their bytes). Object references are numbered across all values read
 // by one decoder, as within one message. After an error the decoder stays in
 // the error state; it never reads outside the buffer.
 class Decoder {
@@ -67,16 +70,15 @@ public:
     qsizetype errorOffset() const { return m_errorOffset; }
 
 private:
-    struct Entry {
-        Value value;
-        qsizetype weight = 0;  // values it expands to
-        int height = 0;        // nesting levels below it
-        bool complete = false;
-    };
+    friend DecodeResult decodeAll(QByteArrayView data, const DecodeLimits &limits);
+    using Node = Value::Node;
+
+    // A compound read so far, for references to it.
+    struct Entry;
 
     // Buffers of this thread that decoders reuse from one message to the
-    // next: recently decoded short texts, and the stack properties are
-    // gathered on before an object gets its list of exact size.
+    // next: the nodes of the block being built, and the stack the members
+    // of a compound gather on before they move next to each other.
     struct ThreadBuffers;
 
     static std::vector<Entry> &spareReferences();
@@ -86,18 +88,25 @@ private:
     bool readU16(quint16 &v);
     bool readU32(quint32 &v);
     bool readDouble(double &v);
-    bool readUtf8(qsizetype length, QString &out);
-    bool readValue(Value &out, int depth, qsizetype &weight);
-    bool readProperties(Properties &out, int depth, qsizetype &weight);
+    bool readText(qsizetype length, Type type, Node &out);
+    bool readValue(Node &out, int depth, qsizetype &weight);
+    bool readMembers(quint8 marker, quint32 count, int depth, qsizetype &weight);
+    // Reads the values up to the end or an error into out, all in one block.
+    void readAll(Values &out);
+    // Makes the block of the nodes read since m_spanStart, up to spanEnd in
+    // the bytes, and the values of the roots (indexes into the nodes).
+    void finish(const quint32 *roots, qsizetype rootCount, qsizetype spanEnd, Values &out, bool keepReferences);
 
     QByteArrayView m_data;
     DecodeLimits m_limits;
     qsizetype m_pos = 0;
+    qsizetype m_spanStart = 0;
     qsizetype m_expanded = 0;
     int m_deepest = 0;
     DecodeError m_error = DecodeError::None;
     qsizetype m_errorOffset = -1;
     std::vector<Entry> m_references;
+    std::vector<Value> m_externals;
     ThreadBuffers *m_buffers = nullptr;
 };
 

@@ -1,11 +1,16 @@
 #include "platform/amf/AmfValue.h"
 
+#include "platform/amf/DecodedBlock.h"
+
 #include <QDateTime>
 #include <QStringList>
+#include <QtEndian>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <limits>
 #include <utility>
 
@@ -43,25 +48,261 @@ bool isEcmaWhiteSpace(QChar c)
 
 // Index part of an ECMA array: the values of keys "0", "1", ... up to the
 // first missing index.
-Values ecmaIndexPart(const Properties &properties)
+Values ecmaIndexPart(const Value &array)
 {
     Values out;
     for (qsizetype i = 0;; ++i) {
         const QString key = QString::number(i);
-        bool found = false;
-        for (const Property &p : properties) {
-            if (p.name == key) {
-                out.append(p.value);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        if (!array.hasProperty(key))
             return out;
+        out.append(array.property(key));
     }
 }
 
+// Whether a property name as received (UTF-8) is name. ASCII names compare
+// byte by byte; others as the text they decode to (invalid sequences
+// replaced, as text() gives them).
+bool nameEquals(const char *utf8, qsizetype length, QStringView name)
+{
+    if (length < name.size())
+        return false;
+    bool ascii = true;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (quint8(utf8[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii)
+        return QString::fromUtf8(utf8, length) == name;
+    if (length != name.size())
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (char16_t(utf8[i]) != name[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// Short texts recur from message to message and within one: property
+// values such as flags, codes and room numbers. A small direct-mapped table
+// of the texts recently converted on this thread hands out the QString
+// already built (implicitly shared) instead of converting and allocating
+// again. Longer texts, and texts that miss, are converted straight from the
+// bytes.
+class RecentTexts {
+public:
+    static QString text(const char *utf8, qsizetype length)
+    {
+        if (length == 0 || length > kMaxCachedText)
+            return QString::fromUtf8(utf8, length);
+        static thread_local RecentTexts recent;
+        const Key key = keyOf(utf8, length);
+        Slot &slot = recent.m_slots[slotOf(key)];
+        if (!(slot.key == key)) {
+            slot.text = QString::fromUtf8(utf8, length);
+            slot.key = key;
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr qsizetype kMaxCachedText = 16;
+    static constexpr size_t kSlots = 512;
+
+    // A text of 1 to 16 bytes, exactly: two loads that together cover every
+    // byte (overlapping where the text is shorter than both).
+    struct Key {
+        quint64 head = 0;
+        quint64 tail = 0;
+        qsizetype length = -1;
+        bool operator==(const Key &) const = default;
+    };
+
+    static Key keyOf(const char *utf8, qsizetype length)
+    {
+        Key k;
+        k.length = length;
+        if (length >= 8) {
+            k.head = qFromUnaligned<quint64>(utf8);
+            k.tail = qFromUnaligned<quint64>(utf8 + length - 8);
+        } else if (length >= 4) {
+            k.head = qFromUnaligned<quint32>(utf8);
+            k.tail = qFromUnaligned<quint32>(utf8 + length - 4);
+        } else {
+            k.head = quint8(utf8[0]) | quint64(quint8(utf8[length / 2])) << 8
+                | quint64(quint8(utf8[length - 1])) << 16;
+        }
+        return k;
+    }
+
+    static size_t slotOf(const Key &k)
+    {
+        const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ (k.tail * 0xC2B2AE3D27D4EB4Full) ^ quint64(k.length);
+        return size_t(((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull) >> 40) % kSlots;
+    }
+
+    struct Slot {
+        Key key;
+        QString text;
+    };
+    Slot m_slots[kSlots];
+};
+
 } // namespace
+
+// ---- decoded message blocks -------------------------------------------------
+
+Value::Block *Value::Block::create(const Node *nodes, qsizetype nodeCount, const char *bytes, qsizetype byteCount,
+                                   std::vector<Value> &&externals)
+{
+    static_assert(sizeof(Block) % alignof(Node) == 0);
+    const size_t size = sizeof(Block) + size_t(nodeCount) * sizeof(Node) + size_t(byteCount);
+    void *memory = std::malloc(size);
+    if (!memory)
+        throw std::bad_alloc();
+    Block *b = new (memory) Block;
+    b->nodeCount = quint32(nodeCount);
+    b->byteCount = byteCount;
+    b->externals = std::move(externals);
+    if (nodeCount)
+        std::memcpy(static_cast<void *>(b + 1), nodes, size_t(nodeCount) * sizeof(Node));
+    if (byteCount)
+        std::memcpy(const_cast<char *>(b->bytes()), bytes, size_t(byteCount));
+    return b;
+}
+
+void Value::Block::release()
+{
+    if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        this->~Block();
+        std::free(this);
+    }
+}
+
+std::shared_ptr<const Value::Compound> Value::Block::compound(const Node *n)
+{
+    const quint64 key = quint64(n->first) << 32 | n->size;
+    {
+        std::lock_guard lock(compoundsMutex);
+        const auto it = compounds.find(key);
+        if (it != compounds.end())
+            return it->second;
+    }
+    // Built outside the lock: members that are compounds come here too.
+    auto c = std::make_shared<Compound>();
+    const Node *m = membersOf(n);
+    if (n->type == Type::StrictArray) {
+        c->elements.reserve(n->size);
+        for (quint32 i = 0; i < n->size; ++i)
+            c->elements.append(ownedFromNode(this, m + i));
+    } else {
+        if (n->type == Type::TypedObject)
+            ++m;
+        c->properties.reserve(n->size);
+        for (quint32 i = 0; i < n->size; ++i, m += 2)
+            c->properties.append(Property{RecentTexts::text(textOf(m), m->size), ownedFromNode(this, m + 1)});
+    }
+    std::lock_guard lock(compoundsMutex);
+    // Another thread may have built it meanwhile: all share the first.
+    return compounds.emplace(key, std::move(c)).first->second;
+}
+
+// A decoded value as an owned one: texts converted, members built once per
+// compound and shared by every value that refers to it.
+Value Value::ownedFromNode(Block *b, const Node *n)
+{
+    switch (n->type) {
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument: {
+        Value v(n->type);
+        v.m_text = RecentTexts::text(b->textOf(n), n->size);
+        return v;
+    }
+    case Type::Object:
+    case Type::EcmaArray:
+    case Type::StrictArray:
+    case Type::TypedObject: {
+        Value v(n->type);
+        v.m_compound = b->compound(n);
+        if (n->type == Type::TypedObject)
+            v.m_text = QString::fromUtf8(b->textOf(b->membersOf(n)), b->membersOf(n)->size);
+        return v;
+    }
+    default:
+        return fromNode(b, n);
+    }
+}
+
+Value Value::fromNode(Block *b, const Node *n)
+{
+    switch (n->type) {
+    case Type::Number:
+        return Value(n->number);
+    case Type::Boolean:
+        return Value(n->boolean);
+    case Type::Date:
+        return date(n->number, n->timezone);
+    case Type::Reference:
+        return b->externals[n->first];
+    case Type::String:
+    case Type::LongString:
+    case Type::XmlDocument:
+    case Type::Object:
+    case Type::EcmaArray:
+    case Type::StrictArray:
+    case Type::TypedObject: {
+        Value v(n->type);
+        v.m_node = n;
+        v.m_block = BlockRef(b);
+        return v;
+    }
+    default:
+        return Value(n->type);
+    }
+}
+
+Value::BlockRef::BlockRef(Block *block) : m_block(block)
+{
+    if (m_block)
+        m_block->acquire();
+}
+
+Value::BlockRef::BlockRef(const BlockRef &other) : m_block(other.m_block)
+{
+    if (m_block)
+        m_block->acquire();
+}
+
+Value::BlockRef &Value::BlockRef::operator=(const BlockRef &other)
+{
+    if (other.m_block)
+        other.m_block->acquire();
+    if (m_block)
+        m_block->release();
+    m_block = other.m_block;
+    return *this;
+}
+
+Value::BlockRef &Value::BlockRef::operator=(BlockRef &&other) noexcept
+{
+    if (this != &other) {
+        if (m_block)
+            m_block->release();
+        m_block = other.m_block;
+        other.m_block = nullptr;
+    }
+    return *this;
+}
+
+Value::BlockRef::~BlockRef()
+{
+    if (m_block)
+        m_block->release();
+}
+
+// ---- values -------------------------------------------------------------------
 
 Value::Value() = default;
 Value::Value(Type type) : m_type(type) {}
@@ -230,12 +471,22 @@ bool Value::boolean() const
 
 QString Value::text() const
 {
-    return isString() ? m_text : QString();
+    if (!isString())
+        return QString();
+    if (isView())
+        return RecentTexts::text(m_block.get()->textOf(m_node), m_node->size);
+    return m_text;
 }
 
 QString Value::className() const
 {
-    return m_type == Type::TypedObject ? m_text : QString();
+    if (m_type != Type::TypedObject)
+        return QString();
+    if (isView()) {
+        const Node *name = m_block.get()->membersOf(m_node);
+        return QString::fromUtf8(m_block.get()->textOf(name), name->size);
+    }
+    return m_text;
 }
 
 qint16 Value::timezone() const
@@ -248,18 +499,37 @@ quint16 Value::referenceIndex() const
     return m_type == Type::Reference ? m_reference : 0;
 }
 
+// The block keeps the compound built for the view's node (and the view keeps
+// the block).
 const Properties &Value::properties() const
 {
-    return (hasProperties() && m_compound) ? m_compound->properties : emptyProperties();
+    if (!hasProperties())
+        return emptyProperties();
+    if (isView())
+        return m_block.get()->compound(m_node)->properties;
+    return m_compound ? m_compound->properties : emptyProperties();
 }
 
 const Values &Value::elements() const
 {
-    return (m_type == Type::StrictArray && m_compound) ? m_compound->elements : emptyValues();
+    if (m_type != Type::StrictArray)
+        return emptyValues();
+    if (isView())
+        return m_block.get()->compound(m_node)->elements;
+    return m_compound ? m_compound->elements : emptyValues();
 }
 
 Value Value::property(const QString &name) const
 {
+    if (isView() && hasProperties()) {
+        Block *b = m_block.get();
+        const Node *m = b->membersOf(m_node) + (m_type == Type::TypedObject ? 1 : 0);
+        for (quint32 i = 0; i < m_node->size; ++i, m += 2) {
+            if (nameEquals(b->textOf(m), m->size, name))
+                return fromNode(b, m + 1);
+        }
+        return Value();
+    }
     for (const Property &p : properties()) {
         if (p.name == name)
             return p.value;
@@ -269,6 +539,15 @@ Value Value::property(const QString &name) const
 
 bool Value::hasProperty(const QString &name) const
 {
+    if (isView() && hasProperties()) {
+        Block *b = m_block.get();
+        const Node *m = b->membersOf(m_node) + (m_type == Type::TypedObject ? 1 : 0);
+        for (quint32 i = 0; i < m_node->size; ++i, m += 2) {
+            if (nameEquals(b->textOf(m), m->size, name))
+                return true;
+        }
+        return false;
+    }
     for (const Property &p : properties()) {
         if (p.name == name)
             return true;
@@ -279,6 +558,10 @@ bool Value::hasProperty(const QString &name) const
 Value Value::at(qsizetype i) const
 {
     if (m_type == Type::StrictArray) {
+        if (isView()) {
+            return (i >= 0 && i < qsizetype(m_node->size)) ? fromNode(m_block.get(), m_block.get()->membersOf(m_node) + i)
+                                                           : Value();
+        }
         const Values &e = elements();
         return (i >= 0 && i < e.size()) ? e.at(i) : Value();
     }
@@ -289,6 +572,8 @@ Value Value::at(qsizetype i) const
 
 qsizetype Value::size() const
 {
+    if (isView())
+        return (m_type == Type::StrictArray || hasProperties()) ? qsizetype(m_node->size) : 0;
     if (m_type == Type::StrictArray)
         return elements().size();
     return properties().size();
@@ -296,6 +581,15 @@ qsizetype Value::size() const
 
 Value::Compound &Value::detach()
 {
+    if (isView()) {
+        // Changed from here on: the members as owned values, the view let go.
+        Block *b = m_block.get();
+        if (m_type == Type::TypedObject)
+            m_text = className();
+        m_compound = b->compound(m_node);
+        m_block = BlockRef();
+        m_number = 0;
+    }
     if (!m_compound) {
         m_compound = std::make_shared<Compound>();
     } else if (m_compound.use_count() > 1) {
@@ -362,7 +656,7 @@ QString Value::toText() const
     case Type::String:
     case Type::LongString:
     case Type::XmlDocument:
-        return m_text;
+        return text();
     case Type::Date:
         return numberToText(m_number);
     case Type::StrictArray:
@@ -420,10 +714,20 @@ quint32 Value::toUint32() const
 
 Values Value::toList() const
 {
-    if (m_type == Type::StrictArray)
+    if (m_type == Type::StrictArray) {
+        if (isView()) {
+            Block *b = m_block.get();
+            const Node *m = b->membersOf(m_node);
+            Values out;
+            out.reserve(m_node->size);
+            for (quint32 i = 0; i < m_node->size; ++i)
+                out.append(fromNode(b, m + i));
+            return out;
+        }
         return elements();
+    }
     if (m_type == Type::EcmaArray)
-        return ecmaIndexPart(properties());
+        return ecmaIndexPart(*this);
     return {};
 }
 
@@ -437,7 +741,7 @@ QVariant Value::toVariant() const
     case Type::String:
     case Type::LongString:
     case Type::XmlDocument:
-        return m_text;
+        return text();
     case Type::Date:
         // Beyond the range of an ECMAScript date (±8.64e15 ms) there is no
         // valid date: the value reads as an invalid one.
@@ -517,6 +821,17 @@ Value Value::fromVariant(const QVariant &variant)
     }
 }
 
+// Whether two compounds share their members' storage.
+bool Value::sameMembers(const Value &a, const Value &b)
+{
+    if (a.isView() != b.isView())
+        return false;
+    if (a.isView())
+        return a.m_block.get() == b.m_block.get() && a.m_node->first == b.m_node->first
+            && a.m_node->size == b.m_node->size;
+    return a.m_compound == b.m_compound;
+}
+
 bool operator==(const Value &a, const Value &b)
 {
     if (a.m_type != b.m_type)
@@ -529,7 +844,7 @@ bool operator==(const Value &a, const Value &b)
     case Type::String:
     case Type::LongString:
     case Type::XmlDocument:
-        return a.m_text == b.m_text;
+        return (!a.isView() && !b.isView()) ? a.m_text == b.m_text : a.text() == b.text();
     case Type::Date:
         return a.m_timezone == b.m_timezone
             && (a.m_number == b.m_number || (std::isnan(a.m_number) && std::isnan(b.m_number)));
@@ -537,11 +852,11 @@ bool operator==(const Value &a, const Value &b)
         return a.m_reference == b.m_reference;
     case Type::Object:
     case Type::EcmaArray:
-        return a.m_compound == b.m_compound || a.properties() == b.properties();
+        return Value::sameMembers(a, b) || a.properties() == b.properties();
     case Type::TypedObject:
-        return a.m_text == b.m_text && (a.m_compound == b.m_compound || a.properties() == b.properties());
+        return a.className() == b.className() && (Value::sameMembers(a, b) || a.properties() == b.properties());
     case Type::StrictArray:
-        return a.m_compound == b.m_compound || a.elements() == b.elements();
+        return Value::sameMembers(a, b) || a.elements() == b.elements();
     case Type::Null:
     case Type::Undefined:
     case Type::ObjectEnd:

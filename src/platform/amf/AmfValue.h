@@ -39,6 +39,14 @@ using Values = QList<Value>;
 // An AMF0 value. Copying is cheap: texts and lists are implicitly shared and
 // the members of compound values live in shared, immutable storage.
 //
+// A decoded string or compound is a view into its message: one block per
+// decoded message holds the message's bytes and its whole value tree, and
+// the values refer to it (so the caller's buffer may go away). Texts are
+// converted from the message's UTF-8 each time they are asked for; property()
+// compares ASCII names without converting them. Such a value keeps its whole
+// message alive (see DecodedBlock.h). properties() and elements() of a
+// decoded compound are built once, on first use, and kept with the block.
+//
 // The conversions a client method applies to the arguments a server sends
 // when its parameters are typed (loose, ECMAScript-style coercions):
 // - toText(): null and undefined give a null QString (a text parameter stays
@@ -149,20 +157,53 @@ public:
     friend bool operator==(const Value &a, const Value &b);
     friend bool operator!=(const Value &a, const Value &b) { return !(a == b); }
 
+    // Internal to the codec (see DecodedBlock.h): the block of a decoded
+    // message, and one value of its tree.
+    struct Block;
+    struct Node;
+
 private:
-    // The decoder fills texts and numbers in place.
     friend class Decoder;
     struct Compound;
     explicit Value(Type type);
     Compound &detach();
+    bool isView() const { return m_block != nullptr; }
+    // A view of node in block (taking a reference), or for scalars an owned
+    // value.
+    static Value fromNode(Block *block, const Node *node);
+    // The same with texts converted and members built (kept with the block,
+    // so they must not refer back to it).
+    static Value ownedFromNode(Block *block, const Node *node);
+    static bool sameMembers(const Value &a, const Value &b);
+
+    // Holds a counted reference to a decoded message's block.
+    class BlockRef {
+    public:
+        BlockRef() = default;
+        explicit BlockRef(Block *block);  // takes a new reference
+        BlockRef(const BlockRef &other);
+        BlockRef(BlockRef &&other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+        BlockRef &operator=(const BlockRef &other);
+        BlockRef &operator=(BlockRef &&other) noexcept;
+        ~BlockRef();
+        Block *get() const { return m_block; }
+        bool operator==(std::nullptr_t) const { return m_block == nullptr; }
+
+    private:
+        Block *m_block = nullptr;
+    };
 
     Type m_type = Type::Undefined;
     bool m_bool = false;
     qint16 m_timezone = 0;
     quint16 m_reference = 0;
-    double m_number = 0;
+    union {
+        double m_number = 0;
+        const Node *m_node;  // a view's node in m_block
+    };
     QString m_text;
     std::shared_ptr<const Compound> m_compound;
+    BlockRef m_block;
 };
 
 struct Property {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace zavri::amf;
 
@@ -77,6 +79,9 @@ private slots:
     void roundTrips();
     void longStringsSwitchAtLimit();
     void resolvesReferences();
+    void findsPropertiesByName_data();
+    void findsPropertiesByName();
+    void decodedValuesKeepTheirBytes();
     void rejectsBadInput_data();
     void rejectsBadInput();
     void truncatedAtEveryOffsetFails_data();
@@ -251,6 +256,18 @@ void TestAmf0::resolvesReferences()
     QCOMPARE(r.values.at(5).timezone(), qint16(-60));
     QCOMPARE(r.values.at(9).at(1).at(1).type(), Type::Null);
 
+    // One value at a time, references to earlier values resolve alike.
+    {
+        const QByteArray message = everyKindMessage();
+        Decoder d(message);
+        Values one;
+        Value v;
+        while (d.next(v))
+            one.append(v);
+        QCOMPARE(d.error(), DecodeError::None);
+        QCOMPARE(one, r.values);
+    }
+
     // A copy that stays within the nesting limit is fine.
     const DecodeResult nested = decodeAll(
         hex(QByteArray("0a00000001").repeated(40) + "05" + QByteArray("0a00000001").repeated(20) + "070000"));
@@ -260,6 +277,71 @@ void TestAmf0::resolvesReferences()
     const DecodeResult sibling = decodeAll(hex("03" "000161" "0101" "000009" "03" "000162" "070000" "000009"));
     QVERIFY(sibling.ok());
     QCOMPARE(sibling.values.at(1).property("b"), sibling.values.at(0));
+}
+
+void TestAmf0::findsPropertiesByName_data()
+{
+    QTest::addColumn<QByteArray>("name");  // as sent, UTF-8
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("ascii") << QByteArray("UID") << QStringLiteral("UID") << true;
+    QTest::newRow("ascii, other case") << QByteArray("UID") << QStringLiteral("uid") << false;
+    QTest::newRow("ascii, shorter") << QByteArray("UID") << QStringLiteral("UI") << false;
+    QTest::newRow("ascii, longer") << QByteArray("UID") << QStringLiteral("UID_TYPE") << false;
+    QTest::newRow("chinese") << QByteArray("名字") << QString::fromUtf8("名字") << true;
+    QTest::newRow("chinese, other") << QByteArray("名字") << QString::fromUtf8("名") << false;
+    QTest::newRow("latin-1 asked") << QByteArray("caf\xc3\xa9") << QString::fromLatin1("caf\xe9") << true;
+    QTest::newRow("invalid utf-8, replaced") << QByteArray("a\xff") << QString::fromUtf8("a\xff") << true;
+    QTest::newRow("invalid utf-8, as latin-1") << QByteArray("a\xff") << QString::fromLatin1("a\xff") << false;
+    QTest::newRow("empty") << QByteArray() << QString() << true;
+}
+
+void TestAmf0::findsPropertiesByName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, asked);
+    QFETCH(bool, found);
+
+    // {other: 1, <name>: "v"}
+    QByteArray bytes = hex("03" "00056f74686572" "003ff0000000000000");
+    bytes += char(name.size() >> 8);
+    bytes += char(name.size() & 0xff);
+    bytes += name + hex("02000176" "000009");
+    const DecodeResult r = decodeAll(bytes);
+    QVERIFY2(r.ok(), qPrintable(errorText(r.error)));
+    const Value object = r.values.value(0);
+    QCOMPARE(object.hasProperty(asked), found);
+    QCOMPARE(object.property(asked), found ? Value("v") : Value());
+    // The name reads as its text, however it is looked up.
+    QCOMPARE(object.properties().at(1).name, QString::fromUtf8(name));
+}
+
+void TestAmf0::decodedValuesKeepTheirBytes()
+{
+    QByteArray message = connectResultMessage();
+    const DecodeResult r = decodeAll(message);
+    const DecodeResult original = decodeAll(connectResultMessage());
+    QVERIFY(r.ok());
+    // The caller's buffer changes and goes: the values read from it stay.
+    message.fill('\0');
+    message.clear();
+    message.squeeze();
+    QCOMPARE(r.values, original.values);
+    const Value info = r.values.at(3);
+    QCOMPARE(info.property("code").toText(), QStringLiteral("NetConnection.Connect.Success"));
+    QCOMPARE(info.property("data").property("version").text(), QStringLiteral("3,5,7,7009"));
+
+    // Copies read on other threads at once give the same values.
+    const QString expected = debugText(info);
+    std::vector<QString> seen(4);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < seen.size(); ++i)
+        readers.emplace_back([copy = info, &seen, i] { seen[i] = debugText(copy) + copy.toText(); });
+    for (std::thread &t : readers)
+        t.join();
+    for (const QString &s : seen)
+        QCOMPARE(s, expected + QStringLiteral("[object Object]"));
 }
 
 void TestAmf0::rejectsBadInput_data()

@@ -1,3 +1,4 @@
+#include "platform/amf/Amf0.h"
 #include "platform/amf/AmfValue.h"
 
 #include <QDateTime>
@@ -13,6 +14,14 @@ Q_DECLARE_METATYPE(zavri::amf::Value)
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+
+// The value as built and as decoded from its AMF0 bytes (which are gone by
+// then): a decoded text or compound reads from its message's copy of the
+// bytes rather than from owned storage, and must answer alike.
+Values builtAndDecoded(const Value &value)
+{
+    return {value, decodeAll(encode(value)).values.value(0)};
+}
 } // namespace
 
 class TestAmfValue : public QObject {
@@ -102,15 +111,18 @@ void TestAmfValue::coerces()
     QFETCH(qint32, int32);
     QFETCH(quint32, uint32);
 
-    QCOMPARE(value.toText(), text);
-    QCOMPARE(value.toText().isNull(), text.isNull());
-    const double d = value.toDouble();
-    if (std::isnan(number))
-        QVERIFY2(std::isnan(d), qPrintable(QString::number(d)));
-    else
-        QCOMPARE(d, number);
-    QCOMPARE(value.toInt32(), int32);
-    QCOMPARE(value.toUint32(), uint32);
+    for (const Value &v : builtAndDecoded(value)) {
+        QCOMPARE(v.type(), value.type());
+        QCOMPARE(v.toText(), text);
+        QCOMPARE(v.toText().isNull(), text.isNull());
+        const double d = v.toDouble();
+        if (std::isnan(number))
+            QVERIFY2(std::isnan(d), qPrintable(QString::number(d)));
+        else
+            QCOMPARE(d, number);
+        QCOMPARE(v.toInt32(), int32);
+        QCOMPARE(v.toUint32(), uint32);
+    }
 }
 
 void TestAmfValue::listsFromArrays_data()
@@ -132,48 +144,64 @@ void TestAmfValue::listsFromArrays()
 {
     QFETCH(Value, value);
     QFETCH(Values, list);
-    QCOMPARE(value.toList(), list);
-    QCOMPARE(value.isList(), value.type() == Type::StrictArray || value.type() == Type::EcmaArray);
+    for (const Value &v : builtAndDecoded(value)) {
+        QCOMPARE(v.toList(), list);
+        QCOMPARE(v.isList(), v.type() == Type::StrictArray || v.type() == Type::EcmaArray);
+    }
 }
 
 void TestAmfValue::accessorsOnWrongKindsAreEmpty()
 {
-    const Value text("x");
-    QVERIFY(text.property("x").isUndefined());
-    QVERIFY(text.at(0).isUndefined());
-    QCOMPARE(text.size(), 0);
-    QVERIFY(text.properties().isEmpty());
-    QVERIFY(text.elements().isEmpty());
+    for (const Value &text : builtAndDecoded(Value("x"))) {
+        QVERIFY(text.property("x").isUndefined());
+        QVERIFY(text.at(0).isUndefined());
+        QCOMPARE(text.size(), 0);
+        QVERIFY(text.properties().isEmpty());
+        QVERIFY(text.elements().isEmpty());
+    }
 
-    const Value list(Values{Value(1)});
-    QVERIFY(list.at(-1).isUndefined());
-    QVERIFY(list.at(1).isUndefined());
-    QCOMPARE(list.at(0), Value(1));
+    for (const Value &list : builtAndDecoded(Value(Values{Value(1)}))) {
+        QVERIFY(list.at(-1).isUndefined());
+        QVERIFY(list.at(1).isUndefined());
+        QCOMPARE(list.at(0), Value(1));
+    }
 
-    const Value info = Value::object({{"code", Value("NetConnection.Connect.Rejected")},
-                                      {"application", Value::object({{"CODE", Value("4")}})}});
-    QCOMPARE(info.property("application").property("CODE").toText(), QStringLiteral("4"));
-    QVERIFY(info.hasProperty("code"));
-    QVERIFY(!info.hasProperty("Code"));
-    QVERIFY(info.property("missing").isUndefined());
+    const Value built = Value::object({{"code", Value("NetConnection.Connect.Rejected")},
+                                       {"application", Value::object({{"CODE", Value("4")}})}});
+    for (const Value &info : builtAndDecoded(built)) {
+        QCOMPARE(info.property("application").property("CODE").toText(), QStringLiteral("4"));
+        QVERIFY(info.hasProperty("code"));
+        QVERIFY(!info.hasProperty("Code"));
+        QVERIFY(!info.hasProperty("cod"));
+        QVERIFY(!info.hasProperty("codes"));
+        QVERIFY(info.property("missing").isUndefined());
+    }
 }
 
 void TestAmfValue::buildersCopyOnWrite()
 {
-    Value a = Value::object({{"k", Value(1)}});
-    const Value copy = a;
-    a.insert("k", Value(2));
-    a.insert("n", Value::null());
-    QCOMPARE(copy.property("k"), Value(1));
-    QCOMPARE(copy.size(), 1);
-    QCOMPARE(a.property("k"), Value(2));
-    QCOMPARE(a.properties().at(1).name, QStringLiteral("n"));
+    for (Value a : builtAndDecoded(Value::object({{"k", Value(1)}}))) {
+        const Value copy = a;
+        a.insert("k", Value(2));
+        a.insert("n", Value::null());
+        QCOMPARE(copy.property("k"), Value(1));
+        QCOMPARE(copy.size(), 1);
+        QCOMPARE(a.property("k"), Value(2));
+        QCOMPARE(a.properties().at(1).name, QStringLiteral("n"));
+    }
 
-    Value list = Value::strictArray();
-    const Value empty = list;
-    list.append(Value("x"));
-    QCOMPARE(list.size(), 1);
-    QCOMPARE(empty.size(), 0);
+    for (Value list : builtAndDecoded(Value::strictArray())) {
+        const Value empty = list;
+        list.append(Value("x"));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(empty.size(), 0);
+    }
+
+    // A typed object changed after decoding keeps its class name.
+    for (Value typed : builtAndDecoded(Value::typedObject("User", {{"U_ID", Value("7")}}))) {
+        typed.insert("LEVEL", Value(3));
+        QCOMPARE(typed, Value::typedObject("User", {{"U_ID", Value("7")}, {"LEVEL", Value(3)}}));
+    }
 
     Value number(3);
     number.insert("k", Value(1));
@@ -183,18 +211,20 @@ void TestAmfValue::buildersCopyOnWrite()
 
 void TestAmfValue::variants()
 {
-    const Value v = Value::object({{"n", Value(2.5)},
-                                   {"b", Value(true)},
-                                   {"s", Value("t")},
-                                   {"l", Value(Values{Value(1), Value::null()})},
-                                   {"d", Value::date(86400000.0)}});
-    const QVariantMap map = v.toVariant().toMap();
-    QCOMPARE(map.value("n").toDouble(), 2.5);
-    QCOMPARE(map.value("b").toBool(), true);
-    QCOMPARE(map.value("s").toString(), QStringLiteral("t"));
-    QCOMPARE(map.value("l").toList().size(), 2);
-    QVERIFY(!map.value("l").toList().at(1).isValid());
-    QCOMPARE(map.value("d").toDateTime(), QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::UTC));
+    const Value built = Value::object({{"n", Value(2.5)},
+                                       {"b", Value(true)},
+                                       {"s", Value("t")},
+                                       {"l", Value(Values{Value(1), Value::null()})},
+                                       {"d", Value::date(86400000.0)}});
+    for (const Value &v : builtAndDecoded(built)) {
+        const QVariantMap map = v.toVariant().toMap();
+        QCOMPARE(map.value("n").toDouble(), 2.5);
+        QCOMPARE(map.value("b").toBool(), true);
+        QCOMPARE(map.value("s").toString(), QStringLiteral("t"));
+        QCOMPARE(map.value("l").toList().size(), 2);
+        QVERIFY(!map.value("l").toList().at(1).isValid());
+        QCOMPARE(map.value("d").toDateTime(), QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::UTC));
+    }
     QVERIFY(!Value::date(kNaN).toVariant().toDateTime().isValid());
 
     const Value back = Value::fromVariant(QVariantMap{{"a", 1}, {"b", QStringList{"x"}}, {"c", QVariant()}});
