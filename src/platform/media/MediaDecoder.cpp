@@ -24,9 +24,18 @@ namespace zavri::media {
 namespace {
 
 // FLV video codec ids (lower four bits of a video tag's first byte).
-enum VideoCodec { SorensonH263 = 2, Vp6 = 4, Vp6Alpha = 5, Avc = 7 };
+constexpr int sorensonH263 = 2;
+constexpr int vp6 = 4;
+constexpr int vp6Alpha = 5;
+constexpr int avc = 7;
 // FLV sound formats (upper four bits of an audio tag's first byte).
-enum SoundCodec { Mp3 = 2, Nellymoser16k = 4, Nellymoser8k = 5, Nellymoser = 6, Aac = 10, Speex = 11, Mp38k = 14 };
+constexpr int mp3 = 2;
+constexpr int nellymoser16k = 4;
+constexpr int nellymoser8k = 5;
+constexpr int nellymoser = 6;
+constexpr int aac = 10;
+constexpr int speex = 11;
+constexpr int mp38k = 14;
 
 constexpr int keyFrame = 1;
 constexpr int commandFrame = 5;
@@ -170,8 +179,8 @@ bool MediaDecoder::dropOldestTag()
     for (auto it = m_tags.begin(); it != m_tags.end(); ++it) {
         const auto &p = it->payload;
         const bool header = p.size() >= 2 && quint8(p.at(1)) == 0
-            && ((it->type == rtmp::FlvTag::Video && it->codecId() == Avc)
-                || (it->type == rtmp::FlvTag::Audio && it->codecId() == Aac));
+            && ((it->type == rtmp::FlvTag::Video && it->codecId() == avc)
+                || (it->type == rtmp::FlvTag::Audio && it->codecId() == aac));
         if (header)
             continue;
         const bool video = it->type == rtmp::FlvTag::Video;
@@ -342,19 +351,19 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
     int header = 1;
     QByteArray extradata;
     switch (codecId) {
-    case SorensonH263:
+    case sorensonH263:
         avId = AV_CODEC_ID_FLV1;
         break;
-    case Vp6:
-    case Vp6Alpha:
-        avId = codecId == Vp6 ? AV_CODEC_ID_VP6F : AV_CODEC_ID_VP6A;
+    case vp6:
+    case vp6Alpha:
+        avId = codecId == vp6 ? AV_CODEC_ID_VP6F : AV_CODEC_ID_VP6A;
         if (size < 2)
             return end(MediaKind::Video, StreamFault::TruncatedTag, "short VP6 tag");
         // The second byte is the picture's crop adjustment.
         extradata = QByteArray(reinterpret_cast<const char *>(p + 1), 1);
         header = 2;
         break;
-    case Avc: {
+    case avc: {
         avId = AV_CODEC_ID_H264;
         if (size < 5)
             return end(MediaKind::Video, StreamFault::TruncatedTag, "short AVC tag");
@@ -363,19 +372,19 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
             if (!validAvcConfig(p + 5, size - 5))
                 return end(MediaKind::Video, StreamFault::MalformedHeader, "malformed AVC sequence header");
             const QByteArray config(reinterpret_cast<const char *>(p + 5), size - 5);
-            if (s.ctx && s.codecId == Avc && s.extradata == config)
+            if (s.ctx && s.codecId == avc && s.extradata == config)
                 return;
             s.ctx = openCodec(avId, config);
             if (!s.ctx)
                 return end(MediaKind::Video, StreamFault::MalformedHeader, "AVC decoder refused the sequence header");
-            s.codecId = Avc;
+            s.codecId = avc;
             s.extradata = config;
             s.waitingForKey = true;
             return;
         }
         if (packetType != 1)
             return; // end of sequence
-        if (!s.ctx || s.codecId != Avc)
+        if (!s.ctx || s.codecId != avc)
             return; // no sequence header yet
         header = 5;
         break;
@@ -384,7 +393,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
         return end(MediaKind::Video, StreamFault::UnknownCodec, "unknown video codec");
     }
 
-    if (!s.ctx || s.codecId != codecId || (codecId != Avc && s.extradata != extradata)) {
+    if (!s.ctx || s.codecId != codecId || (codecId != avc && s.extradata != extradata)) {
         s.ctx = openCodec(avId, extradata);
         if (!s.ctx)
             return end(MediaKind::Video, StreamFault::DecoderError, "video decoder did not open");
@@ -402,7 +411,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
         return end(MediaKind::Video, StreamFault::TruncatedTag, "video tag without a picture");
 
     qint64 composition = 0;
-    if (codecId == Avc) {
+    if (codecId == avc) {
         qint32 cts = (p[2] << 16) | (p[3] << 8) | p[4];
         if (cts & 0x800000)
             cts -= 0x1000000;
@@ -467,7 +476,9 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
                                 src->data[plane] + qsizetype(y) * src->linesize[plane], size_t(n));
             }
             frame.unmap();
-            const qint64 pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+            qint64 pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+            if (pts == AV_NOPTS_VALUE)
+                pts = tag.timestamp;
             frame.setStartTime(pts * 1000);
             deliverPicture({frame, pts});
         }
@@ -493,24 +504,24 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
     int header = 1;
     int openChannels = channels;
     switch (codecId) {
-    case Mp3:
-    case Mp38k:
+    case mp3:
+    case mp38k:
         avId = AV_CODEC_ID_MP3;
-        rate = codecId == Mp38k ? 8000 : rate;
+        rate = codecId == mp38k ? 8000 : rate;
         break;
-    case Nellymoser16k:
-    case Nellymoser8k:
-    case Nellymoser:
+    case nellymoser16k:
+    case nellymoser8k:
+    case nellymoser:
         avId = AV_CODEC_ID_NELLYMOSER;
-        rate = codecId == Nellymoser16k ? 16000 : codecId == Nellymoser8k ? 8000 : rate;
+        rate = codecId == nellymoser16k ? 16000 : codecId == nellymoser8k ? 8000 : rate;
         openChannels = 1;
         break;
-    case Speex:
+    case speex:
         avId = AV_CODEC_ID_SPEEX;
         rate = 16000;
         openChannels = 1;
         break;
-    case Aac: {
+    case aac: {
         avId = AV_CODEC_ID_AAC;
         if (size < 2)
             return end(MediaKind::Audio, StreamFault::TruncatedTag, "short AAC tag");
@@ -518,16 +529,16 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
             if (!validAacConfig(p + 2, size - 2))
                 return end(MediaKind::Audio, StreamFault::MalformedHeader, "malformed AAC sequence header");
             const QByteArray config(reinterpret_cast<const char *>(p + 2), size - 2);
-            if (s.ctx && s.codecId == Aac && s.extradata == config)
+            if (s.ctx && s.codecId == aac && s.extradata == config)
                 return;
             s.ctx = openCodec(avId, config);
             if (!s.ctx)
                 return end(MediaKind::Audio, StreamFault::MalformedHeader, "AAC decoder refused the sequence header");
-            s.codecId = Aac;
+            s.codecId = aac;
             s.extradata = config;
             return;
         }
-        if (!s.ctx || s.codecId != Aac)
+        if (!s.ctx || s.codecId != aac)
             return; // no sequence header yet
         header = 2;
         break;
@@ -536,7 +547,7 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
         return end(MediaKind::Audio, StreamFault::UnknownCodec, "unknown sound format");
     }
 
-    if (codecId != Aac && (!s.ctx || s.codecId != codecId || s.audioFlags != flags)) {
+    if (codecId != aac && (!s.ctx || s.codecId != codecId || s.audioFlags != flags)) {
         s.ctx = openCodec(avId, {}, rate, openChannels);
         if (!s.ctx)
             return end(MediaKind::Audio, StreamFault::DecoderError, "sound decoder did not open");
@@ -597,7 +608,9 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
                                       f->nb_samples);
             if (n > 0) {
                 samples.truncate(qsizetype(n) * out.bytesPerFrame());
-                const qint64 pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+                qint64 pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+                if (pts == AV_NOPTS_VALUE)
+                    pts = tag.timestamp;
                 deliverSound({samples, pts, qint64(n) * 1000 / out.sampleRate()});
             }
         }
