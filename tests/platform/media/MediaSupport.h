@@ -86,10 +86,11 @@ struct SoundRecord {
     int writes = 0;
     int resets = 0;
     qreal volume = -1;
+    qint64 heardMs = -1; // what the output reports as heard now
 };
 
 // An audio output without a device: records what it is given. Its clock is
-// -1 (nothing heard), so the player keeps time with its own clock.
+// the record's heardMs (-1: nothing heard, the player keeps time itself).
 class FakeAudioOutput final : public media::AudioOutput
 {
 public:
@@ -106,7 +107,7 @@ public:
         m_record->bytes += samples.size();
         ++m_record->writes;
     }
-    qint64 clockMs() const override { return -1; }
+    qint64 clockMs() const override { return m_record->heardMs; }
     void setVolume(qreal volume) override { m_record->volume = volume; }
     void reset() override { ++m_record->resets; }
 

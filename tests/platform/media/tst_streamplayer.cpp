@@ -89,6 +89,8 @@ private slots:
     void joinsMidStreamAtKeyFrame();
     void badMediaEndsThatKindOnly_data();
     void badMediaEndsThatKindOnly();
+    void picturesWaitForTheirTime_data();
+    void picturesWaitForTheirTime();
     void staysBoundedUnderBurst();
     void stopsStartsAndDiesWhileDecoding();
     void countsBytesPerKind();
@@ -295,6 +297,57 @@ void StreamPlayerTest::badMediaEndsThatKindOnly()
         QCOMPARE(rig.sound->bytes, sound);
         QVERIFY(rig.player.presentedPictures() > pictures);
     }
+}
+
+void StreamPlayerTest::picturesWaitForTheirTime_data()
+{
+    QTest::addColumn<bool>("soundIsClock");
+    QTest::newRow("wall clock from the first picture") << false;
+    QTest::newRow("sound being heard") << true;
+}
+
+void StreamPlayerTest::picturesWaitForTheirTime()
+{
+    QFETCH(bool, soundIsClock);
+    MEDIA_OR_SKIP(tags, sorenson, nelly16k, 3);
+    const auto firstPicture = std::find_if(tags.cbegin(), tags.cend(),
+                                           [](const auto &t) { return t.type == rtmp::FlvTag::Video; });
+    QVERIFY(firstPicture != tags.cend());
+    const qint64 start = firstPicture->timestamp;
+
+    Rig rig(StreamPlayer::Decoding::Synchronous, QueueLimits{256, 64, 1000});
+    const auto setTime = [&](qint64 ms) {
+        if (soundIsClock)
+            rig.sound->heardMs = ms;
+        else
+            rig.now = ms;
+    };
+    // The first second arrives while the clock stands at the first
+    // picture's time: that picture shows, the others wait.
+    setTime(start);
+    QList<rtmp::FlvTag> first;
+    std::copy_if(tags.cbegin(), tags.cend(), std::back_inserter(first),
+                 [](const auto &t) { return t.timestamp < 1000; });
+    int pictures = 0;
+    for (const auto &tag : first) {
+        pictures += tag.type == rtmp::FlvTag::Video ? 1 : 0;
+        rig.player.feed(tag);
+    }
+    QVERIFY(pictures >= 10);
+    QCOMPARE(rig.player.presentedPictures(), 1);
+    QCOMPARE(rig.sink.videoFrame().startTime(), start * 1000);
+    QCOMPARE(rig.player.waitingPictures(), pictures - 1);
+
+    // Half a second on: the newest due picture shows, the ones before it
+    // are dropped as late, the later ones still wait.
+    setTime(start + 500);
+    rig.player.present();
+    QCOMPARE(rig.player.presentedPictures(), 2);
+    const qint64 shown = rig.sink.videoFrame().startTime() / 1000;
+    QVERIFY(shown <= start + 500 && shown > start + 500 - 100);
+    QVERIFY(rig.player.latePictures() > 0);
+    QCOMPARE(rig.player.latePictures() + rig.player.waitingPictures() + 2, qint64(pictures));
+    QVERIFY(rig.player.waitingPictures() > 0);
 }
 
 void StreamPlayerTest::staysBoundedUnderBurst()
