@@ -4,6 +4,15 @@
 
 namespace zavri::rtmp {
 
+namespace {
+amf::DecodeResult decodeMessageValues(const QByteArray &payload)
+{
+    amf::DecodeLimits limits;
+    limits.maxExpandedValues = CommandValueLimit;
+    return amf::decodeAll(payload, limits);
+}
+} // namespace
+
 QByteArray encodeCommand(const Command &command)
 {
     QByteArray out;
@@ -17,7 +26,7 @@ QByteArray encodeCommand(const Command &command)
 
 std::optional<Command> decodeCommand(const QByteArray &payload)
 {
-    amf::DecodeResult r = amf::decodeAll(payload);
+    amf::DecodeResult r = decodeMessageValues(payload);
     if (!r.ok() || r.values.size() < 2 || !r.values.at(0).isString() || !r.values.at(1).isNumber())
         return std::nullopt;
     Command c;
@@ -40,7 +49,7 @@ QByteArray encodeData(const DataMessage &data)
 
 std::optional<DataMessage> decodeData(const QByteArray &payload)
 {
-    amf::DecodeResult r = amf::decodeAll(payload);
+    amf::DecodeResult r = decodeMessageValues(payload);
     if (!r.ok() || r.values.isEmpty() || !r.values.at(0).isString())
         return std::nullopt;
     DataMessage d;

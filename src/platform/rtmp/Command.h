@@ -23,12 +23,19 @@ struct DataMessage {
     amf::Values args;
 };
 
+// The most values one command or data message may hold, nested values and
+// resolved references included. This system's commands carry a few hundred
+// at most (a member list of a large room a few ten thousand); without a bound
+// one 4 MiB message of tiny values would cost far more memory than its size.
+inline constexpr qsizetype CommandValueLimit = 1 << 17;
+
 QByteArray encodeCommand(const Command &command);
 // Nothing when the payload is not a well-formed command (no name, no
-// transaction id, AMF0 garbage).
+// transaction id, AMF0 garbage, more than CommandValueLimit values).
 std::optional<Command> decodeCommand(const QByteArray &payload);
 
 QByteArray encodeData(const DataMessage &data);
+// Nothing when the payload is not a well-formed data message (as commands).
 std::optional<DataMessage> decodeData(const QByteArray &payload);
 
 RtmpMessage makeCommandMessage(const Command &command, quint32 streamId = 0);

@@ -203,8 +203,23 @@ void NetConnection::onTransportMessage(const RtmpMessage &message)
         qCDebug(lcRtmp) << "message for stream" << message.streamId << "that is not ours";
         return;
     }
-    if (media)
+    if (media) {
+        // Some servers send a played stream's media on stream 0; when exactly
+        // one stream plays, it can only be for that one.
+        NetStream *only = nullptr;
+        for (const QPointer<NetStream> &s : std::as_const(m_streams)) {
+            if (s && s->isPlaying()) {
+                if (only) {
+                    qCDebug(lcRtmp) << "media on stream 0 while several streams play: dropped";
+                    return;
+                }
+                only = s;
+            }
+        }
+        if (only)
+            only->onMessage(message);
         return;
+    }
     // An AMF3 command or data message starts with a format byte; its body
     // is still AMF0 as long as objectEncoding 0 was negotiated.
     const bool amf3 = message.type == MessageType::CommandAmf3 || message.type == MessageType::DataAmf3;

@@ -66,6 +66,8 @@ public:
     // Server stream id; 0 until "createStream" has been answered.
     quint32 streamId() const { return m_streamId; }
     bool isPublishing() const { return m_mode == Mode::Publish && m_publishSent && !m_closed; }
+    // True once play() was asked on a stream the server created, until closed.
+    bool isPlaying() const { return m_mode == Mode::Play && m_streamId != 0 && !m_closed; }
 
     // Publishing: sends one audio, video or script tag. False (nothing sent)
     // until the stream exists and publish() has gone out, and while more

@@ -72,6 +72,8 @@ private slots:
     void badInputAfterSuccess_data();
     void badInputAfterSuccess();
     void garbageBeforeSuccessFails();
+    void messagesAreBoundedInValues_data();
+    void messagesAreBoundedInValues();
     void answersPingAndBandwidth();
     void deletedFromItsOwnHandlers_data();
     void deletedFromItsOwnHandlers();
@@ -533,6 +535,61 @@ void NetConnectionTest::garbageBeforeSuccessFails()
     StatusLog log(nc);
     nc.connect(m_server->url(QStringLiteral("FCS_S/")));
     QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+}
+
+// A command or data message is refused beyond a bound on its values (each
+// value counts: name, transaction id, command object, arguments and every
+// nested value), so one message of tiny values cannot cost memory out of all
+// proportion to its size. Real commands stay far below it.
+void NetConnectionTest::messagesAreBoundedInValues_data()
+{
+    QTest::addColumn<bool>("data");      // data message instead of command
+    QTest::addColumn<bool>("nested");    // values as one object's properties
+    QTest::addColumn<qsizetype>("count"); // values beside the fixed ones
+    QTest::addColumn<bool>("accepted");
+    // A command's fixed values: name, transaction id, null object.
+    const qsizetype room = CommandValueLimit - 3;
+    QTest::newRow("a few hundred arguments") << false << false << qsizetype(300) << true;
+    QTest::newRow("arguments up to the bound") << false << false << room << true;
+    QTest::newRow("one argument past the bound") << false << false << room + 1 << false;
+    QTest::newRow("a million arguments") << false << false << qsizetype(1000000) << false;
+    // Nested: the object argument itself is one value more.
+    QTest::newRow("object properties up to the bound") << false << true << room - 1 << true;
+    QTest::newRow("object properties past the bound") << false << true << room << false;
+    // A data message's fixed value: its name.
+    QTest::newRow("data values up to the bound") << true << false << CommandValueLimit - 1 << true;
+    QTest::newRow("data values past the bound") << true << false << CommandValueLimit << false;
+}
+
+void NetConnectionTest::messagesAreBoundedInValues()
+{
+    QFETCH(bool, data);
+    QFETCH(bool, nested);
+    QFETCH(qsizetype, count);
+    QFETCH(bool, accepted);
+    amf::Values values;
+    if (nested) {
+        amf::Properties properties;
+        properties.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            properties.append(amf::Property{QString::number(i), amf::Value::null()});
+        values.append(amf::Value::object(std::move(properties)));
+    } else {
+        values.fill(amf::Value::null(), count);
+    }
+    if (data) {
+        const QByteArray payload = encodeData(DataMessage{QStringLiteral("onMetaData"), values});
+        const std::optional<DataMessage> d = decodeData(payload);
+        QCOMPARE(d.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(d->args.size(), values.size());
+    } else {
+        const QByteArray payload = encodeCommand(Command{QStringLiteral("read_array"), 0, amf::Value::null(), values});
+        const std::optional<Command> c = decodeCommand(payload);
+        QCOMPARE(c.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(c->args.size(), values.size());
+    }
 }
 
 void NetConnectionTest::answersPingAndBandwidth()

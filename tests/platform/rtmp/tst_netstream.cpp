@@ -57,6 +57,8 @@ private slots:
     void secondPublisherOfNameIsRefused();
     void publishingDropsWhenNetworkLags();
     void aggregateMessageIsSplit();
+    void mediaOnStreamZero_data();
+    void mediaOnStreamZero();
     void streamEndsWithConnection();
 
 private:
@@ -329,6 +331,62 @@ void NetStreamTest::aggregateMessageIsSplit()
     QCOMPARE(log.tags.at(0).payload, QByteArray("\x22vid", 4));
     QCOMPARE(log.tags.at(1).timestamp, 5010u);
     QCOMPARE(log.tags.at(1).type, quint8(FlvTag::Audio));
+    QVERIFY(nc.connected());
+}
+
+// Some servers send a played stream's media on message stream 0. It goes to
+// the one stream that plays; with none or several playing it cannot be
+// placed and is dropped.
+void NetStreamTest::mediaOnStreamZero_data()
+{
+    QTest::addColumn<int>("players");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("one stream plays") << 1 << true;
+    QTest::newRow("two streams play") << 2 << false;
+    QTest::newRow("no stream plays") << 0 << false;
+}
+
+void NetStreamTest::mediaOnStreamZero()
+{
+    QFETCH(int, players);
+    QFETCH(bool, delivered);
+    NetConnection nc;
+    connectNc(nc);
+    m_server->setStream(QStringLiteral("empty"), {});
+    NetStream first(&nc);
+    NetStream second(&nc);
+    StreamLog firstLog(first);
+    StreamLog secondLog(second);
+    if (players >= 1) {
+        first.play(QStringLiteral("empty"));
+        QTRY_COMPARE_WITH_TIMEOUT(firstLog.codes.size(), 2, 10000);
+    }
+    if (players >= 2) {
+        second.play(QStringLiteral("empty"));
+        QTRY_COMPARE_WITH_TIMEOUT(secondLog.codes.size(), 2, 10000);
+    }
+    RtmpMessage m;
+    m.type = MessageType::Video;
+    m.streamId = 0;
+    m.timestamp = 40;
+    m.payload = QByteArray("\x12pic", 4);
+    m_server->lastSession()->transport()->send(m);
+    // A marker on the played stream's own id shows the order: once it is in,
+    // the stream-0 message has been handled.
+    RtmpMessage marker = m;
+    marker.streamId = first.streamId() ? first.streamId() : 1;
+    marker.payload = QByteArray("\x22end", 4);
+    m_server->lastSession()->transport()->send(marker);
+    if (players == 0) {
+        QTest::qWait(200);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!firstLog.tags.isEmpty() && firstLog.tags.last().payload == marker.payload, 10000);
+    }
+    const bool firstGot = !firstLog.tags.isEmpty() && firstLog.tags.first().payload == m.payload;
+    QCOMPARE(firstGot, delivered);
+    if (delivered)
+        QCOMPARE(firstLog.tags.first().timestamp, 40u);
+    QVERIFY(secondLog.tags.isEmpty() || secondLog.tags.first().payload != m.payload);
     QVERIFY(nc.connected());
 }
 
