@@ -32,7 +32,7 @@ PublishSlot &slotAt(QList<PublishSlot> &list, qsizetype i)
 } // namespace
 
 SecondsClock::SecondsClock(UserModel *owner, RoomModel *room, QObject *root)
-    : _root(root)
+    : owner(root)
     , ownerUser(owner)
     , room(room)
 {

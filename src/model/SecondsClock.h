@@ -32,7 +32,7 @@ public:
     static void setClock(Clock clock);
     static QDateTime now();
 
-    QPointer<QObject> _root;
+    QPointer<QObject> owner; // the object this clock works for
     QPointer<UserModel> ownerUser;
     QPointer<RoomModel> room;
 };

@@ -22,7 +22,7 @@ class VideoPanelPort
 public:
     virtual ~VideoPanelPort();
 
-    QObject *_root = nullptr;          // the room view owning the panel
+    QObject *roomScreen = nullptr;     // the room view owning the panel
     VideoSubscription *subscription = nullptr;   // the panel's subscription
     QPointer<QObject> stream;           // the received stream, made and cleared by the subscription
     QString streamState = QStringLiteral("0");  // "1" while playing / connected, "0" idle

@@ -159,7 +159,7 @@ void RoomScreen::bindPanels()
             VideoPanels::setPanel(n, made);
             panel = made;
         }
-        panel->_root = this;
+        panel->roomScreen = this;
         if (auto *mine = dynamic_cast<VideoPanel *>(panel))
             mine->prepare(n);
     }
