@@ -25,7 +25,7 @@ Item {
         }
     }
 
-    // 3: TOP_MENU, the title bar
+    // 3: the title bar
     Item {
         id: topMenu
         objectName: "TOP_MENU"
@@ -78,7 +78,7 @@ Item {
         anchors.fill: parent
     }
 
-    // 2: LOADING_MASK, above everything while a request runs
+    // 2: the busy mask, above everything while a request runs
     Item {
         objectName: "LOADING_MASK"
         anchors.fill: parent

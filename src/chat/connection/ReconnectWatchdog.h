@@ -49,7 +49,7 @@ public:
     void setPorts(const QStringList &ports);
     QStringList ports() const { return m_ports; }
     QStringList schemes() const { return m_schemes; }
-    // Index into ports() / schemes() for the next attempt (PORT_NU, PORT_TP).
+    // Index into ports() / schemes() for the next attempt.
     quint32 portIndex() const { return m_portIndex; }
     quint32 schemeIndex() const { return m_schemeIndex; }
     QString port() const;

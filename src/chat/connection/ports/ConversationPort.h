@@ -17,7 +17,7 @@ public:
     virtual ~ConversationPort() = default;
     // The view's partner; may be null before the view was entered.
     virtual UserModel *partner() const = 0;
-    // The view's private transcript (its ZAVRI_MAIN2_CHAT_S); may be null.
+    // The view's private transcript; may be null.
     virtual PrivateTranscriptPort *transcript() const = 0;
     // The view's own web-API client (its _ZAVRI_MAIN2_HTTP); may be null.
     virtual PrivateWebApi *httpClient() const = 0;

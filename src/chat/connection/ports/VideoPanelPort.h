@@ -17,7 +17,7 @@ public:
     // in room roomId (the subscription's PLAY).
     virtual void playStream(const QString &roomId, const QString &member, const QString &streamName,
                             const QString &host) = 0;
-    // Stops the subscription (its STOP_PLAY; it acts only while it is
+    // Stops the subscription (it acts only while it is
     // connected).
     virtual void stopStream() = 0;
 };
