@@ -331,6 +331,30 @@ CodecContext openCodec(AVCodecID id, const QByteArray &extradata, int sampleRate
     return ctx;
 }
 
+// Hands one tag's coded body to the decoder as a packet. False with the
+// reason when it could not: no memory for the packet, or the decoder
+// refused it (a full decoder, EAGAIN, is not a refusal).
+bool sendBody(AVCodecContext *ctx, AVPacket *pkt, const quint8 *body, int size, qint64 dts, qint64 pts, bool key,
+              const char **why)
+{
+    if (av_new_packet(pkt, size) < 0) {
+        *why = "out of memory";
+        return false;
+    }
+    std::memcpy(pkt->data, body, size_t(size));
+    pkt->dts = dts;
+    pkt->pts = pts;
+    if (key)
+        pkt->flags |= AV_PKT_FLAG_KEY;
+    const int sent = avcodec_send_packet(ctx, pkt);
+    av_packet_unref(pkt);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        *why = nullptr;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
@@ -417,18 +441,10 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
             cts -= 0x1000000;
         composition = cts;
     }
-    AVPacket *pkt = m_codecs->packet.get();
-    if (av_new_packet(pkt, size - header) < 0)
-        return end(MediaKind::Video, StreamFault::DecoderError, "out of memory");
-    std::memcpy(pkt->data, p + header, size_t(size - header));
-    pkt->dts = tag.timestamp;
-    pkt->pts = qint64(tag.timestamp) + composition;
-    if (frameType == keyFrame)
-        pkt->flags |= AV_PKT_FLAG_KEY;
-    const int sent = avcodec_send_packet(s.ctx.get(), pkt);
-    av_packet_unref(pkt);
-    if (sent < 0 && sent != AVERROR(EAGAIN))
-        return end(MediaKind::Video, StreamFault::DecoderError, "video decoder refused a picture");
+    const char *why = nullptr;
+    if (!sendBody(s.ctx.get(), m_codecs->packet.get(), p + header, size - header, tag.timestamp,
+                  qint64(tag.timestamp) + composition, frameType == keyFrame, &why))
+        return end(MediaKind::Video, StreamFault::DecoderError, why ? why : "video decoder refused a picture");
 
     AVFrame *f = m_codecs->frame.get();
     while (!m_cancelled) {
@@ -557,15 +573,10 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
     if (size <= header)
         return end(MediaKind::Audio, StreamFault::TruncatedTag, "audio tag without sound");
 
-    AVPacket *pkt = m_codecs->packet.get();
-    if (av_new_packet(pkt, size - header) < 0)
-        return end(MediaKind::Audio, StreamFault::DecoderError, "out of memory");
-    std::memcpy(pkt->data, p + header, size_t(size - header));
-    pkt->pts = pkt->dts = tag.timestamp;
-    const int sent = avcodec_send_packet(s.ctx.get(), pkt);
-    av_packet_unref(pkt);
-    if (sent < 0 && sent != AVERROR(EAGAIN))
-        return end(MediaKind::Audio, StreamFault::DecoderError, "sound decoder refused a packet");
+    const char *why = nullptr;
+    if (!sendBody(s.ctx.get(), m_codecs->packet.get(), p + header, size - header, tag.timestamp, tag.timestamp,
+                  false, &why))
+        return end(MediaKind::Audio, StreamFault::DecoderError, why ? why : "sound decoder refused a packet");
 
     AVFrame *f = m_codecs->frame.get();
     const QAudioFormat &out = m_codecs->soundFormat;
