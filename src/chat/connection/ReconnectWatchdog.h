@@ -18,7 +18,7 @@ public:
     virtual bool watchdogConnected() const = 0;
     // Close the held connection, drop its listeners and forget it.
     virtual void watchdogClose() = 0;
-    // Start a new attempt (which calls attemptStarted()).
+    // Start a new attempt.
     virtual void watchdogReconnect() = 0;
 };
 
@@ -70,6 +70,9 @@ public:
     int intervalMs() const { return m_timer.interval(); }
     // Ticks seen without a connected connection since the last new attempt.
     int missedTicks() const { return m_missed; }
+    // An attempt was started outside the watchdog's own reconnect: it gets
+    // its full count of ticks before being given up.
+    void attemptStarted() { m_missed = 0; }
 
     // Forgets the target: later ticks do nothing. The timer is stopped too.
     void detach();

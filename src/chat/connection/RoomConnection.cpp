@@ -662,7 +662,9 @@ void RoomConnection::reset()
 {
     if (screen())
         screen()->showInitialPage();
-    for (int n = 1; n <= 4; ++n) {
+    // Every panel showing a member is stopped, the large one (0) included, so
+    // that no subscription of the room left keeps receiving.
+    for (int n = 0; n < VideoPanels::panelCount; ++n) {
         VideoPanelPort *panel = VideoPanels::panel(n);
         if (panel && !panel->shownMember.isEmpty())
             stopPanel(n);

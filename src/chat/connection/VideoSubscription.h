@@ -7,11 +7,17 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace zavri {
 
 namespace rtmp {
 class NetConnection;
 class NetStream;
+} // namespace rtmp
+
+namespace rtmp {
+struct NetStatusEvent;
 } // namespace rtmp
 
 class RoomVideoPanelPort;
@@ -69,6 +75,22 @@ public:
     ReconnectWatchdog &watchdog() { return m_watchdog; }
     // Delay of the re-ask after a failed connection (1500 ms).
     void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+    // A re-ask is waiting for its delay.
+    bool retryPending() const { return m_retryTimer.isActive(); }
+
+    // The subscription is wanted: from play() until stop().
+    bool isWanted() const { return m_wanted; }
+    // What the last play() asked for (emptied by stop()).
+    QString roomId() const { return m_roomId; }
+    QString member() const { return m_member; }
+    QString streamId() const { return m_streamId; }
+    QString host() const { return m_host; }
+    // The current connection and the stream made on it, or null.
+    rtmp::NetConnection *netConnection() const;
+    rtmp::NetStream *stream() const;
+    // Milliseconds clock given to every stream made from now on, for its
+    // byte-rate window (tests inject one; empty: the stream's own).
+    void setStreamClock(std::function<qint64()> clock) { m_streamClock = std::move(clock); }
 
     // WatchedConnection
     bool watchdogHeld() const override;
@@ -77,15 +99,54 @@ public:
     void watchdogReconnect() override;
 
 private:
+    VideoAreaPort *area() const;
+    // Opens a connection on the watchdog's next port, closing the held one.
+    void connectToServer();
+    void onConnectionStatus(const rtmp::NetStatusEvent &event);
+    // The connection failed or went down: the panel is idle, and unless the
+    // subscription was stopped the room server is asked again later.
+    void connectionLost();
+    void askAgain();
+    // Makes the panel's stream on the connection that just came up, decides
+    // what to receive, plays it unless it is the user's own and shows the
+    // panel.
+    void showStream();
+    void onStreamStatus(const rtmp::NetStatusEvent &event);
+    void setPanelStreamState(bool playing);
+    // Closes the stream made here; clearPanel also clears the panel's field.
+    void dropStream(bool clearPanel);
+    void dropConnection();
+    void sampleRates();
+    // The panel's stream, when it is a NetStream.
+    rtmp::NetStream *panelStream() const;
+    // Camera / microphone receive switches (receive flag, frames, buffer).
+    void applyCamera(bool on);
+    void applyMicrophone(bool on);
+
     RoomVideoPanelPort *m_panel;
     int m_number;
     State m_state = State::Idle;
+    bool m_wanted = false;
+    QString m_roomId;
+    QString m_member;
+    QString m_streamId;
+    QString m_host;
+    bool m_cameraOn = true;
+    bool m_microphoneOn = true;
+    quint32 m_cameraFps = 3;
+    double m_cameraBuffer = 0.5;
     int m_frameRate = 10;
     quint32 m_audioKbps = 0;
     quint32 m_videoKbps = 0;
     int m_audioFlowing = 0;
     int m_videoFlowing = 0;
+    int m_audioSilent = 0;
+    int m_videoSilent = 0;
     int m_retryDelayMs = 1500;
+    QPointer<rtmp::NetConnection> m_nc;
+    QPointer<rtmp::NetStream> m_stream;
+    std::function<qint64()> m_streamClock;
+    QTimer m_retryTimer;
     ReconnectWatchdog m_watchdog;
 };
 

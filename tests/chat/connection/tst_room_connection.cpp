@@ -386,7 +386,7 @@ private slots:
     }
 
     // Leaving the room: the link closes without the events of the closed
-    // link acting, the panels showing a member stop (not panel 0), and the
+    // link acting, the panels showing a member stop (panel 0 too), and the
     // next room logs on.
     void leaveRoom()
     {
@@ -407,9 +407,7 @@ private slots:
         QCOMPARE(w->fms()->memberListState, QStringLiteral("0"));
         QCOMPARE(w->fms()->logonState, RoomConnection::LogonState::None);
         QVERIFY(!w->recheck()->isActive());
-        QCOMPARE(w->panels[0]->stops, 0);
-        QCOMPARE(w->panels[0]->shownMember, QStringLiteral("m0"));
-        for (int n : {1, 2, 4}) {
+        for (int n : {0, 1, 2, 4}) {
             QCOMPARE(w->panels[n]->stops, 1);
             QCOMPARE(w->panels[n]->shownMember, QString(QStringLiteral("")));
         }
