@@ -353,6 +353,11 @@ void VideoSubscription::watchdogClose()
         m_panel->stream = nullptr;
     }
     dropConnection();
+    // A link that went down before its status arrived is not up any more.
+    if (m_state == State::Connected) {
+        m_state = State::Idle;
+        setPanelStreamState(false);
+    }
 }
 
 void VideoSubscription::watchdogReconnect()

@@ -17,8 +17,8 @@ public:
     // in room roomId (the subscription's PLAY).
     virtual void playStream(const QString &roomId, const QString &member, const QString &streamName,
                             const QString &host) = 0;
-    // Stops the subscription (it acts only while it is
-    // connected).
+    // Stops the subscription: its stream and its connection, also an
+    // attempt still connecting.
     virtual void stopStream() = 0;
 };
 
