@@ -78,7 +78,7 @@ QString pictureSource()
         if (font.isEmpty() || !ffmpegList(QStringLiteral("-filters")).contains(QLatin1String("drawtext")))
             return QStringLiteral("testsrc=") + size;
         return QStringLiteral("testsrc2=%1,drawtext=fontfile=%2:text='%{localtime\\:%X}  #%{n}'"
-                              ":x=24:y=24:fontsize=40:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=8")
+                              ":x=24:y=h-th-24:fontsize=40:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=8")
             .arg(size, font);
     }();
     return source;
