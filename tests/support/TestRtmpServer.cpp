@@ -412,8 +412,12 @@ TestRtmpServer::~TestRtmpServer()
 {
     m_tcp->close();
     for (const QPointer<TestRtmpSession> &s : std::as_const(m_sessions)) {
-        if (s)
+        if (s) {
             s->disconnect();
+            // The sessions go with this object's children, after its
+            // members: nothing may reach back into the server then.
+            s->m_closedEmitted = true;
+        }
     }
 }
 
