@@ -330,10 +330,13 @@ private slots:
             return std::count_if(player.tags.cbegin(), player.tags.cend(), [type](const FlvTag &t) { return t.type == type; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(count(FlvTag::Video) >= 20 && count(FlvTag::Audio) >= 20, 20000);
-        const auto firstVideo = std::find_if(player.tags.cbegin(), player.tags.cend(),
-                                             [](const FlvTag &t) { return t.type == FlvTag::Video; });
-        // A decoder can start from the first picture it gets.
-        QVERIFY(firstVideo->isKeyFrame());
+        // A decoder can start from the first picture it gets (after an AVC
+        // sequence header, when there is one).
+        const auto firstPicture = std::find_if(player.tags.cbegin(), player.tags.cend(), [](const FlvTag &t) {
+            return t.type == FlvTag::Video && !(t.codecId() == 7 && t.payload.size() > 1 && t.payload.at(1) == 0);
+        });
+        QVERIFY(firstPicture != player.tags.cend());
+        QVERIFY(firstPicture->isKeyFrame());
         QCOMPARE(player.tagsBeforeMetaData, 0);
 
         const qint64 pid = camera.processId();
