@@ -144,7 +144,12 @@ QString NginxRtmp::missing()
 
 QString NginxRtmp::appUrl() const
 {
-    return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(m_port);
+    return url(QStringLiteral("live"));
+}
+
+QString NginxRtmp::url(const QString &application) const
+{
+    return QStringLiteral("rtmp://127.0.0.1:%1/%2").arg(m_port).arg(application);
 }
 
 QString NginxRtmp::errorLog() const
@@ -184,6 +189,9 @@ bool NginxRtmp::startOnce()
         return false;
     }
     const QString dir = m_dir.path();
+    QString applications;
+    for (const QString &name : std::as_const(m_applications))
+        applications += QStringLiteral("    application %1 {\n      live on;\n      record off;\n    }\n").arg(name);
     const QString config = QStringLiteral(
         "load_module %1;\n"
         "daemon off;\n"
@@ -196,12 +204,9 @@ bool NginxRtmp::startOnce()
         "  server {\n"
         "    listen 127.0.0.1:%3;\n"
         "    chunk_size 4096;\n"
-        "    application live {\n"
-        "      live on;\n"
-        "      record off;\n"
-        "    }\n"
+        "%4"
         "  }\n"
-        "}\n").arg(QLatin1String(kRtmpModule), dir).arg(m_port);
+        "}\n").arg(QLatin1String(kRtmpModule), dir).arg(m_port).arg(applications);
     QFile file(m_dir.filePath(QStringLiteral("nginx.conf")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config.toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write the nginx config");
@@ -268,6 +273,15 @@ void FfmpegPublisher::start(const MediaProfile &profile, const QString &url, int
     args += profile.encodeArgs;
     args += {QStringLiteral("-f"), QStringLiteral("flv"), url};
     m_process->start(findTool(QStringLiteral("ffmpeg")), args);
+}
+
+void FfmpegPublisher::startWith(const QStringList &arguments)
+{
+    killProcess(m_process.get());
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(findTool(QStringLiteral("ffmpeg")),
+                     QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin")} + arguments);
 }
 
 bool FfmpegPublisher::isRunning() const

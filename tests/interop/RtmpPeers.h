@@ -32,7 +32,9 @@ QList<MediaProfile> availableProfiles();
 // nginx with the RTMP module on 127.0.0.1 and a port chosen at run time,
 // running in the foreground as the current user with its config, pid file,
 // logs and temporary files in a private directory. One application "live"
-// with live streaming on.
+// with live streaming on, and any added before start(). The module matches
+// the whole application path of a connect, so "CAM/1001" (application
+// "CAM", instance "1001") is an application of its own here.
 class NginxRtmp {
 public:
     NginxRtmp();
@@ -42,6 +44,8 @@ public:
 
     // Empty when nginx and its RTMP module are installed, else the reason.
     static QString missing();
+    // Another live application ("CAM/1001"); before start().
+    void addApplication(const QString &name) { m_applications.append(name); }
 
     // Starts nginx and waits until it accepts connections. On failure the
     // reason (with nginx's error log) is in error().
@@ -52,6 +56,8 @@ public:
     // "rtmp://127.0.0.1:<port>/live"
     QString appUrl() const;
     QString streamUrl(const QString &stream) const { return appUrl() + QLatin1Char('/') + stream; }
+    // "rtmp://127.0.0.1:<port>/" + application
+    QString url(const QString &application) const;
     QString error() const { return m_error; }
     QString errorLog() const;
 
@@ -59,6 +65,7 @@ private:
     bool startOnce();
 
     QTemporaryDir m_dir;
+    QStringList m_applications{QStringLiteral("live")};
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_error;
@@ -73,6 +80,8 @@ public:
 
     static QString missing();
     void start(const MediaProfile &profile, const QString &url, int seconds);
+    // Runs ffmpeg with these arguments (after -hide_banner -nostdin).
+    void startWith(const QStringList &arguments);
     bool isRunning() const;
     // Waits for ffmpeg to end; true when it exited with 0.
     bool waitFinished(int ms);

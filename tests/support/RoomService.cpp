@@ -65,6 +65,10 @@ void RoomService::attach(TestRtmpServer *server, TestRtmpServer::ConnectHandler 
     server->setConnectHandler([this, others](TestRtmpSession *session) {
         if (isRoomSession(session))
             return decideConnect(session);
+        if (session->app().startsWith(kVideoAppPrefix)) {
+            const bool known = m_data.room(session->app().mid(kVideoAppPrefix.size())) != nullptr;
+            return known ? TestRtmpServer::ConnectReply::accepted() : TestRtmpServer::ConnectReply::rejected(amf::Value());
+        }
         return others ? others(session) : TestRtmpServer::ConnectReply::accepted();
     });
     server->setCallHandler(QStringLiteral("UID_LOGON"), [this](TestRtmpSession *s, const amf::Values &a) {
@@ -75,6 +79,9 @@ void RoomService::attach(TestRtmpServer *server, TestRtmpServer::ConnectHandler 
     });
     server->setCallHandler(QStringLiteral("SAY1"), [this](TestRtmpSession *s, const amf::Values &a) {
         return say1(s, a);
+    });
+    server->setCallHandler(QStringLiteral("U_PLAY"), [this](TestRtmpSession *s, const amf::Values &a) {
+        return uPlay(s, a);
     });
     connect(server, &TestRtmpServer::sessionClosed, this, &RoomService::onSessionClosed);
 }
@@ -273,6 +280,10 @@ TestRtmpServer::CallReply RoomService::uidLogon(TestRtmpSession *session, const 
             lists << list(column);
         self->invoke(QStringLiteral("read_array"), lists);
         self->invoke(QStringLiteral("CHAT_STAT"), {amf::Value(QStringLiteral("999"))});
+        // Whoever is on camera now, so the newcomer's panels can play.
+        const QMap<int, VideoPublisher> onCamera = m_publishers.value(roomId);
+        for (auto it = onCamera.cbegin(); it != onCamera.cend(); ++it)
+            self->invoke(QStringLiteral("U_PLAY"), playArgs(it.key(), it.value()));
         if (!returning)
             broadcast(roomId, QStringLiteral("read"), memberRecord(self, QStringLiteral("1")), self);
         emit memberLoggedOn(self);
@@ -354,6 +365,58 @@ TestRtmpServer::CallReply RoomService::say1(TestRtmpSession *session, const amf:
         broadcast(roomId, QStringLiteral("SAY"), say);
     });
     return TestRtmpServer::CallReply::result(list(result));
+}
+
+amf::Values RoomService::playArgs(int panel, const VideoPublisher &p) const
+{
+    return {amf::Value(double(panel)),
+            amf::Value(p.name),
+            amf::Value(p.stream),
+            amf::Value(QStringLiteral("")),
+            amf::Value(p.camera),
+            amf::Value(p.microphone),
+            amf::Value(p.mode),
+            amf::Value(p.host.isEmpty() ? mediaHost() : p.host)};
+}
+
+void RoomService::setPublisher(const QString &roomId, int panel, const VideoPublisher &publisher)
+{
+    m_publishers[roomId].insert(panel, publisher);
+    broadcast(roomId, QStringLiteral("U_PLAY"), playArgs(panel, publisher));
+}
+
+void RoomService::clearPublisher(const QString &roomId, int panel)
+{
+    const auto room = m_publishers.find(roomId);
+    if (room == m_publishers.end() || !room->contains(panel))
+        return;
+    const VideoPublisher gone = room->take(panel);
+    if (room->isEmpty())
+        m_publishers.erase(room);
+    broadcast(roomId, QStringLiteral("U_PLAY_STOP"),
+              {amf::Value(double(panel)), amf::Value(gone.name), amf::Value(QStringLiteral("")),
+               amf::Value(QStringLiteral(""))});
+}
+
+std::optional<RoomService::VideoPublisher> RoomService::publisher(const QString &roomId, int panel) const
+{
+    const auto room = m_publishers.constFind(roomId);
+    if (room == m_publishers.constEnd() || !room->contains(panel))
+        return std::nullopt;
+    return room->value(panel);
+}
+
+TestRtmpServer::CallReply RoomService::uPlay(TestRtmpSession *session, const amf::Values &args)
+{
+    if (!isRoomSession(session))
+        return TestRtmpServer::CallReply::result(amf::Value::null());
+    const int panel = args.value(0).toInt32();
+    const std::optional<VideoPublisher> p = publisher(roomOf(session), panel);
+    if (!p)
+        return TestRtmpServer::CallReply::result(list({amf::Value(QStringLiteral("NO"))}));
+    amf::Values answer{amf::Value(QStringLiteral("OK"))};
+    answer << playArgs(panel, *p);
+    return TestRtmpServer::CallReply::result(list(answer));
 }
 
 void RoomService::onSessionClosed(TestRtmpSession *session)

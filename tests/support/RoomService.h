@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace zavri::test {
 
@@ -44,11 +46,32 @@ namespace zavri::test {
 // - "SAY1" (the nine values of a line) stores the line and answers "OK"
 //   with the stored record, then broadcasts it with `SAY` to every member,
 //   the sender included; a guest gets "ERR_LEVEL", an addressee who is not
-//   present "ERR_TONAME" with the addressee's name.
+//   present "ERR_TONAME" with the addressee's name;
+// - who publishes video on which panel (setPublisher): pushed as `U_PLAY`
+//   (panel, name, stream, "", camera, microphone, mode, media-server address)
+//   to the room's members and to each newcomer after its member list;
+//   `U_PLAY_STOP` (panel, name, "", "") when cleared; the server call
+//   "U_PLAY" (panel) answers ["OK", panel, name, stream, "", camera,
+//   microphone, mode, address] or ["NO"] for a panel nobody publishes on.
+//
+// Video, application "CAM/<room id>" on the same server: connects (the
+// stream name as the three arguments) to a known room are accepted, others
+// rejected; streams are played and published by name (TestRtmpServer).
 class RoomService : public QObject {
     Q_OBJECT
 public:
     static inline const QString kAppPrefix = QStringLiteral("FCS_CHAT3/");
+    static inline const QString kVideoAppPrefix = QStringLiteral("CAM/");
+
+    // Someone publishing video in a room, as the room announces it.
+    struct VideoPublisher {
+        QString name;   // member name shown on the panel
+        QString stream; // stream name on "CAM/<room id>"
+        QString camera = QStringLiteral("1");
+        QString microphone = QStringLiteral("1");
+        QString mode = QStringLiteral("0");
+        QString host;   // media-server address; empty: mediaHost()
+    };
 
     RoomService(ServiceData &data, TestWebService &web, QObject *parent = nullptr);
     ~RoomService() override;
@@ -61,6 +84,7 @@ public:
     // Starts an own media server on 127.0.0.1 (port 0: any) and serves on it.
     bool start(quint16 port = 0);
     TestRtmpServer *server() const { return m_server; }
+    ServiceData &data() const { return m_data; }
     // The host the room login names as the media server.
     QString mediaHost() const { return QStringLiteral("127.0.0.1"); }
 
@@ -79,6 +103,12 @@ public:
     void clearRejection(const QString &roomId);
     // Lines of the room login's history.
     int historyCount = 20;
+
+    // Announces (or replaces) the publisher on a panel of the room.
+    void setPublisher(const QString &roomId, int panel, const VideoPublisher &publisher);
+    // Announces that nobody publishes on the panel any more.
+    void clearPublisher(const QString &roomId, int panel);
+    std::optional<VideoPublisher> publisher(const QString &roomId, int panel) const;
 
     // Logged-on sessions of a room, oldest first.
     QList<TestRtmpSession *> members(const QString &roomId) const;
@@ -100,6 +130,8 @@ private:
     TestRtmpServer::CallReply uidLogon(TestRtmpSession *session, const amf::Values &args);
     TestRtmpServer::CallReply checkOnline(TestRtmpSession *session, const amf::Values &args);
     TestRtmpServer::CallReply say1(TestRtmpSession *session, const amf::Values &args);
+    TestRtmpServer::CallReply uPlay(TestRtmpSession *session, const amf::Values &args);
+    amf::Values playArgs(int panel, const VideoPublisher &publisher) const;
     void onSessionClosed(TestRtmpSession *session);
     static QString roomOf(const TestRtmpSession *session);
     static bool isRoomSession(const TestRtmpSession *session);
@@ -112,6 +144,7 @@ private:
     std::unique_ptr<TestRtmpServer> m_own;
     QHash<QString, amf::Value> m_rejections;
     QList<QPointer<TestRtmpSession>> m_loggedOn;
+    QHash<QString, QMap<int, VideoPublisher>> m_publishers; // room id -> panel -> publisher
 };
 
 } // namespace zavri::test

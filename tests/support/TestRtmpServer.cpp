@@ -45,6 +45,8 @@ TestRtmpSession::TestRtmpSession(TestRtmpServer *server, RtmpTransport *transpor
         if (m_closedEmitted)
             return;
         m_closedEmitted = true;
+        for (const quint32 id : m_publishing.keys())
+            unpublish(id, false);
         emit closed();
         emit m_server->sessionClosed(this);
     };
@@ -89,6 +91,8 @@ void TestRtmpSession::close()
     m_transport->close(true);
     if (!m_closedEmitted) {
         m_closedEmitted = true;
+        for (const quint32 id : m_publishing.keys())
+            unpublish(id, false);
         emit closed();
         emit m_server->sessionClosed(this);
     }
@@ -116,25 +120,28 @@ void TestRtmpSession::onMessage(const RtmpMessage &message)
         const QString name = m_publishing.value(message.streamId);
         if (name.isEmpty())
             return;
-        FlvTag tag;
-        tag.type = message.type;
-        tag.timestamp = message.timestamp;
-        tag.payload = message.payload;
-        m_server->m_published[name].append(tag);
-        emit m_server->tagPublished(name, tag);
-        // Relay to the players of that name.
-        for (const QPointer<TestRtmpSession> &s : std::as_const(m_server->m_sessions)) {
-            if (!s || !s->m_transport)
-                continue;
-            for (auto it = s->m_playing.cbegin(); it != s->m_playing.cend(); ++it) {
-                if (it.value() != name)
-                    continue;
-                RtmpMessage m = message;
-                m.streamId = it.key();
-                m.chunkStreamId = 0;
-                s->m_transport->send(m);
+        RtmpMessage out = message;
+        if (message.type == MessageType::DataAmf0) {
+            // "@setDataFrame" is the publisher's wrapper: players get the
+            // data message inside it.
+            std::optional<rtmp::DataMessage> data = rtmp::decodeData(message.payload);
+            if (data && data->name == QLatin1String("@setDataFrame") && !data->args.isEmpty()) {
+                rtmp::DataMessage inner;
+                inner.name = data->args.first().toText();
+                inner.args = data->args.mid(1);
+                out.payload = rtmp::encodeData(inner);
             }
         }
+        FlvTag received;
+        received.type = message.type;
+        received.timestamp = message.timestamp;
+        received.payload = message.payload;
+        m_server->keepPublished(name, received);
+        FlvTag relayed = received;
+        relayed.payload = out.payload;
+        m_server->cacheForJoiners(name, relayed);
+        emit m_server->tagPublished(name, received);
+        relay(name, out);
         return;
     }
     default:
@@ -183,7 +190,7 @@ void TestRtmpSession::onCommand(const Command &command, quint32 streamId)
     if (command.name == QLatin1String("deleteStream")) {
         const quint32 id = command.args.value(0).toUint32();
         m_playing.remove(id);
-        m_publishing.remove(id);
+        unpublish(id, false);
         return;
     }
     const TestRtmpServer::CallReply reply = m_server->answerCall(this, command.name, command.args);
@@ -275,6 +282,8 @@ void TestRtmpSession::handleStreamCommand(const Command &command, quint32 stream
         }
         m_publishing.insert(streamId, stream);
         m_server->m_published.insert(stream, {});
+        m_server->m_publishedBytes.insert(stream, 0);
+        m_server->m_joinCache.insert(stream, {});
         m_transport->send(rtmp::makeUserControl(rtmp::UserControlEvent::StreamBegin, streamId));
         sendStreamStatus(streamId, QStringLiteral("NetStream.Publish.Start"), QStringLiteral("status"), stream);
         for (const QPointer<TestRtmpSession> &s : std::as_const(m_server->m_sessions)) {
@@ -286,21 +295,9 @@ void TestRtmpSession::handleStreamCommand(const Command &command, quint32 stream
                                         QStringLiteral("status"), stream);
             }
         }
+        emit m_server->streamPublished(stream);
     } else if (name == QLatin1String("closeStream")) {
-        const QString published = m_publishing.take(streamId);
-        if (!published.isEmpty()) {
-            sendStreamStatus(streamId, QStringLiteral("NetStream.Unpublish.Success"), QStringLiteral("status"),
-                             published);
-            for (const QPointer<TestRtmpSession> &s : std::as_const(m_server->m_sessions)) {
-                if (!s || !s->m_transport)
-                    continue;
-                for (auto it = s->m_playing.cbegin(); it != s->m_playing.cend(); ++it) {
-                    if (it.value() == published)
-                        s->sendStreamStatus(it.key(), QStringLiteral("NetStream.Play.UnpublishNotify"),
-                                            QStringLiteral("status"), published);
-                }
-            }
-        }
+        unpublish(streamId, true);
         m_playing.remove(streamId);
     } else if (name == QLatin1String("pause")) {
         const bool pausing = command.args.value(0).isBoolean() ? command.args.value(0).boolean() : true;
@@ -327,6 +324,30 @@ void TestRtmpSession::playStream(quint32 streamId, const QString &name)
     m_transport->send(rtmp::makeUserControl(rtmp::UserControlEvent::StreamBegin, streamId));
     sendStreamStatus(streamId, QStringLiteral("NetStream.Play.Reset"), QStringLiteral("status"), name);
     sendStreamStatus(streamId, QStringLiteral("NetStream.Play.Start"), QStringLiteral("status"), name);
+    if (published) {
+        const TestRtmpServer::JoinCache &cache = m_server->m_joinCache[name];
+        if (!cache.metaData.payload.isEmpty()) {
+            RtmpMessage m = cache.metaData;
+            m.streamId = streamId;
+            m.chunkStreamId = 0;
+            m_transport->send(m);
+        }
+        QList<FlvTag> first;
+        if (!cache.videoHeader.payload.isEmpty())
+            first.append(cache.videoHeader);
+        if (!cache.audioHeader.payload.isEmpty())
+            first.append(cache.audioHeader);
+        first.append(cache.sinceKeyFrame);
+        for (const FlvTag &tag : std::as_const(first)) {
+            RtmpMessage m;
+            m.type = tag.type;
+            m.timestamp = tag.timestamp;
+            m.streamId = streamId;
+            m.payload = tag.payload;
+            m_transport->send(m);
+        }
+        return;
+    }
     if (it == m_server->m_streams.constEnd())
         return;
     amf::Value meta = amf::Value::ecmaArray();
@@ -343,6 +364,42 @@ void TestRtmpSession::playStream(quint32 streamId, const QString &name)
     }
 }
 
+void TestRtmpSession::relay(const QString &name, const RtmpMessage &message)
+{
+    for (const QPointer<TestRtmpSession> &s : std::as_const(m_server->m_sessions)) {
+        if (!s || !s->m_transport)
+            continue;
+        for (auto it = s->m_playing.cbegin(); it != s->m_playing.cend(); ++it) {
+            if (it.value() != name)
+                continue;
+            RtmpMessage m = message;
+            m.streamId = it.key();
+            m.chunkStreamId = 0;
+            s->m_transport->send(m);
+        }
+    }
+}
+
+void TestRtmpSession::unpublish(quint32 streamId, bool tellPublisher)
+{
+    const QString published = m_publishing.take(streamId);
+    if (published.isEmpty())
+        return;
+    m_server->m_joinCache.remove(published);
+    if (tellPublisher && m_transport)
+        sendStreamStatus(streamId, QStringLiteral("NetStream.Unpublish.Success"), QStringLiteral("status"), published);
+    for (const QPointer<TestRtmpSession> &s : std::as_const(m_server->m_sessions)) {
+        if (!s || !s->m_transport)
+            continue;
+        for (auto it = s->m_playing.cbegin(); it != s->m_playing.cend(); ++it) {
+            if (it.value() == published)
+                s->sendStreamStatus(it.key(), QStringLiteral("NetStream.Play.UnpublishNotify"),
+                                    QStringLiteral("status"), published);
+        }
+    }
+    emit m_server->streamUnpublished(published);
+}
+
 // ---- server ----------------------------------------------------------------
 
 TestRtmpServer::TestRtmpServer(QObject *parent) : QObject(parent), m_tcp(std::make_unique<QTcpServer>())
@@ -355,8 +412,12 @@ TestRtmpServer::~TestRtmpServer()
 {
     m_tcp->close();
     for (const QPointer<TestRtmpSession> &s : std::as_const(m_sessions)) {
-        if (s)
+        if (s) {
             s->disconnect();
+            // The sessions go with this object's children, after its
+            // members: nothing may reach back into the server then.
+            s->m_closedEmitted = true;
+        }
     }
 }
 
@@ -417,6 +478,66 @@ TestRtmpSession *TestRtmpServer::lastSession() const
             return *it;
     }
     return nullptr;
+}
+
+bool TestRtmpServer::isPublishing(const QString &name) const
+{
+    for (const QPointer<TestRtmpSession> &s : m_sessions) {
+        if (s && s->m_publishing.key(name) != 0)
+            return true;
+    }
+    return false;
+}
+
+void TestRtmpServer::keepPublished(const QString &name, const FlvTag &tag)
+{
+    QList<FlvTag> &tags = m_published[name];
+    qsizetype &bytes = m_publishedBytes[name];
+    tags.append(tag);
+    bytes += tag.payload.size();
+    qsizetype drop = 0;
+    while (bytes > publishedKeepBytes && drop < tags.size() - 1)
+        bytes -= tags.at(drop++).payload.size();
+    if (drop > 0)
+        tags.remove(0, drop);
+}
+
+void TestRtmpServer::cacheForJoiners(const QString &name, const FlvTag &tag)
+{
+    // Beyond this a late joiner waits for the next key frame instead.
+    constexpr qsizetype maxCachedBytes = 8 * 1024 * 1024;
+    JoinCache &cache = m_joinCache[name];
+    const bool header = tag.payload.size() >= 2 && quint8(tag.payload.at(1)) == 0;
+    if (tag.type == FlvTag::Script) {
+        const std::optional<rtmp::DataMessage> data = rtmp::decodeData(tag.payload);
+        if (data && data->name == QLatin1String("onMetaData")) {
+            cache.metaData = RtmpMessage();
+            cache.metaData.type = MessageType::DataAmf0;
+            cache.metaData.timestamp = tag.timestamp;
+            cache.metaData.payload = tag.payload;
+        }
+        return;
+    }
+    if (tag.type == FlvTag::Video && tag.codecId() == 7 && header) {
+        cache.videoHeader = tag;
+        return;
+    }
+    if (tag.type == FlvTag::Audio && tag.codecId() == 10 && header) {
+        cache.audioHeader = tag;
+        return;
+    }
+    if (tag.isKeyFrame()) {
+        cache.sinceKeyFrame.clear();
+        cache.sinceKeyFrameBytes = 0;
+    } else if (cache.sinceKeyFrame.isEmpty()) {
+        return; // no key frame yet: nothing a joiner could start from
+    }
+    cache.sinceKeyFrame.append(tag);
+    cache.sinceKeyFrameBytes += tag.payload.size();
+    if (cache.sinceKeyFrameBytes > maxCachedBytes) {
+        cache.sinceKeyFrame.clear();
+        cache.sinceKeyFrameBytes = 0;
+    }
 }
 
 void TestRtmpServer::setStream(const QString &name, const QList<FlvTag> &tags)

@@ -3,6 +3,7 @@
 #include "platform/amf/AmfValue.h"
 #include "platform/rtmp/FlvTag.h"
 #include "platform/rtmp/NetStatus.h"
+#include "platform/rtmp/RtmpMessage.h"
 #include "platform/rtmp/RtmpTransport.h"
 
 #include <QHash>
@@ -75,6 +76,8 @@ private:
     void sendStreamStatus(quint32 streamId, const QString &code, const QString &level,
                           const QString &details = QString());
     void playStream(quint32 streamId, const QString &name);
+    void relay(const QString &name, const rtmp::RtmpMessage &message);
+    void unpublish(quint32 streamId, bool tellPublisher);
 
     TestRtmpServer *m_server;
     QPointer<rtmp::RtmpTransport> m_transport;
@@ -176,14 +179,24 @@ public:
     // Streams players can play: on "play" the tags are sent in order after
     // "NetStream.Play.Reset", "NetStream.Play.Start" and "onMetaData". A name
     // without tags that nobody publishes gets "NetStream.Play.StreamNotFound";
-    // players of a name being published get the publisher's tags.
+    // players of a name being published get the publisher's tags. Like a
+    // real server, a player that joins a published stream first gets its
+    // metadata ("onMetaData", without the publisher's "@setDataFrame"), the
+    // AVC and AAC sequence headers and the tags since the latest key frame,
+    // then the live tags. When the publisher stops (closeStream,
+    // deleteStream, or its connection ends) players get
+    // "NetStream.Play.UnpublishNotify".
     void setStream(const QString &name, const QList<rtmp::FlvTag> &tags);
     // count audio and video tags with rising timestamps (audio Nellymoser
     // 0x62.., video Sorenson H.263 0x22..).
     static QList<rtmp::FlvTag> syntheticStream(int count = 10, quint32 stepMs = 40);
-    // Tags received from publishers, per stream name.
+    // Tags received from publishers, per stream name; the oldest go beyond
+    // publishedKeepBytes per name (a publisher may run for hours).
     QList<rtmp::FlvTag> published(const QString &name) const { return m_published.value(name); }
     QStringList publishedNames() const { return m_published.keys(); }
+    static constexpr qsizetype publishedKeepBytes = 16 * 1024 * 1024;
+    // Names being published now.
+    bool isPublishing(const QString &name) const;
 
     void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
 
@@ -194,6 +207,10 @@ signals:
     void sessionClosed(zavri::test::TestRtmpSession *session);
     void callReceived(const zavri::test::TestRtmpServer::Call &call);
     void tagPublished(const QString &name, const zavri::rtmp::FlvTag &tag);
+    // A publisher started ("NetStream.Publish.Start" went out) or stopped
+    // publishing name.
+    void streamPublished(const QString &name);
+    void streamUnpublished(const QString &name);
 
 private:
     friend class TestRtmpSession;
@@ -211,6 +228,18 @@ private:
     QList<QPointer<TestRtmpSession>> m_sessions;
     QHash<QString, QList<rtmp::FlvTag>> m_streams;
     QHash<QString, QList<rtmp::FlvTag>> m_published;
+    QHash<QString, qsizetype> m_publishedBytes;
+    // What a player joining a published stream gets before the live tags.
+    struct JoinCache {
+        rtmp::RtmpMessage metaData; // payload empty: none yet
+        rtmp::FlvTag videoHeader;   // payload empty: none yet
+        rtmp::FlvTag audioHeader;
+        QList<rtmp::FlvTag> sinceKeyFrame;
+        qsizetype sinceKeyFrameBytes = 0;
+    };
+    QHash<QString, JoinCache> m_joinCache;
+    void keepPublished(const QString &name, const rtmp::FlvTag &tag);
+    void cacheForJoiners(const QString &name, const rtmp::FlvTag &tag);
     int m_nextSessionId = 1;
     int m_handshakeTimeoutMs = 10000;
 };

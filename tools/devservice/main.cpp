@@ -1,13 +1,46 @@
 // The local test service as a program, so the app can be run by hand without
 // the real service. Prints the environment the app needs, one VAR=value a line.
+#include "support/DemoCamera.h"
 #include "support/DemoSeed.h"
 #include "support/DevService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int quitSignalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so that what the service started
+// (the demo camera's ffmpeg) is stopped on the way out.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -25,8 +58,11 @@ int main(int argc, char *argv[])
     QCommandLineOption pace(QStringLiteral("pace"),
                             QStringLiteral("Milliseconds between the wandering member's steps."),
                             QStringLiteral("ms"), QStringLiteral("6000"));
-    parser.addOptions({webPort, plain, quiet, pace});
+    QCommandLineOption noCamera(QStringLiteral("no-camera"),
+                                QStringLiteral("Demo data, but no live camera in room 1001."));
+    parser.addOptions({webPort, plain, quiet, pace, noCamera});
     parser.process(app);
+    quitOnSignals(app);
 
     zavri::test::DevService service;
     if (!service.start(parser.value(webPort).toUShort())) {
@@ -34,11 +70,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::unique_ptr<zavri::test::DemoCrowd> crowd;
+    std::unique_ptr<zavri::test::DemoCamera> camera;
     if (!parser.isSet(plain)) {
         zavri::test::DemoSeed::install(service);
         if (!parser.isSet(quiet)) {
             crowd = std::make_unique<zavri::test::DemoCrowd>(service.data(), service.media().port());
             crowd->startDemo(qMax(200, parser.value(pace).toInt()));
+        }
+        if (!parser.isSet(noCamera)) {
+            // The host of 午後咖啡 is on camera on the room's main panel.
+            camera = std::make_unique<zavri::test::DemoCamera>(*service.rooms(), service.media());
+            if (!camera->start(QStringLiteral("1001"), 1)) {
+                QTextStream(stderr) << "devservice: room 1001 runs without video: "
+                                    << zavri::test::DemoCamera::unavailable() << '\n';
+                camera.reset();
+            }
         }
     }
     QTextStream out(stdout);
@@ -47,6 +93,7 @@ int main(int argc, char *argv[])
         out << it.key() << '=' << it.value() << '\n';
     out << "READY" << Qt::endl;
     const int code = app.exec();
+    camera.reset();
     crowd.reset();
     return code;
 }

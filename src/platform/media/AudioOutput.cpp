@@ -39,8 +39,10 @@ void DeviceAudioOutput::open()
 {
     m_sink = new QAudioSink(m_device, m_format);
     m_sink->setVolume(m_volume);
-    // About a quarter second of sound buffered in the device.
-    m_sink->setBufferSize(m_format.bytesForDuration(250000));
+    // A tenth of a second of sound buffered in the device: the picture
+    // follows the sound being heard, so this buffer is the delay a live
+    // picture gets here; writes come every few milliseconds.
+    m_sink->setBufferSize(m_format.bytesForDuration(100000));
     m_io = m_sink->start();
     if (!m_io) {
         qCDebug(lcMedia) << "audio output did not start; sound is dropped";
