@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 // The QML modules the app imports, linked as static plugins.
@@ -33,11 +35,13 @@ namespace {
 constexpr int kStartUpFallbackMs = 1000;
 
 // --screenshot FILE: after --delay ms (optionally after asking for --page),
-// saves the window to FILE and quits. Used by tools/screenshot.
-void scheduleScreenshot(QQuickWindow *window, zavri::AppRoot *root, const QString &file, int delayMs,
-                        const QString &page)
+// saves the window to FILE and quits. Used by tools/screenshot. startUp makes
+// sure the root view is there before a page is asked for.
+void scheduleScreenshot(QQuickWindow *window, const std::function<zavri::AppRoot *()> &startUp, const QString &file,
+                        int delayMs, const QString &page)
 {
-    QTimer::singleShot(delayMs, window, [window, root, file, page] {
+    QTimer::singleShot(delayMs, window, [window, startUp, file, page] {
+        zavri::AppRoot *root = startUp();
         const std::optional<zavri::Page> wanted = zavri::pageFromName(page);
         if (wanted && root)
             root->showPage(*wanted, QString());
@@ -105,7 +109,8 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     stampFirstFrame(window);
-    auto *root = window->findChild<zavri::AppRoot *>();
+    // The root view, made by start-up (below).
+    QObject *rootView = window->findChild<QObject *>(QStringLiteral("rootView"));
     auto *splash = window->findChild<zavri::SplashScreen *>();
 
     // The application object's start-up, then the root view's.
@@ -122,26 +127,37 @@ int main(int argc, char *argv[])
     QObject::connect(window, &QWindow::widthChanged, &app, [](int w) { zavri::AppState::setAppWidth(w); });
     QObject::connect(window, &QWindow::heightChanged, &app, [](int h) { zavri::AppState::setAppHeight(h); });
 
-    // The rest of start-up (the connections, the version check and the
-    // reachability monitor) waits for the first frame, so it is never held
-    // back by them; should no frame come (a window not exposed), a timer
-    // starts it all the same.
+    // The rest of start-up waits for the first frame (the splash, which
+    // covers the window until the application is ready), so it is never held
+    // back by it: the root view with its screens is made, then the
+    // connections, the version check and the reachability monitor start.
+    // Should no frame come (a window not exposed), a timer starts it all the
+    // same. Returns the root view (nullptr when it could not be made).
+    auto root = std::make_shared<QPointer<zavri::AppRoot>>();
     auto started = std::make_shared<bool>(false);
-    const auto startUp = [root, splash, started] {
+    const std::function<zavri::AppRoot *()> startUp = [rootView, splash, started, root]() -> zavri::AppRoot * {
         if (*started)
-            return;
+            return *root;
         *started = true;
-        if (root)
-            root->init();
+        if (rootView) {
+            rootView->setProperty("active", true);
+            *root = qobject_cast<zavri::AppRoot *>(rootView->property("item").value<QObject *>());
+        }
+        if (!*root) {
+            QCoreApplication::exit(1);
+            return nullptr;
+        }
+        (*root)->init();
         if (splash)
             splash->ready();
+        return *root;
     };
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, startUp,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     QTimer::singleShot(kStartUpFallbackMs, &app, startUp);
 
     if (parser.isSet(screenshot))
-        scheduleScreenshot(window, root, parser.value(screenshot), parser.value(delay).toInt(), parser.value(page));
+        scheduleScreenshot(window, startUp, parser.value(screenshot), parser.value(delay).toInt(), parser.value(page));
     const int code = app.exec();
     // The screens go before the registries they are bound to.
     engine.reset();

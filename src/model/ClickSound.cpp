@@ -3,59 +3,31 @@
 #include "platform/core/Logging.h"
 
 #include <QCoreApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
-#include <array>
+#include <QDir>
+#include <QLibrary>
+#include <QStringList>
 
 namespace zavri {
 
 namespace {
 
-// Plays the built-in click on a small ring of sound effects, so that a new
-// click does not cut off one still sounding. Silent where the machine has no
-// audio output.
-class SoundEffectPlayer : public ClickPlayer
+// The default player: the first click loads the sound module and takes its
+// player; where the module cannot be loaded, clicks are silent.
+class ModulePlayer : public ClickPlayer
 {
 public:
     int play(double volume, double pan) override
     {
-        Q_UNUSED(pan) // a centred click; the effect has no panning
-        if (!m_checked) {
-            m_checked = true;
-            m_available = QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty();
-            if (!m_available)
-                qCDebug(lcModel) << "no audio output; clicks are silent";
+        if (!m_loaded) {
+            m_loaded = true;
+            m_player.reset(ClickSound::loadModulePlayer());
         }
-        if (!m_available)
-            return 0;
-        QPointer<QSoundEffect> &effect = m_ring[m_next];
-        m_next = (m_next + 1) % m_ring.size();
-        if (!effect) {
-            // Owned by the application object so it never outlives it.
-            effect = new QSoundEffect(QCoreApplication::instance());
-            effect->setSource(QUrl(QStringLiteral("qrc:/zavri/model/sound/click.wav")));
-        }
-        effect->setVolume(float(volume));
-        effect->setLoopCount(1);
-        effect->play();
-        return ++m_channel;
-    }
-
-    ~SoundEffectPlayer() override
-    {
-        for (QPointer<QSoundEffect> &e : m_ring)
-            delete e.data();
+        return m_player ? m_player->play(volume, pan) : 0;
     }
 
 private:
-    std::array<QPointer<QSoundEffect>, 4> m_ring;
-    size_t m_next = 0;
-    int m_channel = 0;
-    bool m_checked = false;
-    bool m_available = false;
+    std::unique_ptr<ClickPlayer> m_player;
+    bool m_loaded = false;
 };
 
 struct SoundState
@@ -72,11 +44,35 @@ SoundState &state()
 
 } // namespace
 
+ClickPlayer *ClickSound::loadModulePlayer()
+{
+    // Beside the program, else in the folder the build puts it in (tests run
+    // from their own folder).
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+#ifdef ZAVRI_MODULE_DIR
+    folders << QStringLiteral(ZAVRI_MODULE_DIR);
+#endif
+    for (const QString &folder : std::as_const(folders)) {
+        // Never unloaded: the player it makes lives to the end of the process.
+        QLibrary module(QDir(folder).filePath(QLatin1String(kModuleName)));
+        if (!module.load())
+            continue;
+        using Factory = ClickPlayer *(*)();
+        if (auto factory = reinterpret_cast<Factory>(module.resolve(kPlayerFactory)))
+            return factory();
+        qCDebug(lcModel) << "sound module without a player:" << module.fileName();
+    }
+    qCDebug(lcModel) << "no sound module; clicks are silent";
+    return nullptr;
+}
+
 void ClickSound::playClick()
 {
     SoundState &st = state();
     if (!st.player)
-        st.player = std::make_unique<SoundEffectPlayer>();
+        st.player = std::make_unique<ModulePlayer>();
     st.channel = st.player->play(ClickVolume, ClickPan);
 }
 

@@ -4,6 +4,10 @@
 // a room. Clicks go through a ClickPlayer so tests and machines without an
 // audio device run silently; a click still sounding is not stopped by the
 // next one. State is class-level and made afresh by AppState::create().
+//
+// The default player sounds through Qt Multimedia from a module of its own
+// (zavri_clicksound), loaded on the first click: start-up does not load the
+// sound libraries.
 
 #include <memory>
 
@@ -33,6 +37,15 @@ public:
     // elsewhere.
     static void setPlayer(std::unique_ptr<ClickPlayer> player);
     static void reset();
+
+    // The sound module's file name (without "lib" and ".so") and its entry
+    // point, extern "C" ClickPlayer *zavriCreateClickPlayer().
+    static constexpr const char *kModuleName = "zavri_clicksound";
+    static constexpr const char *kPlayerFactory = "zavriCreateClickPlayer";
+    // Loads the sound module (beside the program, else where the build puts
+    // it) and makes its player; nullptr where there is none. The caller owns
+    // the player; the module stays loaded.
+    static ClickPlayer *loadModulePlayer();
 };
 
 } // namespace zavri

@@ -480,6 +480,15 @@ private slots:
         QVERIFY(ClickSound::lastChannel() >= 0);
     }
 
+    void soundModuleMakesAPlayer()
+    {
+        // The default player's sound comes from a module loaded on the first
+        // click; the build puts it where the loader finds it.
+        std::unique_ptr<ClickPlayer> player(ClickSound::loadModulePlayer());
+        QVERIFY(player);
+        QVERIFY(player->play(ClickSound::ClickVolume, ClickSound::ClickPan) >= 0);
+    }
+
     void clicksOverlapAtFixedVolume()
     {
         QList<QPair<double, double>> calls;

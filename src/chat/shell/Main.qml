@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Zavri.Comps
 import Zavri.Shell
 
@@ -11,8 +10,16 @@ Window {
     title: "ZAVRI"
     color: AppStyle.backgroundColor
 
-    AppRootView {
+    // The root view with every screen. Start-up makes it once the first
+    // frame is out (the splash covers the window until the application is
+    // ready), so that frame waits for nothing the splash does not need. It
+    // is named by address, not by type, so that loading this file does not
+    // load the screens' files too.
+    Loader {
+        objectName: "rootView"
         anchors.fill: parent
+        active: false
+        source: "AppRootView.qml"
     }
     SplashScreenView {
         anchors.fill: parent
