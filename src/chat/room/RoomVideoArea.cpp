@@ -251,6 +251,7 @@ void RoomVideoArea::stopAll()
 
 void RoomVideoArea::pauseThumbnails()
 {
+    m_paused = true;
     for (int i = 0; i < VideoPanels::panelCount; ++i)
         if (VideoPanel *p = panel(i); p && p->displayMode == Thumbnail && p->subscription)
             p->subscription->pause();
@@ -258,6 +259,7 @@ void RoomVideoArea::pauseThumbnails()
 
 void RoomVideoArea::resumeThumbnails()
 {
+    m_paused = false;
     for (int i = 0; i < VideoPanels::panelCount; ++i)
         if (VideoPanel *p = panel(i); p && p->displayMode == Thumbnail && p->subscription)
             p->subscription->resume();

@@ -106,6 +106,8 @@ public:
 
     void pauseThumbnails();
     void resumeThumbnails();
+    // True from a pause of the thumbnails to their next resume.
+    bool thumbnailsPaused() const { return m_paused; }
 
     // Panel n when it is one of the room screen's panels, else null.
     static VideoPanel *panel(int n);
@@ -143,6 +145,7 @@ private:
     int m_rowTop = 0;
     bool m_videoVisible = true;
     int m_videoHolderHeight = CollapsedHeight;
+    bool m_paused = false;
 };
 
 } // namespace zavri
