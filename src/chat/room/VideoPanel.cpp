@@ -66,6 +66,14 @@ void VideoPanel::buildLook(QQmlEngine *engine)
     look->setParent(this);
     look->setParentItem(this);
     m_look = look;
+    // The look changes its picture (and so its sink) once it knows how its
+    // window draws.
+    connect(look, SIGNAL(videoSinkChanged()), this, SLOT(followLookSink()));
+    followLookSink();
+}
+
+void VideoPanel::followLookSink()
+{
     m_player->setVideoSink(videoSink());
 }
 

@@ -80,6 +80,9 @@ public:
                     const QString &host) override;
     void stopStream() override;
 
+private slots:
+    void followLookSink();
+
 signals:
     void panelNumberChanged();
     void sizeChanged();

@@ -8,7 +8,9 @@ import Zavri.Room
 Item {
     id: look
     required property VideoPanel panel
-    readonly property QtObject videoSink: picture.videoSink
+    // True where the window's scene is drawn by the software renderer.
+    readonly property bool paintedPicture: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property QtObject videoSink: picture.item ? picture.item.videoSink : null
 
     width: panel.panelWidth
     height: panel.panelHeight
@@ -21,16 +23,28 @@ Item {
         border.width: 1
     }
 
-    VideoOutput {
+    // The picture inside the frame. A scene drawn by the software renderer
+    // cannot show a VideoOutput; there the picture is painted.
+    Loader {
         id: picture
         objectName: "VIDEO1"
         x: 1
         y: 1
         width: look.panel.panelWidth - 2
         height: look.panel.panelHeight - 2
-        // Cameras send 4:3, the panel's own shape; another shape fills the
-        // panel and loses its edges rather than being stretched.
-        fillMode: VideoOutput.PreserveAspectCrop
+        sourceComponent: look.paintedPicture ? paintedComponent : outputComponent
+    }
+    Component {
+        id: outputComponent
+        VideoOutput {
+            // Cameras send 4:3, the panel's own shape; another shape fills
+            // the panel and loses its edges rather than being stretched.
+            fillMode: VideoOutput.PreserveAspectCrop
+        }
+    }
+    Component {
+        id: paintedComponent
+        VideoPicture {}
     }
 
     Item {

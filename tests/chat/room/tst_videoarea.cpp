@@ -504,6 +504,9 @@ private slots:
         QVERIFY(!tags.isEmpty());
 
         makeScreen();
+        // The look picks its picture once the window's scene is up.
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->isSceneGraphInitialized());
         VideoPanel *p = panel(1);
         QVideoSink *sink = p->videoSink();
         QVERIFY(sink);
