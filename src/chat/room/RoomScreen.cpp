@@ -79,6 +79,10 @@ RoomScreen::~RoomScreen()
     // The connection calls back into the view while it closes.
     delete m_session;
     m_session = nullptr;
+    // Panels that outlive this view (or go with it) no longer reach it.
+    for (int n = 0; n < VideoPanels::panelCount; ++n)
+        if (VideoPanelPort *panel = VideoPanels::panel(n); panel && panel->roomScreen == this)
+            panel->roomScreen = nullptr;
 }
 
 RoomRootPort *RoomScreen::rootView() const

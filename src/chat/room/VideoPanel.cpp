@@ -21,6 +21,10 @@ VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent), m_player(new me
 
 VideoPanel::~VideoPanel()
 {
+    // The subscription goes while the panel it reports to is whole.
+    roomScreen = nullptr;
+    delete subscription;
+    subscription = nullptr;
     QObject::disconnect(m_feed);
     m_player->stop();
 }

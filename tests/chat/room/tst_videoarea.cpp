@@ -521,14 +521,23 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!p->pictureAttached());
 
+        // The window shows the picture where the grey frame was.
+        const QColor grey(0x77, 0x77, 0x77);
+        const auto pictureShown = [this, grey] {
+            const QImage shot = window->grabWindow();
+            return shot.pixelColor(40, 100) != grey || shot.pixelColor(160, 120) != grey
+                || shot.pixelColor(280, 200) != grey;
+        };
         v->showVideoPanel(1);
         QTRY_VERIFY(p->pictureAttached());
+        QVERIFY(!pictureShown());
         for (const rtmp::FlvTag &tag : tags) {
             now = tag.timestamp;
             emit stream.tagReceived(tag);
         }
         QVERIFY(p->player()->presentedPictures() > 0);
         QCOMPARE(sink->videoFrame().size(), QSize(320, 240));
+        QTRY_VERIFY(pictureShown());
 
         // Shown again on the same stream (a stream played again), the
         // picture goes on.
