@@ -12,6 +12,8 @@
 #include "chat/room/RoomRootPort.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/room/RoomVideoArea.h"
+#include "chat/room/VideoPanel.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
@@ -33,7 +35,11 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPainter>
 #include <QTextStream>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
 
 #include <functional>
 #include <memory>
@@ -122,6 +128,41 @@ void line(RoomScreen *v, int id, const QString &uid, const QString &name, const 
                          QString(), toName, toName.isEmpty() ? QString() : QStringLiteral("0"), QString(),
                          QStringLiteral("0"), say, mood, QString(), QString(), QStringLiteral("#000000"),
                          QStringLiteral("15")}));
+}
+
+// A camera picture stand-in: colour bars with a label, 4:3.
+QImage testPattern(const QString &label, int hue)
+{
+    QImage image(320, 240, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    const int bars = 7;
+    for (int i = 0; i < bars; ++i)
+        painter.fillRect(i * image.width() / bars, 0, image.width() / bars + 1, image.height(),
+                         QColor::fromHsv((hue + i * 360 / bars) % 360, 160, 220));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, label);
+    return image;
+}
+
+// Shows image in panel n's picture, as a decoded frame would.
+void showFrame(int n, const QImage &image)
+{
+    VideoPanel *panel = RoomVideoArea::panel(n);
+    QVideoSink *sink = panel ? panel->videoSink() : nullptr;
+    if (!sink)
+        return;
+    QVideoFrame frame(QVideoFrameFormat(image.size(), QVideoFrameFormat::pixelFormatFromImageFormat(image.format())));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return;
+    for (int y = 0; y < image.height(); ++y)
+        memcpy(frame.bits(0) + y * frame.bytesPerLine(0), image.constScanLine(y),
+               size_t(qMin<qsizetype>(frame.bytesPerLine(0), image.bytesPerLine())));
+    frame.unmap();
+    sink->setVideoFrame(frame);
 }
 
 } // namespace
@@ -228,6 +269,21 @@ int main(int argc, char *argv[])
     line(v, 4, QStringLiteral("10004"), QStringLiteral("Kevin"), QStringLiteral("1"), QStringLiteral("傳微笑的表情"),
          QString(), QStringLiteral("1"));
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));
+
+    // Two cameras: a large video and a thumbnail, with names in their bars.
+    // The pictures are painted straight into the panels' sinks.
+    for (const auto &[n, name] : {std::pair{2, "咖啡版主"}, std::pair{0, "阿明"}}) {
+        if (VideoPanel *panel = RoomVideoArea::panel(n))
+            panel->shownMember = QString::fromUtf8(name);
+        v->showVideoPanel(n);
+    }
+    settle(100);
+    showFrame(2, testPattern(QStringLiteral("CAM 2"), 0));
+    showFrame(0, testPattern(QStringLiteral("CAM 0"), 200));
+    v->videoArea()->setIdleCount(RoomVideoArea::IdleReset);
+    failures += !grab(window, out + QStringLiteral("/room_video.png"));
+    v->stopVideoPanel(0);
+    v->stopVideoPanel(2);
 
     v->addressTo(v->memberList()->at(0));
     v->toggleEmoticonPicker();

@@ -14,6 +14,8 @@
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 
+#include <QQmlEngine>
+
 namespace zavri {
 
 namespace {
@@ -62,8 +64,11 @@ RoomScreen::RoomScreen(QQuickItem *parent)
     , m_tabs(new RoomTabs(this))
     , m_memberLists(new RoomMemberLists(this))
     , m_sizes(new RoomSizes(this))
+    , m_videoArea(new RoomVideoArea(m_sizes, this))
 {
     m_screenTimer->setInterval(300);
+    connect(m_videoArea, &RoomVideoArea::relayoutWanted, this, &RoomScreen::relayout);
+    connect(m_videoArea, &RoomVideoArea::controlsRestored, this, &RoomScreen::restoreAfterVideoTap);
     connect(m_room, &RoomModel::titleChanged, this, &RoomScreen::roomChanged);
     connect(AppState::getModel(), &AppState::appWidthChanged, this, &RoomScreen::appWidthChanged);
     connect(m_transcript, &transcript::TranscriptBase::memberTapped, this, &RoomScreen::memberTapped);
@@ -74,6 +79,10 @@ RoomScreen::~RoomScreen()
     // The connection calls back into the view while it closes.
     delete m_session;
     m_session = nullptr;
+    // Panels that outlive this view (or go with it) no longer reach it.
+    for (int n = 0; n < VideoPanels::panelCount; ++n)
+        if (VideoPanelPort *panel = VideoPanels::panel(n); panel && panel->roomScreen == this)
+            panel->roomScreen = nullptr;
 }
 
 RoomRootPort *RoomScreen::rootView() const
@@ -139,8 +148,8 @@ void RoomScreen::initialize()
     if (!m_session)
         m_session = new RoomSession(AppState::user(), this, m_transcript, this);
     bindPanels();
-    // The screen timer's ticks belong to the video area, which is not built
-    // yet; nothing listens to them. The conversation tab's badge follows every change of the unread counts.
+    connect(m_screenTimer, &QTimer::timeout, m_videoArea, &RoomVideoArea::tick, Qt::UniqueConnection);
+    // The conversation tab's badge follows every change of the unread counts.
     connect(AppState::getModel(), &AppState::announced, this, &RoomScreen::onAnnounced, Qt::UniqueConnection);
 }
 
@@ -152,6 +161,7 @@ void RoomScreen::onAnnounced(const QString &key, const QVariant &)
 
 void RoomScreen::bindPanels()
 {
+    QQmlEngine *engine = qmlEngine(this);
     for (int n = 0; n < VideoPanels::panelCount; ++n) {
         VideoPanelPort *panel = VideoPanels::panel(n);
         if (!panel) {
@@ -160,8 +170,10 @@ void RoomScreen::bindPanels()
             panel = made;
         }
         panel->roomScreen = this;
-        if (auto *mine = dynamic_cast<VideoPanel *>(panel))
+        if (auto *mine = dynamic_cast<VideoPanel *>(panel)) {
+            mine->buildLook(engine);
             mine->prepare(n);
+        }
     }
 }
 
@@ -205,6 +217,8 @@ void RoomScreen::resetRoom()
 {
     if (RoomConnection *connection = m_session ? m_session->connection() : nullptr)
         connection->reset();
+    // No stream, picture or thumbnail outlives the room.
+    m_videoArea->stopAll();
     m_memberLists->clear();
     updateConversationsBadge();
     setOnlineTabLabel(m_memberLists->onlineLabel());
@@ -458,6 +472,43 @@ void RoomScreen::closePartnerMenu()
 {
     if (RoomRootPort *root = rootView())
         root->setPartnerMenuVisible(false);
+}
+
+// ---------------------------------------------------------------------------
+// Video area
+
+void RoomScreen::showVideoPanel(int n)
+{
+    m_videoArea->showPanel(n);
+}
+
+void RoomScreen::stopVideoPanel(int n)
+{
+    m_videoArea->stopPanel(n);
+}
+
+QString RoomScreen::ownRoomName() const
+{
+    const RoomConnection *connection = m_session ? m_session->connection() : nullptr;
+    return connection ? connection->memberName : QStringLiteral("");
+}
+
+void RoomScreen::askPanelPublisher(int n)
+{
+    if (RoomConnection *connection = m_session ? m_session->connection() : nullptr)
+        connection->requestStream(n);
+}
+
+void RoomScreen::tapVideoArea(QPointF scenePos)
+{
+    m_videoArea->tap(scenePos);
+}
+
+void RoomScreen::restoreAfterVideoTap()
+{
+    closePicker();
+    clearFocus();
+    later(AppState::deferralInterval(), [this] { relayout(); });
 }
 
 // ---------------------------------------------------------------------------

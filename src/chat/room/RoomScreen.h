@@ -4,12 +4,15 @@
 #include "RoomMemberLists.h"
 #include "RoomSizes.h"
 #include "RoomTabs.h"
+#include "RoomVideoArea.h"
 #include "chat/connection/ports/RoomScreenPort.h"
+#include "chat/connection/ports/VideoAreaPort.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "model/ObjectListModel.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -34,13 +37,15 @@ class RoomWebApi;
 // later room) and is driven by them through RoomScreenPort.
 //
 // The screen keeps the room, its state (loading, or on the chat page) and
-// the operations; what the parts show lives in four
-// objects it owns: the input bar, the tabs and panes, the member lists and
-// the sizes. RoomScreenView.qml lays them out and forwards taps.
+// the operations; what the parts show lives in five
+// objects it owns: the input bar, the tabs and panes, the member lists, the
+// sizes and the video area. RoomScreenView.qml lays them out and forwards
+// taps. The video subscriptions of its panels reach the video area through
+// VideoAreaPort.
 //
 // Its owner is the room page; the root view is reached through the page.
 // Every action that needs a member passes the login gate requireMember().
-class RoomScreen : public QQuickItem, public RoomScreenPort {
+class RoomScreen : public QQuickItem, public RoomScreenPort, public VideoAreaPort {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(State currentState READ currentState NOTIFY currentStateChanged)
@@ -50,6 +55,7 @@ class RoomScreen : public QQuickItem, public RoomScreenPort {
     Q_PROPERTY(zavri::RoomTabs *tabs READ tabs CONSTANT)
     Q_PROPERTY(zavri::RoomMemberLists *memberLists READ memberLists CONSTANT)
     Q_PROPERTY(zavri::RoomSizes *sizes READ sizes CONSTANT)
+    Q_PROPERTY(zavri::RoomVideoArea *videoArea READ videoArea CONSTANT)
     Q_PROPERTY(int appWidth READ appWidth NOTIFY appWidthChanged)
 
 public:
@@ -74,7 +80,9 @@ public:
     RoomTabs *tabs() const { return m_tabs; }
     RoomMemberLists *memberLists() const { return m_memberLists; }
     RoomSizes *sizes() const { return m_sizes; }
-    // The screen timer: runs while a room is entered.
+    RoomVideoArea *videoArea() const { return m_videoArea; }
+    // The screen timer: runs while a room is entered; its ticks run the
+    // video area's idle counter.
     QTimer *screenTimer() const { return m_screenTimer; }
     // True while the soft keyboard is up for the input field.
     bool keyboardOpen() const { return m_keyboardOpen; }
@@ -96,6 +104,12 @@ public:
     QString cameraOn() const override { return m_camStat; }
     QString microphoneOn() const override { return m_micStat; }
     void setCameraOn(const QString &value) { m_camStat = value; }
+
+    // --- VideoAreaPort ---
+    void showVideoPanel(int n) override;
+    void stopVideoPanel(int n) override;
+    QString ownRoomName() const override;
+    void askPanelPublisher(int n) override;
 
     // --- state, entry and exit ---
     // Runs once, when the view's creation completes.
@@ -147,6 +161,11 @@ public:
     // A name tapped in the transcript: the person menu for that member.
     void memberTapped(const QString &uid, const QString &name, const QString &sex);
 
+    // --- video area ---
+    // A tap on the video area at scenePos (scene coordinates): on a panel it
+    // asks for that panel as the large video, then the area's own tap.
+    Q_INVOKABLE void tapVideoArea(QPointF scenePos);
+
     // --- sizing and soft keyboard ---
     void setScreenSize(int width, int height);
     Q_INVOKABLE void relayout();
@@ -187,6 +206,7 @@ private:
     void clearFocus();
     void bindPanels();
     void closePicker();
+    void restoreAfterVideoTap();
     void later(int ms, std::function<void()> work);
     void onAnnounced(const QString &key, const QVariant &value);
 
@@ -203,6 +223,7 @@ private:
     RoomTabs *m_tabs;
     RoomMemberLists *m_memberLists;
     RoomSizes *m_sizes;
+    RoomVideoArea *m_videoArea;
     QString m_cam = QStringLiteral("");
     QString m_mic = QStringLiteral("");
     QString m_camStat = QStringLiteral("0");

@@ -28,6 +28,9 @@ RoomScreen {
         TapHandler { onTapped: tab.tapped() }
     }
 
+    videoArea.largeHolder: largeHolder
+    videoArea.thumbnailRow: thumbnailRow
+
     onFocusClearRequested: {
         say.focus = false
         root.forceActiveFocus()
@@ -61,6 +64,12 @@ RoomScreen {
                 width: parent.width
                 height: root.sizes.videoHeight
 
+                // A tap on a panel or anywhere else on the area; the screen
+                // finds the panel under it.
+                TapHandler {
+                    onTapped: (eventPoint) => root.tapVideoArea(eventPoint.scenePosition)
+                }
+
                 Item {
                     objectName: "CHAT_VIDEO_MASK"
                     anchors.fill: parent
@@ -69,17 +78,25 @@ RoomScreen {
                 Rectangle {
                     objectName: "CHAT_VIDEO_V"
                     width: root.appWidth
-                    height: parent.height
+                    height: root.videoArea.videoHeight
+                    visible: root.videoArea.videoVisible
                     color: "#6633FF"
+                    // The thumbnails, the last one at the right end, on the
+                    // row's bottom edge.
                     Row {
+                        id: thumbnailRow
                         objectName: "V2_OBJ"
                         anchors.right: parent.right
-                        anchors.bottom: parent.bottom
+                        y: root.videoArea.thumbnailRowTop
                         height: 80
                         spacing: 0
                         z: 50
+                        visible: root.videoArea.thumbnailRowVisible
+                        opacity: root.videoArea.thumbnailRowOpacity
                     }
+                    // The large video.
                     Item {
+                        id: largeHolder
                         objectName: "V1_OBJ"
                         anchors.fill: parent
                     }
@@ -89,6 +106,8 @@ RoomScreen {
                     width: parent.width
                     height: root.sizes.topBarHeight
                     z: 10
+                    visible: root.videoArea.topBarVisible
+                    opacity: root.videoArea.topBarOpacity
                     Rectangle {
                         objectName: "TOP_MENU"
                         anchors.fill: parent

@@ -1,20 +1,156 @@
 #include "VideoPanel.h"
 
+#include "RoomSizes.h"
+#include "chat/connection/VideoSubscription.h"
+#include "platform/core/Logging.h"
+#include "platform/media/StreamPlayer.h"
+#include "platform/rtmp/NetStream.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QVideoSink>
+
 namespace zavri {
 
-VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent)
+VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent), m_player(new media::StreamPlayer(this))
 {
     setVisible(false);
+    setSize(QSizeF(m_w, m_h));
+}
+
+VideoPanel::~VideoPanel()
+{
+    // The subscription goes while the panel it reports to is whole.
+    roomScreen = nullptr;
+    delete subscription;
+    subscription = nullptr;
+    QObject::disconnect(m_feed);
+    m_player->stop();
 }
 
 void VideoPanel::prepare(int n)
 {
+    // The old subscription's stream must not reach the new room.
+    if (VideoSubscription *old = subscription) {
+        subscription = nullptr;
+        old->stop();
+        old->deleteLater();
+    }
+    if (n != m_n) {
+        m_n = n;
+        emit panelNumberChanged();
+    }
+    subscription = new VideoSubscription(this, n, this);
+    streamName = QStringLiteral("");
+    shownMember = QStringLiteral("");
+    streamState = QStringLiteral("0");
+    sendsVideo = QStringLiteral("0");
+    sendsSound = QStringLiteral("0");
+    streamMx = 0;
+    mediaServer = QStringLiteral("");
     displayMode = 4;
+    videoWanted = true;
+    soundWanted = true;
     receiving = -1;
-    if (n == m_n)
+}
+
+void VideoPanel::buildLook(QQmlEngine *engine)
+{
+    if (m_look || !engine)
         return;
-    m_n = n;
-    emit panelNumberChanged();
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zavri/Room/VideoPanelView.qml")));
+    QObject *made = component.createWithInitialProperties({{QStringLiteral("panel"), QVariant::fromValue(this)}});
+    auto *look = qobject_cast<QQuickItem *>(made);
+    if (!look) {
+        qCWarning(lcRoom) << "video panel look could not be made:" << component.errorString();
+        delete made;
+        return;
+    }
+    look->setParent(this);
+    look->setParentItem(this);
+    m_look = look;
+    // The look changes its picture (and so its sink) once it knows how its
+    // window draws.
+    connect(look, SIGNAL(videoSinkChanged()), this, SLOT(followLookSink()));
+    followLookSink();
+}
+
+void VideoPanel::followLookSink()
+{
+    m_player->setVideoSink(videoSink());
+}
+
+QVideoSink *VideoPanel::videoSink() const
+{
+    if (!m_look)
+        return nullptr;
+    return qobject_cast<QVideoSink *>(m_look->property("videoSink").value<QObject *>());
+}
+
+void VideoPanel::setPanelSize(double w, double h)
+{
+    const int wi = RoomSizes::toInt(w);
+    const int hi = RoomSizes::toInt(h);
+    if (wi == m_w && hi == m_h)
+        return;
+    m_w = wi;
+    m_h = hi;
+    setSize(QSizeF(m_w, m_h));
+    emit sizeChanged();
+}
+
+void VideoPanel::showPicture()
+{
+    if (m_nameText != shownMember) {
+        m_nameText = shownMember;
+        emit nameTextChanged();
+    }
+    // The area moves and sizes the panel in the same call; the stream joins
+    // the picture once that is done.
+    const quint64 turn = ++m_pictureTurn;
+    QTimer::singleShot(0, this, [this, turn] {
+        if (turn == m_pictureTurn)
+            attachStream();
+    });
+}
+
+void VideoPanel::attachStream()
+{
+    auto *from = qobject_cast<rtmp::NetStream *>(stream.data());
+    // Played again on the stream it already shows: the picture goes on.
+    if (from && from == m_fedFrom && m_feed && m_player->isPlaying())
+        return;
+    QObject::disconnect(m_feed);
+    m_feed = {};
+    m_fedFrom = nullptr;
+    m_player->stop();
+    if (!from)
+        return;
+    m_fedFrom = from;
+    m_feed = connect(from, &rtmp::NetStream::tagReceived, m_player, &media::StreamPlayer::feed);
+    m_player->start();
+}
+
+void VideoPanel::stopPicture()
+{
+    ++m_pictureTurn;
+    QObject::disconnect(m_feed);
+    m_feed = {};
+    m_fedFrom = nullptr;
+    m_player->stop();
+}
+
+void VideoPanel::playStream(const QString &roomId, const QString &member, const QString &name, const QString &host)
+{
+    if (subscription)
+        subscription->play(roomId, member, name, host);
+}
+
+void VideoPanel::stopStream()
+{
+    if (subscription)
+        subscription->stop();
 }
 
 } // namespace zavri
