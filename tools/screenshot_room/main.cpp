@@ -15,6 +15,7 @@
 #include "chat/room/RoomVideoArea.h"
 #include "chat/room/VideoPanel.h"
 #include "model/AppConfig.h"
+#include "platform/media/StreamPlayer.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
 #include "model/PersonLists.h"
@@ -22,6 +23,7 @@
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
+#include "support/DemoCamera.h"
 #include "support/RoomService.h"
 #include "support/ServiceData.h"
 #include "support/TestWebService.h"
@@ -244,6 +246,14 @@ int main(int argc, char *argv[])
     host->setRootView(&root);
     root.host = host;
 
+    // The host of 1001 on camera: a real publisher (ffmpeg) into the room's
+    // media server, announced by the room, played by the panel's
+    // subscription and decoded by its player.
+    DemoCamera camera(rooms, *rooms.server());
+    const bool live = camera.start(QStringLiteral("1001"));
+    if (!live)
+        QTextStream(stderr) << "no live camera: " << DemoCamera::unavailable() << Qt::endl;
+
     UserModel *me = AppState::user();
     me->setNickname(QStringLiteral("amy"));
     me->credential = QStringLiteral("amy123");
@@ -268,6 +278,19 @@ int main(int argc, char *argv[])
     line(v, 3, me->memberId, me->name(), me->sex(), QStringLiteral("嗨，我剛到"));
     line(v, 4, QStringLiteral("10004"), QStringLiteral("Kevin"), QStringLiteral("1"), QStringLiteral("傳微笑的表情"),
          QString(), QStringLiteral("1"));
+    if (live) {
+        VideoPanel *panel = RoomVideoArea::panel(1);
+        if (waitFor([panel] { return panel && panel->player() && panel->player()->presentedPictures() > 10; },
+                    20000)) {
+            v->videoArea()->setIdleCount(RoomVideoArea::IdleReset);
+            failures += !grab(window, out + QStringLiteral("/room_live.png"));
+        } else {
+            QTextStream(stderr) << "the live camera showed no picture" << Qt::endl;
+            ++failures;
+        }
+        camera.stop();
+        waitFor([panel] { return !panel || !panel->isVisible(); }, 10000);
+    }
     failures += !grab(window, out + QStringLiteral("/room_chat.png"));
 
     // Two cameras: a large video and a thumbnail, with names in their bars.
