@@ -59,7 +59,7 @@ Item {
         // Delegates of rows that leave (trimmed or scrolled away) serve new
         // rows; rows are built about two screens ahead.
         reuseItems: true
-        cacheBuffer: 0
+        cacheBuffer: 1200
 
         ScrollBar.vertical: ScrollBar {
             policy: root.transcript && root.transcript.filled ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
