@@ -40,18 +40,23 @@ Item {
     Column {
         id: column
         spacing: 6
+        // A plain line is laid out as plain text (no markup to parse, no
+        // document), padded so that it stands exactly where its rich text
+        // would; a line with emoticons or uncommon characters is rich text.
         Text {
             id: rt
             objectName: "rowText"
-            textFormat: Text.RichText
-            text: bubble.row.html
+            readonly property bool plain: bubble.row.plainText !== ""
+            textFormat: plain ? Text.PlainText : Text.RichText
+            text: plain ? bubble.row.plainText : bubble.row.html
+            color: plain ? bubble.row.textColor : "#000000"
             wrapMode: Text.Wrap
             font.family: "Roboto"
             font.pixelSize: bubble.row.fontSize
             lineHeightMode: Text.FixedHeight
             lineHeight: 25
-            topPadding: 3
-            bottomPadding: 2
+            topPadding: plain ? 3 + bubble.row.plainTop : 3
+            bottomPadding: plain ? 2 + bubble.row.plainBottom : 2
             leftPadding: 6
             rightPadding: bubble.rightPadding
             width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))

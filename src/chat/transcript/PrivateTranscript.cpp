@@ -39,7 +39,11 @@ void PrivateTranscript::appendMessage(const QString &uid, const QString &name, c
     row.name = name;
     row.sex = own ? sex : normalizeSex(sex);
     row.photoUrl = photo;
-    row.html = runsToHtml({Run{decodeText(text), normalizeColor(color), fontSize}}, true);
+    const QString body = decodeText(text);
+    row.textColor = normalizeColor(color);
+    row.html = runsToHtml({Run{body, row.textColor, fontSize}}, true);
+    if (isPlainRunText(body))
+        row.plainCandidate = body;
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);

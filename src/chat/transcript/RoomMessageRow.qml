@@ -14,17 +14,32 @@ Item {
 
     function tapSender() { if (transcript) transcript.nameClicked(row.uid, row.name, row.sex) }
     function tapAddressee() { if (transcript) transcript.nameClicked(row.toUid, row.toName, row.toSex) }
+    function hits(item, point) { return item !== null && item.visible && item.contains(rowItem.mapToItem(item, point)) }
+
+    // One handler for the row's taps: the photo, the name and the bubble
+    // line name the sender; the addressee label names the addressee where
+    // the bubble line (drawn over the lower edge of the name line) is not.
+    TapHandler {
+        onTapped: (eventPoint) => {
+            const p = eventPoint.position
+            if (rowItem.hits(photo, p) || rowItem.hits(nameText, p) || rowItem.hits(rtGroup, p))
+                rowItem.tapSender()
+            else if (addressee.item !== null && rowItem.hits(addressee.item.label, p))
+                rowItem.tapAddressee()
+        }
+    }
 
     SenderPhoto {
+        id: photo
         row: rowItem.row
         pooled: rowItem.pooled
-        TapHandler { onTapped: rowItem.tapSender() }
     }
 
     Row {
         x: 35
         spacing: 6
         Text {
+            id: nameText
             objectName: "nameLabel"
             visible: rowItem.row.name !== ""
             text: rowItem.row.name
@@ -32,13 +47,14 @@ Item {
             font.family: "Roboto"
             font.pixelSize: 13
             color: rowItem.row.nameColor
-            TapHandler { onTapped: rowItem.tapSender() }
         }
         // The addressee, made only for a line that names one.
         Loader {
+            id: addressee
             active: rowItem.row.toName !== ""
             visible: active
             sourceComponent: Row {
+                property Item label: toNameText
                 spacing: 6
                 Text {
                     text: " > "
@@ -48,13 +64,13 @@ Item {
                     color: "#333333"
                 }
                 Text {
+                    id: toNameText
                     objectName: "toNameLabel"
                     text: rowItem.row.toName
                     textFormat: Text.PlainText
                     font.family: "Roboto"
                     font.pixelSize: 13
                     color: rowItem.row.toNameColor
-                    TapHandler { onTapped: rowItem.tapAddressee() }
                 }
             }
         }
@@ -88,6 +104,5 @@ Item {
                 color: "#333333"
             }
         }
-        TapHandler { onTapped: rowItem.tapSender() }
     }
 }

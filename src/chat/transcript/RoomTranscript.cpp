@@ -44,7 +44,11 @@ bool RoomTranscript::showLine(const ChatLine &line)
         row.toName = line.addresseeName;
         row.toSex = line.addresseeSex;
     }
-    row.html = runsToHtml({Run{decodeText(line.text), normalizeColor(color), fontSize}}, true);
+    const QString body = decodeText(line.text);
+    row.textColor = normalizeColor(color);
+    row.html = runsToHtml({Run{body, row.textColor, fontSize}}, true);
+    if (isPlainRunText(body))
+        row.plainCandidate = body;
     row.fill = own ? QStringLiteral("#FFFF99") : QStringLiteral("#FEFEFE");
     if (!own)
         preparePhoto(row, photoKey(row.uid, row.sex, row.name), row.photoUrl);

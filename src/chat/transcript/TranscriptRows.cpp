@@ -2,7 +2,13 @@
 
 #include "TranscriptText.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
 #include <QVariantMap>
+
+#include <cmath>
 
 namespace zavri::transcript {
 
@@ -22,6 +28,57 @@ QString TranscriptRows::defaultPhoto(const QString &sex)
 QString TranscriptRows::giftPicture()
 {
     return QStringLiteral("qrc:/zavri/transcript/gift.svg");
+}
+
+namespace {
+// Line height of the bubble text and where the rich layout sets a line's
+// baseline in it (4/5 of the height).
+constexpr int BubbleLineHeight = 25;
+constexpr qreal BubbleBaseline = BubbleLineHeight * 4 / 5.0;
+
+QFontMetricsF bubbleMetrics(int pixelSize)
+{
+    QFont font(TranscriptRows::textFamily());
+    font.setPixelSize(qMax(1, pixelSize));
+    return QFontMetricsF(font);
+}
+} // namespace
+
+QString TranscriptRows::plainTextOf(const Row &row)
+{
+    if (row.plainCandidate.isEmpty())
+        return QString();
+    if (row.plainChecked < 0) {
+        QFont font(textFamily());
+        font.setPixelSize(qMax(1, row.fontSize));
+        const QRawFont raw = QRawFont::fromFont(font);
+        bool held = raw.isValid();
+        for (qsizetype i = 0; held && i < row.plainCandidate.size(); ++i)
+            held = raw.supportsCharacter(row.plainCandidate.at(i));
+        row.plainChecked = held ? 1 : 0;
+    }
+    return row.plainChecked ? row.plainCandidate : QString();
+}
+
+qreal TranscriptRows::plainTopShift(int pixelSize)
+{
+    static QHash<int, qreal> cache;
+    auto it = cache.constFind(pixelSize);
+    if (it == cache.cend())
+        it = cache.insert(pixelSize, BubbleBaseline - bubbleMetrics(pixelSize).ascent());
+    return *it;
+}
+
+qreal TranscriptRows::plainBottomShift(int pixelSize)
+{
+    static QHash<int, qreal> cache;
+    auto it = cache.constFind(pixelSize);
+    if (it == cache.cend()) {
+        const QFontMetricsF m = bubbleMetrics(pixelSize);
+        const int lastLine = int(std::ceil(m.ascent() + m.descent()));
+        it = cache.insert(pixelSize, -plainTopShift(pixelSize) - qMax(0, BubbleLineHeight - lastLine));
+    }
+    return *it;
 }
 
 namespace {
@@ -75,6 +132,10 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
         return list;
     }
     case SerialRole: return r.serial;
+    case PlainTextRole: return plainTextOf(r);
+    case TextColorRole: return r.textColor.isEmpty() ? QStringLiteral("#000000") : r.textColor;
+    case PlainTopRole: return plainTopShift(r.fontSize);
+    case PlainBottomRole: return plainBottomShift(r.fontSize);
     }
     return {};
 }
@@ -107,7 +168,11 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {MoodFallbackRole, "moodFallback"},
             {MoodHeightRole, "moodHeight"},
             {NoticesRole, "notices"},
-            {SerialRole, "serial"}};
+            {SerialRole, "serial"},
+            {PlainTextRole, "plainText"},
+            {TextColorRole, "textColor"},
+            {PlainTopRole, "plainTop"},
+            {PlainBottomRole, "plainBottom"}};
 }
 
 void TranscriptRows::changed(int i, const QList<int> &roles)

@@ -68,6 +68,10 @@ public:
         MoodHeightRole,
         NoticesRole,
         SerialRole,
+        PlainTextRole,
+        TextColorRole,
+        PlainTopRole,
+        PlainBottomRole,
     };
     Q_ENUM(Roles)
 
@@ -87,6 +91,18 @@ public:
     void clear();
 
     static QString defaultPhoto(const QString &sex);
+    // Family of the message bubbles' text.
+    static QString textFamily() { return QStringLiteral("Roboto"); }
+    // The bubble's text as plain text when it draws exactly as its rich text
+    // would: a plain run whose every character the text family holds itself
+    // (a fallback font would move the line's baseline); "" otherwise.
+    static QString plainTextOf(const Row &row);
+    // Padding a plain bubble text adds at its top and bottom so that it
+    // stands where the rich text's lines of 25 put it: the rich layout sets
+    // the baseline at 4/5 of the line, and its last line is only as tall as
+    // the font.
+    static qreal plainTopShift(int pixelSize);
+    static qreal plainBottomShift(int pixelSize);
     static QString giftPicture();
 
 private:
@@ -109,6 +125,10 @@ struct Row {
 
     QString time;       // time label
     QString html;       // the paragraph, escaped rich text
+    // Message rows: the text of a one-run paragraph that may be drawn as
+    // plain text, in textColor ("" when the paragraph needs rich text).
+    QString plainCandidate, textColor;
+    mutable int plainChecked = -1; // cache of plainTextOf: -1 unknown, 0 no, 1 yes
     QString fill;       // bubble fill "#rrggbb"
     QString border;     // system rows: rim and outline
     int fontSize = 14;

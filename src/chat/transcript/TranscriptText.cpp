@@ -165,6 +165,35 @@ QList<Segment> splitEmoticons(const QString &text)
     return merged;
 }
 
+bool isPlainRunText(const QString &text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ')) {
+            if (previous == c)
+                return false;
+        } else if (!c.isPrint() || c.isSpace() || c.isSurrogate()) {
+            return false;
+        } else {
+            switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return false;
+            default:
+                break;
+            }
+        }
+        previous = c;
+    }
+    // An emoticon token, even one that stays literal, keeps the rich path.
+    return !text.contains(QLatin1String("(|"));
+}
+
 QString emoticonSource(int number, int dpiClass)
 {
     const int set = dpiClass == 320 ? 320 : dpiClass == 240 ? 240 : 160;

@@ -69,6 +69,11 @@ struct Run {
 // as the characters it holds; emoticon tokens of message runs become inline
 // pictures when emoticons is true.
 QString runsToHtml(const QList<Run> &runs, bool emoticons, int emoticonSize = 24);
+// The text of a one-run paragraph can be drawn as plain text with the same
+// look as its rich text: no emoticon token, no markup-sensitive whitespace
+// (line breaks, tabs, runs of spaces, spaces at either end), no invisible or
+// right-to-left characters.
+bool isPlainRunText(const QString &text);
 // Image address of an emoticon still (density set by dpiClass).
 QString emoticonSource(int number, int dpiClass = 160);
 

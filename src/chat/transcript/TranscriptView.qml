@@ -15,7 +15,8 @@ Item {
         kind: TranscriptRows.RoomOther, rowType: "", time: "", html: "", fill: "#FEFEFE", border: "#000000", fontSize: 14,
         uid: "", name: "", nameColor: "#CC0099", sex: "0", toUid: "", toName: "", toNameColor: "#CC0099",
         toSex: "", photoKey: "", photoReady: false, defaultPhoto: "", giftKey: "", giftReady: false,
-        giftFallback: "", moodKey: "", moodReady: false, moodFallback: "", moodHeight: 50, notices: [], serial: 0
+        giftFallback: "", moodKey: "", moodReady: false, moodFallback: "", moodHeight: 50, notices: [], serial: 0,
+        plainText: "", textColor: "#000000", plainTop: 0, plainBottom: 0
     })
 
     Binding {

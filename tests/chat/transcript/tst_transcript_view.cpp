@@ -75,6 +75,8 @@ private slots:
     void liveView();
     void livePrivateView();
     void liveViewTaps();
+    void plainBubbleDrawsAsRich_data();
+    void plainBubbleDrawsAsRich();
 
 private:
     template<class T>
@@ -469,6 +471,67 @@ void TranscriptViewTest::liveViewTaps()
                       own->mapToScene(QPointF(own->width() / 2, own->height() / 2)).toPoint());
     QTest::qWait(100);
     QCOMPARE(tapped.count(), 0);
+}
+
+// A line drawn as plain text looks exactly as its rich text: the same
+// pixels in the bubble, at every text size, on one line and wrapped; a line
+// that needs rich text (emoticon, characters of a fallback font, markup-
+// sensitive spaces) is not drawn as plain text.
+void TranscriptViewTest::plainBubbleDrawsAsRich_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("short") << "hi" << true;
+    QTest::newRow("wraps") << "A longer line that has to wrap inside its bubble because it is wider than that" << true;
+    QTest::newRow("markup characters") << "<b>not bold</b> & \"quoted\" 'text'" << true;
+    QTest::newRow("accents, greek, cyrillic") << "Ünïcödé ťëxť Ελληνικά кириллица Tiếng Việt" << true;
+    QTest::newRow("chinese") << "大家好 hello" << false;
+    QTest::newRow("emoticon") << "hi (|3|) there" << false;
+    QTest::newRow("two spaces") << "hi  there" << false;
+    QTest::newRow("end space") << "hi there " << false;
+}
+
+void TranscriptViewTest::plainBubbleDrawsAsRich()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+    QQuickView view;
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "Rectangle { id: root; color: \"#EEEEEE\"\n"
+                                                "property var row: ({ html: '', plainText: '', fill: '#FEFEFE', fontSize: 14,\n"
+                                                "  giftKey: '', moodKey: '', moodHeight: 50 })\n"
+                                                "MessageBubble { x: 5; y: 5; maxTextWidth: 260; row: root.row } }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(330, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    for (int size : {9, 12, 14, 17, 20, 24, 30}) {
+        RoomTranscript t;
+        t.setOwnUid([] { return QStringLiteral("1000"); });
+        t.setLoader(nullptr);
+        t.fontSize = size;
+        say(t, 1, "1001", "Ann", "0", {}, text, {}, {}, {}, QStringLiteral("0x3366CC"));
+        QCOMPARE(t.rows()->size(), 1);
+        const QModelIndex index = t.rows()->index(0);
+        QVariantMap row;
+        const QHash<int, QByteArray> roles = t.rows()->roleNames();
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+            row.insert(QString::fromLatin1(it.value()), index.data(it.key()));
+        QCOMPARE(!row.value("plainText").toString().isEmpty(), plain);
+        if (!plain)
+            continue;
+        QCOMPARE(row.value("plainText").toString(), text);
+
+        view.rootObject()->setProperty("row", row);
+        const QImage asPlain = view.grabWindow();
+        row.insert(QStringLiteral("plainText"), QString());
+        view.rootObject()->setProperty("row", row);
+        const QImage asRich = view.grabWindow();
+        QVERIFY2(asPlain == asRich, qPrintable(QStringLiteral("size %1").arg(size)));
+    }
 }
 
 QTEST_MAIN(TranscriptViewTest)
