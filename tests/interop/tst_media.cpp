@@ -1,15 +1,16 @@
 // Live video from a real peer, the way a room's video panel gets it: ffmpeg
-// publishes a test picture and tone into nginx on "CAM/<room id>"; our
-// NetConnection (the stream name as its three connect arguments) and
-// NetStream play it, and a StreamPlayer decodes on its worker thread into a
-// QVideoSink and a recording sound output.
+// publishes a test picture and tone into nginx on "CAM/<room id>"; a panel's
+// video subscription connects (the stream name as its three connect
+// arguments) and plays it, and a StreamPlayer decodes the panel's stream on
+// its worker thread into a QVideoSink and a recording sound output.
 #include "RtmpPeers.h"
 
+#include "chat/connection/VideoSubscription.h"
+#include "chat/connection/ports/VideoAreaPort.h"
+#include "chat/connection/ports/VideoPanelPort.h"
+#include "platform/core/Settings.h"
 #include "platform/media/MediaSupport.h"
 #include "platform/media/StreamPlayer.h"
-// NetConnection.h needs the transport type complete.
-#include "platform/rtmp/RtmpTransport.h"
-#include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStream.h"
 
 #include <QTest>
@@ -21,7 +22,6 @@
 using namespace zavri;
 using namespace zavri::interop;
 using zavri::rtmp::FlvTag;
-using zavri::rtmp::NetConnection;
 using zavri::rtmp::NetStatusEvent;
 using zavri::rtmp::NetStream;
 
@@ -29,6 +29,27 @@ namespace {
 
 const QString kRoomApp = QStringLiteral("CAM/1001");
 const QString kStream = QStringLiteral("live_90001");
+
+// The room view: a shown panel starts the picture from the panel's stream.
+class Area : public QObject, public VideoAreaPort {
+public:
+    std::function<void(int)> onShow;
+    QList<int> asked;
+    void showVideoPanel(int n) override
+    {
+        if (onShow)
+            onShow(n);
+    }
+    void stopVideoPanel(int) override {}
+    QString ownRoomName() const override { return QStringLiteral("viewer"); }
+    void askPanelPublisher(int n) override { asked << n; }
+};
+
+class Panel : public RoomVideoPanelPort {
+public:
+    void playStream(const QString &, const QString &, const QString &, const QString &) override {}
+    void stopStream() override {}
+};
 
 } // namespace
 
@@ -82,12 +103,9 @@ private slots:
         FfmpegPublisher publisher;
         publisher.start(chosen, nginx.url(kRoomApp) + QLatin1Char('/') + kStream, 20);
 
-        NetConnection nc;
-        QStringList connectCodes;
-        connect(&nc, &NetConnection::netStatus, this, [&](const NetStatusEvent &e) { connectCodes << e.code; });
-        nc.connect(nginx.url(kRoomApp), {amf::Value(kStream), amf::Value(kStream), amf::Value(kStream)});
-        QTRY_VERIFY_WITH_TIMEOUT(!connectCodes.isEmpty(), 10000);
-        QVERIFY2(nc.connected(), qPrintable(connectCodes.join(',') + nginx.errorLog()));
+        Settings settings = Settings::current();
+        settings.rtmpPorts = QStringList{QString::number(nginx.port())};
+        Settings::setCurrent(settings);
 
         media::StreamPlayer player;
         QVideoSink sink;
@@ -103,13 +121,29 @@ private slots:
             if (frame.size() != QSize(160, 120))
                 ++wrongSize;
         });
-        player.start();
 
-        NetStream ns(&nc);
+        Area area;
+        Panel panel;
         QStringList codes;
-        connect(&ns, &NetStream::netStatus, this, [&](const NetStatusEvent &e) { codes << e.code; });
-        connect(&ns, &NetStream::tagReceived, &player, &media::StreamPlayer::feed);
-        ns.play(kStream);
+        VideoSubscription subscription(&panel, 1);
+        panel.subscription = &subscription;
+        panel.shownMember = QStringLiteral("host");
+        panel.streamName = kStream;
+        panel.sendsVideo = QStringLiteral("1");
+        panel.sendsSound = QStringLiteral("1");
+        area.onShow = [&](int n) {
+            QCOMPARE(n, 1);
+            auto *ns = qobject_cast<NetStream *>(panel.stream.data());
+            QVERIFY(ns);
+            connect(ns, &NetStream::netStatus, this, [&](const NetStatusEvent &e) { codes << e.code; });
+            connect(ns, &NetStream::tagReceived, &player, &media::StreamPlayer::feed);
+            player.start();
+        };
+        panel.roomScreen = &area;
+        subscription.play(QStringLiteral("1001"), QStringLiteral("host"), kStream, QStringLiteral("127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(subscription.state(), VideoSubscription::State::Connected, 10000);
+        QCOMPARE(panel.streamState, QStringLiteral("1"));
+        QCOMPARE(panel.receiving, 1);
 
         // Ten pictures a second are published; a few seconds' worth must be
         // shown, whichever frame the stream was joined at.
@@ -126,9 +160,15 @@ private slots:
         QVERIFY(player.decoderStats().decodedSounds > 0);
         QVERIFY(codes.contains(QStringLiteral("NetStream.Play.Start")));
 
+        // The subscription's byte-rate samples come from the stream.
+        subscription.watchdog().tick();
+        QVERIFY(subscription.videoKbps() > 0);
+        QCOMPARE(subscription.videoFlowing(), 1);
+        QVERIFY(area.asked.isEmpty());
+
+        subscription.stop();
         player.stop();
-        ns.close();
-        nc.close();
+        QVERIFY(!panel.stream);
     }
 };
 
