@@ -10,10 +10,27 @@
 
 namespace zavri::media {
 
+namespace {
+
+StreamPublisher::Output outputTo(rtmp::NetStream *netStream)
+{
+    QPointer<rtmp::NetStream> stream(netStream);
+    return {[stream] { return stream && stream->isPublishing(); },
+            [stream](const amf::Value &metaData) { return stream && stream->sendMetaData(metaData); },
+            [stream](const rtmp::FlvTag &tag) { return stream && stream->sendTag(tag); }};
+}
+
+} // namespace
+
 StreamPublisher::StreamPublisher(rtmp::NetStream *stream, CameraDevice *camera, MicrophoneDevice *microphone,
                                  QObject *parent)
+    : StreamPublisher(outputTo(stream), camera, microphone, parent)
+{
+}
+
+StreamPublisher::StreamPublisher(Output output, CameraDevice *camera, MicrophoneDevice *microphone, QObject *parent)
     : QObject(parent)
-    , m_stream(stream)
+    , m_output(std::move(output))
     , m_camera(camera)
     , m_microphone(microphone)
     , m_waitingPictures(std::make_shared<std::atomic<int>>(0))
@@ -34,14 +51,13 @@ StreamPublisher::~StreamPublisher()
         }
     }
     if (m_thread) {
-        // The encoder goes with its thread's last event.
-        QMetaObject::invokeMethod(m_encoder, [encoder = m_encoder] { delete encoder; });
+        // Work still queued for the encoder is dropped with it once its
+        // thread has ended.
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
-    } else {
-        delete m_encoder;
     }
+    delete m_encoder;
 }
 
 qint64 StreamPublisher::now() const
@@ -144,13 +160,13 @@ void StreamPublisher::onEncoded(const rtmp::FlvTag &encoded)
             ++m_stats.droppedAudio;
         }
     };
-    if (!m_stream || !m_stream->isPublishing()) {
+    if (!m_output.ready()) {
         drop();
         return;
     }
     if (!m_metaDataSent) {
         // metaData() reads the encoder's settings, which stay as opened.
-        if (!m_stream->sendMetaData(m_encoder->metaData())) {
+        if (!m_output.sendMetaData(m_encoder->metaData())) {
             drop();
             return;
         }
@@ -165,7 +181,7 @@ void StreamPublisher::onEncoded(const rtmp::FlvTag &encoded)
     }
     rtmp::FlvTag tag = encoded;
     tag.timestamp = qMax(tag.timestamp, m_lastTimestamp);
-    if (!m_stream->sendTag(tag)) {
+    if (!m_output.sendTag(tag)) {
         drop();
         return;
     }

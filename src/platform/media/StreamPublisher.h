@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureDevices.h"
+#include "platform/amf/AmfValue.h"
 #include "platform/rtmp/FlvTag.h"
 
 #include <QElapsedTimer>
@@ -36,9 +37,17 @@ class MediaEncoder;
 class StreamPublisher : public QObject {
     Q_OBJECT
 public:
+    // Where the tags go: whether the stream publishes yet, and the senders
+    // of the metadata and of one tag (false: refused, nothing sent).
+    struct Output {
+        std::function<bool()> ready;
+        std::function<bool(const amf::Value &metaData)> sendMetaData;
+        std::function<bool(const rtmp::FlvTag &tag)> sendTag;
+    };
     // Either device may be null (not sent).
     StreamPublisher(rtmp::NetStream *stream, CameraDevice *camera, MicrophoneDevice *microphone,
                     QObject *parent = nullptr);
+    StreamPublisher(Output output, CameraDevice *camera, MicrophoneDevice *microphone, QObject *parent = nullptr);
     ~StreamPublisher() override;
 
     enum class Encoding { WorkerThread, Synchronous };
@@ -78,7 +87,7 @@ private:
     void onEncoded(const rtmp::FlvTag &tag);
     qint64 now() const;
 
-    QPointer<rtmp::NetStream> m_stream;
+    Output m_output;
     QPointer<CameraDevice> m_camera;
     QPointer<MicrophoneDevice> m_microphone;
     MediaEncoder *m_encoder = nullptr;
