@@ -53,8 +53,11 @@ public:
     QString microphoneState = QStringLiteral("1");
     quint32 setupVideoWidth = 320;
     quint32 setupVideoHeight = 240;
-    QPointer<QObject> deviceCamera; // the device camera in use, when any
-    QPointer<QObject> deviceMicrophone; // the device microphone in use, when any
+    // The user's camera and microphone in use, when obtained (capture
+    // devices of the media layer, children of this record: obtained once
+    // and kept for the run).
+    QPointer<QObject> deviceCamera;
+    QPointer<QObject> deviceMicrophone;
     QPointer<QObject> cameraPublisher; // the camera publisher, when one is made
     quint32 cameraNumber = 0;
 

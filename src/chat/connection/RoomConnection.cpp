@@ -1,5 +1,6 @@
 #include "RoomConnection.h"
 
+#include "chat/connection/LocalCapture.h"
 #include "chat/connection/RoomServerCalls.h"
 #include "chat/connection/RoomSession.h"
 #include "chat/connection/RoomWebApi.h"
@@ -17,6 +18,8 @@
 #include "platform/rtmp/ClientMethods.h"
 #include "platform/rtmp/RtmpTransport.h" // NetConnection.h holds a QPointer to it
 #include "platform/rtmp/NetConnection.h"
+#include "platform/rtmp/NetStream.h"
+#include "platform/media/StreamPublisher.h"
 
 #include <QRandomGenerator>
 #include <QTime>
@@ -148,7 +151,10 @@ RoomConnection::RoomConnection(UserModel *ownerUser_, RoomSession *session, QObj
     connect(recheckTimer, &RoomTicker::tick, this, &RoomConnection::recheckLink);
 }
 
-RoomConnection::~RoomConnection() = default;
+RoomConnection::~RoomConnection()
+{
+    releasePublishing();
+}
 
 void RoomConnection::setTickerFactory(RoomTickerFactory factory)
 {
@@ -357,6 +363,7 @@ void RoomConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
         logonState = LogonState::None;
         clientState = 0;
         serverState = 0;
+    releasePublishing();
         if (!isRoomHost())
             name = QStringLiteral("");
         restartReconnectTimer();
@@ -431,6 +438,7 @@ void RoomConnection::onRejected(const rtmp::NetStatusEvent &event)
     logonState = LogonState::None;
     clientState = 0;
     serverState = 0;
+    releasePublishing();
     if (!isRoomHost())
         name = QStringLiteral("");
     showMessageState = 0;
@@ -449,6 +457,7 @@ void RoomConnection::onLinkError()
     logonState = LogonState::None;
     clientState = 0;
     serverState = 0;
+    releasePublishing();
     if (!isRoomHost())
         name = QStringLiteral("");
     if (screen())
@@ -685,6 +694,7 @@ void RoomConnection::reset()
     bytesOut = QStringLiteral("0");
     clientState = 0;
     serverState = 0;
+    releasePublishing();
     secondsSinceRead = 0;
     unansweredChecks = 0;
     startTime = QStringLiteral("");
@@ -1022,6 +1032,93 @@ void RoomConnection::changeRoom(const QString &newRoomId, const QString &newTitl
     responder.result = [switchRoom](const amf::Value &) { switchRoom(false); };
     responder.status = [switchRoom](const amf::Value &) { switchRoom(true); };
     m_netConnection->call(QStringLiteral("SET_CHANGE"), responder, {amf::Value(newRoomId), amf::Value(newTitle)});
+}
+
+// ---------------------------------------------------------------------------
+// Publishing the user's own camera and microphone
+
+LocalCapture *RoomConnection::localCapture()
+{
+    if (!m_localCapture)
+        m_localCapture = new LocalCapture(AppState::config(), ownerUser, this);
+    return m_localCapture;
+}
+
+void RoomConnection::startPublishing()
+{
+    RoomScreenPort *view = screen();
+    UserModel *user = ownerUser;
+    if (!view || !user)
+        return;
+    const QString on = QStringLiteral("1");
+    const bool cameraSwitch = view->cameraOn() == on;
+    const bool microphoneSwitch = view->microphoneOn() == on;
+    // Publishing is off while both of the user's switches are off.
+    if ((!cameraSwitch && !microphoneSwitch) || serverState == 1)
+        return;
+    if (publisherName.isEmpty() || publisherName == QLatin1String("null") || publisherName == QLatin1String("NULL")
+        || publisherName == QLatin1String("undefined"))
+        return;
+    LocalCapture *capture = localCapture();
+    if (!(user->camera == on && user->microphone == on))
+        capture->connectDevices(cameraSwitch, microphoneSwitch);
+    media::CameraDevice *camera = cameraSwitch && user->camera == on ? capture->camera() : nullptr;
+    media::MicrophoneDevice *microphone = microphoneSwitch && user->microphone == on ? capture->microphone() : nullptr;
+    if (!camera && !microphone)
+        return;
+    if (!m_netConnection || m_linkState != LinkState::Up)
+        return;
+
+    serverState = 1;
+    releasePublishing();
+    auto *stream = new rtmp::NetStream(m_netConnection, this);
+    publishStream = stream;
+    connect(stream, &rtmp::NetStream::netStatus, this, [this, stream](const rtmp::NetStatusEvent &event) {
+        if (stream == publishStream)
+            publishStatus(event);
+    });
+    m_publisher = std::make_unique<media::StreamPublisher>(stream, camera, microphone);
+    m_publisher->start();
+    stream->publish(publisherName, QStringLiteral("live"));
+}
+
+void RoomConnection::stopPublishing()
+{
+    if (serverState == 0)
+        return;
+    releasePublishing();
+    serverState = 0;
+}
+
+void RoomConnection::publishStatus(const rtmp::NetStatusEvent &event)
+{
+    static const QStringList publishing{QStringLiteral("NetStream.Publish.Start"),
+                                        QStringLiteral("NetStream.Publish.Idle"),
+                                        QStringLiteral("NetStream.Pause.Notify"),
+                                        QStringLiteral("NetStream.Unpause.Notify")};
+    static const QStringList ended{QStringLiteral("NetStream.Publish.BadName"),
+                                   QStringLiteral("NetStream.Unpublish.Success")};
+    if (publishing.contains(event.code)) {
+        serverState = 1;
+    } else if (ended.contains(event.code) || event.level == QLatin1String("error")) {
+        serverState = 0;
+        // Deferred: the stream is still reporting this status.
+        QTimer::singleShot(0, this, [this, stream = QPointer<rtmp::NetStream>(publishStream)] {
+            if (stream && stream == publishStream && serverState == 0)
+                releasePublishing();
+        });
+    }
+}
+
+void RoomConnection::releasePublishing()
+{
+    m_publisher.reset();
+    if (rtmp::NetStream *stream = publishStream) {
+        publishStream = nullptr;
+        disconnect(stream, nullptr, this, nullptr);
+        stream->close();
+        stream->deleteLater();
+    }
 }
 
 } // namespace zavri

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 
 namespace zavri {
 
@@ -20,6 +21,10 @@ class NetConnection;
 class NetStream;
 } // namespace rtmp
 
+namespace media {
+class StreamPublisher;
+} // namespace media
+
 struct ChatLine;
 class RoomServerCalls;
 class RoomSession;
@@ -27,6 +32,7 @@ class RoomModel;
 class RoomTranscriptPort;
 class RoomScreenPort;
 class UserModel;
+class LocalCapture;
 
 // Finds the entry of a table of coded answers whose code the answer
 // carries; the tables keep the system codes as strings, in the order they
@@ -116,10 +122,27 @@ public:
     void setMemberRank(const QString &name, qint32 rank);
     void changeRoom(const QString &roomId, const QString &title);
 
-    // Publishing of the user's own camera is not built yet: the server's
-    // orders to start or stop it are accepted and change nothing.
-    void startPublishing() {}
-    void stopPublishing() {}
+    // --- publishing the user's own camera and microphone ---
+    // The room server's order to publish under publisherName: with the
+    // user's camera or microphone switch on (a server order alone never
+    // turns a device on), the devices the switches allow are set up, a new
+    // stream is made on the room's connection and the switched-on devices
+    // that are usable are sent on it as a "live" stream. Nothing happens
+    // while serverState is 1 (publishing or about to), for the names
+    // "null", "NULL", "undefined" and the empty name, or when no device is
+    // usable.
+    void startPublishing();
+    // Stops publishing: releases the stream and detaches the devices; does
+    // nothing while serverState is 0.
+    void stopPublishing();
+    // The publishing stream's status ("NetStream.Publish.Start" ...). A
+    // status that ends publishing, or an error, releases the stream and
+    // detaches the devices, so that the next order starts clean.
+    void publishStatus(const rtmp::NetStatusEvent &event);
+    // The user's camera and microphone (made on first use).
+    LocalCapture *localCapture();
+    // What sends the devices on publishStream while publishing, else null.
+    media::StreamPublisher *publisher() const { return m_publisher.get(); }
 
     // Rank title used in rank notices ("版主" ... "訪客").
     static QString rankTitle(qint32 rank);
@@ -203,6 +226,8 @@ signals:
 
 private:
     void onLinkError();
+    // Drops the publishing stream and its publisher (the devices stop).
+    void releasePublishing();
     void onAsyncError();
     void onIoError();
     void onSecurityError();
@@ -249,6 +274,8 @@ private:
     RoomSession *m_session;
     LinkState m_linkState = LinkState::Down;
     rtmp::NetConnection *m_netConnection = nullptr;
+    LocalCapture *m_localCapture = nullptr;
+    std::unique_ptr<media::StreamPublisher> m_publisher;
 };
 
 } // namespace zavri
