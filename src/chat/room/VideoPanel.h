@@ -98,7 +98,6 @@ private:
     int m_h = DefaultHeight;
     QString m_nameText;
     std::unique_ptr<PanelPicture> m_picture;
-    bool m_pictureTried = false;
     QPointer<QQuickItem> m_look;
     QPointer<QObject> m_fedFrom;
     QMetaObject::Connection m_feed;
