@@ -15,7 +15,6 @@
 #include "chat/room/RoomVideoArea.h"
 #include "chat/room/VideoPanel.h"
 #include "model/AppConfig.h"
-#include "platform/media/StreamPlayer.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
 #include "model/PersonLists.h"
@@ -280,8 +279,21 @@ int main(int argc, char *argv[])
          QString(), QStringLiteral("1"));
     if (live) {
         VideoPanel *panel = RoomVideoArea::panel(1);
-        if (waitFor([panel] { return panel && panel->player() && panel->player()->presentedPictures() > 10; },
-                    20000)) {
+        // The pictures the panel's player presents, counted at the sink of
+        // the panel's picture (made, with the room media module, when the
+        // panel first shows).
+        int pictures = 0;
+        QMetaObject::Connection counting;
+        const bool playing = waitFor(
+            [&] {
+                if (!counting && panel && panel->videoSink())
+                    counting = QObject::connect(panel->videoSink(), &QVideoSink::videoFrameChanged,
+                                                [&pictures](const QVideoFrame &frame) { pictures += frame.isValid(); });
+                return pictures > 10;
+            },
+            20000);
+        QObject::disconnect(counting);
+        if (playing) {
             v->videoArea()->setIdleCount(RoomVideoArea::IdleReset);
             failures += !grab(window, out + QStringLiteral("/room_live.png"));
         } else {

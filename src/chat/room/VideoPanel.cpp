@@ -1,19 +1,18 @@
 #include "VideoPanel.h"
 
+#include "PanelPicture.h"
 #include "RoomSizes.h"
 #include "chat/connection/VideoSubscription.h"
 #include "platform/core/Logging.h"
-#include "platform/media/StreamPlayer.h"
 #include "platform/rtmp/NetStream.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
-#include <QVideoSink>
 
 namespace zavri {
 
-VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent), m_player(new media::StreamPlayer(this))
+VideoPanel::VideoPanel(QQuickItem *parent) : QQuickItem(parent)
 {
     setVisible(false);
     setSize(QSizeF(m_w, m_h));
@@ -26,7 +25,9 @@ VideoPanel::~VideoPanel()
     delete subscription;
     subscription = nullptr;
     QObject::disconnect(m_feed);
-    m_player->stop();
+    // The picture stops and its item goes while the look holding it is
+    // whole.
+    m_picture.reset();
 }
 
 void VideoPanel::prepare(int n)
@@ -70,22 +71,23 @@ void VideoPanel::buildLook(QQmlEngine *engine)
     look->setParent(this);
     look->setParentItem(this);
     m_look = look;
-    // The look changes its picture (and so its sink) once it knows how its
-    // window draws.
-    connect(look, SIGNAL(videoSinkChanged()), this, SLOT(followLookSink()));
-    followLookSink();
 }
 
-void VideoPanel::followLookSink()
+void VideoPanel::makePicture()
 {
-    m_player->setVideoSink(videoSink());
+    if (m_picture || !m_look)
+        return;
+    auto *slot = m_look->property("pictureSlot").value<QQuickItem *>();
+    if (!slot)
+        return;
+    m_picture.reset(PanelPicture::make(qmlEngine(m_look)));
+    if (m_picture && m_picture->item())
+        m_picture->item()->setParentItem(slot);
 }
 
 QVideoSink *VideoPanel::videoSink() const
 {
-    if (!m_look)
-        return nullptr;
-    return qobject_cast<QVideoSink *>(m_look->property("videoSink").value<QObject *>());
+    return m_picture ? m_picture->videoSink() : nullptr;
 }
 
 void VideoPanel::setPanelSize(double w, double h)
@@ -106,6 +108,7 @@ void VideoPanel::showPicture()
         m_nameText = shownMember;
         emit nameTextChanged();
     }
+    makePicture();
     // The area moves and sizes the panel in the same call; the stream joins
     // the picture once that is done.
     const quint64 turn = ++m_pictureTurn;
@@ -119,17 +122,22 @@ void VideoPanel::attachStream()
 {
     auto *from = qobject_cast<rtmp::NetStream *>(stream.data());
     // Played again on the stream it already shows: the picture goes on.
-    if (from && from == m_fedFrom && m_feed && m_player->isPlaying())
+    if (from && from == m_fedFrom && m_feed && m_picture && m_picture->isPlaying())
         return;
     QObject::disconnect(m_feed);
     m_feed = {};
     m_fedFrom = nullptr;
-    m_player->stop();
+    if (!m_picture)
+        return;
+    m_picture->stop();
     if (!from)
         return;
     m_fedFrom = from;
-    m_feed = connect(from, &rtmp::NetStream::tagReceived, m_player, &media::StreamPlayer::feed);
-    m_player->start();
+    PanelPicture *picture = m_picture.get();
+    m_feed = connect(from, &rtmp::NetStream::tagReceived, this, [picture](const rtmp::FlvTag &tag) {
+        picture->feed(tag);
+    });
+    picture->start();
 }
 
 void VideoPanel::stopPicture()
@@ -138,7 +146,8 @@ void VideoPanel::stopPicture()
     QObject::disconnect(m_feed);
     m_feed = {};
     m_fedFrom = nullptr;
-    m_player->stop();
+    if (m_picture)
+        m_picture->stop();
 }
 
 void VideoPanel::playStream(const QString &roomId, const QString &member, const QString &name, const QString &host)

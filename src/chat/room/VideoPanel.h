@@ -8,14 +8,14 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QVideoSink;
 
 namespace zavri {
 
-namespace media {
-class StreamPlayer;
-}
+class PanelPicture;
 
 // One of the room view's five video panels, kept in the panel registry
 // (VideoPanels) for the whole run and bound to the room view at every room
@@ -24,10 +24,12 @@ class StreamPlayer;
 //
 // The panel's video subscription fills its stream fields (VideoPanelPort)
 // and asks the room view's video area to show or stop it; the area places
-// and sizes the panel and starts or stops its picture. The picture comes
-// from the panel's StreamPlayer, fed with the tags of the panel's current
-// stream, into the video sink of its look (VideoPanelView.qml, made in the
-// room screen's QML engine).
+// and sizes the panel and starts or stops its picture. The picture is a
+// PanelPicture, made at the panel's first showPicture (which loads the room
+// media module) and placed in the picture slot of the panel's look
+// (VideoPanelView.qml, made in the room screen's QML engine); it is fed with
+// the tags of the panel's current stream. Without the module the panel shows
+// its frame and name bar and no picture.
 class VideoPanel : public QQuickItem, public RoomVideoPanelPort {
     Q_OBJECT
     QML_ELEMENT
@@ -72,7 +74,9 @@ public:
     // True while the picture is fed from a stream.
     bool pictureAttached() const { return bool(m_feed); }
 
-    media::StreamPlayer *player() const { return m_player; }
+    // The picture (null before the first showPicture, or where none can be
+    // made) and the sink it draws from.
+    PanelPicture *picture() const { return m_picture.get(); }
     QVideoSink *videoSink() const;
 
     // --- RoomVideoPanelPort ---
@@ -80,22 +84,20 @@ public:
                     const QString &host) override;
     void stopStream() override;
 
-private slots:
-    void followLookSink();
-
 signals:
     void panelNumberChanged();
     void sizeChanged();
     void nameTextChanged();
 
 private:
+    void makePicture();
     void attachStream();
 
     int m_n = -1;
     int m_w = DefaultWidth;
     int m_h = DefaultHeight;
     QString m_nameText;
-    media::StreamPlayer *m_player;
+    std::unique_ptr<PanelPicture> m_picture;
     QPointer<QQuickItem> m_look;
     QPointer<QObject> m_fedFrom;
     QMetaObject::Connection m_feed;

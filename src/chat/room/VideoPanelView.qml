@@ -1,16 +1,14 @@
 import QtQuick
-import QtMultimedia
 import Zavri.Room
 
 // What a video panel shows: a grey frame with a dark edge, the picture inside
 // it, and a dark bar with the member's name along the bottom edge. The panel
-// makes this look and feeds the picture's video sink.
+// makes this look and puts its picture (made by the room media module, with
+// the video libraries) in the picture slot once it first shows.
 Item {
     id: look
     required property VideoPanel panel
-    // True where the window's scene is drawn by the software renderer.
-    readonly property bool paintedPicture: GraphicsInfo.api === GraphicsInfo.Software
-    readonly property QtObject videoSink: picture.item ? picture.item.videoSink : null
+    readonly property Item pictureSlot: picture
 
     width: panel.panelWidth
     height: panel.panelHeight
@@ -23,28 +21,14 @@ Item {
         border.width: 1
     }
 
-    // The picture inside the frame. A scene drawn by the software renderer
-    // cannot show a VideoOutput; there the picture is painted.
-    Loader {
+    // The picture inside the frame; the picture fills it.
+    Item {
         id: picture
         objectName: "VIDEO1"
         x: 1
         y: 1
         width: look.panel.panelWidth - 2
         height: look.panel.panelHeight - 2
-        sourceComponent: look.paintedPicture ? paintedComponent : outputComponent
-    }
-    Component {
-        id: outputComponent
-        VideoOutput {
-            // Cameras send 4:3, the panel's own shape; another shape fills
-            // the panel and loses its edges rather than being stretched.
-            fillMode: VideoOutput.PreserveAspectCrop
-        }
-    }
-    Component {
-        id: paintedComponent
-        VideoPicture {}
     }
 
     Item {

@@ -3,17 +3,15 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QVideoSink>
-#include <QtQml/qqmlregistration.h>
 
 namespace zavri {
 
 // A video picture drawn by painting: shows the newest frame of its own video
 // sink, scaled to fill the item and cut at the edges that do not fit. For
 // scenes drawn without a graphics interface (the software renderer), where a
-// VideoOutput shows nothing.
+// VideoOutput shows nothing. Part of the room media module (PictureHolder).
 class VideoPicture : public QQuickPaintedItem {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QVideoSink *videoSink READ videoSink CONSTANT)
 public:
     explicit VideoPicture(QQuickItem *parent = nullptr);

@@ -1,11 +1,14 @@
 // The room screen's video area and its video panels, on the screen as its
 // QML file builds it: where the panels go (large video, thumbnail row), what
 // taps and stops do, the idle counter that fades the controls, the panels'
-// sizes and fields, and the picture a panel's player draws from its stream.
+// sizes and fields, and the picture a panel's player draws from its stream
+// (linked in, and from the room media module).
 
 #include "chat/connection/VideoSubscription.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/room/PanelPicture.h"
 #include "chat/room/RoomVideoArea.h"
+#include "chat/room/StreamPicture.h"
 #include "chat/room/VideoPanel.h"
 #include "model/AppState.h"
 #include "model/VideoPanels.h"
@@ -135,6 +138,8 @@ private slots:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Zavri/")));
+        // Pictures from the code linked in, whose player the tests reach.
+        PanelPicture::setMaker([](QQmlEngine *e) { return new StreamPicture(e); });
         AppState::create();
         engine = std::make_unique<QQmlEngine>();
         test::addAppQmlImportPath(*engine);
@@ -149,6 +154,25 @@ private slots:
         window.reset();
         engine.reset();
         AppState::destroy();
+        PanelPicture::setMaker({});
+    }
+
+    // Two seconds of a 320 x 240 camera, as tags.
+    static QList<rtmp::FlvTag> cameraTags(const QTemporaryDir &dir)
+    {
+        const QString file = dir.filePath(QStringLiteral("cam.flv"));
+        if (!test::makeFlv(file, {QStringLiteral("-c:v"), QStringLiteral("flv")}, {}, 2))
+            return {};
+        return test::readFlvTags(file);
+    }
+    // True when the window shows something else than the grey frame in the
+    // large video's place.
+    bool pictureShown() const
+    {
+        const QColor grey(0x77, 0x77, 0x77);
+        const QImage shot = window->grabWindow();
+        return shot.pixelColor(40, 100) != grey || shot.pixelColor(160, 120) != grey
+            || shot.pixelColor(280, 200) != grey;
     }
 
     // Where the panels go as streams start, stop and are tapped, with the
@@ -490,29 +514,23 @@ private slots:
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
     }
 
-    // A shown panel draws its stream's pictures into its look's video sink;
-    // a stop clears the picture and leaves the stream. A stop right after a
-    // show keeps the stream away.
+    // A shown panel draws its stream's pictures into its picture's video
+    // sink; a stop clears the picture and leaves the stream. A stop right
+    // after a show keeps the stream away.
     void drawsTheStream()
     {
         if (!test::ffmpegHasEncoder(QStringLiteral("flv")))
             QSKIP("ffmpeg cannot encode flv");
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("cam.flv"));
-        QVERIFY(test::makeFlv(file, {QStringLiteral("-c:v"), QStringLiteral("flv")}, {}, 2));
-        const QList<rtmp::FlvTag> tags = test::readFlvTags(file);
+        const QList<rtmp::FlvTag> tags = cameraTags(dir);
         QVERIFY(!tags.isEmpty());
 
         makeScreen();
-        // The look picks its picture once the window's scene is up.
+        // The picture suits the window's scene once that is up.
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY(window->isSceneGraphInitialized());
         VideoPanel *p = panel(1);
-        QVideoSink *sink = p->videoSink();
-        QVERIFY(sink);
-        qint64 now = 0;
-        p->player()->setDecoding(media::StreamPlayer::Decoding::Synchronous);
-        p->player()->setClock([&now] { return now; });
+        QVERIFY(!p->picture());
         rtmp::NetStream stream(nullptr);
         p->stream = &stream;
 
@@ -521,13 +539,17 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!p->pictureAttached());
 
+        // The first show made the picture.
+        QVideoSink *sink = p->videoSink();
+        QVERIFY(sink);
+        auto *picture = dynamic_cast<StreamPicture *>(p->picture());
+        QVERIFY(picture);
+        media::StreamPlayer *player = picture->player();
+        qint64 now = 0;
+        player->setDecoding(media::StreamPlayer::Decoding::Synchronous);
+        player->setClock([&now] { return now; });
+
         // The window shows the picture where the grey frame was.
-        const QColor grey(0x77, 0x77, 0x77);
-        const auto pictureShown = [this, grey] {
-            const QImage shot = window->grabWindow();
-            return shot.pixelColor(40, 100) != grey || shot.pixelColor(160, 120) != grey
-                || shot.pixelColor(280, 200) != grey;
-        };
         v->showVideoPanel(1);
         QTRY_VERIFY(p->pictureAttached());
         QVERIFY(!pictureShown());
@@ -535,23 +557,88 @@ private slots:
             now = tag.timestamp;
             emit stream.tagReceived(tag);
         }
-        QVERIFY(p->player()->presentedPictures() > 0);
+        QVERIFY(player->presentedPictures() > 0);
         QCOMPARE(sink->videoFrame().size(), QSize(320, 240));
         QTRY_VERIFY(pictureShown());
 
         // Shown again on the same stream (a stream played again), the
         // picture goes on.
-        const qint64 shown = p->player()->presentedPictures();
+        const qint64 shown = player->presentedPictures();
         v->showVideoPanel(1);
         QCoreApplication::processEvents();
-        QVERIFY(p->player()->isPlaying());
-        QCOMPARE(p->player()->presentedPictures(), shown);
+        QVERIFY(player->isPlaying());
+        QCOMPARE(player->presentedPictures(), shown);
 
         v->stopVideoPanel(1);
         QVERIFY(!p->pictureAttached());
         QVERIFY(!sink->videoFrame().isValid());
         emit stream.tagReceived(tags.last());
-        QCOMPARE(p->player()->presentedPictures(), shown);
+        QCOMPARE(player->presentedPictures(), shown);
+        p->stream = nullptr;
+    }
+
+    // The room media module makes the pictures of a program that does not
+    // link them: a panel's first show loads it, its picture fills the
+    // panel's picture slot and draws the stream, decoded on its worker
+    // thread.
+    void pictureFromTheModule()
+    {
+        if (!test::ffmpegHasEncoder(QStringLiteral("flv")))
+            QSKIP("ffmpeg cannot encode flv");
+        QTemporaryDir dir;
+        const QList<rtmp::FlvTag> tags = cameraTags(dir);
+        QVERIFY(!tags.isEmpty());
+        QVERIFY(PanelPicture::moduleFactory());
+        PanelPicture::setMaker({});
+
+        makeScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->isSceneGraphInitialized());
+        VideoPanel *p = panel(0);
+        rtmp::NetStream stream(nullptr);
+        p->stream = &stream;
+        v->showVideoPanel(0);
+        QVERIFY(p->picture());
+        QVERIFY(p->videoSink());
+        auto *slot = named(p, "VIDEO1");
+        QCOMPARE(p->picture()->item()->parentItem(), slot);
+        QCOMPARE(p->picture()->item()->size(), QSizeF(318, 238));
+        p->setPanelSize(80, 60);
+        QCOMPARE(p->picture()->item()->size(), QSizeF(78, 58));
+        p->setPanelSize(320, 240);
+
+        QTRY_VERIFY(p->pictureAttached());
+        QVERIFY(p->picture()->isPlaying());
+        for (const rtmp::FlvTag &tag : tags)
+            emit stream.tagReceived(tag);
+        QTRY_VERIFY(pictureShown());
+        v->stopVideoPanel(0);
+        QVERIFY(!p->picture()->isPlaying());
+        p->stream = nullptr;
+    }
+
+    // Where no picture can be made (no module), a shown panel has its frame
+    // and name bar and nothing inside; its stream is left alone.
+    void noPictureWithoutTheModule()
+    {
+        PanelPicture::setMaker([](QQmlEngine *) { return nullptr; });
+        makeScreen();
+        VideoPanel *p = panel(1);
+        p->shownMember = QStringLiteral("阿明");
+        rtmp::NetStream stream(nullptr);
+        p->stream = &stream;
+        v->showVideoPanel(1);
+        QCoreApplication::processEvents();
+        QVERIFY(p->isVisible());
+        QVERIFY(!p->picture());
+        QVERIFY(!p->videoSink());
+        QVERIFY(!p->pictureAttached());
+        QVERIFY(named(p, "frame")->isVisible());
+        QVERIFY(named(p, "VIDEO1")->childItems().isEmpty());
+        QCOMPARE(named(p, "NAME")->property("text").toString(), QStringLiteral("阿明"));
+        emit stream.tagReceived(rtmp::FlvTag{rtmp::FlvTag::Video, 0, QByteArray("\x12", 1)});
+        v->stopVideoPanel(1);
+        QVERIFY(!p->isVisible());
         p->stream = nullptr;
     }
 };
