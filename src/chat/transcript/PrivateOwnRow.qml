@@ -15,8 +15,7 @@ Item {
 
     Row {
         id: rtGroup
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         spacing: 6
         // The time, standing on the bubble's lower edge.
         Text {

@@ -15,8 +15,7 @@ Item {
 
     // The addressee, made only for a line that names one.
     Loader {
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         active: rowItem.row.toName !== ""
         sourceComponent: Row {
             spacing: 6
@@ -44,8 +43,7 @@ Item {
 
     Row {
         id: rtGroup
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         y: 15
         spacing: 6
         // The time, standing on the bubble's lower edge.
