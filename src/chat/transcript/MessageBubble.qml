@@ -24,13 +24,16 @@ Item {
     height: implicitHeight
 
     Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
+        x: 1
+        y: 1
+        width: bubble.width - 2
+        height: bubble.height - 2
         radius: 7
         color: bubble.row.fill
     }
     Rectangle {
-        anchors.fill: parent
+        width: bubble.width
+        height: bubble.height
         radius: 8
         color: "transparent"
         border.width: 1

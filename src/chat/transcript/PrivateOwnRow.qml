@@ -15,23 +15,20 @@ Item {
 
     Row {
         id: rtGroup
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         spacing: 6
-        Item {
+        // The time, standing on the bubble's lower edge.
+        Text {
             width: 70
             height: bubble.height
-            Text {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                horizontalAlignment: Text.AlignRight
-                text: rowItem.row.time
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: "Roboto"
-                font.pixelSize: 9
-                color: "#333333"
-            }
+            verticalAlignment: Text.AlignBottom
+            horizontalAlignment: Text.AlignRight
+            text: rowItem.row.time
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: 9
+            color: "#333333"
         }
         MessageBubble {
             id: bubble

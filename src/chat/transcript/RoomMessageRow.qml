@@ -90,19 +90,17 @@ Item {
             rightPadding: 3
             maxTextWidth: rowItem.transcriptWidth - 100
         }
-        Item {
+        // The time, standing on the bubble's lower edge.
+        Text {
             width: 50
             height: bubble.height
-            Text {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                text: rowItem.row.time
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: "Roboto"
-                font.pixelSize: 9
-                color: "#333333"
-            }
+            verticalAlignment: Text.AlignBottom
+            text: rowItem.row.time
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: 9
+            color: "#333333"
         }
     }
 }

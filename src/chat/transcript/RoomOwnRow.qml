@@ -15,8 +15,7 @@ Item {
 
     // The addressee, made only for a line that names one.
     Loader {
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         active: rowItem.row.toName !== ""
         sourceComponent: Row {
             spacing: 6
@@ -44,24 +43,21 @@ Item {
 
     Row {
         id: rtGroup
-        anchors.right: parent.right
-        anchors.rightMargin: 5
+        x: rowItem.width - width - 5
         y: 15
         spacing: 6
-        Item {
+        // The time, standing on the bubble's lower edge.
+        Text {
             width: 70
             height: bubble.height
-            Text {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                horizontalAlignment: Text.AlignRight
-                text: rowItem.row.time
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: "Roboto"
-                font.pixelSize: 9
-                color: "#333333"
-            }
+            verticalAlignment: Text.AlignBottom
+            horizontalAlignment: Text.AlignRight
+            text: rowItem.row.time
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: 9
+            color: "#333333"
         }
         MessageBubble {
             id: bubble

@@ -11,7 +11,8 @@ Item {
     width: 32
     height: 32
     Image {
-        anchors.fill: parent
+        width: 32
+        height: 32
         visible: !pic.showing && photo.row.defaultPhoto !== ""
         source: photo.row.defaultPhoto
         sourceSize: Qt.size(64, 64)
@@ -20,7 +21,8 @@ Item {
     AnimImage {
         id: pic
         objectName: "photo"
-        anchors.fill: parent
+        width: 32
+        height: 32
         key: photo.row.photoKey
         active: photo.row.photoReady && !photo.pooled
     }

@@ -19,19 +19,23 @@ Item {
         x: Math.floor((rowItem.width - width) * 0.5)
 
         Rectangle {
-            anchors.fill: parent
+            width: bubble.width
+            height: bubble.height
             radius: 7
             color: rowItem.row.border
             opacity: 0.5
         }
         Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
+            x: 1
+            y: 1
+            width: bubble.width - 2
+            height: bubble.height - 2
             radius: 7
             color: rowItem.row.fill
         }
         Rectangle {
-            anchors.fill: parent
+            width: bubble.width
+            height: bubble.height
             radius: 8
             color: "transparent"
             border.width: 1

@@ -57,9 +57,9 @@ Item {
         interactive: root.transcript !== null && root.transcript.filled
         model: root.transcript ? root.transcript.rows : null
         // Delegates of rows that leave (trimmed or scrolled away) serve new
-        // rows; rows are built about two screens ahead.
+        // rows; rows are built a little ahead of the view only.
         reuseItems: true
-        cacheBuffer: 1200
+        cacheBuffer: 400
 
         ScrollBar.vertical: ScrollBar {
             policy: root.transcript && root.transcript.filled ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -92,6 +92,9 @@ Item {
             id: rowLoader
             required property int index
             required property var model
+            // The row's kind, as a value: it outlives the model object,
+            // which goes before the delegate when a row is removed.
+            required property int kind
             width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.filled ? 12 : 3) : 0
             x: 3
             // Set while the list keeps the delegate for a later row: its
@@ -101,7 +104,7 @@ Item {
             ListView.onPooled: pooled = true
             ListView.onReused: pooled = false
             sourceComponent: {
-                switch (rowLoader.row.kind) {
+                switch (rowLoader.kind) {
                 case TranscriptRows.RoomOther: return roomOther
                 case TranscriptRows.RoomOwn: return roomOwn
                 case TranscriptRows.PrivateOther: return privateOther
@@ -119,7 +122,7 @@ Item {
     Component {
         id: roomOther
         RoomMessageRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             pooled: parent ? parent.pooled : false
             transcript: root.transcript
             transcriptWidth: root.width
@@ -128,7 +131,7 @@ Item {
     Component {
         id: roomOwn
         RoomOwnRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             pooled: parent ? parent.pooled : false
             transcript: root.transcript
             transcriptWidth: root.width
@@ -137,7 +140,7 @@ Item {
     Component {
         id: privateOther
         PrivateMessageRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             pooled: parent ? parent.pooled : false
             transcript: root.transcript
             transcriptWidth: root.width
@@ -146,7 +149,7 @@ Item {
     Component {
         id: privateOwn
         PrivateOwnRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             pooled: parent ? parent.pooled : false
             transcript: root.transcript
             transcriptWidth: root.width
@@ -155,14 +158,14 @@ Item {
     Component {
         id: systemRow
         SystemRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             transcriptWidth: root.width
         }
     }
     Component {
         id: noticeGroup
         NoticeGroupRow {
-            row: parent ? parent.row : root.emptyRow
+            row: parent && parent.row ? parent.row : root.emptyRow
             transcript: root.transcript
             transcriptWidth: root.width
         }
