@@ -71,6 +71,7 @@ void StreamPlayer::start()
         setAudioOutput(std::make_unique<DeviceAudioOutput>());
     m_videoFault = m_audioFault = StreamFault::None;
     m_anchored = false;
+    m_leadWindowStart = -1;
     m_decoder = new MediaDecoder(m_audioOutput->format(), m_limits);
     connect(m_decoder, &MediaDecoder::outputReady, this, &StreamPlayer::present, Qt::QueuedConnection);
     connect(m_decoder, &MediaDecoder::streamEnded, this, &StreamPlayer::onStreamEnded, Qt::QueuedConnection);
@@ -104,6 +105,7 @@ void StreamPlayer::stop()
     m_decoder = nullptr;
     m_pictures.clear();
     m_anchored = false;
+    m_leadWindowStart = -1;
     if (m_audioOutput)
         m_audioOutput->reset();
     if (m_videoSink)
@@ -201,6 +203,40 @@ qint64 StreamPlayer::mediaTime()
     return m_anchorTimestamp + (m_clock() - m_anchorClock);
 }
 
+bool StreamPlayer::soundIsClock() const
+{
+    return m_audioOutput && m_audioFault == StreamFault::None && m_audioOutput->clockMs() >= 0;
+}
+
+// The wall clock is anchored at the first picture shown, so a stream joined
+// while its first pictures came in late stays that late for good: every
+// later picture then waits a little before it is due. When, for a whole
+// second of the clock, every new picture arrived ahead of its time, the
+// clock moves on by the smallest of those leads (less a small margin), so a
+// live picture is shown as soon as the network and the decoder allow.
+qint64 StreamPlayer::catchUp(const std::vector<qint64> &arrived, qint64 now)
+{
+    constexpr qint64 windowMs = 1000;
+    constexpr qint64 marginMs = 20;
+    constexpr qint64 minimumLeadMs = 40;
+    const qint64 clock = m_clock();
+    for (const qint64 timestamp : arrived) {
+        const qint64 lead = timestamp - now;
+        if (m_leadWindowStart < 0) {
+            m_leadWindowStart = clock;
+            m_minimumLead = lead;
+        } else {
+            m_minimumLead = std::min(m_minimumLead, lead);
+        }
+    }
+    if (m_leadWindowStart < 0 || clock - m_leadWindowStart < windowMs)
+        return now;
+    if (m_minimumLead >= minimumLeadMs)
+        m_anchorTimestamp += m_minimumLead - marginMs;
+    m_leadWindowStart = -1;
+    return mediaTime();
+}
+
 void StreamPlayer::present()
 {
     if (!m_decoder)
@@ -212,7 +248,10 @@ void StreamPlayer::present()
         m_audioOutput->write(sound.samples, sound.timestampMs);
     if (m_videoFault != StreamFault::None)
         pictures.clear(); // decoded before the picture ended
+    std::vector<qint64> arrived;
+    arrived.reserve(size_t(pictures.size()));
     for (auto &picture : pictures) {
+        arrived.push_back(picture.timestampMs);
         // A stalled UI thread loses the oldest pictures.
         while (int(m_pictures.size()) >= m_limits.pictures) {
             m_pictures.pop_front();
@@ -233,7 +272,10 @@ void StreamPlayer::present()
         m_anchorTimestamp = m_pictures.front().timestampMs;
         m_anchorClock = m_clock();
         now = m_anchorTimestamp;
+        m_leadWindowStart = -1;
     }
+    if (!soundIsClock())
+        now = catchUp(arrived, now);
     std::optional<DecodedPicture> due;
     while (!m_pictures.empty() && m_pictures.front().timestampMs <= now) {
         if (due)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -97,6 +98,8 @@ private:
     };
     void count(ByteCounter &counter, qint64 bytes);
     qint64 mediaTime();
+    bool soundIsClock() const;
+    qint64 catchUp(const std::vector<qint64> &arrived, qint64 now);
     void onStreamEnded(MediaKind kind, StreamFault fault);
 
     QPointer<QVideoSink> m_videoSink;
@@ -119,6 +122,8 @@ private:
     qint64 m_anchorClock = 0;
     qint64 m_presented = 0;
     qint64 m_late = 0;
+    qint64 m_leadWindowStart = -1; // clock time the current lead window began
+    qint64 m_minimumLead = 0;      // smallest lead of a picture in that window
 };
 
 } // namespace zavri::media

@@ -91,6 +91,7 @@ private slots:
     void badMediaEndsThatKindOnly();
     void picturesWaitForTheirTime_data();
     void picturesWaitForTheirTime();
+    void lateStartCatchesUp();
     void staysBoundedUnderBurst();
     void stopsStartsAndDiesWhileDecoding();
     void countsBytesPerKind();
@@ -348,6 +349,29 @@ void StreamPlayerTest::picturesWaitForTheirTime()
     QVERIFY(rig.player.latePictures() > 0);
     QCOMPARE(rig.player.latePictures() + rig.player.waitingPictures() + 2, qint64(pictures));
     QVERIFY(rig.player.waitingPictures() > 0);
+}
+
+void StreamPlayerTest::lateStartCatchesUp()
+{
+    // The first picture of a joined stream comes 200 ms late, the rest on
+    // time: the wall clock, anchored at that first picture, would keep every
+    // later picture waiting 200 ms. Once pictures have come early for a
+    // whole second, the clock catches up.
+    MEDIA_OR_SKIP(tags, sorenson, nelly16k, 3);
+    QList<rtmp::FlvTag> video;
+    std::copy_if(tags.cbegin(), tags.cend(), std::back_inserter(video),
+                 [](const auto &t) { return t.type == rtmp::FlvTag::Video; });
+    QVERIFY(video.size() >= 30);
+    Rig rig(StreamPlayer::Decoding::Synchronous, QueueLimits{256, 64, 1000});
+    rig.now = video.first().timestamp + 200;
+    for (const auto &tag : video) {
+        rig.now = qMax<qint64>(rig.now, tag.timestamp);
+        rig.player.feed(tag);
+    }
+    const qint64 last = video.last().timestamp;
+    const qint64 shown = rig.sink.videoFrame().startTime() / 1000;
+    QVERIFY2(shown >= last - 100, qPrintable(QStringLiteral("shown %1, last %2").arg(shown).arg(last)));
+    QVERIFY(rig.player.waitingPictures() <= 2);
 }
 
 void StreamPlayerTest::staysBoundedUnderBurst()
