@@ -19,7 +19,7 @@
 #include "platform/rtmp/RtmpTransport.h" // NetConnection.h holds a QPointer to it
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStream.h"
-#include "platform/media/StreamPublisher.h"
+#include "platform/media/MediaPublisher.h"
 
 #include <QRandomGenerator>
 #include <QTime>
@@ -1077,8 +1077,16 @@ void RoomConnection::startPublishing()
         if (stream == publishStream)
             publishStatus(event);
     });
-    m_publisher = std::make_unique<media::StreamPublisher>(stream, camera, microphone);
-    m_publisher->start();
+    // The publisher comes from the media module; without it nothing is sent
+    // (as without devices) while the stream still publishes.
+    const QPointer<rtmp::NetStream> out(stream);
+    m_publisher = media::MediaPublisher::make(
+        {[out] { return out && out->isPublishing(); },
+         [out](const amf::Value &metaData) { return out && out->sendMetaData(metaData); },
+         [out](const rtmp::FlvTag &tag) { return out && out->sendTag(tag); }},
+        camera, microphone);
+    if (m_publisher)
+        m_publisher->start();
     stream->publish(publisherName, QStringLiteral("live"));
 }
 

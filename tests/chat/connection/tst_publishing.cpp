@@ -280,7 +280,7 @@ private slots:
             return;
         }
         QCOMPARE(w->fms()->serverState, 1.0);
-        media::StreamPublisher *publisher = w->fms()->publisher();
+        media::MediaPublisher *publisher = w->fms()->publisher();
         QVERIFY(publisher);
         QCOMPARE(publisher->camera() != nullptr, sent.contains(QLatin1String("cam")));
         QCOMPARE(publisher->microphone() != nullptr, sent.contains(QLatin1String("mic")));
