@@ -19,7 +19,7 @@
 #include "platform/rtmp/RtmpTransport.h" // NetConnection.h holds a QPointer to it
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStream.h"
-#include "platform/media/StreamPublisher.h"
+#include "platform/media/MediaPublisher.h"
 
 #include <QRandomGenerator>
 #include <QTime>
@@ -1069,15 +1069,28 @@ void RoomConnection::startPublishing()
     if (!m_netConnection || m_linkState != LinkState::Up)
         return;
 
+    // The publisher comes from the media module; without it there is no
+    // publishing, as without devices. Its output follows the stream made
+    // below.
+    auto out = std::make_shared<QPointer<rtmp::NetStream>>();
+    std::unique_ptr<media::MediaPublisher> publisher = media::MediaPublisher::make(
+        {[out] { return *out && (*out)->isPublishing(); },
+         [out](const amf::Value &metaData) { return *out && (*out)->sendMetaData(metaData); },
+         [out](const rtmp::FlvTag &tag) { return *out && (*out)->sendTag(tag); }},
+        camera, microphone);
+    if (!publisher)
+        return;
+
     serverState = 1;
     releasePublishing();
     auto *stream = new rtmp::NetStream(m_netConnection, this);
     publishStream = stream;
+    *out = stream;
     connect(stream, &rtmp::NetStream::netStatus, this, [this, stream](const rtmp::NetStatusEvent &event) {
         if (stream == publishStream)
             publishStatus(event);
     });
-    m_publisher = std::make_unique<media::StreamPublisher>(stream, camera, microphone);
+    m_publisher = std::move(publisher);
     m_publisher->start();
     stream->publish(publisherName, QStringLiteral("live"));
 }

@@ -22,7 +22,7 @@ class NetStream;
 } // namespace rtmp
 
 namespace media {
-class StreamPublisher;
+class MediaPublisher;
 } // namespace media
 
 struct ChatLine;
@@ -142,7 +142,7 @@ public:
     // The user's camera and microphone (made on first use).
     LocalCapture *localCapture();
     // What sends the devices on publishStream while publishing, else null.
-    media::StreamPublisher *publisher() const { return m_publisher.get(); }
+    media::MediaPublisher *publisher() const { return m_publisher.get(); }
 
     // Rank title used in rank notices ("版主" ... "訪客").
     static QString rankTitle(qint32 rank);
@@ -275,7 +275,7 @@ private:
     LinkState m_linkState = LinkState::Down;
     rtmp::NetConnection *m_netConnection = nullptr;
     LocalCapture *m_localCapture = nullptr;
-    std::unique_ptr<media::StreamPublisher> m_publisher;
+    std::unique_ptr<media::MediaPublisher> m_publisher;
 };
 
 } // namespace zavri

@@ -16,7 +16,7 @@ struct FlvTag;
 // and draws its pictures (and sounds its sound) while started. The panel owns
 // it and places its item in the panel's look.
 //
-// Pictures are made by the room media module (zavri_roommedia), loaded the
+// Pictures are made by the media module (media::MediaModule), loaded the
 // first time a panel shows a picture, so that programs do not load the video
 // and sound libraries at start. Where the module cannot be loaded, panels
 // show no picture.
@@ -48,14 +48,12 @@ public:
     // module.
     static void setMaker(Maker maker);
 
-    // The module's file name (without "lib" and ".so") and its entry point,
+    // The module's entry point,
     // extern "C" PanelPicture *zavriCreatePanelPicture(QQmlEngine *).
-    static constexpr const char *kModuleName = "zavri_roommedia";
     static constexpr const char *kPictureFactory = "zavriCreatePanelPicture";
     using Factory = PanelPicture *(*)(QQmlEngine *engine);
-    // Loads the module (beside the program, else where the build puts it)
-    // once per run and returns its entry point; nullptr where there is none.
-    // The module stays loaded.
+    // The module's entry point (the module loaded on first use); nullptr
+    // where there is none.
     static Factory moduleFactory();
 };
 

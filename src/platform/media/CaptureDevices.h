@@ -95,7 +95,8 @@ private:
 };
 
 // Where the cameras and microphones come from. The production set is the
-// platform's (Qt Multimedia); tests install their own.
+// platform's (Qt Multimedia), made by the media module (MediaModule); tests
+// install their own.
 class CaptureDevices {
 public:
     virtual ~CaptureDevices() = default;
@@ -107,10 +108,15 @@ public:
     virtual QStringList cameraNames() = 0;
     virtual std::unique_ptr<CameraDevice> camera(const QString &name) = 0;
 
-    // The set in use: the platform's unless one was installed. install()
+    // The set in use: the platform's unless one was installed; a set
+    // without devices where the media module cannot be loaded. install()
     // does not take ownership; installing null goes back to the platform's.
     static CaptureDevices *current();
     static void install(CaptureDevices *devices);
+
+    // The module's entry point giving the platform's set (owned by the
+    // module).
+    static constexpr const char *kModuleDevices = "zavriCaptureDevices";
 };
 
 } // namespace zavri::media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureDevices.h"
+#include "MediaPublisher.h"
 #include "platform/amf/AmfValue.h"
 #include "platform/rtmp/FlvTag.h"
 
@@ -34,16 +35,11 @@ class MediaEncoder;
 //
 // Tags encoded before the stream publishes are dropped. The devices are
 // started by start() and stopped when the publisher goes.
-class StreamPublisher : public QObject {
+class StreamPublisher : public QObject, public MediaPublisher {
     Q_OBJECT
 public:
-    // Where the tags go: whether the stream publishes yet, and the senders
-    // of the metadata and of one tag (false: refused, nothing sent).
-    struct Output {
-        std::function<bool()> ready;
-        std::function<bool(const amf::Value &metaData)> sendMetaData;
-        std::function<bool(const rtmp::FlvTag &tag)> sendTag;
-    };
+    using Output = MediaPublisher::Output;
+    using Stats = MediaPublisher::Stats;
     // Either device may be null (not sent).
     StreamPublisher(rtmp::NetStream *stream, CameraDevice *camera, MicrophoneDevice *microphone,
                     QObject *parent = nullptr);
@@ -59,20 +55,12 @@ public:
 
     // Opens the encoders from the devices' settings and starts the devices.
     // False when neither kind could be set up.
-    bool start();
+    bool start() override;
 
-    CameraDevice *camera() const { return m_camera; }
-    MicrophoneDevice *microphone() const { return m_microphone; }
+    CameraDevice *camera() const override { return m_camera; }
+    MicrophoneDevice *microphone() const override { return m_microphone; }
 
-    struct Stats {
-        qint64 sentVideo = 0;
-        qint64 sentAudio = 0;
-        qint64 droppedVideo = 0;   // encoded pictures not sent
-        qint64 droppedAudio = 0;
-        qint64 skippedPictures = 0; // captured pictures never encoded (encoder busy)
-        qint64 skippedSound = 0;
-    };
-    Stats stats() const { return m_stats; }
+    Stats stats() const override { return m_stats; }
     // Captured pictures and sound blocks waiting for the encoder at most.
     static constexpr int maxWaitingPictures = 2;
     static constexpr int maxWaitingSound = 16;

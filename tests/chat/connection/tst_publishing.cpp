@@ -103,6 +103,7 @@ private slots:
         session = nullptr;
         w.reset();
         devices.reset();
+        media::MediaPublisher::setMaker({});
         AppState::destroy();
     }
 
@@ -204,6 +205,27 @@ private slots:
 
     // Names the server sends for "no stream" publish nothing and set up no
     // device.
+    // Without a publisher (no media module) an order publishes nothing and
+    // leaves the connection as it was; once publishers can be made again, the
+    // next order publishes.
+    void withoutPublisher()
+    {
+        QVERIFY(enterRoom());
+        media::MediaPublisher::setMaker([](media::MediaPublisher::Output, media::CameraDevice *,
+                                           media::MicrophoneDevice *) { return nullptr; });
+        orderPublish();
+        QCOMPARE(w->fms()->serverState, 0.0);
+        QVERIFY(!w->fms()->publishStream);
+        QVERIFY(!w->fms()->publisher());
+        QCOMPARE(publishCalls(), 0);
+
+        media::MediaPublisher::setMaker({});
+        orderPublish();
+        QCOMPARE(w->fms()->serverState, 1.0);
+        QVERIFY(w->fms()->publisher());
+        QTRY_COMPARE(publishCalls(), 1);
+    }
+
     void ignoredNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -280,7 +302,7 @@ private slots:
             return;
         }
         QCOMPARE(w->fms()->serverState, 1.0);
-        media::StreamPublisher *publisher = w->fms()->publisher();
+        media::MediaPublisher *publisher = w->fms()->publisher();
         QVERIFY(publisher);
         QCOMPARE(publisher->camera() != nullptr, sent.contains(QLatin1String("cam")));
         QCOMPARE(publisher->microphone() != nullptr, sent.contains(QLatin1String("mic")));
