@@ -1,11 +1,9 @@
 #include "model/ClickSound.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/ModuleLoader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLibrary>
-#include <QStringList>
 
 namespace zavri {
 
@@ -46,23 +44,13 @@ SoundState &state()
 
 ClickPlayer *ClickSound::loadModulePlayer()
 {
-    // Beside the program, else in the folder the build puts it in (tests run
-    // from their own folder).
-    QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-#ifdef ZAVRI_MODULE_DIR
-    folders << QStringLiteral(ZAVRI_MODULE_DIR);
-#endif
-    for (const QString &folder : std::as_const(folders)) {
-        // Never unloaded: the player it makes lives to the end of the process.
-        QLibrary module(QDir(folder).filePath(QLatin1String(kModuleName)));
-        if (!module.load())
-            continue;
+    // Never unloaded: the player it makes lives to the end of the process.
+    if (QLibrary *module = loadOwnModule(QLatin1String(kModuleName))) {
         using Factory = ClickPlayer *(*)();
-        if (auto factory = reinterpret_cast<Factory>(module.resolve(kPlayerFactory)))
+        if (auto factory = reinterpret_cast<Factory>(module->resolve(kPlayerFactory)))
             return factory();
-        qCDebug(lcModel) << "sound module without a player:" << module.fileName();
+        qCDebug(lcModel) << "sound module without a player:" << module->fileName();
+        return nullptr;
     }
     qCDebug(lcModel) << "no sound module; clicks are silent";
     return nullptr;

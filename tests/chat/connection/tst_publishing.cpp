@@ -26,14 +26,6 @@ namespace {
 
 const QString streamName = QStringLiteral("AV-10001");
 
-bool risingTimestamps(const QList<rtmp::FlvTag> &tags)
-{
-    for (qsizetype i = 1; i < tags.size(); ++i)
-        if (tags[i].timestamp < tags[i - 1].timestamp)
-            return false;
-    return true;
-}
-
 } // namespace
 
 class TestPublishing : public QObject {
@@ -158,7 +150,7 @@ private slots:
         }
         QVERIFY(video >= 3);
         QVERIFY(audio >= 3);
-        QVERIFY(risingTimestamps(tags));
+        QVERIFY(test::risingTimestamps(tags));
         QCOMPARE(tags.first().type, quint8(rtmp::FlvTag::Script));
         QVERIFY(tags.first().payload.contains("onMetaData"));
 

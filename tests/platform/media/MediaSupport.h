@@ -40,6 +40,15 @@ inline QList<rtmp::FlvTag> readFlvTags(const QString &path)
 }
 
 // Whether the installed ffmpeg tool has the named encoder.
+// Timestamps never go back from one tag to the next.
+inline bool risingTimestamps(const QList<rtmp::FlvTag> &tags)
+{
+    for (qsizetype i = 1; i < tags.size(); ++i)
+        if (tags[i].timestamp < tags[i - 1].timestamp)
+            return false;
+    return true;
+}
+
 inline bool ffmpegHasEncoder(const QString &encoder)
 {
     static const QString list = [] {

@@ -43,14 +43,6 @@ struct Player {
     StreamPlayer player;
 };
 
-bool risingTimestamps(const QList<rtmp::FlvTag> &tags)
-{
-    for (qsizetype i = 1; i < tags.size(); ++i)
-        if (tags[i].timestamp < tags[i - 1].timestamp)
-            return false;
-    return true;
-}
-
 } // namespace
 
 class MediaEncoderTest : public QObject {
@@ -73,7 +65,7 @@ private slots:
             camera.deliver();
 
         QCOMPARE(tags.size(), 12);
-        QVERIFY(risingTimestamps(tags));
+        QVERIFY(test::risingTimestamps(tags));
         QCOMPARE(tags.first().timestamp, 250u);
         QCOMPARE(tags.last().timestamp, 3000u);
         QList<int> keys;
@@ -167,7 +159,7 @@ private slots:
             mic.deliver(100, captureRate);
 
         QVERIFY(tags.size() >= 10);
-        QVERIFY(risingTimestamps(tags));
+        QVERIFY(test::risingTimestamps(tags));
         QCOMPARE(tags.first().timestamp, 1000u);
         QVERIFY(tags.last().timestamp < 2000);
         QVERIFY(tags.last().timestamp > 1700);
@@ -251,7 +243,7 @@ private slots:
         QCOMPARE(stats.sentVideo, 6);
         QCOMPARE(stats.droppedVideo, 4);
         QVERIFY(stats.droppedAudio > 0);
-        QVERIFY(risingTimestamps(tags));
+        QVERIFY(test::risingTimestamps(tags));
     }
 
     // Encoding on the worker thread: the tags arrive on this thread; the
