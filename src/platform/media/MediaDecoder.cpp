@@ -23,19 +23,7 @@ namespace zavri::media {
 
 namespace {
 
-// FLV video codec ids (lower four bits of a video tag's first byte).
-constexpr int sorensonH263 = 2;
-constexpr int vp6 = 4;
-constexpr int vp6Alpha = 5;
-constexpr int avc = 7;
-// FLV sound formats (upper four bits of an audio tag's first byte).
-constexpr int mp3 = 2;
-constexpr int nellymoser16k = 4;
-constexpr int nellymoser8k = 5;
-constexpr int nellymoser = 6;
-constexpr int aac = 10;
-constexpr int speex = 11;
-constexpr int mp38k = 14;
+using namespace rtmp::flv;
 
 constexpr int keyFrame = 1;
 constexpr int commandFrame = 5;

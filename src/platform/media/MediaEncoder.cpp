@@ -17,12 +17,7 @@ namespace zavri::media {
 
 namespace {
 
-// FLV codec ids and sound formats.
-constexpr int sorensonH263 = 2;
-constexpr int nellymoser16k = 4;
-constexpr int nellymoser8k = 5;
-constexpr int nellymoser = 6;
-constexpr int speex = 11;
+using namespace rtmp::flv;
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }

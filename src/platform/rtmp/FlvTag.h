@@ -6,6 +6,23 @@
 
 namespace zavri::rtmp {
 
+// FLV codec ids, shared by whatever reads or writes tag bodies.
+namespace flv {
+// Video codec ids (lower four bits of a video tag's first byte).
+constexpr int sorensonH263 = 2;
+constexpr int vp6 = 4;
+constexpr int vp6Alpha = 5;
+constexpr int avc = 7;
+// Sound formats (upper four bits of an audio tag's first byte).
+constexpr int mp3 = 2;
+constexpr int nellymoser16k = 4;
+constexpr int nellymoser8k = 5;
+constexpr int nellymoser = 6;
+constexpr int aac = 10;
+constexpr int speex = 11;
+constexpr int mp38k = 14;
+} // namespace flv
+
 // One audio, video or script message of a stream in FLV tag terms: the tag
 // type (the RTMP message type), the timestamp in milliseconds and the tag
 // body, whose first byte carries the codec id.
