@@ -313,6 +313,26 @@ void AppRoot::openConversation(UserModel *person, Page backPage, const QVariant 
         lists->openConversation(person, backPage, backPageData);
 }
 
+void AppRoot::openConversationView(UserModel *person, Page backPage, const QVariant &backPageData)
+{
+    if (ConversationPage *host = conversationPage())
+        host->openConversation(person, backPage, backPageData);
+}
+
+void AppRoot::logOutMember()
+{
+    // A departed member's messages must stop arriving and must not be shown
+    // to whoever signs in next.
+    if (PrivateConnection *link = privateConnection())
+        link->signOut();
+    if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
+        host->dropConversations();
+    if (LoginStore *store = AppState::loginStore())
+        store->reset();
+    PersonLists::clearPersonLists();
+    showPage(Page::RoomDirectory, QStringLiteral("閒聊清單"));
+}
+
 void AppRoot::enterRoom(RoomModel *room)
 {
     if (RoomPage *rooms = roomPage())

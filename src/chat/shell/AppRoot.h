@@ -158,6 +158,12 @@ public:
     // DirectoryRootPort
     RoomHostPort *roomHost() const override;
 
+    // ListsRootPort
+    void openConversationView(UserModel *person, Page backPage, const QVariant &backPageData) override;
+
+    // AccountRootPort and ProfileRootPort
+    void logOutMember() override;
+
     // The children, by their field names. A screen made when first needed
     // is made by its accessor.
     PersonListScreen *personListScreen() const;

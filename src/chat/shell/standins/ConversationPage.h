@@ -4,6 +4,10 @@
 #include "chat/shell/standins/RootViewLink.h"
 #include "chat/shell/standins/StandInScreen.h"
 #include "chat/connection/ports/ConversationPort.h"
+#include "chat/comps/Page.h"
+#include "model/UserModel.h"
+
+#include <QVariant>
 
 #include <QtQml/qqmlregistration.h>
 
@@ -15,6 +19,16 @@ class ConversationPage : public StandInScreen, public RootViewLink<ConversationR
     QML_ELEMENT
 public:
     explicit ConversationPage(QQuickItem *parent = nullptr) : StandInScreen(QStringLiteral("閒聊"), parent) {}
+
+    // Opens the conversation with person (a new view or the kept one).
+    void openConversation(UserModel *person, Page backPage, const QVariant &backPageData)
+    {
+        Q_UNUSED(backPageData);
+        record(QStringLiteral("openConversation ") + (person ? person->memberId : QStringLiteral("-")) + QLatin1Char(' ') +
+               pageName(backPage));
+    }
+    // Drops every kept conversation view (logout, another member signs in).
+    void dropConversations() { record(QStringLiteral("dropConversations")); }
 
     // ConversationHostPort: no conversation views yet.
     QList<ConversationPort *> conversationViews() const override { return {}; }
