@@ -105,7 +105,7 @@ ServiceData DemoSeed::data(const QString &photoBase)
         const ServiceMember *from = d.memberByAccount(QLatin1String(l.account));
         ServiceLine line;
         line.mid = QLatin1String(l.room);
-        line.ltime = start.addSecs(60 * minute++).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        line.ltime = start.addSecs(60 * minute++).toString(QStringLiteral("HH:mm"));
         line.uid = from->id;
         line.uidType = from->idType;
         line.name = from->name;

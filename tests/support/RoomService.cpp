@@ -325,7 +325,8 @@ TestRtmpServer::CallReply RoomService::say1(TestRtmpSession *session, const amf:
 
     ServiceLine line;
     line.mid = roomId;
-    line.ltime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // A short clock time: what the rows' time box is sized for.
+    line.ltime = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
     line.uid = text(d.value(QStringLiteral("uid")));
     line.uidType = text(d.value(QStringLiteral("uidType")));
     line.name = text(d.value(QStringLiteral("name")));
