@@ -5,6 +5,7 @@
 #include "platform/core/Settings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 // The QML modules the app imports, linked as static plugins.
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
@@ -70,24 +72,70 @@ void stampFirstFrame(QQuickWindow *window)
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("zavri"));
+    QCoreApplication::setOrganizationName(QStringLiteral("zavri"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZAVRI_VERSION));
+}
+
+// The command line the app understands.
+struct Options {
+    QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
+                                  QStringLiteral("file")};
+    QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
+                             QStringLiteral("ms"), QStringLiteral("2500")};
+    QCommandLineOption page{QStringLiteral("page"), QStringLiteral("Page to show before the screenshot."),
+                            QStringLiteral("name")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("The ZAVRI client: live video chat rooms, conversations and "
+                                                        "friends.\nSettings come from zavri.ini and ZAVRI_* variables."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({screenshot, delay, page});
+    }
+};
+
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // --help and --version need no display: they are answered before the
+    // GUI application (and with it the window system) is set up.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        Options().addTo(parser);
+        parser.process(core); // prints and exits
+        return 0;
+    }
+
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("zavri"));
-    QGuiApplication::setOrganizationName(QStringLiteral("zavri"));
+    nameApplication();
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
-                                   QStringLiteral("ms"), QStringLiteral("2500"));
-    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Page to show before the screenshot."),
-                                  QStringLiteral("name"));
-    parser.addOptions({screenshot, delay, page});
+    const Options options;
+    options.addTo(parser);
     parser.process(app);
+    const QCommandLineOption &screenshot = options.screenshot;
+    const QCommandLineOption &delay = options.delay;
+    const QCommandLineOption &page = options.page;
 
     // Latin text in Roboto; Chinese falls back to the system's CJK font.
     QFont font;

@@ -77,6 +77,36 @@ private slots:
         if (fault != QLatin1String("dead port"))
             QVERIFY(!service.web().requests(VersionService::kPath).isEmpty());
     }
+
+    // Help and version are answered without a window system: no display, no
+    // platform plugin that could open one.
+    void answersHelpAndVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("--screenshot <file>");
+        QTest::newRow("-h") << QStringLiteral("-h") << QStringLiteral("--version");
+        QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("zavri 0.");
+    }
+    void answersHelpAndVersionWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("DISPLAY"));
+        e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A platform that does not exist: were the GUI set up, the run would fail.
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess app;
+        app.setProcessEnvironment(e);
+        app.start(QStringLiteral(E2E_APP), {option});
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        const QString out = QString::fromUtf8(app.readAllStandardOutput());
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestApp)

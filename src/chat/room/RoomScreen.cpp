@@ -13,6 +13,7 @@
 #include "model/RoomModel.h"
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
+#include "platform/core/SoftKeyboard.h"
 
 #include <QQmlEngine>
 
@@ -306,7 +307,10 @@ void RoomScreen::sendTypedLine()
         web->postChatLine(m_inputBar->text(), to ? to->name() : QStringLiteral(""), to ? to->memberId : QStringLiteral(""),
                               to ? to->sex() : QStringLiteral(""), QStringLiteral(""), 0);
     m_inputBar->clearText();
-    clearFocus();
+    // A phone's keyboard closes after a line; on a real keyboard the member
+    // types the next line at once.
+    if (hasSoftKeyboard())
+        clearFocus();
 }
 
 void RoomScreen::closePicker()

@@ -6,6 +6,7 @@
 
 #include "chat/transcript/TranscriptRows.h"
 #include "model/BuiltinPictures.h"
+#include "platform/core/SoftKeyboard.h"
 
 #include <QtTest>
 
@@ -151,10 +152,12 @@ private slots:
         QTest::addColumn<bool>("addressee");
         QTest::addColumn<QString>("say");
         QTest::addColumn<QString>("mood");
-        QTest::newRow("typed, everyone") << false << false << "大家好" << "";
-        QTest::newRow("typed, to one") << false << true << "大家好" << "";
-        QTest::newRow("emoticon, everyone") << true << false << "傳眨眼的表情" << "7";
-        QTest::newRow("emoticon, to one") << true << true << "傳眨眼的表情" << "7";
+        QTest::addColumn<bool>("softKeyboard");
+        QTest::newRow("typed, everyone") << false << false << "大家好" << "" << true;
+        QTest::newRow("typed, to one") << false << true << "大家好" << "" << true;
+        QTest::newRow("typed, real keyboard") << false << false << "大家好" << "" << false;
+        QTest::newRow("emoticon, everyone") << true << false << "傳眨眼的表情" << "7" << true;
+        QTest::newRow("emoticon, to one") << true << true << "傳眨眼的表情" << "7" << true;
     }
     void lineValues()
     {
@@ -162,6 +165,9 @@ private slots:
         QFETCH(bool, addressee);
         QFETCH(QString, say);
         QFETCH(QString, mood);
+        QFETCH(bool, softKeyboard);
+        setSoftKeyboardForTesting(softKeyboard);
+        const auto restore = qScopeGuard([] { setSoftKeyboardForTesting(std::nullopt); });
         RoomViewWorld::signInAmy();
         makeLinkedView();
         if (addressee)
@@ -193,7 +199,8 @@ private slots:
             QTRY_COMPARE(lines(), 2);
         } else {
             QCOMPARE(v->inputBar()->text(), QString());
-            QCOMPARE(v->focusClears(), clears + 1);
+            // The focus goes only to close a soft keyboard.
+            QCOMPARE(v->focusClears(), clears + (softKeyboard ? 1 : 0));
         }
     }
 
