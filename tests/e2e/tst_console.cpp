@@ -73,8 +73,10 @@ class TestConsole : public QObject {
         WebAnswer answer;
         answer.finished = reply->error() != QNetworkReply::OperationCanceledError
                           && reply->error() != QNetworkReply::TimeoutError && done.size() == 1;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.body = reply->readAll();
+        if (answer.finished) {
+            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.body = reply->readAll();
+        }
         delete reply;
         return answer;
     }
@@ -214,7 +216,8 @@ private slots:
         QCOMPARE(stored.name, QString::fromUtf8("阿明"));
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rows().size(), rows + 1, 10000);
         QVERIFY(m_client->rows().last().contains(text.right(20).toHtmlEscaped()));
-        QVERIFY(m_client->rows().last().contains(QString::fromUtf8("阿明")));
+        const transcript::TranscriptRows *shown = m_client->chat.rows();
+        QCOMPARE(shown->at(shown->size() - 1).name, QString::fromUtf8("阿明"));
     }
 
     // A member comes into the room and leaves again; a simulated resident
@@ -266,6 +269,10 @@ private slots:
 
         m_console->feed("say 1001 amy new face\n");
         QCOMPARE(m_service->data().roomHistory.value(kRoom).last().photo, url);
+        const transcript::TranscriptRows *rows = m_client->chat.rows();
+        QTRY_VERIFY_WITH_TIMEOUT(rows->size() > 0 && rows->at(rows->size() - 1).html.contains(QStringLiteral("new face")),
+                                 10000);
+        QCOMPARE(rows->at(rows->size() - 1).photoUrl, url);
 
         m_console->feed("photo cat http://127.0.0.1:9/c.png\n");
         m_console->feed("come 1001 cat\n");
