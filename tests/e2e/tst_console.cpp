@@ -10,6 +10,8 @@
 #include "support/RoomService.h"
 #include "support/VersionService.h"
 
+#include "platform/rtmp/NetConnection.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -248,6 +250,23 @@ private slots:
         QVERIFY(m_client->loggedOn());
 
         // Back again after leaving.
+        m_console->feed("come 1001 cat\n");
+        QCOMPARE(m_answers.last(), QString::fromUtf8("ok 小貓 comes into 1001"));
+        QTRY_COMPARE_WITH_TIMEOUT(present(QString::fromUtf8("小貓")), 1, 10000);
+    }
+
+    // A member the room refuses (it is full) is not kept as being there:
+    // asked again once there is room, the member comes in.
+    void aRefusedMemberCanComeLater()
+    {
+        m_service->data().room(kRoom)->maxNumber = 0;
+        const int connects = int(m_service->media().calls(QStringLiteral("connect")).size());
+        m_console->feed("come 1001 cat\n");
+        QCOMPARE(m_answers.last(), QString::fromUtf8("ok 小貓 comes into 1001"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_service->media().calls(QStringLiteral("connect")).size()), connects + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_console->findChildren<rtmp::NetConnection *>().isEmpty(), 10000);
+
+        m_service->data().room(kRoom)->maxNumber = 100;
         m_console->feed("come 1001 cat\n");
         QCOMPARE(m_answers.last(), QString::fromUtf8("ok 小貓 comes into 1001"));
         QTRY_COMPARE_WITH_TIMEOUT(present(QString::fromUtf8("小貓")), 1, 10000);

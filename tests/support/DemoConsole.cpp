@@ -288,13 +288,20 @@ QString DemoConsole::come(const QStringList &words)
     const QString roomId = room->id;
     const QString memberId = member->id;
     connect(nc, &rtmp::NetConnection::netStatus, this, [this, nc, roomId, memberId](const rtmp::NetStatusEvent &e) {
-        if (e.code != QLatin1String("NetConnection.Connect.Success"))
-            return;
+        if (e.code == QLatin1String("NetConnection.Connect.Closed"))
+            return; // dropped: back after a drop, else gone with `go`
         // Looked up now: the member may have changed the password meanwhile.
         const ServiceMember *m = m_service.data().memberById(memberId);
-        if (!m)
+        if (e.code != QLatin1String("NetConnection.Connect.Success") || !m) {
+            forgetVisitor(nc); // refused (a full room...): not there
             return;
-        nc->call(QStringLiteral("UID_LOGON"), rtmp::Responder{},
+        }
+        rtmp::Responder responder;
+        responder.result = [this, nc](const amf::Value &answer) {
+            if (answer.at(0).toText() != QLatin1String("UID_LOGON"))
+                forgetVisitor(nc);
+        };
+        nc->call(QStringLiteral("UID_LOGON"), responder,
                  {amf::Value(m->account), amf::Value(m->name), amf::Value(m->password), amf::Value(m->sex),
                   amf::Value(QStringLiteral("0")), amf::Value(QStringLiteral("0")), amf::Value(roomId),
                   amf::Value(roomId)});
@@ -317,6 +324,16 @@ void DemoConsole::dropConnection(rtmp::NetConnection *nc)
     nc->client().clear();
     nc->close();
     nc->deleteLater();
+}
+
+void DemoConsole::forgetVisitor(rtmp::NetConnection *nc)
+{
+    for (qsizetype i = 0; i < m_visitors.size(); ++i) {
+        if (m_visitors.at(i).nc == nc) {
+            dropConnection(m_visitors.takeAt(i).nc);
+            return;
+        }
+    }
 }
 
 QString DemoConsole::go(const QStringList &words)

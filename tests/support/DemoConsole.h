@@ -76,6 +76,8 @@ private:
     bool isPresent(const QString &roomId, const QString &memberId) const;
     void enter(Visitor &visitor);
     void reenterVisitors();
+    // A visitor that could not get in is no visitor.
+    void forgetVisitor(rtmp::NetConnection *nc);
     static void dropConnection(rtmp::NetConnection *nc);
 
     DevService &m_service;
