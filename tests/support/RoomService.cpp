@@ -368,6 +368,26 @@ TestRtmpServer::CallReply RoomService::say1(TestRtmpSession *session, const amf:
     return TestRtmpServer::CallReply::result(list(result));
 }
 
+ServiceLine RoomService::sayFor(const QString &roomId, const ServiceMember &member, const QString &text)
+{
+    ServiceLine line;
+    line.mid = roomId;
+    line.ltime = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+    line.uid = member.id;
+    line.uidType = member.idType;
+    line.name = member.name;
+    line.sex = member.sex;
+    line.photo = member.photo;
+    line.say = text;
+    line.fontColor = QStringLiteral("0x000000");
+    line.fontSize = QStringLiteral("15");
+    const ServiceLine stored = m_data.addLine(line);
+    amf::Values say{amf::Value(1)};
+    say << lineValues(stored);
+    broadcast(roomId, QStringLiteral("SAY"), say);
+    return stored;
+}
+
 amf::Values RoomService::playArgs(int panel, const VideoPublisher &p) const
 {
     return {amf::Value(double(panel)),

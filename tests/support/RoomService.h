@@ -97,6 +97,10 @@ public:
     QJsonObject roomLoginReply(const TestWebService::Request &request);
     QByteArray chatLine(const TestWebService::Request &request);
 
+    // A line from a member who need not be in the room (typed into the
+    // devservice): stored and pushed with `SAY` like a line the member sent.
+    ServiceLine sayFor(const QString &roomId, const ServiceMember &member, const QString &text);
+
     // Rejects every connect to the room with this application object (for
     // example {STAT: "4"}) until cleared.
     void rejectConnects(const QString &roomId, const amf::Value &application);

@@ -53,17 +53,22 @@ bool TestWebService::start(quint16 port)
         m_requests.append(request);
         emit requestReceived(request);
 
-        const auto it = m_routes.constFind(request.path);
-        if (it == m_routes.constEnd()) {
-            responder.write(QHttpServerResponder::StatusCode::NotFound);
-            return;
+        auto it = m_overrides.constFind(request.path);
+        if (it == m_overrides.constEnd()) {
+            it = m_routes.constFind(request.path);
+            if (it == m_routes.constEnd()) {
+                responder.write(QHttpServerResponder::StatusCode::NotFound);
+                return;
+            }
         }
-        if (it->hang) {
+        // A copy: the handler may change the routes.
+        const Route route = *it;
+        if (route.hang) {
             m_hanging.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
             return;
         }
-        const QByteArray body = it->handler ? it->handler(request) : QByteArray();
-        responder.write(body, "text/html; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(it->status));
+        const QByteArray body = route.handler ? route.handler(request) : QByteArray();
+        responder.write(body, "text/html; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(route.status));
     });
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     return m_port != 0;
@@ -92,6 +97,21 @@ void TestWebService::setHang(const QString &path)
 void TestWebService::clearPath(const QString &path)
 {
     m_routes.remove(path);
+}
+
+void TestWebService::overrideReply(const QString &path, const QByteArray &body, int status)
+{
+    m_overrides[path] = Route{[body](const Request &) { return body; }, status, false};
+}
+
+void TestWebService::overrideHang(const QString &path)
+{
+    m_overrides[path] = Route{{}, 200, true};
+}
+
+void TestWebService::clearOverride(const QString &path)
+{
+    m_overrides.remove(path);
 }
 
 QList<TestWebService::Request> TestWebService::requests(const QString &path) const

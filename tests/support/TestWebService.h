@@ -44,6 +44,11 @@ public:
     // The path accepts the request and never answers.
     void setHang(const QString &path);
     void clearPath(const QString &path);
+    // Answers that go in front of a path's own route until cleared, which
+    // leaves the route as it was: faults set on a running service by hand.
+    void overrideReply(const QString &path, const QByteArray &body, int status = 200);
+    void overrideHang(const QString &path);
+    void clearOverride(const QString &path);
 
     QList<Request> requests(const QString &path = QString()) const;
     void clearRequests() { m_requests.clear(); }
@@ -63,6 +68,7 @@ private:
 
     std::unique_ptr<QHttpServer> m_server;
     QHash<QString, Route> m_routes;
+    QHash<QString, Route> m_overrides;
     QList<Request> m_requests;
     std::vector<std::unique_ptr<QHttpServerResponder>> m_hanging;
     quint16 m_port = 0;

@@ -1,6 +1,8 @@
 // The local test service as a program, so the app can be run by hand without
-// the real service. Prints the environment the app needs, one VAR=value a line.
+// the real service. Prints the environment the app needs, one VAR=value a line,
+// then takes commands on its standard input (DemoConsole).
 #include "support/DemoCamera.h"
+#include "support/DemoConsole.h"
 #include "support/DemoSeed.h"
 #include "support/DevService.h"
 
@@ -8,8 +10,11 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,13 +45,27 @@ void quitOnSignals(QCoreApplication &app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// Started with standard input closed, the first file the process opens
+// (a listening socket) would become descriptor 0 and be read as commands.
+void keepStandardInputOpen()
+{
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    const int fd = ::open("/dev/null", O_RDONLY);
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    keepStandardInputOpen();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ZAVRI local test service"));
+    parser.setApplicationDescription(QStringLiteral("ZAVRI local test service\n\nCommands on standard input, "
+                                                    "one a line:\n")
+                                     + zavri::test::DemoConsole::commandList());
     parser.addHelpOption();
     QCommandLineOption webPort(QStringLiteral("web-port"), QStringLiteral("Port of the web API (0: any)."),
                                QStringLiteral("port"), QStringLiteral("0"));
@@ -92,6 +111,23 @@ int main(int argc, char *argv[])
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         out << it.key() << '=' << it.value() << '\n';
     out << "READY" << Qt::endl;
+
+    zavri::test::DemoConsole console(service);
+    QObject::connect(&console, &zavri::test::DemoConsole::answered, &app,
+                     [&out](const QString &answer) { out << answer << Qt::endl; });
+    // The simulated members come back after a drop, as clients reconnect.
+    QObject::connect(&console, &zavri::test::DemoConsole::mediaDropped, &app, [&] {
+        if (!crowd)
+            return;
+        QTimer::singleShot(1000, &app, [&] {
+            crowd = std::make_unique<zavri::test::DemoCrowd>(service.data(), service.media().port());
+            crowd->startDemo(qMax(200, parser.value(pace).toInt()));
+        });
+    });
+    // Reading a terminal from the background fails (EIO) instead of stopping
+    // the whole service.
+    ::signal(SIGTTIN, SIG_IGN);
+    console.readFrom(STDIN_FILENO);
     const int code = app.exec();
     camera.reset();
     crowd.reset();
