@@ -364,6 +364,26 @@ void AppRoot::setPartnerMenuVisible(bool visible)
     placeLater(LaterScreen::PartnerMenu, visible);
 }
 
+bool AppRoot::partnerMenuVisible() const
+{
+    const QQuickItem *menu = madeScreen(LaterScreen::PartnerMenu);
+    return menu ? menu->isVisible() : m_laterVisible[int(LaterScreen::PartnerMenu)];
+}
+
+void AppRoot::fillPartnerMenu(ConversationScreen *screen)
+{
+    if (PartnerMenu *menu = partnerMenu())
+        menu->setConversation(screen);
+}
+
+void AppRoot::closeConversationMenus()
+{
+    if (ConversationPage *host = conversationPage())
+        host->closeMenus();
+    else
+        setPartnerMenuVisible(false);
+}
+
 RoomHostPort *AppRoot::roomHost() const
 {
     return roomPage();
