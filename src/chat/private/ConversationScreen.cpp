@@ -109,12 +109,13 @@ void ConversationScreen::initialize()
         m_http = makeClient();
     setHeights(BarHeight, int(std::trunc(height())) - BarHeight - BarHeight, BarHeight);
     // The badge follows every change of the unread counts.
-    connect(AppState::getModel(), &AppState::announced, this,
-            [this](const QString &key, const QVariant &) {
-                if (key == AppState::ConversationsChanged)
-                    updateBadge();
-            },
-            Qt::UniqueConnection);
+    connect(AppState::getModel(), &AppState::announced, this, &ConversationScreen::onAnnounced, Qt::UniqueConnection);
+}
+
+void ConversationScreen::onAnnounced(const QString &key, const QVariant &)
+{
+    if (key == AppState::ConversationsChanged)
+        updateBadge();
 }
 
 void ConversationScreen::enter(UserModel *person, Page backPage, const QVariant &backPageData)

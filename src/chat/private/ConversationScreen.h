@@ -170,6 +170,7 @@ private:
     void relayoutLater();
     void later(int ms, std::function<void()> work);
     PrivateWebApi *makeClient();
+    void onAnnounced(const QString &key, const QVariant &value);
 
     ConversationPage *m_page = nullptr;
     State m_state = State::Init;

@@ -17,6 +17,11 @@ int PartnerMenu::appWidth() const
     return AppState::appWidth();
 }
 
+ConversationScreen *PartnerMenu::conversation() const
+{
+    return m_screen.data();
+}
+
 UserModel *PartnerMenu::partner() const
 {
     return m_screen ? m_screen->partner() : nullptr;

@@ -46,7 +46,7 @@ public:
     // Fills the menu for the partner of the conversation view and hides
     // the block confirmation.
     void setConversation(ConversationScreen *screen);
-    ConversationScreen *conversation() const { return m_screen; }
+    ConversationScreen *conversation() const;
     // The partner the buttons act on; null while the menu holds none.
     UserModel *partner() const;
 

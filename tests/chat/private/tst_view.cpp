@@ -109,9 +109,10 @@ private slots:
         QCOMPARE(v->parentItem(), page->container());
         QCOMPARE(named<QQuickItem>(v, "INIT_MSG")->isVisible(), false);
         QCOMPARE(named<QQuickItem>(v, "TITLE")->property("text").toString(), QStringLiteral("阿明"));
+        // The columns place their children when the window lays out.
+        QTRY_COMPARE(placed(named(v, "CHAT_MAIN")), QRectF(0, 45, 320, 390));
         QCOMPARE(placed(named(v, "TOP")), QRectF(0, 0, 320, 45));
-        QCOMPARE(placed(named(v, "CHAT_MAIN")), QRectF(0, 45, 320, 390));
-        QCOMPARE(placed(named(v, "LAST")), QRectF(0, 435, 320, 45));
+        QTRY_COMPARE(placed(named(v, "LAST")), QRectF(0, 435, 320, 45));
         QCOMPARE(placed(named(v, "SAY")).width(), 230.0);
         QCOMPARE(placed(named(v, "TITLE_GROUP")), QRectF(50, 0, 200, 45));
         QVERIFY(named(v, "BTN_CONFIG_DOWN_SHOW")->isVisible());
@@ -120,7 +121,7 @@ private slots:
 
         // A change of the application width reaches the title and the field.
         AppState::setAppWidth(300);
-        QCOMPARE(placed(named(v, "SAY")).width(), 210.0);
+        QTRY_COMPARE(placed(named(v, "SAY")).width(), 210.0);
         QCOMPARE(named(v, "TITLE_GROUP")->width(), 180.0);
         AppState::setAppWidth(320);
 
@@ -137,7 +138,7 @@ private slots:
         v->toggleEmoticonPicker();
         QTRY_COMPARE(placed(named(v, "CHAT_MAIN")).height(), 210.0);
         QVERIFY(named(v, "ZAVRI_MAIN2_CHAT_FACE")->isVisible());
-        QCOMPARE(placed(named(v, "WINDOW_FACE")), QRectF(0, 300, 320, 180));
+        QTRY_COMPARE(placed(named(v, "WINDOW_FACE")), QRectF(0, 300, 320, 180));
         v->toggleEmoticonPicker();
         QTRY_COMPARE(placed(named(v, "CHAT_MAIN")).height(), 390.0);
 
