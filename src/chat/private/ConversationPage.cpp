@@ -2,6 +2,7 @@
 
 #include "ConversationScreen.h"
 #include "chat/connection/PrivateWebApi.h"
+#include "model/AppState.h"
 #include "model/PersonLists.h"
 #include "model/UserModel.h"
 #include "platform/core/Logging.h"
@@ -91,6 +92,7 @@ void ConversationPage::openConversation(UserModel *person, Page backPage, const 
     // A person without a member id has no conversation to show.
     if (!person || person->memberId.isEmpty())
         return;
+    keepFor(AppState::user() ? AppState::user()->memberId : QString());
     const QString id = person->memberId;
     ConversationScreen *v = screenFor(id);
     if (!v) {
@@ -117,6 +119,13 @@ void ConversationPage::openConversation(UserModel *person, Page backPage, const 
     PersonLists::setCurrentPageData(id);
 }
 
+void ConversationPage::keepFor(const QString &memberId)
+{
+    if (memberId != m_owner && !m_screens.isEmpty())
+        dropConversations();
+    m_owner = memberId;
+}
+
 void ConversationPage::closeMenus()
 {
     const QList<ConversationScreen *> all = screens();
@@ -132,6 +141,7 @@ void ConversationPage::dropConversations()
         m_rootView->setPartnerMenuVisible(false);
     const QList<QPointer<ConversationScreen>> all = m_screens;
     m_screens.clear();
+    m_owner.clear();
     for (const QPointer<ConversationScreen> &screen : all)
         delete screen.data();
     if (PersonLists::currentPage() == QLatin1String("U_CHAT")) {

@@ -47,6 +47,12 @@ public:
     // the next member never sees the previous member's messages.
     void dropConversations();
 
+    // Keeps the conversations for the member signing in: those of another
+    // member are dropped first.
+    void keepFor(const QString &memberId);
+    // The member whose conversations the page keeps ("" while none).
+    QString owner() const { return m_owner; }
+
     // ConversationHostPort
     QList<ConversationPort *> conversationViews() const override;
 
@@ -73,6 +79,7 @@ private:
     ConversationRootPort *m_rootView = nullptr;
     QList<QPointer<ConversationScreen>> m_screens;
     std::function<ConversationScreen *()> m_factory;
+    QString m_owner;
 };
 
 } // namespace zavri

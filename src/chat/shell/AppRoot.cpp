@@ -392,6 +392,9 @@ RoomHostPort *AppRoot::roomHost() const
 void AppRoot::connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                      const QString &mid)
 {
+    // Another member's conversations are never shown to the one signing in.
+    if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
+        host->keepFor(uid);
     if (m_privateConnection)
         m_connections->connectPrivate(m_privateConnection, uid, uidType, password, mid);
 }

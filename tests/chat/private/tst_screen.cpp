@@ -423,6 +423,25 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->privateTranscript()->rows()->rowCount(), 0);
     }
+
+    void anotherMemberNeverSeesTheConversations()
+    {
+        QPointer<ConversationScreen> bob = openBob();
+        QVERIFY(bob);
+        // The login of the same member keeps them.
+        w.page->keepFor(QStringLiteral("10001"));
+        QVERIFY(bob);
+        // Another member's login drops them.
+        w.page->keepFor(QStringLiteral("10003"));
+        QVERIFY(!bob);
+        // So does an opening by another member than the one who made them.
+        ConversationWorld::signIn(QStringLiteral("10001"), QStringLiteral("amy123"), QStringLiteral("Amy"));
+        bob = openBob();
+        ConversationWorld::signIn(QStringLiteral("10003"), QStringLiteral("cat123"), QStringLiteral("Cat"));
+        w.page->openConversation(ConversationWorld::person(QStringLiteral("10001"), QStringLiteral("Amy"), &holder));
+        QVERIFY(!bob);
+        QCOMPARE(w.page->conversationCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestConversationScreen)
