@@ -7,6 +7,7 @@
 
 #include "chat/connection/DirectoryConnection.h"
 #include "chat/connection/PrivateConnection.h"
+#include "chat/private/ConversationScreen.h"
 #include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellScreens.h"
 #include "model/DirectoryRooms.h"
