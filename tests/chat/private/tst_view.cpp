@@ -148,6 +148,43 @@ private slots:
             QVERIFY(window->grabWindow().save(shot));
         }
     }
+
+    void partnerMenuIsLaidOut()
+    {
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Zavri/Private/PartnerMenuView.qml")));
+        std::unique_ptr<PartnerMenu> menu(qobject_cast<PartnerMenu *>(component.create()));
+        QVERIFY2(menu, qPrintable(component.errorString()));
+        menu->setParentItem(window->contentItem());
+        menu->setPosition(QPointF(0, 46));
+        menu->setSize(QSizeF(320, 434));
+        menu->setRootView(w.root.get());
+        page->openConversation(ConversationWorld::person(QStringLiteral("10002"), QStringLiteral("阿明"), &holder, 1));
+        menu->setConversation(page->screenFor(QStringLiteral("10002")));
+
+        QCOMPARE(named(menu.get(), "NAME")->property("text").toString(), QStringLiteral("阿明"));
+        QCOMPARE(named(menu.get(), "GOOD")->property("text").toString(), QStringLiteral("好友"));
+        QCOMPARE(named(menu.get(), "GOOD1_BTN")->property("color").value<QColor>(), QColor(QStringLiteral("#707C8D")));
+        QCOMPARE(named(menu.get(), "GOOD0_BTN")->property("color").value<QColor>(), QColor(QStringLiteral("#394353")));
+        for (const char *button : {"GOOD1_BTN", "GOOD0_BTN", "CLOSE_BTN"})
+            QCOMPARE(named(menu.get(), button)->width(), 106.0);
+        QTRY_COMPARE(placed(named(menu.get(), "HG")), QRectF(0, 91, 320, 45));
+        QVERIFY(!named(menu.get(), "ALERT")->isVisible());
+        menu->askBlock();
+        QVERIFY(named(menu.get(), "ALERT")->isVisible());
+        for (const char *button : {"GOOD0_BTN_ACTION", "CLOSE_BTN_ACTION"})
+            QCOMPARE(named(menu.get(), button)->width(), 158.0);
+        AppState::setAppWidth(300);
+        QCOMPARE(named(menu.get(), "GOOD1_BTN")->width(), 100.0);
+        QCOMPARE(named(menu.get(), "GOOD0_BTN_ACTION")->width(), 148.0);
+        AppState::setAppWidth(320);
+        menu->cancelBlock();
+
+        const QString shot = qEnvironmentVariable("ZAVRI_PRIVATE_MENU_SHOT");
+        if (!shot.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(window->grabWindow().save(shot));
+        }
+    }
 };
 
 QTEST_MAIN(TestConversationView)
