@@ -27,6 +27,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)

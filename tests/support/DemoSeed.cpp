@@ -1,5 +1,7 @@
 #include "DemoSeed.h"
 
+#include "PrivateService.h"
+
 #include "ContentHost.h"
 #include "DevService.h"
 
@@ -150,6 +152,16 @@ void DemoSeed::install(DevService &service)
         ContentHost::addPhoto(service.web(), m.id);
     for (const ServiceRoom &r : std::as_const(service.data().rooms))
         ContentHost::addPhoto(service.web(), r.id);
+    installAnswers(service);
+}
+
+void DemoSeed::installAnswers(DevService &service)
+{
+    QStringList ids;
+    for (const ServiceMember &m : std::as_const(service.data().members))
+        ids << m.id;
+    if (PrivateService *messages = service.privateMessages())
+        messages->setAnswerers(ids);
 }
 
 // ---------------------------------------------------------------------------

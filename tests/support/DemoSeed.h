@@ -40,6 +40,9 @@ struct DemoSeed {
     // Replaces the running service's data with the seed and registers the
     // members' photos on its content host.
     static void install(DevService &service);
+    // The seeded members answer a new conversation now and then (see
+    // PrivateService::setAnswerers); install() calls it.
+    static void installAnswers(DevService &service);
 };
 
 // Simulated members on the room media server, so a room is never empty and

@@ -147,6 +147,40 @@ ServicePrivateMessage PrivateService::send(const QString &fromId, const QString 
     return m;
 }
 
+// ---- Demo answers ------------------------------------------------------------
+
+void PrivateService::setAnswerers(const QStringList &memberIds, int delayMs)
+{
+    m_answerers = memberIds;
+    m_answerDelay = delayMs;
+}
+
+void PrivateService::answerLater(const QString &fromId, const QString &toId)
+{
+    if (fromId == toId || !m_answerers.contains(toId) || !sessionsOf(toId).isEmpty())
+        return;
+    const QString key = toId + QLatin1Char('>') + fromId;
+    const int waiting = m_unanswered.value(key, -1) + 1;
+    // The first message of a conversation gets an answer, then every third.
+    if (waiting != 0 && waiting < 3) {
+        m_unanswered.insert(key, waiting);
+        return;
+    }
+    m_unanswered.insert(key, 0);
+    static const QStringList replies{
+        QStringLiteral("嗨！收到你的訊息了"), QStringLiteral("哈哈，真的嗎？"), QStringLiteral("我剛從咖啡廳回來"),
+        QStringLiteral("晚點一起聊天吧"), QStringLiteral("好啊，沒問題"),
+    };
+    const QString text = replies.at(m_answerCount % replies.size());
+    // Every other answer also carries an emoticon.
+    const QString mood = m_answerCount % 2 ? QStringLiteral("1") : QString();
+    ++m_answerCount;
+    QTimer::singleShot(m_answerDelay, this, [this, fromId, toId, text, mood] {
+        if (m_data.memberById(toId) && m_data.memberById(fromId))
+            send(toId, fromId, text, mood);
+    });
+}
+
 // ---- Web API ---------------------------------------------------------------
 
 QByteArray PrivateService::history(const TestWebService::Request &r)
@@ -189,6 +223,7 @@ QByteArray PrivateService::say(const TestWebService::Request &r)
     if (!me || !m_data.memberById(toId) || text.isEmpty())
         return refused();
     ServicePrivateMessage m = send(me->id, toId, text, r.field(QStringLiteral("WORD_MOOD")));
+    answerLater(me->id, toId);
     return json(QJsonObject{
         {QStringLiteral("CHK"), QStringLiteral("UID_LOGON")},
         {QStringLiteral("ID"), m.id},

@@ -4,7 +4,9 @@
 #include "TestRtmpServer.h"
 #include "TestWebService.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 
@@ -48,6 +50,12 @@ public:
     // does) and pushes it; returns it.
     ServicePrivateMessage send(const QString &fromId, const QString &toId, const QString &say,
                                const QString &wordMood = QString());
+    // Demo answers: a message to one of these members while none of their
+    // own clients is connected is answered by the service in their name
+    // after delayMs (the first message of a conversation, then every third),
+    // so a conversation shows live without a second client. Off until set.
+    void setAnswerers(const QStringList &memberIds, int delayMs = 1500);
+
     // Invokes `S` or `U` with exactly these arguments on a member's sessions.
     void pushS(const QString &memberId, const amf::Values &args);
     void pushU(const QString &memberId, const amf::Values &args);
@@ -65,8 +73,15 @@ private:
     ServiceMember *signedIn(const QString &id, const QString &password);
     static bool isPrivate(const TestRtmpSession *session);
 
+    void answerLater(const QString &fromId, const QString &toId);
+
     ServiceData &m_data;
     TestWebService &m_web;
+    QStringList m_answerers;
+    int m_answerDelay = 1500;
+    // Messages received per (answerer, writer) since the last answer.
+    QHash<QString, int> m_unanswered;
+    int m_answerCount = 0;
     QPointer<TestRtmpServer> m_server;
     std::unique_ptr<TestRtmpServer> m_own;
 };

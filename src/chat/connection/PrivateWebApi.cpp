@@ -23,6 +23,11 @@ const QString PrivateWebApi::kSendIoErrorMessage =
 const QString PrivateWebApi::kSendSecurityErrorMessage =
     QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2");
 
+const QString PrivateWebApi::kMarkIoErrorMessage =
+    QStringLiteral("好友設定未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!3");
+const QString PrivateWebApi::kMarkSecurityErrorMessage =
+    QStringLiteral("好友設定未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!!2");
+
 namespace {
 
 QString textOf(const UserModel *user, QString (UserModel::*getter)() const)
@@ -183,8 +188,20 @@ void PrivateWebApi::sendMessage(const QString &text, const QString &partnerName,
     // the service answers; a blocked partner gets no entry.
     if (UserModel *partner = m_conversation ? m_conversation->partner() : nullptr) {
         partner->lastMessageTime = m_clock();
-        if (partner->relation != -9)
-            PersonLists::putPerson(PersonLists::conversations(), partner);
+        if (partner->relation != -9) {
+            // The list gets a record of its own: the lists adopt the records
+            // they hold and delete them when replaced, and the partner record
+            // belongs to the conversation.
+            auto *entry = new UserModel;
+            entry->memberId = partner->memberId;
+            entry->memberIdType = partner->memberIdType;
+            entry->setName(partner->name());
+            entry->setSex(partner->sex());
+            entry->photo = partner->photo;
+            entry->relation = partner->relation;
+            entry->lastMessageTime = partner->lastMessageTime;
+            PersonLists::putPerson(PersonLists::conversations(), entry);
+        }
     }
     const UserModel *me = ownerUser;
     const FormFields fields{
@@ -267,6 +284,14 @@ void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
         awaitingReply = 0;
         if (!text.isEmpty())
             qCDebug(lcConnection) << "friend mark reply of" << text.size() << "characters";
+    };
+    handlers.ioError = [this](const QString &) {
+        awaitingReply = 0;
+        alert(kMarkIoErrorMessage);
+    };
+    handlers.securityError = [this](const QString &) {
+        awaitingReply = 0;
+        alert(kMarkSecurityErrorMessage);
     };
     WebApiFrame::post(QStringLiteral("/API/up_good.phtml"), fields, this, std::move(handlers));
 }

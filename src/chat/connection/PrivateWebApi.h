@@ -32,6 +32,10 @@ public:
     static const QString kSendRefusedMessage;
     static const QString kSendIoErrorMessage;
     static const QString kSendSecurityErrorMessage;
+    // The message shown in the conversation when a friend or block mark
+    // never reached the service.
+    static const QString kMarkIoErrorMessage;
+    static const QString kMarkSecurityErrorMessage;
 
     // ownerUser: the signed-in user (AppState.user itself, so later changes are
     // seen); room: kept, not used; conversation: the conversation view, or null for a
@@ -60,7 +64,8 @@ public:
     // Marks the conversation with `personId` read on the service.
     void markRead(const QString &personId);
     // Friend (1) or block (-9) mark for the person `personId`. The lists change
-    // only when the private-message server sends the person's update.
+    // only when the private-message server sends the person's update; a mark
+    // that never reached the service is reported in the owner conversation.
     void setFriendMark(const QString &personId, qint32 mark);
 
     static QString marksToLineBreaks(const QString &text = QString());

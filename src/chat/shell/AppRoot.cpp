@@ -364,6 +364,26 @@ void AppRoot::setPartnerMenuVisible(bool visible)
     placeLater(LaterScreen::PartnerMenu, visible);
 }
 
+bool AppRoot::partnerMenuVisible() const
+{
+    const QQuickItem *menu = madeScreen(LaterScreen::PartnerMenu);
+    return menu ? menu->isVisible() : m_laterVisible[int(LaterScreen::PartnerMenu)];
+}
+
+void AppRoot::fillPartnerMenu(ConversationScreen *screen)
+{
+    if (PartnerMenu *menu = partnerMenu())
+        menu->setConversation(screen);
+}
+
+void AppRoot::closeConversationMenus()
+{
+    if (ConversationPage *host = conversationPage())
+        host->closeMenus();
+    else
+        setPartnerMenuVisible(false);
+}
+
 RoomHostPort *AppRoot::roomHost() const
 {
     return roomPage();
@@ -372,6 +392,9 @@ RoomHostPort *AppRoot::roomHost() const
 void AppRoot::connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                      const QString &mid)
 {
+    // Another member's conversations are never shown to the one signing in.
+    if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
+        host->keepFor(uid);
     if (m_privateConnection)
         m_connections->connectPrivate(m_privateConnection, uid, uidType, password, mid);
 }

@@ -35,6 +35,7 @@ class UnblockPanel;
 class PersonPanel;
 class RoomDirectoryScreen;
 class ConversationPage;
+class ConversationScreen;
 class PartnerMenu;
 class RoomPage;
 class RoomMemberPanel;
@@ -154,6 +155,12 @@ public:
     void setRoomMemberPanelVisible(bool visible) override;
     void roomMemberPanelSetData(UserModel *person, Page backPage, const QVariant &backData) override;
     void setPartnerMenuVisible(bool visible) override;
+
+    // ConversationRootPort: the partner menu of the conversations
+    // (setPartnerMenuVisible serves RoomRootPort as well).
+    bool partnerMenuVisible() const override;
+    void fillPartnerMenu(ConversationScreen *screen) override;
+    void closeConversationMenus() override;
 
     // DirectoryRootPort
     RoomHostPort *roomHost() const override;

@@ -1,6 +1,7 @@
 import QtQuick
 import Zavri.Account
 import Zavri.Lists
+import Zavri.Private
 import Zavri.Room
 import Zavri.Shell
 

@@ -7,6 +7,8 @@
 // AppRootView.qml) changes.
 #include "chat/account/LoginScreen.h"
 #include "chat/lists/RoomDirectoryScreen.h"
+#include "chat/private/ConversationPage.h"
+#include "chat/private/PartnerMenu.h"
 #include "chat/room/RoomPage.h"
 #include "chat/shell/NetworkLostNotice.h"
 #include "chat/shell/TabBar.h"
@@ -23,5 +25,3 @@
 #include "chat/shell/standins/ProfileScreen.h"
 #include "chat/shell/standins/PersonListScreen.h"
 #include "chat/shell/standins/PersonPanel.h"
-#include "chat/shell/standins/ConversationPage.h"
-#include "chat/shell/standins/PartnerMenu.h"

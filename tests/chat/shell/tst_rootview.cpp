@@ -7,6 +7,7 @@
 
 #include "chat/connection/DirectoryConnection.h"
 #include "chat/connection/PrivateConnection.h"
+#include "chat/private/ConversationScreen.h"
 #include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellScreens.h"
 #include "model/DirectoryRooms.h"
@@ -666,6 +667,47 @@ private slots:
 
         port->openConversation(&person, Page::Room, QVariant());
         QCOMPARE(root->personListScreen()->calls(), QStringList{"openConversation 10003 A_CHAT"});
+    }
+
+    // The conversation page, its views and the partner menu meet through
+    // the root view; the logout drops the kept conversations.
+    void conversationsMeetThroughTheRootView()
+    {
+        RootStage stage;
+        QVERIFY(stage.load());
+        AppRoot *root = stage.root;
+        UserModel *me = AppState::user();
+        me->memberId = QStringLiteral("10001");
+        me->credential = QStringLiteral("amy123");
+        UserModel person;
+        person.memberId = QStringLiteral("10003");
+        person.setName(QStringLiteral("Cat"));
+        person.relation = 1;
+
+        root->openConversationView(&person, Page::Room, QVariant());
+        ConversationPage *page = root->conversationPage();
+        QCOMPARE(page->conversationCount(), 1);
+        ConversationScreen *view = page->screenFor(QStringLiteral("10003"));
+        QVERIFY(view);
+        QCOMPARE(view->width(), 360.0);
+
+        view->toggleMenu(true);
+        QVERIFY(root->partnerMenu()->isVisible());
+        QCOMPARE(root->partnerMenu()->partnerName(), QStringLiteral("Cat"));
+        QCOMPARE(root->partnerMenu()->statusText(), QStringLiteral("好友"));
+        root->partnerMenu()->close();
+        QVERIFY(!root->partnerMenu()->isVisible());
+        QVERIFY(!view->menuArrowUp());
+
+        view->leave();
+        QVERIFY(root->roomPage()->isVisible());
+        QVERIFY(!view->isVisible());
+
+        view->toggleMenu(true);
+        root->logOutMember();
+        QCOMPARE(page->conversationCount(), 0);
+        QVERIFY(!root->partnerMenu()->isVisible());
+        QVERIFY(!root->partnerMenu()->partner());
     }
 
     void mustUpdateKeepsVersionScreenInFront()
