@@ -1,6 +1,7 @@
 import QtQuick
 import Zavri.Account
 import Zavri.Lists
+import Zavri.Profile
 import Zavri.Room
 import Zavri.Shell
 
