@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace zavri {
 
@@ -21,6 +22,8 @@ class UserModel;
 // the new one.
 class PasswordForm : public FormScreen {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the password-change screens")
     // The signed-in member's account name (follows the member record).
     Q_PROPERTY(QString accountName READ accountName NOTIFY accountNameChanged)
     Q_PROPERTY(QString currentPassword READ currentPassword WRITE setCurrentPassword NOTIFY currentPasswordChanged)

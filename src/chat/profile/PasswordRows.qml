@@ -43,7 +43,9 @@ Column {
     }
 
     component PasswordInput: TextField {
+        // Whatever its row leaves beside the caption.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         topPadding: 5
         bottomPadding: 5
         font.pixelSize: 17
@@ -112,7 +114,7 @@ Column {
                 Caption {
                     objectName: "currentCaption"
                     Layout.preferredWidth: rows.captionWidth >= 0 ? rows.captionWidth
-                                                                  : (currentRow.width - 6) * rows.captionShare
+                                                                  : Math.floor((fields.width - 16) * rows.captionShare)
                     text: "原密碼"
                 }
                 PasswordInput {
@@ -131,7 +133,7 @@ Column {
                 spacing: 6
                 Caption {
                     Layout.preferredWidth: rows.captionWidth >= 0 ? rows.captionWidth
-                                                                  : (freshRow.width - 6) * rows.captionShare
+                                                                  : Math.floor((fields.width - 16) * rows.captionShare)
                     text: "新密碼"
                 }
                 PasswordInput {
@@ -150,7 +152,7 @@ Column {
                 spacing: 6
                 Caption {
                     Layout.preferredWidth: rows.captionWidth >= 0 ? rows.captionWidth
-                                                                  : (confirmRow.width - 6) * rows.captionShare
+                                                                  : Math.floor((fields.width - 16) * rows.captionShare)
                     text: "新密碼確認"
                 }
                 PasswordInput {

@@ -138,10 +138,14 @@ void ProfileScreen::enter()
 {
     qCDebug(lcProfile) << "profile enter";
     m_entered = true;
-    showBusyMask(true);
     showSex(m_user ? m_user->sex() : QString());
     const QString member = m_user ? m_user->memberId : QString();
     m_filledFor = member;
+    // Nobody signed in: there is no profile to read, and the form stays
+    // empty until a member's display reads one.
+    if (member.isEmpty())
+        return;
+    showBusyMask(true);
     const FormFields fields{{QStringLiteral("UID"), member},
                             {QStringLiteral("NICKNAME"), m_user ? m_user->nickname() : QString()},
                             {QStringLiteral("PASSWORD"), m_user ? m_user->credential : QString()},

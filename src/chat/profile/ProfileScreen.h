@@ -59,7 +59,8 @@ public:
     // The member id the form was last read for.
     QString filledFor() const { return m_filledFor; }
 
-    // Shows the stored sex and reads the profile from the web host.
+    // Shows the stored sex and reads the profile from the web host (when a
+    // member is signed in).
     Q_INVOKABLE void enter();
     // Fills the form from the member record.
     Q_INVOKABLE void fillForm();

@@ -84,13 +84,14 @@ ProfileScreen {
                         Layout.margins: 5
                         spacing: 6
                         Caption {
-                            Layout.preferredWidth: (emailRow.width - 6) * 0.3
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.3)
                             text: "電子郵件"
                         }
                         FormInput {
                             id: email
                             objectName: "EMAIL"
-                            Layout.preferredWidth: (emailRow.width - 6) * 0.7
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             placeholderText: "電子郵件"
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                             text: root.email
@@ -105,13 +106,14 @@ ProfileScreen {
                         Layout.margins: 5
                         spacing: 6
                         Caption {
-                            Layout.preferredWidth: (phoneRow.width - 6) * 0.3
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.3)
                             text: "行動電話"
                         }
                         FormInput {
                             id: phone
                             objectName: "TEL"
-                            Layout.preferredWidth: (phoneRow.width - 6) * 0.7
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             placeholderText: "請輸入數字"
                             maximumLength: 20
                             validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
@@ -127,7 +129,7 @@ ProfileScreen {
                         Layout.margins: 5
                         spacing: 6
                         Caption {
-                            Layout.preferredWidth: (nameRow.width - 6) * 0.3
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.3)
                             horizontalAlignment: Text.AlignHCenter
                             font.pixelSize: 17
                             text: "網名"
@@ -135,7 +137,8 @@ ProfileScreen {
                         FormInput {
                             id: name
                             objectName: "NAME"
-                            Layout.preferredWidth: (nameRow.width - 6) * 0.7
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             topPadding: 7
                             placeholderText: "請輸入2~20字元"
                             maximumLength: 24
@@ -151,7 +154,7 @@ ProfileScreen {
                         Layout.margins: 5
                         spacing: 6
                         Caption {
-                            Layout.preferredWidth: (sexRow.width - 6) * 0.3
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.3)
                             horizontalAlignment: Text.AlignHCenter
                             font.pixelSize: 17
                             text: "性別"
@@ -161,7 +164,8 @@ ProfileScreen {
                         Row {
                             id: sexBar
                             objectName: "BTNBAR"
-                            Layout.preferredWidth: (sexRow.width - 6) * 0.7
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             Layout.preferredHeight: 36
                             Repeater {
                                 model: root.sexEntries

@@ -155,6 +155,21 @@ private slots:
         QCOMPARE(AppState::user()->credential, QStringLiteral("amy123"));
     }
 
+    // With nobody signed in there is nothing to read: no request, an
+    // empty form.
+    void nobodySignedInSendsNothing()
+    {
+        world.reset(QString());
+        screen = std::make_unique<ProfileScreen>();
+        screen->setRootView(&world.root);
+        screen->enter();
+        QVERIFY(!screen->busy());
+        QTest::qWait(50);
+        QVERIFY(world.web.requests().isEmpty());
+        QVERIFY(world.root.calls.isEmpty());
+        QCOMPARE(screen->name(), QString());
+    }
+
     void rereadFailureChangesNothing()
     {
         screen = std::make_unique<ProfileScreen>();
@@ -323,7 +338,8 @@ private slots:
         QCOMPARE(user->sex(), QStringLiteral("1"));
 
         // Another member's nickname is refused by the service.
-        fill(QString(), QString(), QStringLiteral("阿明"));
+        world.data.memberById(QStringLiteral("10002"))->name = QStringLiteral("阿明明");
+        fill(QString(), QString(), QStringLiteral("阿明明"));
         screen->submit(QStringLiteral("NAME"));
         waitIdle();
         QCOMPARE(screen->message(), QStringLiteral("網名重覆"));
