@@ -255,15 +255,22 @@ void ProfileScreen::submit(const QString &put)
                             {QStringLiteral("NAME"), m_name},
                             {QStringLiteral("SEX"), m_user ? m_user->sex() : QString()}};
     setState(QStringLiteral("LOADING"));
+    const QString member = m_user ? m_user->memberId : QString();
     postForm(kUpdatePath, fields,
-             {[this](const QJsonObject &reply) { onUpdateReply(reply); },
+             {[this, member](const QJsonObject &reply) { onUpdateReply(reply, member); },
               [this] { setState(QStringLiteral("UPDATE")); }, {}});
 }
 
-void ProfileScreen::onUpdateReply(const QJsonObject &reply)
+void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentFor)
 {
+    // The record now belongs to someone else: the answer is not theirs.
+    if (!m_user || m_user->memberId != sentFor) {
+        qCDebug(lcProfile) << "update answer for an earlier member dropped";
+        setState(QStringLiteral("UPDATE"));
+        return;
+    }
     if (replyEquals(reply, QStringLiteral("ERR"), QStringLiteral(""))) {
-        if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("1")) && m_user) {
+        if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("1"))) {
             UserModel *user = m_user;
             putText(reply, QStringLiteral("UID"), [user](const QString &v) { user->memberId = v; });
             putText(reply, QStringLiteral("NICKNAME"), [user](const QString &v) { user->setNickname(v); });

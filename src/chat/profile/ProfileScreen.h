@@ -103,7 +103,7 @@ private:
     void setState(const QString &state);
     void refuse(const QString &message, const QString &field);
     void onProfileReply(const QJsonObject &reply, const QString &requestedFor);
-    void onUpdateReply(const QJsonObject &reply);
+    void onUpdateReply(const QJsonObject &reply, const QString &sentFor);
 
     ProfileRootPort *m_rootView = nullptr;
     QPointer<UserModel> m_user;

@@ -419,6 +419,25 @@ private slots:
         QCOMPARE(screen->name(), QString());
     }
 
+    // An update answered after another member has signed in writes nothing
+    // into the new member's record and opens no page.
+    void updateForAnEarlierMemberIsDropped()
+    {
+        makeScreen();
+        world.web.setReply(kUpdate, json({{"ERR", ""}, {"RESULT", "1"}, {"UID", "10001"}, {"NICKNAME", "amy"},
+                                          {"PASSWORD", "amy123"}, {"NAME", "小美"}}));
+        screen->submit(QStringLiteral("NAME"));
+        world.signIn(QStringLiteral("bob"));
+        waitIdle();
+        QTest::qWait(50);
+        UserModel *user = AppState::user();
+        QCOMPARE(user->memberId, QStringLiteral("10002"));
+        QCOMPARE(user->nickname(), QStringLiteral("bob"));
+        QCOMPARE(user->credential, QStringLiteral("bob123"));
+        QVERIFY(world.root.calls.isEmpty());
+        QCOMPARE(screen->currentState(), QStringLiteral("UPDATE"));
+    }
+
     void verificationEntries_data()
     {
         QTest::addColumn<bool>("phone");
