@@ -26,6 +26,7 @@
 // The QML modules the app imports, linked as static plugins.
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)

@@ -144,6 +144,99 @@ void AccountService::install(TestWebService &service, TestWebService::Handler ot
     });
 }
 
+namespace {
+
+QJsonObject profileRefusal(const QString &code)
+{
+    return QJsonObject{{QStringLiteral("ERR"), code}, {QStringLiteral("RESULT"), QStringLiteral("3")}};
+}
+
+bool allDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool lettersAndDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QJsonObject AccountService::profileUpdateReply(const TestWebService::Request &request)
+{
+    ServiceMember *member = m_data.memberById(request.field(QStringLiteral("UID")));
+    if (!member || member->password != request.field(QStringLiteral("PASSWORD")))
+        return profileRefusal(QStringLiteral("PASSWORD"));
+    const QString name = request.field(QStringLiteral("NAME"));
+    const QString email = request.field(QStringLiteral("EMAIL"));
+    const QString tel = request.field(QStringLiteral("TEL"));
+    if (name.size() < 3 || name.size() > 24)
+        return profileRefusal(QStringLiteral("NAME"));
+    if (!email.isEmpty() && !email.contains(QLatin1Char('@')))
+        return profileRefusal(QStringLiteral("EMAIL"));
+    if (!tel.isEmpty() && !allDigits(tel))
+        return profileRefusal(QStringLiteral("TEL"));
+    for (const ServiceMember &other : m_data.members) {
+        if (other.id == member->id)
+            continue;
+        if (other.name == name)
+            return profileRefusal(QStringLiteral("NAME_R"));
+        if (!email.isEmpty() && other.email == email)
+            return profileRefusal(QStringLiteral("EMAIL_R"));
+        if (!tel.isEmpty() && other.tel == tel)
+            return profileRefusal(QStringLiteral("TEL_R"));
+    }
+    member->name = name;
+    member->email = email;
+    member->tel = tel;
+    member->sex = request.field(QStringLiteral("SEX"));
+    return QJsonObject{{QStringLiteral("ERR"), QStringLiteral("")},
+                       {QStringLiteral("RESULT"), QStringLiteral("1")},
+                       {QStringLiteral("UID"), member->id},
+                       {QStringLiteral("NICKNAME"), member->account},
+                       {QStringLiteral("NAME"), member->name},
+                       {QStringLiteral("PASSWORD"), member->password},
+                       {QStringLiteral("LEVEL"), member->level},
+                       {QStringLiteral("SEX"), member->sex},
+                       {QStringLiteral("SEXTYPE"), QStringLiteral("")},
+                       {QStringLiteral("TEL"), member->tel},
+                       {QStringLiteral("EMAIL"), member->email}};
+}
+
+QJsonObject AccountService::passwordChangeReply(const TestWebService::Request &request)
+{
+    ServiceMember *member = m_data.memberById(request.field(QStringLiteral("UID")));
+    if (!member || member->password != request.field(QStringLiteral("PASSWORD")))
+        return profileRefusal(QStringLiteral("PASSWORD"));
+    const QString fresh = request.field(QStringLiteral("PASSWORD1"));
+    if (fresh != request.field(QStringLiteral("PASSWORD2")) || fresh.size() < 6 || fresh.size() > 20
+        || !lettersAndDigits(fresh))
+        return profileRefusal(QStringLiteral("PASSWORD1"));
+    if (fresh == member->password)
+        return profileRefusal(QStringLiteral("PASSWORD_R"));
+    member->password = fresh;
+    return QJsonObject{{QStringLiteral("ERR"), QStringLiteral("")},
+                       {QStringLiteral("RESULT"), QStringLiteral("1")},
+                       {QStringLiteral("PASSWORD"), member->password}};
+}
+
+void AccountService::installProfile(TestWebService &service)
+{
+    service.setHandler(QStringLiteral("/API/u_update.phtml"), [this](const TestWebService::Request &request) {
+        return QJsonDocument(profileUpdateReply(request)).toJson(QJsonDocument::Compact);
+    });
+    service.setHandler(QStringLiteral("/API/u_mpassword.phtml"), [this](const TestWebService::Request &request) {
+        return QJsonDocument(passwordChangeReply(request)).toJson(QJsonDocument::Compact);
+    });
+}
+
 ServiceData AccountService::members()
 {
     ServiceData d;

@@ -39,6 +39,26 @@ public:
     // to `others` (the room login), or an empty answer without one.
     void install(TestWebService &service, TestWebService::Handler others = {});
 
+    // The profile update ("/API/u_update.phtml"): fields PUT, PASSWORD (the
+    // member's credential), UID, EMAIL, TEL, NAME and SEX. A wrong id or
+    // credential is refused with ERR "PASSWORD"; a nickname outside 3 to 24
+    // characters with "NAME", an e-mail without "@" with "EMAIL", a mobile
+    // number with anything but digits with "TEL"; a nickname, e-mail or
+    // number another member has with "NAME_R", "EMAIL_R" or "TEL_R".
+    // Success stores the values and answers ERR "", RESULT "1" and the
+    // member's record (UID, NICKNAME, NAME, PASSWORD, LEVEL, SEX, SEXTYPE,
+    // TEL, EMAIL).
+    QJsonObject profileUpdateReply(const TestWebService::Request &request);
+    // The password change ("/API/u_mpassword.phtml"): fields PUT, UID,
+    // PASSWORD (the current password), PASSWORD1 and PASSWORD2. A wrong
+    // current password is refused with ERR "PASSWORD", a new one that is
+    // not 6 to 20 letters or digits (or not repeated alike) with
+    // "PASSWORD1", the old one again with "PASSWORD_R". Success stores it and
+    // answers ERR "", RESULT "1" and the credential to keep as PASSWORD.
+    QJsonObject passwordChangeReply(const TestWebService::Request &request);
+    // Serves both paths.
+    void installProfile(TestWebService &service);
+
     // A few members with passwords and contacts for the account tests:
     // "amy"/"amy123" (10001) with a friend, an invitation, a blocked member
     // and conversations; "bob"/"bob123" (10002); "cat"/"cat123" (10003);

@@ -24,6 +24,7 @@ inline void addAppQmlImportPath(QQmlEngine &engine)
 #define ZAVRI_IMPORT_APP_QML_MODULES \
     Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_AccountPlugin) \
+    Q_IMPORT_QML_PLUGIN(Zavri_ProfilePlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin) \

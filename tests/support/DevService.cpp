@@ -24,6 +24,10 @@ bool DevService::start(quint16 webPort)
     m_rooms->attach(&m_media, [this](TestRtmpSession *session) { return m_private->decideConnect(session); });
     // The room login shares its path with the member login.
     m_rooms->installWeb([this](const TestWebService::Request &r) { return AccountService(m_data).memberLogin(r); });
+    m_profile = std::make_unique<AccountService>(m_data);
+    m_profile->installProfile(m_web);
+    m_verification = std::make_unique<VerificationService>(m_data);
+    m_verification->install(m_web);
     ContentHost::install(m_web);
     VersionService::install(m_web);
     ReachProbe::install(m_web);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "AccountService.h"
 #include "DirectoryService.h"
 #include "PrivateService.h"
 #include "RoomService.h"
 #include "ServiceData.h"
 #include "TestRtmpServer.h"
 #include "TestWebService.h"
+#include "VerificationService.h"
 
 #include <QMap>
 #include <QObject>
@@ -45,6 +47,10 @@ private:
     std::unique_ptr<RoomService> m_rooms;
     std::unique_ptr<DirectoryService> m_directory;
     std::unique_ptr<PrivateService> m_private;
+    // The profile update and password change, and the verification service
+    // (on the web service, the verification base address points there).
+    std::unique_ptr<AccountService> m_profile;
+    std::unique_ptr<VerificationService> m_verification;
 };
 
 } // namespace zavri::test

@@ -10,7 +10,21 @@ Item {
 
     required property Item screen
     property color barColor: "#333333"
+    // The title line's band inside the 45-high bar: by default the whole bar;
+    // the profile screens use a 30-high band with 5 of padding (titleBand
+    // 30, titlePadding 5) and a larger text.
+    property real titleBand: 45
+    property real titlePadding: 0
+    property int titleFontSize: 15
+    // The close mark's button: 45 x 45 at the bar's top right by default; a
+    // screen may place it elsewhere or size it by its icon.
+    property real closeTop: 0
+    property real closeRight: 0
+    property real closeWidth: 45
+    property real closeHeight: 45
     default property alias content: form.data
+    // Controls a screen lays over its title band (below the close mark).
+    property alias barContent: barExtras.data
 
     anchors.fill: parent
 
@@ -38,21 +52,30 @@ Item {
         }
         Text {
             objectName: "MSG"
-            anchors.fill: parent
+            x: frame.titlePadding
+            y: frame.titlePadding
+            width: parent.width - 2 * frame.titlePadding
+            height: frame.titleBand - 2 * frame.titlePadding
             text: frame.screen.message
             textFormat: Text.PlainText
             color: "#FFFFFF"
-            font.pixelSize: 15
+            font.pixelSize: frame.titleFontSize
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
         Item {
+            id: barExtras
+            anchors.fill: parent
+        }
+        Item {
             objectName: "closeButton"
             anchors.top: parent.top
+            anchors.topMargin: frame.closeTop
             anchors.right: parent.right
-            width: 45
-            height: 45
+            anchors.rightMargin: frame.closeRight
+            width: frame.closeWidth
+            height: frame.closeHeight
 
             // icon_close_32, right 5, top 10, 22 x 22
             Image {

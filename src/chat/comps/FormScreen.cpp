@@ -3,6 +3,7 @@
 #include "chat/connection/WebApiFrame.h"
 #include "model/AppConfig.h"
 #include "model/AppState.h"
+#include "platform/core/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,11 +74,22 @@ void FormScreen::showPage(Page page, const QString &title)
         m_navigator->showPage(page, title);
 }
 
+QString FormScreen::hostBase(FormHost host)
+{
+    if (host == FormHost::Verification)
+        return Settings::current().verifyBase;
+    const AppConfig *app = AppState::config();
+    return (app && !app->webApiBases.isEmpty()) ? app->webApiBases.at(0) : QString();
+}
+
 WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, FormHandlers handlers)
 {
-    const AppConfig *app = AppState::config();
-    const QString base = (app && !app->webApiBases.isEmpty()) ? app->webApiBases.at(0) : QString();
-    WebRequest *request = WebRequest::post(base + path, fields);
+    return postForm(FormHost::WebApi, path, fields, std::move(handlers));
+}
+
+WebRequest *FormScreen::postForm(FormHost host, const QString &path, const FormFields &fields, FormHandlers handlers)
+{
+    WebRequest *request = WebRequest::post(hostBase(host) + path, fields);
 
     // This request's own handlers: a second submission gets its own, and the
     // connections go with the request once its one outcome is out.
@@ -86,7 +98,8 @@ WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, 
     connect(request, &WebRequest::done, this, [self, shared](const QString &text) {
         if (!self)
             return;
-        self->endBusy();
+        if (!shared->leavesMask)
+            self->endBusy();
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
         // Not JSON, or JSON null, a text, a number or a truth value: nothing
@@ -103,7 +116,8 @@ WebRequest *FormScreen::postForm(const QString &path, const FormFields &fields, 
     const auto failed = [self, shared](const QString &) {
         if (!self)
             return;
-        self->endBusy();
+        if (!shared->leavesMask)
+            self->endBusy();
         if (shared->failure)
             shared->failure();
     };

@@ -79,12 +79,24 @@ protected:
         // When set: a reply that is neither a JSON object nor an array (an
         // error page, a truncated text) comes here instead of ending quietly.
         std::function<void()> unreadable;
+        // A request sent without showing the busy mask leaves it alone when
+        // it ends, so it cannot hide the mask of another request.
+        bool leavesMask = false;
     };
+
+    // The two services a form talks to: the web host (entry 0 of the
+    // configured webApiBases) and the verification service (its own base
+    // address, a setting).
+    enum class FormHost { WebApi, Verification };
 
     // Posts the fields, in their order, form-encoded, to entry 0 of the
     // configured webApiBases followed directly by path. The handlers run only
     // while this screen exists. Returns the request (for tests only).
     WebRequest *postForm(const QString &path, const FormFields &fields, FormHandlers handlers);
+    // The same, to the base address of host.
+    WebRequest *postForm(FormHost host, const QString &path, const FormFields &fields, FormHandlers handlers);
+    // The base address of host, without a trailing "/".
+    static QString hostBase(FormHost host);
 
     // Ends the busy state of a request.
     void endBusy() { showBusyMask(false); }

@@ -19,7 +19,7 @@ enum class Page {
     Profile,         // profile
     PasswordChange,  // password change
     Verification,    // e-mail verification
-    Telephone,       // telephone verification (no screen yet)
+    Telephone,       // the verification screen on the mobile number
     Conversation,    // the private conversation host in front
     Room,            // the room page in front
     RoomDirectory,   // the room directory

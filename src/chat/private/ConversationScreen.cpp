@@ -8,6 +8,7 @@
 #include "model/ChatLine.h"
 #include "model/PersonLists.h"
 #include "model/SmallRecords.h"
+#include "platform/core/SoftKeyboard.h"
 #include "model/UserModel.h"
 #include "platform/core/Logging.h"
 
@@ -213,7 +214,10 @@ void ConversationScreen::sendTypedLine()
         return;
     m_http->sendMessage(m_inputText, m_partner->name(), m_partner->memberId, m_partner->sex(), QStringLiteral(""), 0);
     setInputText(QString());
-    clearFocus();
+    // A phone's keyboard closes after a line; on a real keyboard the member
+    // types the next line at once.
+    if (hasSoftKeyboard())
+        clearFocus();
 }
 
 void ConversationScreen::chooseEmoticon(int index)

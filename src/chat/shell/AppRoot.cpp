@@ -55,6 +55,8 @@ QList<Attachment> stateAttachments(Page state)
     case Page::PasswordChange:
         return {{C::PasswordChangeChild, Slot::AfterRoomDirectory}};
     case Page::Verification:
+    case Page::Telephone:
+        // The mobile number's verification is the same screen.
         return {{C::VerificationChild, Slot::First}};
     default:
         return {};
@@ -506,6 +508,12 @@ void AppRoot::showPage(Page page, const QString &title)
         setViewState(page);
         if (auto *menu = memberMenuScreen())
             menu->enter();
+        break;
+    case Page::Telephone:
+        // The verification screen, opened on the mobile number.
+        setViewState(page);
+        if (auto *verification = qobject_cast<VerificationScreen *>(m_stateItems[VerificationChild].data()))
+            verification->enter(QStringLiteral("TEL"));
         break;
     default:
         setViewState(page);

@@ -2,6 +2,7 @@ import QtQuick
 import Zavri.Account
 import Zavri.Lists
 import Zavri.Private
+import Zavri.Profile
 import Zavri.Room
 import Zavri.Shell
 

@@ -4,6 +4,7 @@
 #include "private_world.h"
 
 #include "model/AppConfig.h"
+#include "platform/core/SoftKeyboard.h"
 #include "support/DeadPort.h"
 
 #include <QtTest>
@@ -96,15 +97,20 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("empty") << 0 << false;
-        QTest::newRow("one") << 1 << true;
-        QTest::newRow("511") << 511 << true;
-        QTest::newRow("512") << 512 << false;
+        QTest::addColumn<bool>("softKeyboard");
+        QTest::newRow("empty") << 0 << false << true;
+        QTest::newRow("one") << 1 << true << true;
+        QTest::newRow("511") << 511 << true << true;
+        QTest::newRow("511, real keyboard") << 511 << true << false;
+        QTest::newRow("512") << 512 << false << true;
     }
     void typedLineLengthRule()
     {
         QFETCH(int, length);
         QFETCH(bool, sent);
+        QFETCH(bool, softKeyboard);
+        setSoftKeyboardForTesting(softKeyboard);
+        const auto restore = qScopeGuard([] { setSoftKeyboardForTesting(std::nullopt); });
         ConversationScreen *v = openBob();
         const QString text(length, QLatin1Char('a'));
         v->setInputText(text);
@@ -114,6 +120,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(posts(kSay).size(), 1, 10000);
             QCOMPARE(posts(kSay).first().field(QStringLiteral("SAY")), text);
             QCOMPARE(posts(kSay).first().field(QStringLiteral("UID1")), QStringLiteral("10002"));
+            // The focus goes only to close a soft keyboard.
+            QCOMPARE(v->focusClears(), softKeyboard ? 1 : 0);
         } else {
             // Refused in silence: the text stays for another try.
             QCOMPARE(v->inputText(), text);
