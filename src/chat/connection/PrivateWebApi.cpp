@@ -249,7 +249,8 @@ void PrivateWebApi::markRead(const QString &personId)
     WebApiFrame::post(QStringLiteral("/API/reset_view.phtml"), fields, this, std::move(handlers));
 }
 
-void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
+void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark,
+                                  std::function<void(const QString &message)> notReached)
 {
     awaitingReply = 1;
     const UserModel *me = ownerUser;
@@ -268,6 +269,13 @@ void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
         if (!text.isEmpty())
             qCDebug(lcConnection) << "friend mark reply of" << text.size() << "characters";
     };
+    if (notReached) {
+        handlers.ioError = [this, notReached](const QString &message) {
+            awaitingReply = 0;
+            notReached(message);
+        };
+        handlers.securityError = handlers.ioError;
+    }
     WebApiFrame::post(QStringLiteral("/API/up_good.phtml"), fields, this, std::move(handlers));
 }
 

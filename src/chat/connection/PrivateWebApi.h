@@ -60,8 +60,11 @@ public:
     // Marks the conversation with `personId` read on the service.
     void markRead(const QString &personId);
     // Friend (1) or block (-9) mark for the person `personId`. The lists change
-    // only when the private-message server sends the person's update.
-    void setFriendMark(const QString &personId, qint32 mark);
+    // only when the private-message server sends the person's update. The
+    // reply is not read; notReached (may be empty) runs with a message when
+    // the request never reached the service (input-output or security error).
+    void setFriendMark(const QString &personId, qint32 mark,
+                       std::function<void(const QString &message)> notReached = {});
 
     static QString marksToLineBreaks(const QString &text = QString());
     static QString lineBreaksToMarks(const QString &text = QString());
