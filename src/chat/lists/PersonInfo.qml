@@ -13,6 +13,17 @@ Rectangle {
     color: "#CCCCCC"
     height: 47
 
+    component InfoText: Text {
+        width: 90
+        height: 18
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: "#666666"
+        topPadding: 3
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
     Column {
         x: 1
         y: 1
@@ -51,25 +62,17 @@ Rectangle {
             width: parent.width
             height: 18
             spacing: 5
-            Repeater {
-                model: [
-                    { name: "GOOD", value: info.statusText },
-                    { name: "NU", value: info.unreadText },
-                    { name: "LTIME", value: info.timeText }
-                ]
-                delegate: Text {
-                    required property var modelData
-                    objectName: modelData.name
-                    width: 90
-                    height: 18
-                    text: modelData.value
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: "#666666"
-                    topPadding: 3
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
+            InfoText {
+                objectName: "GOOD"
+                text: info.statusText
+            }
+            InfoText {
+                objectName: "NU"
+                text: info.unreadText
+            }
+            InfoText {
+                objectName: "LTIME"
+                text: info.timeText
             }
         }
     }

@@ -8,6 +8,28 @@ import Zavri.Lists
 PersonListScreen {
     id: root
 
+    // One tab of the strip: a third of the width, its label centred.
+    component TabCell: Rectangle {
+        id: cell
+        property alias text: label.text
+        signal tapped()
+        width: Math.floor(root.width * 0.33)
+        height: 40
+        Text {
+            id: label
+            anchors.fill: parent
+            textFormat: Text.PlainText
+            color: "#FFFFFF"
+            font.pixelSize: 15
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: cell.tapped()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: AppStyle.pageColor
@@ -63,36 +85,23 @@ PersonListScreen {
         width: root.width
         height: 40
         spacing: 1
-        Repeater {
-            model: [
-                { tab: PersonListScreen.Conversations, name: "BTN_U3_LIST" },
-                { tab: PersonListScreen.Friends, name: "BTN_U4_LIST" },
-                { tab: PersonListScreen.Invitations, name: "BTN_U5_LIST" }
-            ]
-            delegate: Rectangle {
-                required property var modelData
-                objectName: modelData.name
-                width: Math.floor(root.width * 0.33)
-                height: 40
-                color: modelData.tab === PersonListScreen.Conversations ? root.conversationsTabColor
-                     : modelData.tab === PersonListScreen.Friends ? root.friendsTabColor
-                     : root.invitationsTabColor
-                Text {
-                    anchors.fill: parent
-                    text: modelData.tab === PersonListScreen.Conversations ? root.conversationsTabText
-                        : modelData.tab === PersonListScreen.Friends ? root.friendsTabText
-                        : root.invitationsTabText
-                    textFormat: Text.PlainText
-                    color: "#FFFFFF"
-                    font.pixelSize: 15
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.tapTab(modelData.tab)
-                }
-            }
+        TabCell {
+            objectName: "BTN_U3_LIST"
+            color: root.conversationsTabColor
+            text: root.conversationsTabText
+            onTapped: root.tapTab(PersonListScreen.Conversations)
+        }
+        TabCell {
+            objectName: "BTN_U4_LIST"
+            color: root.friendsTabColor
+            text: root.friendsTabText
+            onTapped: root.tapTab(PersonListScreen.Friends)
+        }
+        TabCell {
+            objectName: "BTN_U5_LIST"
+            color: root.invitationsTabColor
+            text: root.invitationsTabText
+            onTapped: root.tapTab(PersonListScreen.Invitations)
         }
     }
     Item {

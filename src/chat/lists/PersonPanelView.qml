@@ -69,6 +69,11 @@ PersonPanel {
         width: root.width
         height: Math.max(root.height, 96)
         visible: root.alertVisible
+        // The panel's grey between the box's parts, over the buttons.
+        Rectangle {
+            anchors.fill: parent
+            color: "#999999"
+        }
         MouseArea { anchors.fill: parent }
         Text {
             x: 1

@@ -135,7 +135,8 @@ RoomMemberPanel {
         width: root.width
         height: 100
         visible: root.alertVisible
-        color: "transparent"
+        // The panel's grey between the box's parts, over the buttons.
+        color: "#999999"
         MouseArea { anchors.fill: parent }
         Text {
             x: 1

@@ -51,6 +51,11 @@ UnblockPanel {
         width: root.width
         height: root.height
         visible: root.alertVisible
+        // The panel's grey between the box's parts, over the buttons.
+        Rectangle {
+            anchors.fill: parent
+            color: "#999999"
+        }
         MouseArea { anchors.fill: parent }
         Text {
             x: 1
