@@ -17,6 +17,8 @@ PersonPanel {
         border.color: "#666666"
         border.width: 1
     }
+    // Taps between the buttons stay in the panel.
+    MouseArea { anchors.fill: parent }
     Column {
         id: content
         objectName: "O_LIST_BTN_GROUP"

@@ -35,6 +35,12 @@ RoomMemberPanel {
         border.color: "#666666"
         border.width: 1
     }
+    // Taps between the buttons stay in the panel.
+    MouseArea {
+        y: root.height - 141
+        width: root.width
+        height: 141
+    }
     Column {
         objectName: "O_LIST_BTN_GROUP"
         y: root.height - 141

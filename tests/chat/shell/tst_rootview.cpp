@@ -685,6 +685,62 @@ private slots:
                                   10000);
     }
 
+    // The person lists reach the tab bar, the login page and the room view
+    // that opened the member panel through the root view.
+    void listsReachTheirNeighbours()
+    {
+        RootStage stage;
+        QVERIFY(stage.load());
+        AppRoot *root = stage.root;
+
+        // A visitor's friends tab goes to the login page, the friends kept
+        // for after the login.
+        root->showPage(Page::Conversations, QString());
+        root->personListScreen()->tapTab(PersonListScreen::Friends);
+        QCOMPARE(root->currentState(), Page::Login);
+        QVERIFY(root->loginScreen()->isVisible());
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("U4_LIST"));
+        // The block list's close mark: the member menu, for a visitor the
+        // login page; the unblock panel closes.
+        root->showPage(Page::BlockList, QString());
+        root->setUnblockPanelVisible(true);
+        root->blockListScreen()->exitScreen();
+        QVERIFY(!root->unblockPanel()->isVisible());
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("SETUP"));
+        QVERIFY(root->loginScreen()->isVisible());
+
+        // "對談" on the member panel: the view whose room the panel got
+        // addresses the member and shows its chat.
+        auto *room = new RoomModel;
+        room->roomId = QStringLiteral("r-3");
+        DirectoryRooms::putRoom(room);
+        root->showPage(Page::RoomDirectory, QString());
+        root->roomDirectoryScreen()->chooseRoom(0);
+        QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
+        RoomScreen *view = root->roomPage()->roomScreens().first();
+        view->showMembersTab();
+        QVERIFY(!view->tabs()->transcriptVisible());
+        UserModel member;
+        member.memberId = QStringLiteral("10004");
+        member.setName(QStringLiteral("Bob"));
+        RoomRootPort *port = root;
+        port->setRoomMemberPanelVisible(true);
+        port->roomMemberPanelSetData(&member, Page::Room, QVariant::fromValue<QObject *>(view->room()));
+        root->roomMemberPanel()->addressInRoom();
+        QVERIFY(!root->roomMemberPanel()->isVisible());
+        QCOMPARE(view->inputBar()->addressee(), &member);
+        QCOMPARE(view->inputBar()->addresseeName(), QStringLiteral("Bob"));
+        QVERIFY(view->tabs()->transcriptVisible());
+
+        // A panel filled from a room no view shows any more addresses nobody.
+        view->clearAddressee();
+        QObject gone;
+        port->setRoomMemberPanelVisible(true);
+        port->roomMemberPanelSetData(&member, Page::Room, QVariant::fromValue<QObject *>(&gone));
+        root->roomMemberPanel()->addressInRoom();
+        QVERIFY(!view->inputBar()->addressee());
+    }
+
     void mustUpdateKeepsVersionScreenInFront()
     {
         VersionService::install(service, {{"90000000", "https://dl.example/new", "V9", "", 1}});
