@@ -266,7 +266,8 @@ void PrivateWebApi::markRead(const QString &personId)
     WebApiFrame::post(QStringLiteral("/API/reset_view.phtml"), fields, this, std::move(handlers));
 }
 
-void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
+void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark,
+                                  std::function<void(const QString &message)> notReached)
 {
     awaitingReply = 1;
     const UserModel *me = ownerUser;
@@ -285,14 +286,22 @@ void PrivateWebApi::setFriendMark(const QString &personId, qint32 mark)
         if (!text.isEmpty())
             qCDebug(lcConnection) << "friend mark reply of" << text.size() << "characters";
     };
-    handlers.ioError = [this](const QString &) {
-        awaitingReply = 0;
-        alert(kMarkIoErrorMessage);
-    };
-    handlers.securityError = [this](const QString &) {
-        awaitingReply = 0;
-        alert(kMarkSecurityErrorMessage);
-    };
+    if (notReached) {
+        handlers.ioError = [this, notReached](const QString &message) {
+            awaitingReply = 0;
+            notReached(message);
+        };
+        handlers.securityError = handlers.ioError;
+    } else {
+        handlers.ioError = [this](const QString &) {
+            awaitingReply = 0;
+            alert(kMarkIoErrorMessage);
+        };
+        handlers.securityError = [this](const QString &) {
+            awaitingReply = 0;
+            alert(kMarkSecurityErrorMessage);
+        };
+    }
     WebApiFrame::post(QStringLiteral("/API/up_good.phtml"), fields, this, std::move(handlers));
 }
 

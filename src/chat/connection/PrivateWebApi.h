@@ -64,9 +64,12 @@ public:
     // Marks the conversation with `personId` read on the service.
     void markRead(const QString &personId);
     // Friend (1) or block (-9) mark for the person `personId`. The lists change
-    // only when the private-message server sends the person's update; a mark
-    // that never reached the service is reported in the owner conversation.
-    void setFriendMark(const QString &personId, qint32 mark);
+    // only when the private-message server sends the person's update. The
+    // reply is not read. A mark that never reached the service (input-output
+    // or security error) runs notReached with a message, or, without one, is
+    // reported in the owner conversation.
+    void setFriendMark(const QString &personId, qint32 mark,
+                       std::function<void(const QString &message)> notReached = {});
 
     static QString marksToLineBreaks(const QString &text = QString());
     static QString lineBreaksToMarks(const QString &text = QString());

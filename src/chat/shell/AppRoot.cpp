@@ -1,6 +1,7 @@
 #include "AppRoot.h"
 
 #include "chat/connection/PrivateConnection.h"
+#include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellConnections.h"
 #include "chat/shell/ShellScreens.h"
 #include "model/AppState.h"
@@ -319,6 +320,63 @@ void AppRoot::openConversationView(UserModel *person, Page backPage, const QVari
 {
     if (ConversationPage *host = conversationPage())
         host->openConversation(person, backPage, backPageData);
+}
+
+void AppRoot::openTabBarPage(Page page)
+{
+    TabBar *bar = tabBar();
+    if (!bar)
+        return;
+    switch (page) {
+    case Page::Conversations:
+        bar->showConversations();
+        break;
+    case Page::Friends:
+        bar->showFriends();
+        break;
+    case Page::MemberMenu:
+        bar->showMemberMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+RoomScreen *AppRoot::roomViewShowing(const QVariant &roomOfView) const
+{
+    const QObject *room = roomOfView.value<QObject *>();
+    const auto *host = qobject_cast<RoomPage *>(m_laterItems[int(LaterScreen::RoomPage)].data());
+    if (!room || !host)
+        return nullptr;
+    for (const QPointer<RoomScreen> &view : host->roomScreens()) {
+        if (view && view->room() == room)
+            return view;
+    }
+    return nullptr;
+}
+
+void AppRoot::addressInRoom(const QVariant &roomOfView, UserModel *person)
+{
+    if (RoomScreen *view = roomViewShowing(roomOfView)) {
+        view->addressTo(person);
+        view->showChatPage();
+    }
+}
+
+void AppRoot::showRoomMessage(const QVariant &roomOfView, const QString &text)
+{
+    if (RoomScreen *view = roomViewShowing(roomOfView))
+        view->showSystemMessage(QString(), QString(), QString(), text);
+}
+
+void AppRoot::setUnblockPanelVisible(bool visible)
+{
+    placeLater(LaterScreen::UnblockPanel, visible);
+}
+
+void AppRoot::setPersonPanelVisible(bool visible)
+{
+    placeLater(LaterScreen::PersonPanel, visible);
 }
 
 void AppRoot::logOutMember()

@@ -38,6 +38,7 @@ class ConversationPage;
 class ConversationScreen;
 class PartnerMenu;
 class RoomPage;
+class RoomScreen;
 class RoomMemberPanel;
 class LoginScreen;
 class MemberMenuScreen;
@@ -165,18 +166,24 @@ public:
     // DirectoryRootPort
     RoomHostPort *roomHost() const override;
 
-    // ListsRootPort
+    // ListsRootPort (with setLogonBackPage, setRoomMemberPanelVisible and
+    // the screen accessors below)
     void openConversationView(UserModel *person, Page backPage, const QVariant &backPageData) override;
+    void openTabBarPage(Page page) override;
+    void addressInRoom(const QVariant &roomOfView, UserModel *person) override;
+    void showRoomMessage(const QVariant &roomOfView, const QString &text) override;
+    void setUnblockPanelVisible(bool visible) override;
+    void setPersonPanelVisible(bool visible) override;
 
     // AccountRootPort and ProfileRootPort
     void logOutMember() override;
 
     // The children, by their field names. A screen made when first needed
     // is made by its accessor.
-    PersonListScreen *personListScreen() const;
-    BlockListScreen *blockListScreen() const;
-    UnblockPanel *unblockPanel() const;
-    PersonPanel *personPanel() const;
+    PersonListScreen *personListScreen() const override;
+    BlockListScreen *blockListScreen() const override;
+    UnblockPanel *unblockPanel() const override;
+    PersonPanel *personPanel() const override;
     zavri::RoomDirectoryScreen *roomDirectoryScreen() const { return m_roomDirectory; }
     zavri::ConversationPage *conversationPage() const;
     PartnerMenu *partnerMenu() const;
@@ -227,6 +234,8 @@ protected:
     void componentComplete() override;
 
 private:
+    // The room view whose room record is roomOfView, or null.
+    RoomScreen *roomViewShowing(const QVariant &roomOfView) const;
     // The permanent child of type Screen, handed the root view.
     template <typename Screen>
     Screen *findScreen(const QList<QQuickItem *> &children);

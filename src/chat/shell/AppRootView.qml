@@ -30,7 +30,7 @@ AppRoot {
     }
     blockListComponent: Component {
         BlockListScreenView {
-            x: 0; y: 0; width: root.width; height: root.model.appHeight - 45
+            x: 0; y: 0; width: root.width; height: root.height - 45
         }
     }
     unblockPanelComponent: Component {

@@ -218,7 +218,11 @@ private slots:
         // selected on it, currentPage marked.
         root->showPage(Page::Login, QString());
         PersonLists::setCurrentPage(QStringLiteral("-"));
-        // Panels and the notice keep whatever visibility they have.
+        // The contact lists on their third tab, so that a tab the router
+        // opens shows.
+        root->personListScreen()->show(PersonListScreen::Invitations);
+        // Panels and the notice keep whatever visibility they have (the
+        // contact lists hide their person panel when they show a tab).
         root->personPanel()->setVisible(true);
         root->partnerMenu()->setVisible(true);
         root->networkLostNotice()->setVisible(true);
@@ -236,10 +240,13 @@ private slots:
         QCOMPARE(child(root, "ConversationPage")->z(), 50.0);
 
         QStringList calls;
-        for (const QString &c : root->personListScreen()->calls())
-            calls << QStringLiteral("U_LIST: ") + c;
-        for (const QString &c : root->blockListScreen()->calls())
-            calls << QStringLiteral("U6_LIST: ") + c;
+        const PersonListScreen::Tab tab = root->personListScreen()->tab();
+        if (tab != PersonListScreen::Invitations)
+            calls << QStringLiteral("U_LIST: showTab ") + (tab == PersonListScreen::Conversations ? "U3_LIST" : "U4_LIST");
+        // The block list decides its empty-list text (its list is empty
+        // here) when it is entered.
+        if (root->blockListScreen()->emptyNoticeVisible())
+            calls << QStringLiteral("U6_LIST: enter");
         if (auto *menu = root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
@@ -248,7 +255,7 @@ private slots:
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         QCOMPARE(PersonLists::currentPage(), viewPage);
 
-        QVERIFY(root->personPanel()->isVisible());
+        QCOMPARE(root->personPanel()->isVisible(), !entry.startsWith(QLatin1String("U_LIST: showTab")));
         QVERIFY(root->partnerMenu()->isVisible());
         QVERIFY(root->networkLostNotice()->isVisible());
     }
@@ -259,9 +266,10 @@ private slots:
         QVERIFY(stage.load());
         stage.root->showPage(Page::Conversations, QStringLiteral("閒聊列表"));
         const QStringList order = stage.childOrder();
+        stage.root->personListScreen()->show(PersonListScreen::Friends);
         stage.root->showPage(Page::Conversations, QStringLiteral("other"));
         QCOMPARE(stage.childOrder(), order);
-        QCOMPARE(stage.root->personListScreen()->calls(), (QStringList{"showTab U3_LIST", "showTab U3_LIST"}));
+        QCOMPARE(stage.root->personListScreen()->tab(), PersonListScreen::Conversations);
     }
 
     // Pages are asked for by type; only the system names of the table map
@@ -373,7 +381,8 @@ private slots:
         AppState::setAppWidth(500);
         AppState::setAppHeight(900);
         QCOMPARE(child(stage.root, "NetworkLostNotice")->width(), 500.0);
-        QCOMPARE(child(stage.root, "BlockListScreen")->height(), 855.0);
+        // The block list follows the view it sits in, as the other lists do.
+        QCOMPARE(child(stage.root, "BlockListScreen")->height(), 655.0);
         QCOMPARE(child(stage.root, "RoomMemberPanel")->width(), 500.0);
     }
 
@@ -535,8 +544,9 @@ private slots:
         QTest::addColumn<QString>("front"); // page screen shown
         QTest::addColumn<QString>("entry"); // "screen: call" recorded
 
-        QTest::newRow("conversation") << "UP_CHAT" << Page::Login << "LoginScreen"
-                                      << "U_LIST: openConversation 10002 A_CHAT";
+        // The conversation page comes to the front at once, the
+        // conversation opens a moment later (below).
+        QTest::newRow("conversation") << "UP_CHAT" << Page::Login << "ConversationPage" << "";
         // The room host switches to the room page and makes its first room
         // view a moment later (below).
         QTest::newRow("room") << "A_CHAT" << Page::Login << "RoomPage" << "";
@@ -564,7 +574,7 @@ private slots:
         PersonLists::setAfterLoginPage(action);
         PersonLists::setAfterLoginData(QVariant::fromValue<QObject *>(&partner));
         stage.root->showPage(Page::Login, QStringLiteral("會員登入"));
-        stage.root->personListScreen()->clearCalls();
+        stage.root->personListScreen()->show(PersonListScreen::Invitations);
 
         logon->setNickname(QStringLiteral("amy"));
         logon->setPassword(QStringLiteral("amy123"));
@@ -574,12 +584,9 @@ private slots:
         QCOMPARE(stage.root->currentState(), state);
         for (const QString &name : kPageScreens)
             QCOMPARE(child(stage.root, name)->isVisible(), name == front);
-        // (Tab-label refreshes of the contact list are not this test's.)
-        const QStringList listCalls = stage.root->personListScreen()->calls();
         QStringList calls;
-        for (const QString &c : listCalls)
-            if (!c.startsWith(QLatin1String("SET_BTN_")))
-                calls << QStringLiteral("U_LIST: ") + c;
+        if (stage.root->personListScreen()->tab() == PersonListScreen::Conversations)
+            calls << QStringLiteral("U_LIST: showTab U3_LIST");
         if (auto *menu = stage.root->memberMenuScreen())
             for (const QString &c : menu->calls())
                 calls << QStringLiteral("UP_MENU: ") + c;
@@ -587,6 +594,10 @@ private slots:
         // Every road connects the private messages as the member.
         QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),
                  QStringLiteral("connectPrivate PrivateConnection 10001"));
+        if (action == QLatin1String("UP_CHAT")) {
+            QTRY_VERIFY_WITH_TIMEOUT(stage.root->conversationPage()->screenFor(QStringLiteral("10002")), 10000);
+            QCOMPARE(stage.root->conversationPage()->screenFor(QStringLiteral("10002"))->backPage(), Page::Room);
+        }
         RoomPage *host = stage.root->roomPage();
         if (action == QLatin1String("A_CHAT")) {
             QTRY_COMPARE_WITH_TIMEOUT(host->roomViewCount(), 1, 10000);
@@ -655,8 +666,10 @@ private slots:
 
         port->setRoomMemberPanelVisible(true);
         QVERIFY(root->roomMemberPanel()->isVisible());
-        port->roomMemberPanelSetData(&person, Page::Room, QVariant());
-        QCOMPARE(root->roomMemberPanel()->calls(), QStringList{"setPerson 10003 A_CHAT"});
+        port->roomMemberPanelSetData(&person, Page::Room, QVariant::fromValue<QObject *>(&room));
+        QCOMPARE(root->roomMemberPanel()->person(), &person);
+        QCOMPARE(root->roomMemberPanel()->backPage(), Page::Room);
+        QCOMPARE(root->roomMemberPanel()->backPageData().value<QObject *>(), &room);
         port->setRoomMemberPanelVisible(false);
         QVERIFY(!root->roomMemberPanel()->isVisible());
 
@@ -665,8 +678,68 @@ private slots:
         port->setPartnerMenuVisible(false);
         QVERIFY(!root->partnerMenu()->isVisible());
 
+        // The contact lists open it: the conversation page at once, the
+        // conversation a moment later.
         port->openConversation(&person, Page::Room, QVariant());
-        QCOMPARE(root->personListScreen()->calls(), QStringList{"openConversation 10003 A_CHAT"});
+        QVERIFY(root->conversationPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(root->conversationPage()->screenFor(QStringLiteral("10003")), 10000);
+        QCOMPARE(root->conversationPage()->screenFor(QStringLiteral("10003"))->backPage(), Page::Room);
+    }
+
+    // The person lists reach the tab bar, the login page and the room view
+    // that opened the member panel through the root view.
+    void listsReachTheirNeighbours()
+    {
+        RootStage stage;
+        QVERIFY(stage.load());
+        AppRoot *root = stage.root;
+
+        // A visitor's friends tab goes to the login page, the friends kept
+        // for after the login.
+        root->showPage(Page::Conversations, QString());
+        root->personListScreen()->tapTab(PersonListScreen::Friends);
+        QCOMPARE(root->currentState(), Page::Login);
+        QVERIFY(root->loginScreen()->isVisible());
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("U4_LIST"));
+        // The block list's close mark: the member menu, for a visitor the
+        // login page; the unblock panel closes.
+        root->showPage(Page::BlockList, QString());
+        root->setUnblockPanelVisible(true);
+        root->blockListScreen()->exitScreen();
+        QVERIFY(!root->unblockPanel()->isVisible());
+        QCOMPARE(PersonLists::afterLoginPage(), QStringLiteral("SETUP"));
+        QVERIFY(root->loginScreen()->isVisible());
+
+        // "對談" on the member panel: the view whose room the panel got
+        // addresses the member and shows its chat.
+        auto *room = new RoomModel;
+        room->roomId = QStringLiteral("r-3");
+        DirectoryRooms::putRoom(room);
+        root->showPage(Page::RoomDirectory, QString());
+        root->roomDirectoryScreen()->chooseRoom(0);
+        QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
+        RoomScreen *view = root->roomPage()->roomScreens().first();
+        view->showMembersTab();
+        QVERIFY(!view->tabs()->transcriptVisible());
+        UserModel member;
+        member.memberId = QStringLiteral("10004");
+        member.setName(QStringLiteral("Bob"));
+        RoomRootPort *port = root;
+        port->setRoomMemberPanelVisible(true);
+        port->roomMemberPanelSetData(&member, Page::Room, QVariant::fromValue<QObject *>(view->room()));
+        root->roomMemberPanel()->addressInRoom();
+        QVERIFY(!root->roomMemberPanel()->isVisible());
+        QCOMPARE(view->inputBar()->addressee(), &member);
+        QCOMPARE(view->inputBar()->addresseeName(), QStringLiteral("Bob"));
+        QVERIFY(view->tabs()->transcriptVisible());
+
+        // A panel filled from a room no view shows any more addresses nobody.
+        view->clearAddressee();
+        QObject gone;
+        port->setRoomMemberPanelVisible(true);
+        port->roomMemberPanelSetData(&member, Page::Room, QVariant::fromValue<QObject *>(&gone));
+        root->roomMemberPanel()->addressInRoom();
+        QVERIFY(!view->inputBar()->addressee());
     }
 
     // The conversation page, its views and the partner menu meet through
