@@ -24,6 +24,7 @@ bool DevService::start(quint16 webPort)
     m_rooms->attach(&m_media, [this](TestRtmpSession *session) { return m_private->decideConnect(session); });
     // The room login shares its path with the member login.
     m_rooms->installWeb([this](const TestWebService::Request &r) { return AccountService(m_data).memberLogin(r); });
+    AccountService::installAccountForms(m_web, m_data);
     ContentHost::install(m_web);
     VersionService::install(m_web);
     ReachProbe::install(m_web);

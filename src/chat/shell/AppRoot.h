@@ -163,6 +163,7 @@ public:
 
     // AccountRootPort and ProfileRootPort
     void logOutMember() override;
+    void checkVersion() override;
 
     // The children, by their field names. A screen made when first needed
     // is made by its accessor.

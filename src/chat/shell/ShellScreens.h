@@ -6,6 +6,9 @@
 // port its stand-in takes; only its include line here (and the import in
 // AppRootView.qml) changes.
 #include "chat/account/LoginScreen.h"
+#include "chat/account/MemberMenuScreen.h"
+#include "chat/account/PasswordResetScreen.h"
+#include "chat/account/RegistrationScreen.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"
 #include "chat/shell/NetworkLostNotice.h"
@@ -15,11 +18,8 @@
 #include "chat/shell/standins/BlockListScreen.h"
 #include "chat/shell/standins/UnblockPanel.h"
 #include "chat/shell/standins/VerificationScreen.h"
-#include "chat/shell/standins/MemberMenuScreen.h"
 #include "chat/shell/standins/PasswordChangeScreen.h"
-#include "chat/shell/standins/PasswordResetScreen.h"
 #include "chat/shell/standins/SecondPasswordForm.h"
-#include "chat/shell/standins/RegistrationScreen.h"
 #include "chat/shell/standins/ProfileScreen.h"
 #include "chat/shell/standins/PersonListScreen.h"
 #include "chat/shell/standins/PersonPanel.h"
