@@ -239,9 +239,9 @@ private slots:
             calls << QStringLiteral("U_LIST: ") + c;
         for (const QString &c : root->blockListScreen()->calls())
             calls << QStringLiteral("U6_LIST: ") + c;
-        if (auto *menu = root->memberMenuScreen())
-            for (const QString &c : menu->calls())
-                calls << QStringLiteral("UP_MENU: ") + c;
+        // The member menu has been entered once it shows its entries.
+        if (auto *menu = root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
+            calls << QStringLiteral("UP_MENU: enter");
         if (page == Page::RoomDirectory && root->tabBar()->roomsTabColor() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
@@ -327,14 +327,17 @@ private slots:
         QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::MemberMenuChild);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"enter"});
+        // Entered: the visitors' list with the visitor's header.
+        QCOMPARE(stage.root->memberMenuScreen()->shownEntries().first()->title, QStringLiteral("訪客"));
         QVERIFY(stage.root->memberMenuScreen()->rootView() == stage.root);
 
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
+        AppState::user()->setName(QStringLiteral("小美"));
         stage.root->showPage(Page::MemberMenu, QString());
         QCOMPARE(stage.root->stateChild(AppRoot::MemberMenuChild), menu.data());
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"enter", "enter"}));
+        // Entered again: the header follows the user.
+        QCOMPARE(stage.root->memberMenuScreen()->shownEntries().first()->title, QStringLiteral("小美"));
 
         for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
             stage.root->showPage(page, QString());
@@ -579,9 +582,8 @@ private slots:
         for (const QString &c : listCalls)
             if (!c.startsWith(QLatin1String("SET_BTN_")))
                 calls << QStringLiteral("U_LIST: ") + c;
-        if (auto *menu = stage.root->memberMenuScreen())
-            for (const QString &c : menu->calls())
-                calls << QStringLiteral("UP_MENU: ") + c;
+        if (auto *menu = stage.root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
+            calls << QStringLiteral("UP_MENU: enter");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         // Every road connects the private messages as the member.
         QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),
