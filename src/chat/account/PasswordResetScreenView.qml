@@ -92,6 +92,7 @@ PasswordResetScreen {
                 Layout.preferredWidth: root.width * 0.3
                 Layout.fillHeight: true
                 text: box.caption
+                textFormat: Text.PlainText
                 font.pixelSize: box.captionSize
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -128,6 +129,7 @@ PasswordResetScreen {
             Layout.preferredWidth: 75
             Layout.fillHeight: true
             text: parent.caption
+            textFormat: Text.PlainText
             font.pixelSize: 16
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
