@@ -85,12 +85,17 @@ PasswordResetScreen {
         signal edited(string text)
         signal accepted()
         signal send()
-        RowLayout {
+        // Caption (30 % of the row) and the input across the rest.
+        Item {
+            id: lookupRow
             Layout.fillWidth: true
-            Layout.margins: 5
+            Layout.preferredHeight: boxInput.implicitHeight + 10
+            readonly property real captionWidth: (width - 10) * 0.3
             Text {
-                Layout.preferredWidth: root.width * 0.3
-                Layout.fillHeight: true
+                x: 5
+                y: 5
+                width: lookupRow.captionWidth
+                height: parent.height - 10
                 text: box.caption
                 textFormat: Text.PlainText
                 font.pixelSize: box.captionSize
@@ -99,6 +104,9 @@ PasswordResetScreen {
             }
             FormInput {
                 id: boxInput
+                x: 5 + lookupRow.captionWidth
+                y: 5
+                width: lookupRow.width - 10 - lookupRow.captionWidth
                 objectName: box.inputName
                 placeholderText: box.placeholder
                 maximumLength: box.maximumLength

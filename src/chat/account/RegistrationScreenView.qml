@@ -21,6 +21,7 @@ RegistrationScreen {
 
     component FieldLabel: Text {
         Layout.fillHeight: true
+        Layout.minimumWidth: Layout.preferredWidth
         font.pixelSize: 16
         color: "#000000"
         horizontalAlignment: Text.AlignHCenter
@@ -29,6 +30,7 @@ RegistrationScreen {
 
     component FormInput: TextField {
         Layout.fillWidth: true
+        Layout.preferredWidth: 10
         topPadding: 2
         bottomPadding: 2
         font.pixelSize: 17

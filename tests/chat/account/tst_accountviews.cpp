@@ -11,6 +11,7 @@
 #include "chat/comps/WebAddressOpener.h"
 #include "model/UserModel.h"
 #include "support/AppQml.h"
+#include "support/TestWebService.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -183,6 +184,31 @@ private slots:
         QTRY_VERIFY(child("lookupNickname")->hasActiveFocus());
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("REG_BTN")));
         QCOMPARE(root.calls, QStringList{"PAGE UP_REG|聊天室列表"});
+        // The caption sits inside its box, left of the input.
+        QQuickItem *input = child("lookupNickname");
+        QVERIFY(input->mapToScene(QPointF(0, 0)).x() > 10 + 340 * 0.3 - 1);
+
+        // A sent lookup opens the confirmation form, with the value on top.
+        test::TestWebService service;
+        QVERIFY(service.start());
+        service.setReply(QStringLiteral("/API/u_password.phtml"), R"({"RESULT":"1","ERR":"NICKNAME"})");
+        AppState::config()->webApiBases = QStringList{service.baseUrl()};
+        screen->setLookupNickname(QStringLiteral("amy"));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(byAccount));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->currentState(), QStringLiteral("PASSWORD_CODE"), 10000);
+        QVERIFY(!child("PASSWORD_NICKNAME_FORM")->isVisible());
+        QVERIFY(child("PASSWORD_CODE_GROUP")->isVisible());
+        QCOMPARE(child("PASSWORD_DATA")->property("text").toString(), QStringLiteral("amy"));
+        QTRY_VERIFY(!screen->busy());
+        grab("account_password_code.png");
+        QQuickItem *send = child("PASSWORD_CODE_CONFORM_BTN");
+        QCOMPARE(send->height(), 40.0);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(send));
+        QCOMPARE(screen->message(), QStringLiteral("請輸入8碼的驗證碼"));
+        QTRY_VERIFY(child("code")->hasActiveFocus());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("PASSWORD_CODE_SEND_BTN")));
+        QCOMPARE(screen->currentState(), QStringLiteral("PASSWORD"));
+        QCOMPARE(child("lookupNickname")->property("text").toString(), QStringLiteral("amy"));
     }
 
     void memberMenuRows()
