@@ -78,8 +78,17 @@ MemberMenuScreen::~MemberMenuScreen() = default;
 QList<QObject *> MemberMenuScreen::entries() const
 {
     QList<QObject *> out;
-    for (MenuEntry *entry : m_shown)
+    for (MenuEntry *entry : shownEntries())
         out << entry;
+    return out;
+}
+
+QList<MenuEntry *> MemberMenuScreen::shownEntries() const
+{
+    QList<MenuEntry *> out;
+    for (const QPointer<MenuEntry> &entry : m_shown)
+        if (entry)
+            out << entry.data();
     return out;
 }
 
@@ -169,7 +178,10 @@ void MemberMenuScreen::writeMemberEntries()
 void MemberMenuScreen::showList(bool members)
 {
     m_showsMembers = members;
-    m_shown = members ? sortedEntries(AppState::memberMenu(), true) : sortedEntries(AppState::visitorMenu(), false);
+    m_shown.clear();
+    for (MenuEntry *entry :
+         members ? sortedEntries(AppState::memberMenu(), true) : sortedEntries(AppState::visitorMenu(), false))
+        m_shown << entry;
     emit entriesChanged();
 }
 
@@ -195,10 +207,11 @@ void MemberMenuScreen::deselectLater(int ms)
 
 void MemberMenuScreen::select(int index)
 {
-    if (index < 0 || index >= m_shown.size())
+    const QList<MenuEntry *> shown = shownEntries();
+    if (index < 0 || index >= shown.size())
         return;
     setCurrentIndex(index);
-    const QString event = m_shown.at(index)->eventName;
+    const QString event = shown.at(index)->eventName;
     if (event.isEmpty())
         return;
 

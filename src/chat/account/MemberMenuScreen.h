@@ -43,7 +43,7 @@ public:
 
     QList<QObject *> entries() const;
     // The shown entries, typed.
-    QList<MenuEntry *> shownEntries() const { return m_shown; }
+    QList<MenuEntry *> shownEntries() const;
     int currentIndex() const { return m_currentIndex; }
     // True while the members' list is shown (a member was signed in at the
     // last entry).
@@ -80,7 +80,8 @@ private:
 
     AccountRootPort *m_rootView = nullptr;
     WebAddressOpener *m_opener = nullptr;
-    QList<MenuEntry *> m_shown;
+    // Guarded: the registry owns the entries.
+    QList<QPointer<MenuEntry>> m_shown;
     bool m_showsMembers = false;
     int m_currentIndex = -1;
 };

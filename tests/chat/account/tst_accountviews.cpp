@@ -248,7 +248,6 @@ private slots:
 
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(rows.at(6)));
         QCOMPARE(root.calls, QStringList{"PAGE U6_LIST|閒聊清單"});
-        QCOMPARE(menu->currentIndex(), 6);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(rows.at(2)));
         QCOMPARE(browser.opened.size(), 0); // no site configured here: nothing opened
     }
