@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -165,6 +167,28 @@ bool lettersAndDigits(const QString &text)
         if (c.unicode() > 127 || !c.isLetterOrNumber())
             return false;
     return true;
+QJsonObject formReply(const QString &result, const QString &err)
+{
+    return QJsonObject{{QStringLiteral("RESULT"), result}, {QStringLiteral("ERR"), err}};
+}
+
+bool digitsOnly(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+ServiceMember *memberBy(ServiceData &data, const QString &kind, const QString &value)
+{
+    if (value.isEmpty())
+        return nullptr;
+    if (kind == QLatin1String("NICKNAME"))
+        return data.memberByAccount(value);
+    for (ServiceMember &m : data.members) {
+        if ((kind == QLatin1String("EMAIL") && m.email == value) || (kind == QLatin1String("TEL") && m.tel == value))
+            return &m;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -234,6 +258,88 @@ void AccountService::installProfile(TestWebService &service)
     });
     service.setHandler(QStringLiteral("/API/u_mpassword.phtml"), [this](const TestWebService::Request &request) {
         return QJsonDocument(passwordChangeReply(request)).toJson(QJsonDocument::Compact);
+QJsonObject AccountService::registrationReply(ServiceData &data, const TestWebService::Request &request)
+{
+    const QString account = request.field(QStringLiteral("NICKNAME"));
+    const QString password = request.field(QStringLiteral("PASSWORD"));
+    const QString name = request.field(QStringLiteral("NAME"));
+    const QString email = request.field(QStringLiteral("EMAIL"));
+    const QString tel = request.field(QStringLiteral("TEL"));
+    static const QRegularExpression accountRule(QStringLiteral("^[a-zA-Z0-9]+([_.-]?[a-zA-Z0-9]+)?$"));
+    const QString refused = QStringLiteral("3");
+    if (account.size() < 2 || account.size() > 20 || !accountRule.match(account).hasMatch())
+        return formReply(refused, QStringLiteral("NICKNAME"));
+    if (data.memberByAccount(account))
+        return formReply(refused, QStringLiteral("NICKNAME_R"));
+    if (password.size() < 6 || password.size() > 20 || password != request.field(QStringLiteral("PASSWORDR")))
+        return formReply(refused, QStringLiteral("PASSWORD"));
+    if (name.size() < 2 || name.size() > 20)
+        return formReply(refused, QStringLiteral("NAME"));
+    if (!email.contains(QLatin1Char('@')))
+        return formReply(refused, QStringLiteral("EMAIL"));
+    if (!digitsOnly(tel))
+        return formReply(refused, QStringLiteral("TEL"));
+    for (const ServiceMember &m : data.members) {
+        if (m.name == name)
+            return formReply(refused, QStringLiteral("NAME_R"));
+        if (m.email == email)
+            return formReply(refused, QStringLiteral("EMAIL_R"));
+        if (m.tel == tel)
+            return formReply(refused, QStringLiteral("TEL_R"));
+    }
+
+    int next = 10001;
+    for (const ServiceMember &m : data.members)
+        next = qMax(next, m.id.toInt() + 1);
+    ServiceMember member;
+    member.id = QString::number(next);
+    member.idType = QStringLiteral("U");
+    member.account = account;
+    member.password = password;
+    member.name = name;
+    member.sex = request.field(QStringLiteral("SEX"));
+    member.email = email;
+    member.tel = tel;
+    data.members << member;
+    return formReply(QStringLiteral("1"), QStringLiteral(""));
+}
+
+QJsonObject AccountService::passwordResetReply(ServiceData &data, const TestWebService::Request &request)
+{
+    const QString put = request.field(QStringLiteral("PUT"));
+    if (put == QLatin1String("NICKNAME") || put == QLatin1String("EMAIL") || put == QLatin1String("TEL")) {
+        ServiceMember *member = memberBy(data, put, request.field(put));
+        if (!member)
+            return formReply(QStringLiteral("3"), put);
+        const quint32 code = QRandomGenerator::global()->bounded(10000000u, 100000000u);
+        data.resetCodes.insert(member->id, QString::number(code));
+        return formReply(QStringLiteral("1"), put);
+    }
+    if (put == QLatin1String("PASSWORD_CONFORM")) {
+        ServiceMember *member =
+            memberBy(data, request.field(QStringLiteral("TYPE")), request.field(QStringLiteral("DATA")));
+        if (!member || !data.resetCodes.contains(member->id))
+            return formReply(QStringLiteral("3"), QStringLiteral("CODE"));
+        if (data.resetCodes.value(member->id) != request.field(QStringLiteral("PASSWORD_CODE")))
+            return formReply(QStringLiteral("3"), QStringLiteral("PASSWORD_CODE"));
+        const QString password = request.field(QStringLiteral("PASSWORD"));
+        if (password.size() < 6 || password.size() > 20 || password != request.field(QStringLiteral("PASSWORDR")))
+            return formReply(QStringLiteral("3"), QStringLiteral("PASSWORD"));
+        member->password = password;
+        data.resetCodes.remove(member->id);
+        return formReply(QStringLiteral("1"), QStringLiteral(""));
+    }
+    return formReply(QStringLiteral("3"), QStringLiteral("SYS"));
+}
+
+void AccountService::installAccountForms(TestWebService &service, ServiceData &data)
+{
+    ServiceData *store = &data;
+    service.setHandler(QStringLiteral("/API/u_reg.phtml"), [store](const TestWebService::Request &request) {
+        return QJsonDocument(registrationReply(*store, request)).toJson(QJsonDocument::Compact);
+    });
+    service.setHandler(QStringLiteral("/API/u_password.phtml"), [store](const TestWebService::Request &request) {
+        return QJsonDocument(passwordResetReply(*store, request)).toJson(QJsonDocument::Compact);
     });
 }
 

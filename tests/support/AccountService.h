@@ -58,6 +58,24 @@ public:
     QJsonObject passwordChangeReply(const TestWebService::Request &request);
     // Serves both paths.
     void installProfile(TestWebService &service);
+    // The registration on "/API/u_reg.phtml": fields NICKNAME, PASSWORD,
+    // PASSWORDR, NAME, AGREE, TEL, EMAIL and SEX. A refused entry answers
+    // RESULT "3" with ERR naming it ("NICKNAME", "NICKNAME_R" for an account
+    // name in use, "PASSWORD", "NAME", "NAME_R", "EMAIL", "EMAIL_R", "TEL",
+    // "TEL_R"); an accepted one adds the member and answers RESULT "1" with
+    // an empty ERR.
+    static QJsonObject registrationReply(ServiceData &data, const TestWebService::Request &request);
+    // The password reset on "/API/u_password.phtml". A lookup (PUT
+    // "NICKNAME", "EMAIL" or "TEL", the value in the field of that name)
+    // answers RESULT "1" with ERR the kind and keeps an 8-digit code for the
+    // member in ServiceData::resetCodes, or RESULT "3" with ERR the kind
+    // when no member has that value. The confirmation (PUT
+    // "PASSWORD_CONFORM", TYPE, DATA, PASSWORD, PASSWORDR, PASSWORD_CODE)
+    // sets the new password and answers RESULT "1", or RESULT "3" with ERR
+    // "CODE" (no code sent), "PASSWORD_CODE" (wrong code) or "PASSWORD".
+    static QJsonObject passwordResetReply(ServiceData &data, const TestWebService::Request &request);
+    // Serves "/API/u_reg.phtml" and "/API/u_password.phtml" on data.
+    static void installAccountForms(TestWebService &service, ServiceData &data);
 
     // A few members with passwords and contacts for the account tests:
     // "amy"/"amy123" (10001) with a friend, an invitation, a blocked member

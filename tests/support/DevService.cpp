@@ -28,6 +28,7 @@ bool DevService::start(quint16 webPort)
     m_profile->installProfile(m_web);
     m_verification = std::make_unique<VerificationService>(m_data);
     m_verification->install(m_web);
+    AccountService::installAccountForms(m_web, m_data);
     ContentHost::install(m_web);
     VersionService::install(m_web);
     ReachProbe::install(m_web);

@@ -63,6 +63,8 @@ ServiceData ServiceData::demo()
     a.sex = QStringLiteral("0");
     a.level = 1;
     a.points = 500;
+    a.email = QStringLiteral("amy@example.test");
+    a.tel = QStringLiteral("0912000001");
     d.members << a;
 
     ServiceMember b;
@@ -74,6 +76,8 @@ ServiceData ServiceData::demo()
     b.sex = QStringLiteral("1");
     b.level = 1;
     b.points = 20000;
+    b.email = QStringLiteral("bob@example.test");
+    b.tel = QStringLiteral("0912000002");
     d.members << b;
 
     ServiceRoom r1;

@@ -110,6 +110,8 @@ struct ServiceData {
     QList<ServicePrivateMessage> privateMessages;
     int nextPrivateId = 1;
     QHash<QString, QHash<QString, int>> friendMarks;
+    // Password resets under way: member id -> the code that was sent.
+    QHash<QString, QString> resetCodes;
 
     ServiceMember *memberById(const QString &id);
     ServiceMember *memberByAccount(const QString &account);

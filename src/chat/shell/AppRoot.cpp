@@ -387,10 +387,41 @@ void AppRoot::logOutMember()
         link->signOut();
     if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
         host->dropConversations();
+    // The login page forgets where it was to go back to and the login it
+    // would send by itself; what is typed in its form stays.
+    auto *login = qobject_cast<LoginScreen *>(madeScreen(LaterScreen::Login));
+    if (login) {
+        login->backPage = Page::RoomDirectory;
+        login->backPageData = QVariant();
+    }
     if (LoginStore *store = AppState::loginStore())
         store->reset();
+    UserModel *user = AppState::user();
+    user->memberId = QString(QLatin1String(""));
+    user->setNickname(QString(QLatin1String("")));
+    user->credential = QString(QLatin1String(""));
+    user->setName(QString(QLatin1String("")));
+    user->photo = QString(QLatin1String(""));
+    user->memberLevel = 0;
+    user->setSex(QString(QLatin1String("")));
+    user->setPhone(QString(QLatin1String("")));
+    user->setEmail(QString(QLatin1String("")));
+    user->accountBalance = 0;
+    user->accountBalanceR = 0;
     PersonLists::clearPersonLists();
+    if (login) {
+        login->storedAccount = QString(QLatin1String(""));
+        login->storedPassword = QString(QLatin1String(""));
+    }
+    // Badges and lists count again from the empty lists.
+    AppState::setValue(AppState::ConversationsChanged, QVariant());
     showPage(Page::RoomDirectory, QStringLiteral("閒聊清單"));
+}
+
+void AppRoot::checkVersion()
+{
+    if (VersionCheckScreen *versionCheck = versionCheckScreen())
+        versionCheck->checkVersion(true);
 }
 
 void AppRoot::enterRoom(RoomModel *room)

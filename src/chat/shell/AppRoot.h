@@ -59,15 +59,13 @@ class PrivateConnection;
 // child the first time a view state needs it and attaches and detaches it
 // (setting its parent item) as the state changes.
 //
-// Every screen, real or stand-in, meets the root view the same way: the root
-// view finds or creates it by its type and hands itself over through the
-// screen's setRootView(), typed with the port the screen's folder declares
+// Every screen meets the root view the same way: the root view finds or
+// creates it by its type and hands itself over through the screen's
+// setRootView(), typed with the port the screen's folder declares
 // (ShellRootPort, AccountRootPort, LoginRootPort, ListsRootPort,
 // DirectoryRootPort, ProfileRootPort, ConversationRootPort, RoomRootPort).
 // This class implements every port; each has the router as a virtual base,
-// so there is one router. A real screen replaces its stand-in by keeping
-// the class name and the port: only its include line in ShellScreens.h
-// changes. The network notice reaches nothing and gets no port.
+// so there is one router. The network notice reaches nothing and gets no port.
 class AppRoot : public QQuickItem,
                          public virtual Navigator,
                          public RootViewPort,
@@ -177,6 +175,7 @@ public:
 
     // AccountRootPort and ProfileRootPort
     void logOutMember() override;
+    void checkVersion() override;
 
     // The children, by their field names. A screen made when first needed
     // is made by its accessor.

@@ -1,11 +1,11 @@
 #pragma once
 
-// Every screen the root view hosts. The stand-ins are replaced one by one as
-// the real screens arrive: a real screen keeps the class name and takes the
-// root view through setRootView() with the port its folder declares, the
-// port its stand-in takes; only its include line here (and the import in
-// AppRootView.qml) changes.
+// Every screen the root view hosts, each taking the root view through
+// setRootView() with the port its folder declares.
 #include "chat/account/LoginScreen.h"
+#include "chat/account/MemberMenuScreen.h"
+#include "chat/account/PasswordResetScreen.h"
+#include "chat/account/RegistrationScreen.h"
 #include "chat/lists/BlockListScreen.h"
 #include "chat/lists/PersonListScreen.h"
 #include "chat/lists/PersonPanel.h"
@@ -22,6 +22,3 @@
 #include "chat/shell/NetworkLostNotice.h"
 #include "chat/shell/TabBar.h"
 #include "chat/shell/VersionCheckScreen.h"
-#include "chat/shell/standins/MemberMenuScreen.h"
-#include "chat/shell/standins/PasswordResetScreen.h"
-#include "chat/shell/standins/RegistrationScreen.h"

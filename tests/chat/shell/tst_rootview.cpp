@@ -247,9 +247,9 @@ private slots:
         // here) when it is entered.
         if (root->blockListScreen()->emptyNoticeVisible())
             calls << QStringLiteral("U6_LIST: enter");
-        if (auto *menu = root->memberMenuScreen())
-            for (const QString &c : menu->calls())
-                calls << QStringLiteral("UP_MENU: ") + c;
+        // The member menu has been entered once it shows its entries.
+        if (auto *menu = root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
+            calls << QStringLiteral("UP_MENU: enter");
         if (page == Page::RoomDirectory && root->tabBar()->roomsTabColor() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
@@ -336,14 +336,17 @@ private slots:
         QPointer<QQuickItem> menu = stage.root->stateChild(AppRoot::MemberMenuChild);
         QVERIFY(menu);
         QCOMPARE(stage.childOrder().first(), QStringLiteral("MemberMenuScreen"));
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), QStringList{"enter"});
+        // Entered: the visitors' list with the visitor's header.
+        QCOMPARE(stage.root->memberMenuScreen()->shownEntries().first()->title, QStringLiteral("訪客"));
         QVERIFY(stage.root->memberMenuScreen()->rootView() == stage.root);
 
         stage.root->showPage(Page::RoomDirectory, QString());
         QVERIFY(!menu->parentItem());
+        AppState::user()->setName(QStringLiteral("小美"));
         stage.root->showPage(Page::MemberMenu, QString());
         QCOMPARE(stage.root->stateChild(AppRoot::MemberMenuChild), menu.data());
-        QCOMPARE(stage.root->memberMenuScreen()->calls(), (QStringList{"enter", "enter"}));
+        // Entered again: the header follows the user.
+        QCOMPARE(stage.root->memberMenuScreen()->shownEntries().first()->title, QStringLiteral("小美"));
 
         for (const auto &[page, screen] : {std::pair{Page::Registration, "RegistrationScreen"}, std::pair{Page::Verification, "VerificationScreen"}}) {
             stage.root->showPage(page, QString());
@@ -587,9 +590,8 @@ private slots:
         QStringList calls;
         if (stage.root->personListScreen()->tab() == PersonListScreen::Conversations)
             calls << QStringLiteral("U_LIST: showTab U3_LIST");
-        if (auto *menu = stage.root->memberMenuScreen())
-            for (const QString &c : menu->calls())
-                calls << QStringLiteral("UP_MENU: ") + c;
+        if (auto *menu = stage.root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
+            calls << QStringLiteral("UP_MENU: enter");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         // Every road connects the private messages as the member.
         QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),
