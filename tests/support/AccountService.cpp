@@ -167,28 +167,6 @@ bool lettersAndDigits(const QString &text)
         if (c.unicode() > 127 || !c.isLetterOrNumber())
             return false;
     return true;
-QJsonObject formReply(const QString &result, const QString &err)
-{
-    return QJsonObject{{QStringLiteral("RESULT"), result}, {QStringLiteral("ERR"), err}};
-}
-
-bool digitsOnly(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
-}
-
-ServiceMember *memberBy(ServiceData &data, const QString &kind, const QString &value)
-{
-    if (value.isEmpty())
-        return nullptr;
-    if (kind == QLatin1String("NICKNAME"))
-        return data.memberByAccount(value);
-    for (ServiceMember &m : data.members) {
-        if ((kind == QLatin1String("EMAIL") && m.email == value) || (kind == QLatin1String("TEL") && m.tel == value))
-            return &m;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -258,6 +236,37 @@ void AccountService::installProfile(TestWebService &service)
     });
     service.setHandler(QStringLiteral("/API/u_mpassword.phtml"), [this](const TestWebService::Request &request) {
         return QJsonDocument(passwordChangeReply(request)).toJson(QJsonDocument::Compact);
+    });
+}
+
+namespace {
+
+QJsonObject formReply(const QString &result, const QString &err)
+{
+    return QJsonObject{{QStringLiteral("RESULT"), result}, {QStringLiteral("ERR"), err}};
+}
+
+bool digitsOnly(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+ServiceMember *memberBy(ServiceData &data, const QString &kind, const QString &value)
+{
+    if (value.isEmpty())
+        return nullptr;
+    if (kind == QLatin1String("NICKNAME"))
+        return data.memberByAccount(value);
+    for (ServiceMember &m : data.members) {
+        if ((kind == QLatin1String("EMAIL") && m.email == value) || (kind == QLatin1String("TEL") && m.tel == value))
+            return &m;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QJsonObject AccountService::registrationReply(ServiceData &data, const TestWebService::Request &request)
 {
     const QString account = request.field(QStringLiteral("NICKNAME"));
