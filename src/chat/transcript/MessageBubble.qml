@@ -14,6 +14,7 @@ Item {
     // The row's delegate waits for reuse: the panels' animations stop.
     property bool pooled: false
 
+    readonly property bool plain: row.plainText !== ""
     readonly property bool hasPanels: row.giftKey !== "" || row.moodKey !== ""
     readonly property real panelHeight: row.giftKey !== "" ? Math.max(55, row.moodKey !== "" ? row.moodHeight : 0)
                                                            : (row.moodKey !== "" ? row.moodHeight : 0)
@@ -46,23 +47,20 @@ Item {
         // A plain line is laid out as plain text (no markup to parse, no
         // document), padded so that it stands exactly where its rich text
         // would; a line with emoticons or uncommon characters is rich text.
-        Text {
-            id: rt
-            objectName: "rowText"
-            readonly property bool plain: bubble.row.plainText !== ""
-            textFormat: plain ? Text.PlainText : Text.RichText
-            text: plain ? bubble.row.plainText : bubble.row.html
-            color: plain ? bubble.row.textColor : "#000000"
-            wrapMode: Text.Wrap
-            font.family: "Roboto"
-            font.pixelSize: bubble.row.fontSize
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 25
-            topPadding: plain ? 3 + bubble.row.plainTop : 3
-            bottomPadding: plain ? 2 + bubble.row.plainBottom : 2
-            leftPadding: 6
-            rightPadding: bubble.rightPadding
-            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
+        // Each form is a text of its own, so a reused row that keeps its
+        // form lays its text out once, when the text changes, and never
+        // twice in a passing form or padding.
+        Loader {
+            id: textLoader
+        }
+        // While the delegate is taken down its row is the empty one: the
+        // text keeps its form instead of being made anew for that moment.
+        Binding {
+            target: textLoader
+            property: "sourceComponent"
+            when: bubble.row.serial !== 0
+            value: bubble.plain ? plainText : richText
+            restoreMode: Binding.RestoreNone
         }
         // The panels are made only for a line that has a gift or an emoticon.
         Loader {
@@ -96,6 +94,45 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    Component {
+        id: plainText
+        Text {
+            objectName: "rowText"
+            textFormat: Text.PlainText
+            text: bubble.row.plainText
+            color: bubble.row.textColor
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: bubble.row.fontSize
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 25
+            topPadding: 3 + bubble.row.plainTop
+            bottomPadding: 2 + bubble.row.plainBottom
+            leftPadding: 6
+            rightPadding: bubble.rightPadding
+            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
+        }
+    }
+    Component {
+        id: richText
+        Text {
+            objectName: "rowText"
+            textFormat: Text.RichText
+            text: bubble.row.html
+            color: "#000000"
+            wrapMode: Text.Wrap
+            font.family: "Roboto"
+            font.pixelSize: bubble.row.fontSize
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 25
+            topPadding: 3
+            bottomPadding: 2
+            leftPadding: 6
+            rightPadding: bubble.rightPadding
+            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
         }
     }
 }

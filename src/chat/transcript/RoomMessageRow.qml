@@ -92,12 +92,15 @@ Item {
         }
         // The time, standing on the bubble's lower edge.
         Text {
+            objectName: "timeLabel"
             width: 50
             height: bubble.height
             verticalAlignment: Text.AlignBottom
             text: rowItem.row.time
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            // A longer time text stays on its one line, cut short.
+            elide: Text.ElideRight
+            maximumLineCount: 1
             font.family: "Roboto"
             font.pixelSize: 9
             color: "#333333"

@@ -48,13 +48,16 @@ Item {
         spacing: 6
         // The time, standing on the bubble's lower edge.
         Text {
+            objectName: "timeLabel"
             width: 70
             height: bubble.height
             verticalAlignment: Text.AlignBottom
             horizontalAlignment: Text.AlignRight
             text: rowItem.row.time
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            // A longer time text stays on its one line, cut short.
+            elide: Text.ElideRight
+            maximumLineCount: 1
             font.family: "Roboto"
             font.pixelSize: 9
             color: "#333333"

@@ -11,6 +11,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace zavri::transcript {
 
 TranscriptBase::TranscriptBase(QObject *parent) : QObject(parent), m_rows(this), m_scheduler(Scheduler::system())
@@ -176,10 +178,17 @@ void TranscriptBase::setColorStyle(const QString &style)
 
 void TranscriptBase::scheduleTrim(int extraMs)
 {
-    m_scheduler->after(0, this, [this, extraMs] {
-        if (extraMs > 0)
-            m_scheduler->after(extraMs, this, [this] { trimToLimit(); });
-        else
+    if (extraMs > 0) {
+        m_scheduler->after(0, this, [this, extraMs] { m_scheduler->after(extraMs, this, [this] { trimToLimit(); }); });
+        return;
+    }
+    // Every row added before the next frame gets its own trim then (each
+    // trim removes a few rows, so a burst still ends within the limit);
+    // the trims share one deferred call instead of one event each.
+    if (m_pendingTrims++ > 0)
+        return;
+    m_scheduler->after(0, this, [this] {
+        for (int n = std::exchange(m_pendingTrims, 0); n > 0; --n)
             trimToLimit();
     });
 }

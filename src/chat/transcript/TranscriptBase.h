@@ -171,6 +171,7 @@ private:
     std::function<QString()> m_ownUid;
     QString m_contentBase;
     bool m_filled = false;
+    int m_pendingTrims = 0; // trims due on the next frame
     int m_viewHeight = 0;
     qreal m_viewWidth = 0;
     qreal m_contentHeight = 0;

@@ -77,6 +77,8 @@ private slots:
     void liveViewTaps();
     void plainBubbleDrawsAsRich_data();
     void plainBubbleDrawsAsRich();
+    void roomTimeLabelOneLine_data();
+    void roomTimeLabelOneLine();
 
 private:
     template<class T>
@@ -532,6 +534,69 @@ void TranscriptViewTest::plainBubbleDrawsAsRich()
         const QImage asRich = view.grabWindow();
         QVERIFY2(asPlain == asRich, qPrintable(QStringLiteral("size %1").arg(size)));
     }
+}
+
+// The time label of a room row keeps one line: a clock time shows whole, a
+// longer time text is cut short instead of wrapping into a second line; both
+// in another member's row and in the user's own.
+void TranscriptViewTest::roomTimeLabelOneLine_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("clock time, member") << "1001" << "21:40:05" << false;
+    QTest::newRow("clock time, own") << "1000" << "21:40:05" << false;
+    QTest::newRow("date and time, member") << "1001" << "2026-12-16 20:00:00.00 0" << true;
+    QTest::newRow("date and time, own") << "1000" << "2026-12-16 20:00:00.00 0" << true;
+    QTest::newRow("line break, member") << "1001" << "21:40\n05" << true;
+}
+
+void TranscriptViewTest::roomTimeLabelOneLine()
+{
+    QFETCH(QString, uid);
+    QFETCH(QString, time);
+    QFETCH(bool, cut);
+    RoomTranscript t;
+    setUp(t);
+    t.setScheduler(Scheduler::system());
+    t.setLoader(nullptr);
+
+    QQuickView view;
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: roomTranscript }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(360, 560);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    t.addLine(ChatLine::fromRoomTexts(1, 1, {QStringLiteral("77"), QStringLiteral("0"), time, uid, QStringLiteral("U"),
+                                             QStringLiteral("Ann"), QStringLiteral("0"), QString(), QString(), QString(),
+                                             QString(), QStringLiteral("1"), QString(), QStringLiteral("0"),
+                                             QStringLiteral("hello"), QString(), QString(), QString(),
+                                             QStringLiteral("0"), QStringLiteral("12")}));
+    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 1);
+    const auto timeLabel = [list]() -> QQuickItem * {
+        const auto delegates = list->property("contentItem").value<QQuickItem *>()->childItems();
+        for (QQuickItem *delegate : delegates)
+            if (auto *label = delegate->findChild<QQuickItem *>(QStringLiteral("timeLabel")))
+                return label;
+        return nullptr;
+    };
+    QQuickItem *label = nullptr;
+    QTRY_VERIFY((label = timeLabel()) != nullptr);
+    QCOMPARE(label->property("text").toString(), time);
+    QCOMPARE(label->property("lineCount").toInt(), 1);
+    QCOMPARE(label->property("truncated").toBool(), cut);
+    // One line of the 9-pixel font, standing at the foot of the bubble-high box.
+    QVERIFY(label->property("contentHeight").toReal() < 15);
+    QVERIFY(label->height() > 20);
+    QCOMPARE(label->property("verticalAlignment").toInt(), int(Qt::AlignBottom));
 }
 
 QTEST_MAIN(TranscriptViewTest)
