@@ -79,18 +79,12 @@ void LoginScreen::setRootView(LoginRootPort *rootView)
 
 void LoginScreen::setNickname(const QString &text)
 {
-    if (m_nickname == text)
-        return;
-    m_nickname = text;
-    emit nicknameChanged();
+    updateField(m_nickname, text, &LoginScreen::nicknameChanged);
 }
 
 void LoginScreen::setPassword(const QString &text)
 {
-    if (m_password == text)
-        return;
-    m_password = text;
-    emit passwordChanged();
+    updateField(m_password, text, &LoginScreen::passwordChanged);
 }
 
 void LoginScreen::componentComplete()

@@ -35,21 +35,35 @@ void PasswordResetScreen::setRootView(AccountRootPort *rootView)
     setNavigator(rootView);
 }
 
-#define ZAVRI_TEXT_SETTER(Setter, member, signal)                                                                      \
-    void PasswordResetScreen::Setter(const QString &text)                                                              \
-    {                                                                                                                  \
-        if (member == text)                                                                                            \
-            return;                                                                                                    \
-        member = text;                                                                                                 \
-        emit signal();                                                                                                 \
-    }
-ZAVRI_TEXT_SETTER(setLookupNickname, m_lookupNickname, lookupNicknameChanged)
-ZAVRI_TEXT_SETTER(setLookupEmail, m_lookupEmail, lookupEmailChanged)
-ZAVRI_TEXT_SETTER(setLookupPhone, m_lookupPhone, lookupPhoneChanged)
-ZAVRI_TEXT_SETTER(setCode, m_code, codeChanged)
-ZAVRI_TEXT_SETTER(setNewPassword, m_newPassword, newPasswordChanged)
-ZAVRI_TEXT_SETTER(setNewPasswordRepeat, m_newPasswordRepeat, newPasswordRepeatChanged)
-#undef ZAVRI_TEXT_SETTER
+void PasswordResetScreen::setLookupNickname(const QString &text)
+{
+    updateField(m_lookupNickname, text, &PasswordResetScreen::lookupNicknameChanged);
+}
+
+void PasswordResetScreen::setLookupEmail(const QString &text)
+{
+    updateField(m_lookupEmail, text, &PasswordResetScreen::lookupEmailChanged);
+}
+
+void PasswordResetScreen::setLookupPhone(const QString &text)
+{
+    updateField(m_lookupPhone, text, &PasswordResetScreen::lookupPhoneChanged);
+}
+
+void PasswordResetScreen::setCode(const QString &text)
+{
+    updateField(m_code, text, &PasswordResetScreen::codeChanged);
+}
+
+void PasswordResetScreen::setNewPassword(const QString &text)
+{
+    updateField(m_newPassword, text, &PasswordResetScreen::newPasswordChanged);
+}
+
+void PasswordResetScreen::setNewPasswordRepeat(const QString &text)
+{
+    updateField(m_newPasswordRepeat, text, &PasswordResetScreen::newPasswordRepeatChanged);
+}
 
 void PasswordResetScreen::setState(const QString &state)
 {

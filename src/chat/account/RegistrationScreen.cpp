@@ -57,21 +57,35 @@ void RegistrationScreen::setRootView(AccountRootPort *rootView)
     setNavigator(rootView);
 }
 
-#define ZAVRI_TEXT_SETTER(Setter, member, signal)                                                                      \
-    void RegistrationScreen::Setter(const QString &text)                                                               \
-    {                                                                                                                  \
-        if (member == text)                                                                                            \
-            return;                                                                                                    \
-        member = text;                                                                                                 \
-        emit signal();                                                                                                 \
-    }
-ZAVRI_TEXT_SETTER(setNickname, m_nickname, nicknameChanged)
-ZAVRI_TEXT_SETTER(setPassword, m_password, passwordChanged)
-ZAVRI_TEXT_SETTER(setPasswordRepeat, m_passwordRepeat, passwordRepeatChanged)
-ZAVRI_TEXT_SETTER(setEmail, m_email, emailChanged)
-ZAVRI_TEXT_SETTER(setPhone, m_phone, phoneChanged)
-ZAVRI_TEXT_SETTER(setDisplayName, m_displayName, displayNameChanged)
-#undef ZAVRI_TEXT_SETTER
+void RegistrationScreen::setNickname(const QString &text)
+{
+    updateField(m_nickname, text, &RegistrationScreen::nicknameChanged);
+}
+
+void RegistrationScreen::setPassword(const QString &text)
+{
+    updateField(m_password, text, &RegistrationScreen::passwordChanged);
+}
+
+void RegistrationScreen::setPasswordRepeat(const QString &text)
+{
+    updateField(m_passwordRepeat, text, &RegistrationScreen::passwordRepeatChanged);
+}
+
+void RegistrationScreen::setEmail(const QString &text)
+{
+    updateField(m_email, text, &RegistrationScreen::emailChanged);
+}
+
+void RegistrationScreen::setPhone(const QString &text)
+{
+    updateField(m_phone, text, &RegistrationScreen::phoneChanged);
+}
+
+void RegistrationScreen::setDisplayName(const QString &text)
+{
+    updateField(m_displayName, text, &RegistrationScreen::displayNameChanged);
+}
 
 void RegistrationScreen::setAgreed(bool agreed)
 {

@@ -69,6 +69,17 @@ signals:
     void busyChanged();
 
 protected:
+    // Replaces the text of a form field and announces it through the
+    // screen's own change signal; an equal text is no change.
+    template <typename Screen>
+    void updateField(QString &field, const QString &text, void (Screen::*changed)())
+    {
+        if (field == text)
+            return;
+        field = text;
+        (static_cast<Screen *>(this)->*changed)();
+    }
+
     struct FormHandlers {
         // The reply, when it is a JSON object. A reply that does not parse
         // to an object ends the request quietly (mask hidden, nothing else).

@@ -52,26 +52,17 @@ QString PasswordForm::accountName() const
 
 void PasswordForm::setCurrentPassword(const QString &text)
 {
-    if (m_current == text)
-        return;
-    m_current = text;
-    emit currentPasswordChanged();
+    updateField(m_current, text, &PasswordForm::currentPasswordChanged);
 }
 
 void PasswordForm::setNewPassword(const QString &text)
 {
-    if (m_new == text)
-        return;
-    m_new = text;
-    emit newPasswordChanged();
+    updateField(m_new, text, &PasswordForm::newPasswordChanged);
 }
 
 void PasswordForm::setConfirmPassword(const QString &text)
 {
-    if (m_confirm == text)
-        return;
-    m_confirm = text;
-    emit confirmPasswordChanged();
+    updateField(m_confirm, text, &PasswordForm::confirmPasswordChanged);
 }
 
 void PasswordForm::setState(const QString &state)
