@@ -11,12 +11,26 @@
 // The player also measures the delay of each presented picture: against
 // its tag's arrival from the server (our own delay), and against the
 // publisher's clock (the origin taken from the earliest-arriving tag).
+//
+// Encoding cost: 20 s of 320x240 capture at 15 pictures a second with the
+// microphone's sound, encoded and sent into nginx-rtmp, two publishers at the
+// same time, each a child process measured with wait4:
+//  (a) this program in publisher mode: the fake camera and microphone of the
+//      tests (a painted gradient with a moving bar, a 440 Hz tone at 16 kHz),
+//      our StreamPublisher and MediaEncoder (Sorenson H.263 at 128 kb/s,
+//      Nellymoser at 8 kHz or Speex at 16 kHz) on its worker thread;
+//  (b) ffmpeg -re with lavfi testsrc and sine at the same size, rate and
+//      sampling rate, encoding to the same codecs and rates.
+// Both generate their pictures and sound in the process, so both figures
+// include making the source.
 #include "RtmpPeers.h"
 
 #include "platform/media/StreamPlayer.h"
+#include "platform/media/StreamPublisher.h"
 #include "platform/rtmp/RtmpTransport.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStream.h"
+#include "support/FakeCaptureDevices.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -48,6 +62,15 @@ namespace {
 
 constexpr int kSeconds = 15;
 const QString kStream = QStringLiteral("bench");
+
+// The encoding section's capture.
+constexpr int kEncodeSeconds = 20;
+constexpr int kEncodeWidth = 320;
+constexpr int kEncodeHeight = 240;
+constexpr int kEncodeFps = 15;
+constexpr quint32 kEncodeBytesPerSecond = 16384; // 128 kb/s, the camera's usual bandwidth
+constexpr int kMicrophoneRate = 16000;
+constexpr int kSoundBlockMs = 20;
 
 qint64 monotonicMs()
 {
@@ -150,6 +173,93 @@ int runPlayer(const QString &url, const QString &reportPath)
     return 0;
 }
 
+// ---- publisher mode ------------------------------------------------------------
+
+// Publishes kEncodeSeconds of fake capture to stream of the application url,
+// in real time from NetStream.Publish.Start on.
+int runPublisher(const QString &url, const QString &stream, const QString &codec, const QString &reportPath)
+{
+    rtmp::NetConnection nc;
+    std::unique_ptr<rtmp::NetStream> ns;
+    test::FakeCamera camera;
+    camera.setMode(kEncodeWidth, kEncodeHeight, kEncodeFps);
+    camera.setQuality(kEncodeBytesPerSecond, 0);
+    test::FakeMicrophone microphone;
+    media::SoundCodecSettings sound;
+    sound.codec = codec == QLatin1String("speex") ? media::SoundCodecSettings::Codec::Speex
+                                                  : media::SoundCodecSettings::Codec::Nellymoser;
+    microphone.setCodec(sound);
+    std::unique_ptr<media::StreamPublisher> publisher;
+    QTimer pacer;
+    pacer.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    qint64 pictures = 0;
+    qint64 soundMs = 0;
+    bool published = false;
+    media::StreamPublisher::Stats stats;
+
+    const auto finish = [&] {
+        pacer.stop();
+        if (publisher)
+            stats = publisher->stats();
+        QCoreApplication::quit();
+    };
+    // Pictures and sound as they fall due since the start, so that a late
+    // timer catches up instead of sending less than ffmpeg does.
+    QObject::connect(&pacer, &QTimer::timeout, &pacer, [&] {
+        const qint64 elapsed = qMin<qint64>(clock.elapsed(), kEncodeSeconds * 1000);
+        while (soundMs + kSoundBlockMs <= elapsed) {
+            microphone.deliver(kSoundBlockMs, kMicrophoneRate);
+            soundMs += kSoundBlockMs;
+        }
+        while (pictures * 1000 <= elapsed * kEncodeFps && pictures < qint64(kEncodeSeconds) * kEncodeFps) {
+            camera.deliver();
+            ++pictures;
+        }
+        if (elapsed >= kEncodeSeconds * 1000)
+            finish();
+    });
+    QObject::connect(&nc, &rtmp::NetConnection::netStatus, &nc, [&](const rtmp::NetStatusEvent &e) {
+        if (e.code != QLatin1String("NetConnection.Connect.Success")) {
+            finish();
+            return;
+        }
+        ns = std::make_unique<rtmp::NetStream>(&nc);
+        QObject::connect(ns.get(), &rtmp::NetStream::netStatus, ns.get(), [&](const rtmp::NetStatusEvent &s) {
+            if (s.code != QLatin1String("NetStream.Publish.Start") || published)
+                return;
+            published = true;
+            publisher = std::make_unique<media::StreamPublisher>(ns.get(), &camera, &microphone);
+            if (!publisher->start()) {
+                finish();
+                return;
+            }
+            clock.start();
+            pacer.start(kSoundBlockMs);
+        });
+        ns->publish(stream, QStringLiteral("live"));
+    });
+    nc.connect(url);
+    QTimer::singleShot((kEncodeSeconds + 20) * 1000, finish);
+    QCoreApplication::exec();
+    publisher.reset();
+    if (ns)
+        ns->close();
+
+    QFile report(reportPath);
+    if (!report.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream out(&report);
+    out << "published " << (published ? 1 : 0) << '\n'
+        << "pictures " << pictures << '\n'
+        << "sound_ms " << soundMs << '\n'
+        << "sent_video " << stats.sentVideo << '\n'
+        << "sent_audio " << stats.sentAudio << '\n'
+        << "dropped_video " << stats.droppedVideo << '\n'
+        << "skipped_pictures " << stats.skippedPictures << '\n';
+    return 0;
+}
+
 // ---- bench mode ----------------------------------------------------------------
 
 struct Child {
@@ -211,7 +321,103 @@ QHash<QString, double> readReport(const QString &path)
     return values;
 }
 
-int runBench()
+QString formatRow(const QString &name, double cpu, double rssKb)
+{
+    return QStringLiteral("  %1 %2 %3 %4\n")
+        .arg(name, -34)
+        .arg(cpu, 8, 'f', 2)
+        .arg(cpu * 1000.0 / kEncodeSeconds, 10, 'f', 1)
+        .arg(rssKb / 1024.0, 12, 'f', 1);
+}
+
+// One codec pairing of the encoding section; false when a publisher failed.
+bool runEncoding(NginxRtmp &nginx, const QString &codec, QTextStream &out)
+{
+    const bool speex = codec == QLatin1String("speex");
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("publisher.txt"));
+    const QString oursStream = QStringLiteral("encode_ours_") + codec;
+    const QString refStream = QStringLiteral("encode_ffmpeg_") + codec;
+
+    Child ours;
+    ours.pid = spawn(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--publish"), nginx.appUrl(), QStringLiteral("--stream"), oursStream,
+                      QStringLiteral("--codec"), codec, QStringLiteral("--report"), report});
+    const QString size = QStringLiteral("%1x%2").arg(kEncodeWidth).arg(kEncodeHeight);
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc=size=%1:rate=%2").arg(size).arg(kEncodeFps),
+                     QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=%1").arg(kMicrophoneRate),
+                     QStringLiteral("-t"), QString::number(kEncodeSeconds),
+                     QStringLiteral("-c:v"), QStringLiteral("flv"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                     QStringLiteral("-b:v"), QString::number(kEncodeBytesPerSecond * 8),
+                     QStringLiteral("-bt"), QString::number(kEncodeBytesPerSecond * 16),
+                     QStringLiteral("-g"), QString::number(kEncodeFps * 2), QStringLiteral("-bf"), QStringLiteral("0"),
+                     QStringLiteral("-qmin"), QStringLiteral("2"), QStringLiteral("-qmax"), QStringLiteral("31"),
+                     QStringLiteral("-ac"), QStringLiteral("1")};
+    if (speex)
+        args << QStringLiteral("-c:a") << QStringLiteral("libspeex") << QStringLiteral("-ar")
+             << QStringLiteral("16000") << QStringLiteral("-cbr_quality") << QStringLiteral("6")
+             << QStringLiteral("-frames_per_packet") << QStringLiteral("1");
+    else
+        args << QStringLiteral("-c:a") << QStringLiteral("nellymoser") << QStringLiteral("-ar")
+             << QStringLiteral("8000");
+    args << QStringLiteral("-f") << QStringLiteral("flv") << nginx.streamUrl(refStream);
+    Child reference;
+    reference.pid = spawn(findTool(QStringLiteral("ffmpeg")), args);
+    if (ours.pid < 0 || reference.pid < 0) {
+        out << "bench_media: cannot start the publishers" << Qt::endl;
+        return false;
+    }
+    const bool oursEnded = await(ours);
+    const bool referenceEnded = await(reference);
+    if (!oursEnded || !referenceEnded) {
+        out << "bench_media: a publisher did not end" << Qt::endl;
+        return false;
+    }
+    const QHash<QString, double> r = readReport(report);
+    const double oursCpu = cpuSeconds(ours.usage);
+    const double refCpu = cpuSeconds(reference.usage);
+    out << "Encoding " << kEncodeSeconds << " s of " << size << '@' << kEncodeFps
+        << " Sorenson H.263 128 kb/s + " << (speex ? "Speex 16 kHz" : "Nellymoser 8 kHz") << " into nginx-rtmp\n";
+    out << QStringLiteral("  %1 %2 %3 %4\n").arg(QStringLiteral("publisher"), -34).arg(QStringLiteral("CPU s"), 8)
+               .arg(QStringLiteral("CPU ms/s"), 10).arg(QStringLiteral("peak RSS MB"), 12);
+    out << formatRow(QStringLiteral("ours (fake capture, encode, send)"), oursCpu, double(ours.usage.ru_maxrss));
+    out << formatRow(QStringLiteral("ffmpeg -re lavfi"), refCpu, double(reference.usage.ru_maxrss));
+    out << QStringLiteral("  CPU ratio ours/ffmpeg: %1 (goal <= 1.2)\n").arg(refCpu > 0 ? oursCpu / refCpu : 0, 0, 'f', 2);
+    out << QStringLiteral("  ours: %1 pictures captured, %2 sent, %3 dropped, %4 skipped by a busy encoder; "
+                          "%5 sound messages sent%6; ffmpeg exit status %7\n")
+               .arg(r.value(QStringLiteral("pictures"))).arg(r.value(QStringLiteral("sent_video")))
+               .arg(r.value(QStringLiteral("dropped_video"))).arg(r.value(QStringLiteral("skipped_pictures")))
+               .arg(r.value(QStringLiteral("sent_audio")))
+               .arg(r.value(QStringLiteral("published")) > 0 ? QString() : QStringLiteral(" (NEVER PUBLISHED)"))
+               .arg(WIFEXITED(reference.status) ? WEXITSTATUS(reference.status) : -1);
+    out.flush();
+    return true;
+}
+
+int runEncodingSection(QTextStream &out)
+{
+    NginxRtmp nginx;
+    if (!nginx.start()) {
+        out << "bench_media: nginx did not start: " << nginx.error() << Qt::endl;
+        return 1;
+    }
+    QStringList codecs{QStringLiteral("nellymoser")};
+    for (const MediaProfile &p : availableProfiles()) {
+        if (p.name == QLatin1String("sorenson+speex"))
+            codecs << QStringLiteral("speex");
+    }
+    for (const QString &codec : codecs) {
+        if (!runEncoding(nginx, codec, out))
+            return 1;
+    }
+    return 0;
+}
+
+int runBench(const QString &only)
 {
     QTextStream out(stdout);
     for (const QString &why : {NginxRtmp::missing(), FfmpegPublisher::missing()}) {
@@ -219,6 +425,12 @@ int runBench()
             out << "bench_media: skipped: " << why << Qt::endl;
             return 0;
         }
+    }
+    if (only != QLatin1String("playback")) {
+        if (const int failed = runEncodingSection(out))
+            return failed;
+        if (only == QLatin1String("encoding"))
+            return 0;
     }
     NginxRtmp nginx;
     if (!nginx.start()) {
@@ -303,9 +515,20 @@ int main(int argc, char *argv[])
                             QStringLiteral("url"));
     QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Player mode: write the figures here."),
                               QStringLiteral("file"));
-    parser.addOptions({play, report});
+    QCommandLineOption publish(QStringLiteral("publish"),
+                               QStringLiteral("Publisher mode: publish fake capture to this application address."),
+                               QStringLiteral("url"));
+    QCommandLineOption stream(QStringLiteral("stream"), QStringLiteral("Publisher mode: the stream name."),
+                              QStringLiteral("name"));
+    QCommandLineOption codec(QStringLiteral("codec"), QStringLiteral("Publisher mode: nellymoser or speex."),
+                             QStringLiteral("codec"), QStringLiteral("nellymoser"));
+    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run one section: encoding or playback."),
+                            QStringLiteral("section"));
+    parser.addOptions({play, report, publish, stream, codec, only});
     parser.process(app);
     if (parser.isSet(play))
         return runPlayer(parser.value(play), parser.value(report));
-    return runBench();
+    if (parser.isSet(publish))
+        return runPublisher(parser.value(publish), parser.value(stream), parser.value(codec), parser.value(report));
+    return runBench(parser.value(only));
 }
