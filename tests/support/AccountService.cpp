@@ -18,12 +18,6 @@ QJsonObject refusal(const QString &code)
     return QJsonObject{{QStringLiteral("CHK"), code}};
 }
 
-double timeOf(const QString &ltime)
-{
-    bool ok = false;
-    const double t = ltime.toDouble(&ok);
-    return ok ? t : 0;
-}
 
 } // namespace
 
@@ -87,7 +81,7 @@ QJsonObject AccountService::memberLoginReply(const TestWebService::Request &requ
                                            {QStringLiteral("O"), 0},
                                            {QStringLiteral("LU"), last->fromId},
                                            {QStringLiteral("LS"), last->say},
-                                           {QStringLiteral("L"), timeOf(last->ltime)}});
+                                           {QStringLiteral("L"), double(last->sentAt)}});
     }
 
     // Relations: friends and blocked by this member's marks, invitations by
@@ -112,7 +106,7 @@ QJsonObject AccountService::memberLoginReply(const TestWebService::Request &requ
                              {QStringLiteral("NU"), c.unread},
                              {QStringLiteral("S"), s},
                              {QStringLiteral("O"), 0},
-                             {QStringLiteral("L"), c.last ? timeOf(c.last->ltime) : 0}});
+                             {QStringLiteral("L"), c.last ? double(c.last->sentAt) : 0}});
     }
 
     return QJsonObject{{QStringLiteral("CHK"), QStringLiteral("UID_LOGON")},
@@ -389,6 +383,7 @@ ServiceData AccountService::members()
         m.fromId = QLatin1String(from);
         m.toId = QLatin1String(to);
         m.ltime = QLatin1String(ltime);
+        m.sentAt = m.ltime.toLongLong();
         m.say = QString::fromUtf8(text);
         m.read = read;
         d.privateMessages << m;

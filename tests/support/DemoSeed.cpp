@@ -127,21 +127,23 @@ ServiceData DemoSeed::data(const QString &photoBase)
     d.friendMarks[QStringLiteral("10003")][QStringLiteral("10001")] = 1;
     d.friendMarks[QStringLiteral("10001")][QStringLiteral("10004")] = -9;
 
-    const auto say = [&d](const char *from, const char *to, const char *ltime, const char *text, bool read) {
+    // Shown as a short clock time, the form the rows' time box is sized for.
+    const auto say = [&d](const char *from, const char *to, qint64 sentAt, const char *text, bool read) {
         ServicePrivateMessage m;
         m.id = d.nextPrivateId++;
         m.fromId = QLatin1String(from);
         m.toId = QLatin1String(to);
-        m.ltime = QLatin1String(ltime);
+        m.sentAt = sentAt;
+        m.ltime = QDateTime::fromSecsSinceEpoch(sentAt).toString(QStringLiteral("HH:mm"));
         m.say = QString::fromUtf8(text);
         m.read = read;
         d.privateMessages << m;
     };
-    say("10002", "10001", "1781600000", "哈囉", true);
-    say("10001", "10002", "1781600060", "嗨~", true);
-    say("10002", "10001", "1781600100", "晚上去咖啡廳嗎?", false);
-    say("10003", "10001", "1781600200", "可以加你好友嗎", false);
-    say("10004", "10001", "1781600300", "hi", false);
+    say("10002", "10001", 1781600000, "哈囉", true);
+    say("10001", "10002", 1781600060, "嗨~", true);
+    say("10002", "10001", 1781600100, "晚上去咖啡廳嗎?", false);
+    say("10003", "10001", 1781600200, "可以加你好友嗎", false);
+    say("10004", "10001", 1781600300, "hi", false);
     return d;
 }
 

@@ -133,7 +133,9 @@ ServicePrivateMessage PrivateService::send(const QString &fromId, const QString 
     m.id = m_data.nextPrivateId++;
     m.fromId = fromId;
     m.toId = toId;
-    m.ltime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime now = QDateTime::currentDateTime();
+    m.ltime = now.toString(QStringLiteral("HH:mm"));
+    m.sentAt = now.toSecsSinceEpoch();
     m.say = text;
     m.wordMood = wordMood;
     m_data.privateMessages << m;

@@ -91,7 +91,8 @@ struct ServicePrivateMessage {
     int id = 0;
     QString fromId;
     QString toId;
-    QString ltime;
+    QString ltime;           // the time text shown with the message
+    qint64 sentAt = 0;       // seconds since the epoch: the lists' order
     QString say;
     QString color = QStringLiteral("#000000");
     QString wordMood;
