@@ -105,6 +105,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     test::DemoSeed::install(service);
+    // Two members sit in 午後咖啡, so the room has someone to open the member panel on.
+    test::DemoCrowd crowd(service.data(), service.media().port());
+    crowd.addResident(QStringLiteral("1001"), QStringLiteral("eve"));
+    crowd.addResident(QStringLiteral("1001"), QStringLiteral("fay"));
     const auto env = service.environment();
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         qputenv(it.key().toLocal8Bit(), it.value().toLocal8Bit());
@@ -191,8 +195,14 @@ int main(int argc, char *argv[])
         tour.shoot(QStringLiteral("room"), 4000);
         RoomPage *roomPage = root->roomPage();
         RoomScreen *roomView = roomPage && !roomPage->roomScreens().isEmpty() ? roomPage->roomScreens().constLast().data() : nullptr;
-        if (UserList *present = roomView ? roomView->memberList() : nullptr; present && present->length() > 0) {
-            root->roomMemberPanelSetData(present->at(0), Page::Room, QVariant::fromValue<QObject *>(roomView->room()));
+        UserModel *other = nullptr;
+        if (UserList *present = roomView ? roomView->memberList() : nullptr) {
+            for (int i = 0; i < present->length() && !other; ++i)
+                if (present->at(i)->memberId != AppState::user()->memberId)
+                    other = present->at(i);
+        }
+        if (other) {
+            root->roomMemberPanelSetData(other, Page::Room, QVariant::fromValue<QObject *>(roomView->room()));
             root->setRoomMemberPanelVisible(true);
             tour.shoot(QStringLiteral("room-member-panel"));
             root->setRoomMemberPanelVisible(false);
