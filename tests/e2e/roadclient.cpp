@@ -1,8 +1,8 @@
-// One app instance for the end-to-end road, driven line by line: the room
-// directory, the room page with its room view and the login screen (the real
-// screens, without their QML layout), wired together by a small root that
-// routes pages the way the application's root view does. The hosts come
-// from the ZAVRI_* environment, like the app's.
+// One app instance for the end-to-end road, driven line by line: the
+// application's own root view (AppRootView with its real connections, a
+// store in a temporary folder of its own) offscreen, its screens operated the
+// way a user's taps operate them. The hosts come from the ZAVRI_* environment,
+// like the app's.
 //
 // Commands on stdin, one a line:
 //   enter <room id>        taps the room in the directory
@@ -11,94 +11,85 @@
 //   login <account> <pw>   fills the login form and submits it
 //   leave                  the room's back button
 //   state                  prints what the user sees, then "END"
-// The state lines: "PAGE <page>", "ROOMS <id>:<title>|...", "TAB <label>",
-// "MEMBERS <n>", "ROW <text>" (emoticon rows as "ROW [mood <code>] <text>"),
-// "NOTICE +<name>" / "NOTICE -<name>".
+// The state lines: "PAGE <page>" (the last page the root view was asked to
+// show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
+// (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
+// "NOTICE -<name>".
 #include "chat/account/LoginScreen.h"
-#include "chat/account/LoginRootPort.h"
-#include "chat/connection/DirectoryConnection.h"
 #include "chat/lists/RoomDirectoryScreen.h"
-#include "chat/lists/DirectoryRootPort.h"
-#include "chat/room/RoomRootPort.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/shell/AppRoot.h"
+#include "chat/shell/AppStartup.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptRows.h"
-#include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
-#include "model/EmoticonCatalogue.h"
-#include "model/PersonLists.h"
 #include "model/RoomModel.h"
-#include "model/SmallRecords.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
+#include "support/AppQml.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
 #include <unistd.h>
+
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 
 namespace {
 
-class RoadRoot : public DirectoryRootPort, public RoomRootPort, public LoginRootPort {
-public:
-    RoadRoot()
-    {
-        m_list.setRootView(this);
-        m_host.setRootView(this);
-        m_logon.setRootView(this);
-        m_list.sortDirectory();
-        m_logon.initialize();
-        m_directory.connectToServer();
-    }
-    ~RoadRoot() override { m_directory.close(); }
+// The last page the root view was asked to show: the root view traces each
+// request ("root view: showPage <name>") on the shell's log category, which
+// the client turns on and reads here. Other messages go on to stderr.
+QString g_page = QStringLiteral("A_LIST");
+QtMessageHandler g_nextHandler = nullptr;
 
-    QString page() const { return m_page; }
-    RoomDirectoryScreen &list() { return m_list; }
-    LoginScreen &logon() { return m_logon; }
+void watchPages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "zavri.shell") == 0) {
+        static const QString marker = QStringLiteral("root view: showPage ");
+        const QString text = QString(message).remove(QLatin1Char('"'));
+        if (const qsizetype at = text.indexOf(marker); at >= 0)
+            g_page = text.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0);
+        return; // the shell's traces are the client's, not the test's
+    }
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
+// The root view and what the road reaches of it.
+class RoadRoot {
+public:
+    explicit RoadRoot(AppRoot *root) : m_root(root) {}
+
+    QString page() const { return g_page; }
+    AppRoot *app() const { return m_root; }
+    RoomDirectoryScreen *list() const { return m_root->roomDirectoryScreen(); }
+    LoginScreen *logon() const { return m_root->loginScreen(); }
     RoomScreen *room() const
     {
-        const auto &views = m_host.roomScreens();
+        RoomPage *page = qobject_cast<RoomPage *>(m_root->madeScreen(AppRoot::LaterScreen::RoomPage));
+        if (!page)
+            return nullptr;
+        const auto &views = page->roomScreens();
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
-    // Navigator: the pages the road passes; "A_CHAT" shows the room page.
-    void showPage(Page page, const QString &) override
-    {
-        m_page = pageName(page);
-        if (page == Page::RoomDirectory) {
-            PersonLists::setCurrentPage(m_page);
-            PersonLists::setCurrentPageData(QStringLiteral(""));
-        }
-    }
-    // DirectoryRootPort
-    RoomHostPort *roomHost() const override { return const_cast<RoomPage *>(&m_host); }
-    // RoomRootPort
-    void setLogonBackPage(Page page, const QVariant &data) override
-    {
-        m_logon.backPage = page;
-        m_logon.backPageData = data;
-    }
-    void setRoomMemberPanelVisible(bool) override {}
-    void roomMemberPanelSetData(UserModel *, Page, const QVariant &) override {}
-    void setPartnerMenuVisible(bool) override {}
-    void openConversation(UserModel *, Page, const QVariant &) override {}
-    // LoginRootPort
-    ContactListPort *contactList() const override { return nullptr; }
-    void enterRoom(RoomModel *room) override { m_host.switchToRoom(room); }
-    // Private messages are not on this road.
-    void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
-
 private:
-    QString m_page = QStringLiteral("A_LIST");
-    RoomDirectoryScreen m_list;
-    RoomPage m_host;
-    LoginScreen m_logon;
-    DirectoryConnection m_directory;
+    AppRoot *m_root;
 };
 
 void printState(RoadRoot &root, QTextStream &out)
@@ -135,16 +126,22 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     const QString rest = line.section(QLatin1Char(' '), 1);
     RoomScreen *view = root.room();
     if (command == QLatin1String("enter")) {
-        root.list().chooseRoom(DirectoryRooms::indexOfRoom(rest));
+        if (RoomDirectoryScreen *rooms = root.list())
+            rooms->chooseRoom(DirectoryRooms::indexOfRoom(rest));
     } else if (command == QLatin1String("say") && view) {
         view->inputBar()->setText(rest);
         view->sendTypedLine();
     } else if (command == QLatin1String("face") && view) {
         view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
-        root.logon().setNickname(rest.section(QLatin1Char(' '), 0, 0));
-        root.logon().setPassword(rest.section(QLatin1Char(' '), 1, 1));
-        root.logon().submit();
+        // The login form as a user reaches it: the page shown, then filled.
+        if (root.page() != QLatin1String("UP_LOGON"))
+            root.app()->showPage(Page::Login, QStringLiteral("會員登入"));
+        if (LoginScreen *login = root.logon()) {
+            login->setNickname(rest.section(QLatin1Char(' '), 0, 0));
+            login->setPassword(rest.section(QLatin1Char(' '), 1, 1));
+            login->submit();
+        }
     } else if (command == QLatin1String("leave") && view) {
         view->leaveRoom();
     } else if (command == QLatin1String("state")) {
@@ -158,39 +155,70 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavri-e2e"));
-    Settings::setCurrent(Settings::load());
-    AppState::create();
-    {
-        const Settings &s = Settings::current();
-        AppConfig *a = AppState::config();
-        a->webApiBases = QStringList(10, s.webBase);
-        a->mediaHosts = QStringList(10, s.directoryHost);
-        a->versionNumber = 80000014;
-        fillEmoticonList(); // the picker's entries, as the application fills them at start
+    g_nextHandler = qInstallMessageHandler(watchPages);
+    QLoggingCategory::setFilterRules(QStringLiteral("zavri.shell.debug=true"));
 
-        auto root = std::make_unique<RoadRoot>();
-        QTextStream out(stdout);
-        QByteArray pending;
-        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-            char buffer[4096];
-            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n <= 0) {
-                input.setEnabled(false);
-                QCoreApplication::quit();
-                return;
-            }
-            pending.append(buffer, n);
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-                pending.remove(0, end + 1);
-                run(*root, line, out);
-            }
-        });
-        app.exec();
-        root.reset();
+    // A store of its own: no remembered login from elsewhere, nothing left
+    // behind.
+    QTemporaryDir home;
+    StoreOptions store;
+    store.documentsDir = home.filePath(QStringLiteral("documents"));
+    store.dataDir = home.filePath(QStringLiteral("data"));
+    store.useKeychain = false;
+    QDir().mkpath(store.documentsDir);
+    QDir().mkpath(store.dataDir);
+    Settings::setCurrent(Settings::load());
+    AppState::create(store);
+    AppStartup::Device device;
+    device.width = 360;
+    device.height = 640;
+    device.language = QStringLiteral("zh-TW");
+    device.dpi = 160;
+    AppStartup::initialize(device, Settings::current());
+
+    int code = 0;
+    {
+        QQmlEngine engine;
+        test::addAppQmlImportPath(engine);
+        QQuickWindow window;
+        window.resize(device.width, device.height);
+        QQmlComponent component(&engine);
+        component.setData("import Zavri.Shell\nAppRootView {}\n", QUrl());
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+        auto *appRoot = qobject_cast<AppRoot *>(item.get());
+        if (!appRoot) {
+            QTextStream(stderr) << component.errorString() << Qt::endl;
+            code = 1;
+        } else {
+            item->setParentItem(window.contentItem());
+            item->setSize(QSizeF(device.width, device.height));
+            window.show();
+            appRoot->init();
+            RoadRoot root(appRoot);
+            QTextStream out(stdout);
+            QByteArray pending;
+            QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+            QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+                char buffer[4096];
+                const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (n <= 0) {
+                    input.setEnabled(false);
+                    QCoreApplication::quit();
+                    return;
+                }
+                pending.append(buffer, n);
+                qsizetype end;
+                while ((end = pending.indexOf('\n')) >= 0) {
+                    const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+                    pending.remove(0, end + 1);
+                    run(root, line, out);
+                }
+            });
+            app.exec();
+        }
+        item.reset();
     }
     AppState::destroy();
-    return 0;
+    qInstallMessageHandler(g_nextHandler);
+    return code;
 }
