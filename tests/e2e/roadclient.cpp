@@ -10,12 +10,35 @@
 //   face <index>           picks the emoticon at that index of the picker
 //   login <account> <pw>   fills the login form and submits it
 //   leave                  the room's back button
+//   panel <name>           taps the member of that name in the room's member list
+//   chat                   the member panel's private conversation button
+//   befriend               the member panel's friend button
+//   block                  the member panel's block button, then its confirmation
+//   psay <text>            types the text in the front conversation and sends it
+//   pleave                 the conversation's back button
+//   tab conversations|friends|invitations   the person lists' tab
+//   open <name>            taps that person's row of the shown person list
+//   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
+//   unblock <name>         taps the person in the block list and confirms the unblock panel
 //   state                  prints what the user sees, then "END"
 // The state lines: "PAGE <page>" (the last page the root view was asked to
 // show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
 // (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
-// "NOTICE -<name>".
+// "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
+// "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
+// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
+// person lists' conversation tab), "PANEL <name>" (the member panel shown),
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
 #include "chat/account/LoginScreen.h"
+#include "chat/account/MemberMenuScreen.h"
+#include "chat/connection/PrivateConnection.h"
+#include "chat/lists/BlockListScreen.h"
+#include "chat/lists/PersonListScreen.h"
+#include "chat/lists/RoomMemberPanel.h"
+#include "chat/lists/UnblockPanel.h"
+#include "chat/private/ConversationPage.h"
+#include "chat/private/ConversationScreen.h"
+#include "chat/transcript/PrivateTranscript.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
@@ -25,6 +48,9 @@
 #include "chat/transcript/TranscriptRows.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
+#include "model/SmallRecords.h"
+#include "model/LoginStore.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
@@ -88,9 +114,51 @@ public:
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
+    // The conversation in front: the visible conversation page's last view.
+    ConversationScreen *conversation() const
+    {
+        auto *page = qobject_cast<ConversationPage *>(m_root->madeScreen(AppRoot::LaterScreen::Conversation));
+        if (!page || !page->isVisible())
+            return nullptr;
+        for (ConversationScreen *screen : page->screens())
+            if (screen && screen->isVisible())
+                return screen;
+        return nullptr;
+    }
+    RoomMemberPanel *memberPanel() const
+    {
+        return qobject_cast<RoomMemberPanel *>(m_root->madeScreen(AppRoot::LaterScreen::RoomMemberPanel));
+    }
+
 private:
     AppRoot *m_root;
 };
+
+int indexOfName(UserList *list, const QString &name)
+{
+    for (int i = 0; list && i < list->length(); ++i)
+        if (list->at(i)->name() == name)
+            return i;
+    return -1;
+}
+
+QString names(UserList *list, bool unread)
+{
+    QStringList out;
+    for (int i = 0; i < list->length(); ++i)
+        out << (unread ? list->at(i)->name() + QLatin1Char(':') + QString::number(list->at(i)->unreadCount)
+                       : list->at(i)->name());
+    return out.join(QLatin1Char('|'));
+}
+
+QString rowText(const transcript::Row &row)
+{
+    QString text = row.html;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!row.moodCode.isEmpty())
+        text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
+    return text;
+}
 
 void printState(RoadRoot &root, QTextStream &out)
 {
@@ -110,12 +178,27 @@ void printState(RoadRoot &root, QTextStream &out)
                 out << "NOTICE " << (n.out ? '-' : '+') << n.name << '\n';
             if (row.kind == transcript::Row::NoticeGroup)
                 continue;
-            QString text = row.html;
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (!row.moodCode.isEmpty())
-                text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
-            out << "ROW " << text << '\n';
+            out << "ROW " << rowText(row) << '\n';
         }
+    }
+    out << "USER " << AppState::user()->memberId << '\n';
+    out << "STORED " << (AppState::loginStore()->getItem() ? 1 : 0) << '\n';
+    const PrivateConnection *link = root.app()->privateConnection();
+    out << "LINK " << (link && !link->memberId.isEmpty() && link->linkStatus == 1 ? 1 : 0) << '\n';
+    out << "CONVERSATIONS " << names(PersonLists::conversations(), true) << '\n';
+    out << "FRIENDS " << names(PersonLists::friends(), false) << '\n';
+    out << "INVITATIONS " << names(PersonLists::invitations(), false) << '\n';
+    out << "BLOCKED " << names(PersonLists::blockList(), false) << '\n';
+    if (auto *lists = qobject_cast<PersonListScreen *>(root.app()->madeScreen(AppRoot::LaterScreen::PersonList)))
+        out << "LISTTAB " << lists->conversationsTabText() << '\n';
+    if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->person())
+        out << "PANEL " << panel->person()->name() << '\n';
+    if (ConversationScreen *chat = root.conversation()) {
+        out << "PRIVATE " << (chat->partner() ? chat->partner()->name() : QString()) << '\n';
+        const transcript::TranscriptRows *rows = chat->privateTranscript()->rows();
+        for (int i = 0; i < rows->size(); ++i)
+            if (rows->at(i).kind != transcript::Row::NoticeGroup)
+                out << "PROW " << rowText(rows->at(i)) << '\n';
     }
     out << "END" << Qt::endl;
 }
@@ -144,6 +227,49 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         }
     } else if (command == QLatin1String("leave") && view) {
         view->leaveRoom();
+    } else if (command == QLatin1String("panel") && view) {
+        view->chooseMember(RoomMemberLists::Members, indexOfName(view->memberList(), rest));
+    } else if (command == QLatin1String("chat") && root.memberPanel()) {
+        root.memberPanel()->openConversation();
+    } else if (command == QLatin1String("befriend") && root.memberPanel()) {
+        root.memberPanel()->befriend();
+    } else if (command == QLatin1String("block") && root.memberPanel()) {
+        root.memberPanel()->askBlock();
+        root.memberPanel()->confirmBlock();
+    } else if (command == QLatin1String("psay") && root.conversation()) {
+        root.conversation()->setInputText(rest);
+        root.conversation()->sendTypedLine();
+    } else if (command == QLatin1String("pleave") && root.conversation()) {
+        root.conversation()->leave();
+    } else if (command == QLatin1String("tab")) {
+        if (rest == QLatin1String("conversations"))
+            root.app()->showPage(Page::Conversations, QString());
+        else if (rest == QLatin1String("friends"))
+            root.app()->showPage(Page::Friends, QString());
+        else if (PersonListScreen *lists = root.app()->personListScreen())
+            lists->tapTab(PersonListScreen::Invitations);
+    } else if (command == QLatin1String("open")) {
+        if (PersonListScreen *lists = root.app()->personListScreen()) {
+            UserList *shown = lists->tab() == PersonListScreen::Friends ? PersonLists::friends()
+                              : lists->tab() == PersonListScreen::Invitations ? PersonLists::invitations()
+                                                                              : PersonLists::conversations();
+            lists->tapRow(indexOfName(shown, rest));
+        }
+    } else if (command == QLatin1String("menu")) {
+        root.app()->showPage(Page::MemberMenu, QString());
+        if (MemberMenuScreen *menu = root.app()->memberMenuScreen()) {
+            const QList<MenuEntry *> shown = menu->shownEntries();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i)->eventName == rest)
+                    menu->select(i);
+        }
+    } else if (command == QLatin1String("unblock")) {
+        if (BlockListScreen *blocked = root.app()->blockListScreen())
+            blocked->tapRow(indexOfName(PersonLists::blockList(), rest));
+        if (UnblockPanel *panel = root.app()->unblockPanel()) {
+            panel->askUnblock();
+            panel->confirmUnblock();
+        }
     } else if (command == QLatin1String("state")) {
         printState(root, out);
     }

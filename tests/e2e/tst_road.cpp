@@ -177,6 +177,62 @@ private slots:
         ROAD_WAIT(other, other.count(QStringLiteral("NOTICE -小美")) == 1 && other.members() == 1);
         QCOMPARE(other.value(QStringLiteral("TAB")), QStringLiteral("在線名單(1)"));
     }
+
+    // Two members in one room: the member panel opens a private
+    // conversation, lines go both ways, the other side's conversation list
+    // shows the unread count until the conversation is opened.
+    void privateRoad()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        const QMap<QString, QString> env = service.environment();
+        Instance amy;
+        Instance bob;
+        QVERIFY(amy.start(env));
+        QVERIFY(bob.start(env));
+
+        for (Instance *member : {&amy, &bob}) {
+            member->send(member == &amy ? QStringLiteral("login amy amy123") : QStringLiteral("login bob bob123"));
+            ROAD_WAIT(*member, !member->value(QStringLiteral("USER")).isEmpty()
+                                   && member->value(QStringLiteral("LINK")) == QLatin1String("1")
+                                   && member->value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+            QCOMPARE(member->value(QStringLiteral("STORED")), QStringLiteral("1"));
+            member->send(QStringLiteral("enter 1001"));
+            ROAD_WAIT(*member, member->page() == QLatin1String("A_CHAT")
+                                   && member->rows(QStringLiteral("連線完成")) == 1);
+        }
+        ROAD_WAIT(amy, amy.members() == 2);
+
+        // The member panel on bob, then its private conversation button.
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("chat"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("psay 私下問你一件事"));
+        ROAD_WAIT(amy, amy.count(QStringLiteral("PROW ")) > 0
+                           && amy.value(QStringLiteral("PROW")).contains(QStringLiteral("私下問你一件事")));
+
+        // Bob's conversation list counts the unread line; opening it reads it.
+        bob.send(QStringLiteral("tab conversations"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("小美:1")));
+        bob.send(QStringLiteral("open 小美"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("PRIVATE")) == QStringLiteral("小美")
+                           && bob.value(QStringLiteral("PROW")).contains(QStringLiteral("私下問你一件事"))
+                           && bob.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("小美:0")));
+
+        // The answer reaches amy's open conversation.
+        bob.send(QStringLiteral("psay 好啊,你說"));
+        ROAD_WAIT(amy, amy.count(QStringLiteral("PROW ")) >= 2
+                           && amy.state().join(QLatin1Char('\n')).contains(QStringLiteral("好啊,你說")));
+
+        // Logout through the member menu: the private link closes, the lists
+        // empty and the remembered login is gone.
+        bob.send(QStringLiteral("menu UP_LOGOUT"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("USER")).isEmpty() && bob.value(QStringLiteral("LINK")) == QLatin1String("0")
+                           && bob.value(QStringLiteral("CONVERSATIONS")).isEmpty()
+                           && bob.value(QStringLiteral("FRIENDS")).isEmpty()
+                           && bob.value(QStringLiteral("STORED")) == QLatin1String("0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRoad)
