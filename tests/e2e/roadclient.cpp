@@ -16,10 +16,12 @@
 //   block                  the member panel's block button, then its confirmation
 //   psay <text>            types the text in the front conversation and sends it
 //   pleave                 the conversation's back button
+//   pfriend                the conversation's partner menu: its friend button
 //   tab conversations|friends|invitations   the person lists' tab
 //   open <name>            taps that person's row of the shown person list
 //   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
-//   unblock <name>         taps the person in the block list and confirms the unblock panel
+//   unblock <name>         taps the person in the block list (the unblock panel opens)
+//   unblockok              the unblock panel's button, then its confirmation
 //   state                  prints what the user sees, then "END"
 // The state lines: "PAGE <page>" (the last page the root view was asked to
 // show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
@@ -27,7 +29,8 @@
 // "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
 // "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
 // "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
-// person lists' conversation tab), "PANEL <name>" (the member panel shown),
+// person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
+// "UNBLOCK <name>" (the unblock panel shown and filled),
 // "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
 #include "chat/account/LoginScreen.h"
 #include "chat/account/MemberMenuScreen.h"
@@ -38,6 +41,7 @@
 #include "chat/lists/UnblockPanel.h"
 #include "chat/private/ConversationPage.h"
 #include "chat/private/ConversationScreen.h"
+#include "chat/private/PartnerMenu.h"
 #include "chat/transcript/PrivateTranscript.h"
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"
@@ -191,8 +195,11 @@ void printState(RoadRoot &root, QTextStream &out)
     out << "BLOCKED " << names(PersonLists::blockList(), false) << '\n';
     if (auto *lists = qobject_cast<PersonListScreen *>(root.app()->madeScreen(AppRoot::LaterScreen::PersonList)))
         out << "LISTTAB " << lists->conversationsTabText() << '\n';
-    if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->person())
+    if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->filled() && panel->person())
         out << "PANEL " << panel->person()->name() << '\n';
+    if (auto *panel = qobject_cast<UnblockPanel *>(root.app()->madeScreen(AppRoot::LaterScreen::UnblockPanel));
+        panel && panel->isVisible() && panel->filled() && panel->person())
+        out << "UNBLOCK " << panel->person()->name() << '\n';
     if (ConversationScreen *chat = root.conversation()) {
         out << "PRIVATE " << (chat->partner() ? chat->partner()->name() : QString()) << '\n';
         const transcript::TranscriptRows *rows = chat->privateTranscript()->rows();
@@ -239,6 +246,10 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     } else if (command == QLatin1String("psay") && root.conversation()) {
         root.conversation()->setInputText(rest);
         root.conversation()->sendTypedLine();
+    } else if (command == QLatin1String("pfriend") && root.conversation()) {
+        root.conversation()->toggleMenu(true);
+        if (PartnerMenu *menu = root.app()->partnerMenu())
+            menu->addFriend();
     } else if (command == QLatin1String("pleave") && root.conversation()) {
         root.conversation()->leave();
     } else if (command == QLatin1String("tab")) {
@@ -266,6 +277,7 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     } else if (command == QLatin1String("unblock")) {
         if (BlockListScreen *blocked = root.app()->blockListScreen())
             blocked->tapRow(indexOfName(PersonLists::blockList(), rest));
+    } else if (command == QLatin1String("unblockok")) {
         if (UnblockPanel *panel = root.app()->unblockPanel()) {
             panel->askUnblock();
             panel->confirmUnblock();

@@ -2,7 +2,10 @@
 // process-wide) against one in-process test service: the directory, a room
 // entered as a visitor, the login gate of the input bar, the login and the
 // way back into the same room, a line and an emoticon that the other user
-// sees, entry and exit notices, and the way back to the directory.
+// sees, entry and exit notices, and the way back to the directory; then two
+// members past the room: a private conversation from the member panel, the
+// unread count and read mark, friends and invitations, block and unblock, and
+// logout.
 #include "support/DevService.h"
 
 #include <QProcess>
@@ -224,6 +227,37 @@ private slots:
         bob.send(QStringLiteral("psay 好啊,你說"));
         ROAD_WAIT(amy, amy.count(QStringLiteral("PROW ")) >= 2
                            && amy.state().join(QLatin1Char('\n')).contains(QStringLiteral("好啊,你說")));
+
+        // Friends: amy's friend mark from the member panel is an invitation
+        // for bob, who accepts it from the conversation's partner menu.
+        amy.send(QStringLiteral("pleave"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("befriend"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("FRIENDS")) == QStringLiteral("阿明"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("INVITATIONS")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("pleave"));
+        bob.send(QStringLiteral("tab invitations"));
+        bob.send(QStringLiteral("open 小美"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("PRIVATE")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("pfriend"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("FRIENDS")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("tab friends"));
+        ROAD_WAIT(bob, bob.page() == QLatin1String("U4_LIST") && bob.value(QStringLiteral("PRIVATE")).isEmpty());
+
+        // Block from the member panel, then unblock from the block list.
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("block"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("BLOCKED")) == QStringLiteral("阿明")
+                           && amy.value(QStringLiteral("FRIENDS")).isEmpty()
+                           && !amy.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("阿明")));
+        amy.send(QStringLiteral("menu U6_LIST"));
+        amy.send(QStringLiteral("unblock 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("UNBLOCK")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("unblockok"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("BLOCKED")).isEmpty());
 
         // Logout through the member menu: the private link closes, the lists
         // empty and the remembered login is gone.
