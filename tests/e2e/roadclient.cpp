@@ -296,9 +296,13 @@ int main(int argc, char *argv[])
     g_nextHandler = qInstallMessageHandler(watchPages);
     QLoggingCategory::setFilterRules(QStringLiteral("zavri.shell.debug=true"));
 
-    // A store of its own: no remembered login from elsewhere, nothing left
-    // behind.
-    QTemporaryDir home;
+    // A store of its own: no remembered login from elsewhere. ZAVRI_E2E_STORE
+    // names a folder kept between two starts of the same user's client;
+    // without it nothing is left behind.
+    QTemporaryDir temporary;
+    const QString storeDir = qEnvironmentVariableIsSet("ZAVRI_E2E_STORE") ? qEnvironmentVariable("ZAVRI_E2E_STORE")
+                                                                           : temporary.path();
+    const QDir home(storeDir);
     StoreOptions store;
     store.documentsDir = home.filePath(QStringLiteral("documents"));
     store.dataDir = home.filePath(QStringLiteral("data"));

@@ -33,6 +33,8 @@ public:
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
         e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The client's store, kept for its next start (restart()).
+        e.insert(QStringLiteral("ZAVRI_E2E_STORE"), m_home.path() + QStringLiteral("/store"));
         // Sanitizer builds: the web layer keeps its network manager to process
         // exit, which the leak check of the child would report.
         e.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -49,6 +51,18 @@ public:
             if (!m_process.waitForFinished(10000))
                 m_process.kill();
         }
+    }
+
+    // Ends the client (as a user closes the app) and starts it again on the
+    // same store.
+    bool restart()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            return false;
+        m_state.clear();
+        m_process.start(QStringLiteral(E2E_ROADCLIENT), {});
+        return m_process.waitForStarted(10000);
     }
 
     void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
@@ -266,6 +280,17 @@ private slots:
                            && bob.value(QStringLiteral("CONVERSATIONS")).isEmpty()
                            && bob.value(QStringLiteral("FRIENDS")).isEmpty()
                            && bob.value(QStringLiteral("STORED")) == QLatin1String("0"));
+
+        // The next start signs in by itself only when a login is remembered:
+        // amy's is, bob's is gone.
+        QVERIFY(amy.restart());
+        ROAD_WAIT(amy, amy.value(QStringLiteral("USER")) == QLatin1String("10001")
+                           && amy.value(QStringLiteral("LINK")) == QLatin1String("1"));
+        QVERIFY(bob.restart());
+        ROAD_WAIT(bob, bob.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        QCOMPARE(bob.page(), QStringLiteral("A_LIST"));
+        QCOMPARE(bob.value(QStringLiteral("USER")), QString());
+        QCOMPARE(bob.value(QStringLiteral("STORED")), QStringLiteral("0"));
     }
 };
 
