@@ -118,7 +118,7 @@ public:
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
-    // The conversation in front: the visible conversation page's last view.
+    // The conversation in front: the visible view of the visible conversation page.
     ConversationScreen *conversation() const
     {
         auto *page = qobject_cast<ConversationPage *>(m_root->madeScreen(AppRoot::LaterScreen::Conversation));
