@@ -1,8 +1,8 @@
-// One app instance for the end-to-end road, driven line by line: the room
-// directory, the room page with its room view and the login screen (the real
-// screens, without their QML layout), wired together by a small root that
-// routes pages the way the application's root view does. The hosts come
-// from the ZAVRI_* environment, like the app's.
+// One app instance for the end-to-end road, driven line by line: the
+// application's own root view (AppRootView with its real connections, a
+// store in a temporary folder of its own) offscreen, its screens operated the
+// way a user's taps operate them. The hosts come from the ZAVRI_* environment,
+// like the app's.
 //
 // Commands on stdin, one a line:
 //   enter <room id>        taps the room in the directory
@@ -10,96 +10,159 @@
 //   face <index>           picks the emoticon at that index of the picker
 //   login <account> <pw>   fills the login form and submits it
 //   leave                  the room's back button
+//   panel <name>           taps the member of that name in the room's member list
+//   chat                   the member panel's private conversation button
+//   befriend               the member panel's friend button
+//   block                  the member panel's block button, then its confirmation
+//   psay <text>            types the text in the front conversation and sends it
+//   pleave                 the conversation's back button
+//   pfriend                the conversation's partner menu: its friend button
+//   tab conversations|friends|invitations   the person lists' tab
+//   open <name>            taps that person's row of the shown person list
+//   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
+//   unblock <name>         taps the person in the block list (the unblock panel opens)
+//   unblockok              the unblock panel's button, then its confirmation
 //   state                  prints what the user sees, then "END"
-// The state lines: "PAGE <page>", "ROOMS <id>:<title>|...", "TAB <label>",
-// "MEMBERS <n>", "ROW <text>" (emoticon rows as "ROW [mood <code>] <text>"),
-// "NOTICE +<name>" / "NOTICE -<name>".
+// The state lines: "PAGE <page>" (the last page the root view was asked to
+// show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
+// (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
+// "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
+// "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
+// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
+// person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
+// "UNBLOCK <name>" (the unblock panel shown and filled),
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
 #include "chat/account/LoginScreen.h"
-#include "chat/account/LoginRootPort.h"
-#include "chat/connection/DirectoryConnection.h"
+#include "chat/account/MemberMenuScreen.h"
+#include "chat/connection/PrivateConnection.h"
+#include "chat/lists/BlockListScreen.h"
+#include "chat/lists/PersonListScreen.h"
+#include "chat/lists/RoomMemberPanel.h"
+#include "chat/lists/UnblockPanel.h"
+#include "chat/private/ConversationPage.h"
+#include "chat/private/ConversationScreen.h"
+#include "chat/private/PartnerMenu.h"
+#include "chat/transcript/PrivateTranscript.h"
 #include "chat/lists/RoomDirectoryScreen.h"
-#include "chat/lists/DirectoryRootPort.h"
-#include "chat/room/RoomRootPort.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/shell/AppRoot.h"
+#include "chat/shell/AppStartup.h"
 #include "chat/transcript/RoomTranscript.h"
 #include "chat/transcript/TranscriptRows.h"
-#include "model/AppConfig.h"
 #include "model/AppState.h"
 #include "model/DirectoryRooms.h"
-#include "model/EmoticonCatalogue.h"
 #include "model/PersonLists.h"
-#include "model/RoomModel.h"
 #include "model/SmallRecords.h"
+#include "model/LoginStore.h"
+#include "model/RoomModel.h"
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
+#include "support/AppQml.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
 #include <unistd.h>
+
+ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
 
 namespace {
 
-class RoadRoot : public DirectoryRootPort, public RoomRootPort, public LoginRootPort {
-public:
-    RoadRoot()
-    {
-        m_list.setRootView(this);
-        m_host.setRootView(this);
-        m_logon.setRootView(this);
-        m_list.sortDirectory();
-        m_logon.initialize();
-        m_directory.connectToServer();
-    }
-    ~RoadRoot() override { m_directory.close(); }
+// The last page the root view was asked to show: the root view traces each
+// request ("root view: showPage <name>") on the shell's log category, which
+// the client turns on and reads here. Other messages go on to stderr.
+QString g_page = QStringLiteral("A_LIST");
+QtMessageHandler g_nextHandler = nullptr;
 
-    QString page() const { return m_page; }
-    RoomDirectoryScreen &list() { return m_list; }
-    LoginScreen &logon() { return m_logon; }
+void watchPages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "zavri.shell") == 0) {
+        static const QString marker = QStringLiteral("root view: showPage ");
+        const QString text = QString(message).remove(QLatin1Char('"'));
+        if (const qsizetype at = text.indexOf(marker); at >= 0)
+            g_page = text.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0);
+        return; // the shell's traces are the client's, not the test's
+    }
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
+// The root view and what the road reaches of it.
+class RoadRoot {
+public:
+    explicit RoadRoot(AppRoot *root) : m_root(root) {}
+
+    QString page() const { return g_page; }
+    AppRoot *app() const { return m_root; }
+    RoomDirectoryScreen *list() const { return m_root->roomDirectoryScreen(); }
+    LoginScreen *logon() const { return m_root->loginScreen(); }
     RoomScreen *room() const
     {
-        const auto &views = m_host.roomScreens();
+        RoomPage *page = qobject_cast<RoomPage *>(m_root->madeScreen(AppRoot::LaterScreen::RoomPage));
+        if (!page)
+            return nullptr;
+        const auto &views = page->roomScreens();
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
-    // Navigator: the pages the road passes; "A_CHAT" shows the room page.
-    void showPage(Page page, const QString &) override
+    // The conversation in front: the visible view of the visible conversation page.
+    ConversationScreen *conversation() const
     {
-        m_page = pageName(page);
-        if (page == Page::RoomDirectory) {
-            PersonLists::setCurrentPage(m_page);
-            PersonLists::setCurrentPageData(QStringLiteral(""));
-        }
+        auto *page = qobject_cast<ConversationPage *>(m_root->madeScreen(AppRoot::LaterScreen::Conversation));
+        if (!page || !page->isVisible())
+            return nullptr;
+        for (ConversationScreen *screen : page->screens())
+            if (screen && screen->isVisible())
+                return screen;
+        return nullptr;
     }
-    // DirectoryRootPort
-    RoomHostPort *roomHost() const override { return const_cast<RoomPage *>(&m_host); }
-    // RoomRootPort
-    void setLogonBackPage(Page page, const QVariant &data) override
+    RoomMemberPanel *memberPanel() const
     {
-        m_logon.backPage = page;
-        m_logon.backPageData = data;
+        return qobject_cast<RoomMemberPanel *>(m_root->madeScreen(AppRoot::LaterScreen::RoomMemberPanel));
     }
-    void setRoomMemberPanelVisible(bool) override {}
-    void roomMemberPanelSetData(UserModel *, Page, const QVariant &) override {}
-    void setPartnerMenuVisible(bool) override {}
-    void openConversation(UserModel *, Page, const QVariant &) override {}
-    // LoginRootPort
-    ContactListPort *contactList() const override { return nullptr; }
-    void enterRoom(RoomModel *room) override { m_host.switchToRoom(room); }
-    // Private messages are not on this road.
-    void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
 
 private:
-    QString m_page = QStringLiteral("A_LIST");
-    RoomDirectoryScreen m_list;
-    RoomPage m_host;
-    LoginScreen m_logon;
-    DirectoryConnection m_directory;
+    AppRoot *m_root;
 };
+
+int indexOfName(UserList *list, const QString &name)
+{
+    for (int i = 0; list && i < list->length(); ++i)
+        if (list->at(i)->name() == name)
+            return i;
+    return -1;
+}
+
+QString names(UserList *list, bool unread)
+{
+    QStringList out;
+    for (int i = 0; i < list->length(); ++i)
+        out << (unread ? list->at(i)->name() + QLatin1Char(':') + QString::number(list->at(i)->unreadCount)
+                       : list->at(i)->name());
+    return out.join(QLatin1Char('|'));
+}
+
+QString rowText(const transcript::Row &row)
+{
+    QString text = row.html;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!row.moodCode.isEmpty())
+        text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
+    return text;
+}
 
 void printState(RoadRoot &root, QTextStream &out)
 {
@@ -119,12 +182,30 @@ void printState(RoadRoot &root, QTextStream &out)
                 out << "NOTICE " << (n.out ? '-' : '+') << n.name << '\n';
             if (row.kind == transcript::Row::NoticeGroup)
                 continue;
-            QString text = row.html;
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (!row.moodCode.isEmpty())
-                text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
-            out << "ROW " << text << '\n';
+            out << "ROW " << rowText(row) << '\n';
         }
+    }
+    out << "USER " << AppState::user()->memberId << '\n';
+    out << "STORED " << (AppState::loginStore()->getItem() ? 1 : 0) << '\n';
+    const PrivateConnection *link = root.app()->privateConnection();
+    out << "LINK " << (link && !link->memberId.isEmpty() && link->linkStatus == 1 ? 1 : 0) << '\n';
+    out << "CONVERSATIONS " << names(PersonLists::conversations(), true) << '\n';
+    out << "FRIENDS " << names(PersonLists::friends(), false) << '\n';
+    out << "INVITATIONS " << names(PersonLists::invitations(), false) << '\n';
+    out << "BLOCKED " << names(PersonLists::blockList(), false) << '\n';
+    if (auto *lists = qobject_cast<PersonListScreen *>(root.app()->madeScreen(AppRoot::LaterScreen::PersonList)))
+        out << "LISTTAB " << lists->conversationsTabText() << '\n';
+    if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->filled() && panel->person())
+        out << "PANEL " << panel->person()->name() << '\n';
+    if (auto *panel = qobject_cast<UnblockPanel *>(root.app()->madeScreen(AppRoot::LaterScreen::UnblockPanel));
+        panel && panel->isVisible() && panel->filled() && panel->person())
+        out << "UNBLOCK " << panel->person()->name() << '\n';
+    if (ConversationScreen *chat = root.conversation()) {
+        out << "PRIVATE " << (chat->partner() ? chat->partner()->name() : QString()) << '\n';
+        const transcript::TranscriptRows *rows = chat->privateTranscript()->rows();
+        for (int i = 0; i < rows->size(); ++i)
+            if (rows->at(i).kind != transcript::Row::NoticeGroup)
+                out << "PROW " << rowText(rows->at(i)) << '\n';
     }
     out << "END" << Qt::endl;
 }
@@ -135,18 +216,72 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     const QString rest = line.section(QLatin1Char(' '), 1);
     RoomScreen *view = root.room();
     if (command == QLatin1String("enter")) {
-        root.list().chooseRoom(DirectoryRooms::indexOfRoom(rest));
+        if (RoomDirectoryScreen *rooms = root.list())
+            rooms->chooseRoom(DirectoryRooms::indexOfRoom(rest));
     } else if (command == QLatin1String("say") && view) {
         view->inputBar()->setText(rest);
         view->sendTypedLine();
     } else if (command == QLatin1String("face") && view) {
         view->chooseEmoticon(rest.toInt());
     } else if (command == QLatin1String("login")) {
-        root.logon().setNickname(rest.section(QLatin1Char(' '), 0, 0));
-        root.logon().setPassword(rest.section(QLatin1Char(' '), 1, 1));
-        root.logon().submit();
+        // The login form as a user reaches it: the page shown, then filled.
+        if (root.page() != QLatin1String("UP_LOGON"))
+            root.app()->showPage(Page::Login, QStringLiteral("會員登入"));
+        if (LoginScreen *login = root.logon()) {
+            login->setNickname(rest.section(QLatin1Char(' '), 0, 0));
+            login->setPassword(rest.section(QLatin1Char(' '), 1, 1));
+            login->submit();
+        }
     } else if (command == QLatin1String("leave") && view) {
         view->leaveRoom();
+    } else if (command == QLatin1String("panel") && view) {
+        view->chooseMember(RoomMemberLists::Members, indexOfName(view->memberList(), rest));
+    } else if (command == QLatin1String("chat") && root.memberPanel()) {
+        root.memberPanel()->openConversation();
+    } else if (command == QLatin1String("befriend") && root.memberPanel()) {
+        root.memberPanel()->befriend();
+    } else if (command == QLatin1String("block") && root.memberPanel()) {
+        root.memberPanel()->askBlock();
+        root.memberPanel()->confirmBlock();
+    } else if (command == QLatin1String("psay") && root.conversation()) {
+        root.conversation()->setInputText(rest);
+        root.conversation()->sendTypedLine();
+    } else if (command == QLatin1String("pfriend") && root.conversation()) {
+        root.conversation()->toggleMenu(true);
+        if (PartnerMenu *menu = root.app()->partnerMenu())
+            menu->addFriend();
+    } else if (command == QLatin1String("pleave") && root.conversation()) {
+        root.conversation()->leave();
+    } else if (command == QLatin1String("tab")) {
+        if (rest == QLatin1String("conversations"))
+            root.app()->showPage(Page::Conversations, QString());
+        else if (rest == QLatin1String("friends"))
+            root.app()->showPage(Page::Friends, QString());
+        else if (PersonListScreen *lists = root.app()->personListScreen())
+            lists->tapTab(PersonListScreen::Invitations);
+    } else if (command == QLatin1String("open")) {
+        if (PersonListScreen *lists = root.app()->personListScreen()) {
+            UserList *shown = lists->tab() == PersonListScreen::Friends ? PersonLists::friends()
+                              : lists->tab() == PersonListScreen::Invitations ? PersonLists::invitations()
+                                                                              : PersonLists::conversations();
+            lists->tapRow(indexOfName(shown, rest));
+        }
+    } else if (command == QLatin1String("menu")) {
+        root.app()->showPage(Page::MemberMenu, QString());
+        if (MemberMenuScreen *menu = root.app()->memberMenuScreen()) {
+            const QList<MenuEntry *> shown = menu->shownEntries();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i)->eventName == rest)
+                    menu->select(i);
+        }
+    } else if (command == QLatin1String("unblock")) {
+        if (BlockListScreen *blocked = root.app()->blockListScreen())
+            blocked->tapRow(indexOfName(PersonLists::blockList(), rest));
+    } else if (command == QLatin1String("unblockok")) {
+        if (UnblockPanel *panel = root.app()->unblockPanel()) {
+            panel->askUnblock();
+            panel->confirmUnblock();
+        }
     } else if (command == QLatin1String("state")) {
         printState(root, out);
     }
@@ -158,39 +293,74 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavri-e2e"));
-    Settings::setCurrent(Settings::load());
-    AppState::create();
-    {
-        const Settings &s = Settings::current();
-        AppConfig *a = AppState::config();
-        a->webApiBases = QStringList(10, s.webBase);
-        a->mediaHosts = QStringList(10, s.directoryHost);
-        a->versionNumber = 80000014;
-        fillEmoticonList(); // the picker's entries, as the application fills them at start
+    g_nextHandler = qInstallMessageHandler(watchPages);
+    QLoggingCategory::setFilterRules(QStringLiteral("zavri.shell.debug=true"));
 
-        auto root = std::make_unique<RoadRoot>();
-        QTextStream out(stdout);
-        QByteArray pending;
-        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-            char buffer[4096];
-            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n <= 0) {
-                input.setEnabled(false);
-                QCoreApplication::quit();
-                return;
-            }
-            pending.append(buffer, n);
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-                pending.remove(0, end + 1);
-                run(*root, line, out);
-            }
-        });
-        app.exec();
-        root.reset();
+    // A store of its own: no remembered login from elsewhere. ZAVRI_E2E_STORE
+    // names a folder kept between two starts of the same user's client;
+    // without it nothing is left behind.
+    QTemporaryDir temporary;
+    const QString storeDir = qEnvironmentVariableIsSet("ZAVRI_E2E_STORE") ? qEnvironmentVariable("ZAVRI_E2E_STORE")
+                                                                           : temporary.path();
+    const QDir home(storeDir);
+    StoreOptions store;
+    store.documentsDir = home.filePath(QStringLiteral("documents"));
+    store.dataDir = home.filePath(QStringLiteral("data"));
+    store.useKeychain = false;
+    QDir().mkpath(store.documentsDir);
+    QDir().mkpath(store.dataDir);
+    Settings::setCurrent(Settings::load());
+    AppState::create(store);
+    AppStartup::Device device;
+    device.width = 360;
+    device.height = 640;
+    device.language = QStringLiteral("zh-TW");
+    device.dpi = 160;
+    AppStartup::initialize(device, Settings::current());
+
+    int code = 0;
+    {
+        QQmlEngine engine;
+        test::addAppQmlImportPath(engine);
+        QQuickWindow window;
+        window.resize(device.width, device.height);
+        QQmlComponent component(&engine);
+        component.setData("import Zavri.Shell\nAppRootView {}\n", QUrl());
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+        auto *appRoot = qobject_cast<AppRoot *>(item.get());
+        if (!appRoot) {
+            QTextStream(stderr) << component.errorString() << Qt::endl;
+            code = 1;
+        } else {
+            item->setParentItem(window.contentItem());
+            item->setSize(QSizeF(device.width, device.height));
+            window.show();
+            appRoot->init();
+            RoadRoot root(appRoot);
+            QTextStream out(stdout);
+            QByteArray pending;
+            QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+            QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+                char buffer[4096];
+                const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (n <= 0) {
+                    input.setEnabled(false);
+                    QCoreApplication::quit();
+                    return;
+                }
+                pending.append(buffer, n);
+                qsizetype end;
+                while ((end = pending.indexOf('\n')) >= 0) {
+                    const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+                    pending.remove(0, end + 1);
+                    run(root, line, out);
+                }
+            });
+            app.exec();
+        }
+        item.reset();
     }
     AppState::destroy();
-    return 0;
+    qInstallMessageHandler(g_nextHandler);
+    return code;
 }

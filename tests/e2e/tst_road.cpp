@@ -2,7 +2,10 @@
 // process-wide) against one in-process test service: the directory, a room
 // entered as a visitor, the login gate of the input bar, the login and the
 // way back into the same room, a line and an emoticon that the other user
-// sees, entry and exit notices, and the way back to the directory.
+// sees, entry and exit notices, and the way back to the directory; then two
+// members past the room: a private conversation from the member panel, the
+// unread count and read mark, friends and invitations, block and unblock, and
+// logout.
 #include "support/DevService.h"
 
 #include <QProcess>
@@ -30,6 +33,8 @@ public:
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
         e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The client's store, kept for its next start (restart()).
+        e.insert(QStringLiteral("ZAVRI_E2E_STORE"), m_home.path() + QStringLiteral("/store"));
         // Sanitizer builds: the web layer keeps its network manager to process
         // exit, which the leak check of the child would report.
         e.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -46,6 +51,18 @@ public:
             if (!m_process.waitForFinished(10000))
                 m_process.kill();
         }
+    }
+
+    // Ends the client (as a user closes the app) and starts it again on the
+    // same store.
+    bool restart()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            return false;
+        m_state.clear();
+        m_process.start(QStringLiteral(E2E_ROADCLIENT), {});
+        return m_process.waitForStarted(10000);
     }
 
     void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
@@ -176,6 +193,104 @@ private slots:
         ROAD_WAIT(visitor, visitor.page() == QLatin1String("A_LIST"));
         ROAD_WAIT(other, other.count(QStringLiteral("NOTICE -小美")) == 1 && other.members() == 1);
         QCOMPARE(other.value(QStringLiteral("TAB")), QStringLiteral("在線名單(1)"));
+    }
+
+    // Two members in one room: the member panel opens a private
+    // conversation, lines go both ways, the other side's conversation list
+    // shows the unread count until the conversation is opened.
+    void privateRoad()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        const QMap<QString, QString> env = service.environment();
+        Instance amy;
+        Instance bob;
+        QVERIFY(amy.start(env));
+        QVERIFY(bob.start(env));
+
+        for (Instance *member : {&amy, &bob}) {
+            member->send(member == &amy ? QStringLiteral("login amy amy123") : QStringLiteral("login bob bob123"));
+            ROAD_WAIT(*member, !member->value(QStringLiteral("USER")).isEmpty()
+                                   && member->value(QStringLiteral("LINK")) == QLatin1String("1")
+                                   && member->value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+            QCOMPARE(member->value(QStringLiteral("STORED")), QStringLiteral("1"));
+            member->send(QStringLiteral("enter 1001"));
+            ROAD_WAIT(*member, member->page() == QLatin1String("A_CHAT")
+                                   && member->rows(QStringLiteral("連線完成")) == 1);
+        }
+        ROAD_WAIT(amy, amy.members() == 2);
+
+        // The member panel on bob, then its private conversation button.
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("chat"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("psay 私下問你一件事"));
+        ROAD_WAIT(amy, amy.count(QStringLiteral("PROW ")) > 0
+                           && amy.value(QStringLiteral("PROW")).contains(QStringLiteral("私下問你一件事")));
+
+        // Bob's conversation list counts the unread line; opening it reads it.
+        bob.send(QStringLiteral("tab conversations"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("小美:1")));
+        bob.send(QStringLiteral("open 小美"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("PRIVATE")) == QStringLiteral("小美")
+                           && bob.value(QStringLiteral("PROW")).contains(QStringLiteral("私下問你一件事"))
+                           && bob.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("小美:0")));
+
+        // The answer reaches amy's open conversation.
+        bob.send(QStringLiteral("psay 好啊,你說"));
+        ROAD_WAIT(amy, amy.count(QStringLiteral("PROW ")) >= 2
+                           && amy.state().join(QLatin1Char('\n')).contains(QStringLiteral("好啊,你說")));
+
+        // Friends: amy's friend mark from the member panel is an invitation
+        // for bob, who accepts it from the conversation's partner menu.
+        amy.send(QStringLiteral("pleave"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("befriend"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("FRIENDS")) == QStringLiteral("阿明"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("INVITATIONS")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("pleave"));
+        bob.send(QStringLiteral("tab invitations"));
+        bob.send(QStringLiteral("open 小美"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("PRIVATE")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("pfriend"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("FRIENDS")) == QStringLiteral("小美"));
+        bob.send(QStringLiteral("tab friends"));
+        ROAD_WAIT(bob, bob.page() == QLatin1String("U4_LIST") && bob.value(QStringLiteral("PRIVATE")).isEmpty());
+
+        // Block from the member panel, then unblock from the block list.
+        amy.send(QStringLiteral("panel 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PANEL")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("block"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("BLOCKED")) == QStringLiteral("阿明")
+                           && amy.value(QStringLiteral("FRIENDS")).isEmpty()
+                           && !amy.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("阿明")));
+        amy.send(QStringLiteral("menu U6_LIST"));
+        amy.send(QStringLiteral("unblock 阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("UNBLOCK")) == QStringLiteral("阿明"));
+        amy.send(QStringLiteral("unblockok"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("BLOCKED")).isEmpty());
+
+        // Logout through the member menu: the private link closes, the lists
+        // empty and the remembered login is gone.
+        bob.send(QStringLiteral("menu UP_LOGOUT"));
+        ROAD_WAIT(bob, bob.value(QStringLiteral("USER")).isEmpty() && bob.value(QStringLiteral("LINK")) == QLatin1String("0")
+                           && bob.value(QStringLiteral("CONVERSATIONS")).isEmpty()
+                           && bob.value(QStringLiteral("FRIENDS")).isEmpty()
+                           && bob.value(QStringLiteral("STORED")) == QLatin1String("0"));
+
+        // The next start signs in by itself only when a login is remembered:
+        // amy's is, bob's is gone.
+        QVERIFY(amy.restart());
+        ROAD_WAIT(amy, amy.value(QStringLiteral("USER")) == QLatin1String("10001")
+                           && amy.value(QStringLiteral("LINK")) == QLatin1String("1"));
+        QVERIFY(bob.restart());
+        ROAD_WAIT(bob, bob.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        QCOMPARE(bob.page(), QStringLiteral("A_LIST"));
+        QCOMPARE(bob.value(QStringLiteral("USER")), QString());
+        QCOMPARE(bob.value(QStringLiteral("STORED")), QStringLiteral("0"));
     }
 };
 
