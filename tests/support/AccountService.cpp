@@ -240,12 +240,6 @@ QJsonObject formReply(const QString &result, const QString &err)
     return QJsonObject{{QStringLiteral("RESULT"), result}, {QStringLiteral("ERR"), err}};
 }
 
-bool digitsOnly(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
-}
-
 ServiceMember *memberBy(ServiceData &data, const QString &kind, const QString &value)
 {
     if (value.isEmpty())
@@ -280,7 +274,7 @@ QJsonObject AccountService::registrationReply(ServiceData &data, const TestWebSe
         return formReply(refused, QStringLiteral("NAME"));
     if (!email.contains(QLatin1Char('@')))
         return formReply(refused, QStringLiteral("EMAIL"));
-    if (!digitsOnly(tel))
+    if (tel.isEmpty() || !allDigits(tel))
         return formReply(refused, QStringLiteral("TEL"));
     for (const ServiceMember &m : data.members) {
         if (m.name == name)

@@ -232,16 +232,26 @@ bool DemoConsole::isPresent(const QString &roomId, const QString &memberId) cons
     return false;
 }
 
+QString DemoConsole::findRoomAndMember(const QStringList &words, const ServiceRoom *&room,
+                                      const ServiceMember *&member) const
+{
+    room = findRoom(words.at(1));
+    if (!room)
+        return QStringLiteral("error: no room \"%1\"").arg(shown(words.at(1)));
+    member = findMember(words.at(2));
+    if (!member)
+        return QStringLiteral("error: no member \"%1\"").arg(shown(words.at(2)));
+    return QString();
+}
+
 QString DemoConsole::say(const QStringList &words, const QString &text)
 {
     if (words.size() < 4)
         return usage("say ROOM MEMBER TEXT");
-    const ServiceRoom *room = findRoom(words.at(1));
-    if (!room)
-        return QStringLiteral("error: no room \"%1\"").arg(shown(words.at(1)));
-    const ServiceMember *member = findMember(words.at(2));
-    if (!member)
-        return QStringLiteral("error: no member \"%1\"").arg(shown(words.at(2)));
+    const ServiceRoom *room = nullptr;
+    const ServiceMember *member = nullptr;
+    if (const QString error = findRoomAndMember(words, room, member); !error.isEmpty())
+        return error;
     const ServiceLine line = m_service.rooms()->sayFor(room->id, *member, text);
     return QStringLiteral("ok %1 says line %2 in %3 (%4 characters)")
         .arg(member->name, QString::number(line.id), room->id, QString::number(text.size()));
@@ -268,12 +278,10 @@ QString DemoConsole::come(const QStringList &words)
 {
     if (words.size() != 3)
         return usage("come ROOM MEMBER");
-    const ServiceRoom *room = findRoom(words.at(1));
-    if (!room)
-        return QStringLiteral("error: no room \"%1\"").arg(shown(words.at(1)));
-    const ServiceMember *member = findMember(words.at(2));
-    if (!member)
-        return QStringLiteral("error: no member \"%1\"").arg(shown(words.at(2)));
+    const ServiceRoom *room = nullptr;
+    const ServiceMember *member = nullptr;
+    if (const QString error = findRoomAndMember(words, room, member); !error.isEmpty())
+        return error;
     bool coming = isPresent(room->id, member->id);
     for (const Visitor &v : std::as_const(m_visitors))
         coming = coming || (v.roomId == room->id && v.memberId == member->id);
@@ -340,12 +348,10 @@ QString DemoConsole::go(const QStringList &words)
 {
     if (words.size() != 3)
         return usage("go ROOM MEMBER");
-    const ServiceRoom *room = findRoom(words.at(1));
-    if (!room)
-        return QStringLiteral("error: no room \"%1\"").arg(shown(words.at(1)));
-    const ServiceMember *member = findMember(words.at(2));
-    if (!member)
-        return QStringLiteral("error: no member \"%1\"").arg(shown(words.at(2)));
+    const ServiceRoom *room = nullptr;
+    const ServiceMember *member = nullptr;
+    if (const QString error = findRoomAndMember(words, room, member); !error.isEmpty())
+        return error;
     bool gone = false;
     for (qsizetype i = m_visitors.size() - 1; i >= 0; --i) {
         if (m_visitors.at(i).roomId == room->id && m_visitors.at(i).memberId == member->id) {

@@ -73,6 +73,10 @@ private:
 
     ServiceRoom *findRoom(const QString &key) const;
     ServiceMember *findMember(const QString &key) const;
+    // The room and the member that words 1 and 2 name; the error answer
+    // when either is unknown, else an empty text.
+    QString findRoomAndMember(const QStringList &words, const ServiceRoom *&room,
+                              const ServiceMember *&member) const;
     bool isPresent(const QString &roomId, const QString &memberId) const;
     void enter(Visitor &visitor);
     void reenterVisitors();

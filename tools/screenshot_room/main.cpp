@@ -23,6 +23,7 @@
 #include "model/UserModel.h"
 #include "platform/core/Settings.h"
 #include "support/DemoCamera.h"
+#include "support/EventLoopWait.h"
 #include "support/RoomService.h"
 #include "support/ServiceData.h"
 #include "support/TestWebService.h"
@@ -66,22 +67,6 @@ public:
     void setPartnerMenuVisible(bool) override {}
     void openConversation(UserModel *, Page, const QVariant &) override {}
 };
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
 
 bool grab(QQuickWindow &window, const QString &file)
 {

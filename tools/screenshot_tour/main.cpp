@@ -23,6 +23,7 @@
 #include "support/AppQml.h"
 #include "support/DemoSeed.h"
 #include "support/DevService.h"
+#include "support/EventLoopWait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,27 +42,13 @@
 ZAVRI_IMPORT_APP_QML_MODULES
 
 using namespace zavri;
+using test::settle;
+using test::waitFor;
 
 namespace {
 
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
 
 class Tour {
 public:
