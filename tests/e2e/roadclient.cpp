@@ -32,8 +32,28 @@
 // person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
 // "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+//
+// The account forms (registration, login, profile, password change):
+//   tabmenu                the tab bar's member-menu entry (the login page for a visitor)
+//   toregister             the login page's "註冊會員" button
+//   field <name> <value>   types value (the rest of the line, may be empty) into the
+//                          input of that name of the form in front; "agreed 1" ticks the
+//                          terms box, "sex 0|1" taps the sex bar's female or male button
+//   submit                 the submit button of the form in front
+//   menurow <title>        taps the member menu's row of that title ("帳號資料", "修改密碼", ...)
+// and their state lines: "FORM <page>" (the form in front: UP_LOGON, UP_REG,
+// UP_UPDATE, UP_MPASSWORD), "TITLE <text>" (its title line), "BAR <#rrggbb>"
+// (the registration's title bar colour), "BUSY <0|1>" (its busy mask),
+// "FIELD <name> <value>" (each of its inputs as the user sees it: a password
+// input as one "*" a character), "MENU <title>:<description>|..." (the member menu's
+// rows while it is in front) and "ME <account>|<name>|<email>|<phone>|<sex>"
+// (the signed-in user's record).
 #include "chat/account/LoginScreen.h"
 #include "chat/account/MemberMenuScreen.h"
+#include "chat/account/RegistrationScreen.h"
+#include "chat/profile/PasswordChangeScreen.h"
+#include "chat/profile/ProfileScreen.h"
+#include "chat/shell/TabBar.h"
 #include "chat/connection/PrivateConnection.h"
 #include "chat/lists/BlockListScreen.h"
 #include "chat/lists/PersonListScreen.h"
@@ -164,6 +184,120 @@ QString rowText(const transcript::Row &row)
     return text;
 }
 
+// The account form in front, by the page shown: the form, its inputs in
+// display order, and which of them are masked.
+struct FrontForm {
+    FormScreen *form = nullptr;
+    QStringList inputs;
+    QStringList masked;
+};
+
+FrontForm frontForm(RoadRoot &root)
+{
+    const QString page = root.page();
+    AppRoot *app = root.app();
+    if (page == QLatin1String("UP_LOGON"))
+        return {root.logon(), {QStringLiteral("nickname"), QStringLiteral("password")}, {QStringLiteral("password")}};
+    if (page == QLatin1String("UP_REG"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::RegistrationChild)),
+                {QStringLiteral("nickname"), QStringLiteral("password"), QStringLiteral("passwordRepeat"),
+                 QStringLiteral("agreed"), QStringLiteral("email"), QStringLiteral("phone"),
+                 QStringLiteral("displayName"), QStringLiteral("sexIndex")},
+                {QStringLiteral("password"), QStringLiteral("passwordRepeat")}};
+    if (page == QLatin1String("UP_UPDATE"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::ProfileChild)),
+                {QStringLiteral("email"), QStringLiteral("phone"), QStringLiteral("name"), QStringLiteral("sexIndex")},
+                {}};
+    if (page == QLatin1String("UP_MPASSWORD"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::PasswordChangeChild)),
+                {QStringLiteral("accountName"), QStringLiteral("currentPassword"), QStringLiteral("newPassword"),
+                 QStringLiteral("confirmPassword")},
+                {QStringLiteral("currentPassword"), QStringLiteral("newPassword"), QStringLiteral("confirmPassword")}};
+    return {};
+}
+
+void printAccountState(RoadRoot &root, QTextStream &out)
+{
+    if (const FrontForm front = frontForm(root); front.form) {
+        out << "FORM " << root.page() << '\n';
+        out << "TITLE " << front.form->message() << '\n';
+        out << "BUSY " << (front.form->busy() ? 1 : 0) << '\n';
+        if (auto *registration = qobject_cast<RegistrationScreen *>(front.form))
+            out << "BAR " << registration->barColor().name() << '\n';
+        for (const QString &input : front.inputs) {
+            const QVariant value = front.form->property(input.toLatin1().constData());
+            QString text = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0)
+                                                               : value.toString();
+            if (front.masked.contains(input))
+                text = QString(text.size(), QLatin1Char('*'));
+            out << "FIELD " << input << ' ' << text << '\n';
+        }
+    }
+    if (root.page() == QLatin1String("UP_MENU")) {
+        if (MemberMenuScreen *menu = root.app()->memberMenuScreen()) {
+            QStringList rows;
+            for (const MenuEntry *entry : menu->shownEntries())
+                rows << entry->title + QLatin1Char(':') + entry->description;
+            out << "MENU " << rows.join(QLatin1Char('|')) << '\n';
+        }
+    }
+    const UserModel *me = AppState::user();
+    out << "ME " << QStringList{me->nickname(), me->name(), me->email(), me->phone(), me->sex()}.join(QLatin1Char('|'))
+        << '\n';
+}
+
+// The account commands; false for a command that is none of them.
+bool runAccount(RoadRoot &root, const QString &command, const QString &rest)
+{
+    if (command == QLatin1String("tabmenu")) {
+        if (TabBar *bar = root.app()->tabBar())
+            bar->showMemberMenu();
+    } else if (command == QLatin1String("toregister")) {
+        if (root.page() == QLatin1String("UP_LOGON") && root.logon())
+            root.logon()->openRegistration();
+    } else if (command == QLatin1String("field")) {
+        const FrontForm front = frontForm(root);
+        const QString name = rest.section(QLatin1Char(' '), 0, 0);
+        const QString value = rest.section(QLatin1Char(' '), 1);
+        if (!front.form || !front.inputs.contains(name == QLatin1String("sex") ? QStringLiteral("sexIndex") : name)) {
+            qWarning("roadclient: no input %s in front", qPrintable(name));
+        } else if (name == QLatin1String("sex")) {
+            if (auto *registration = qobject_cast<RegistrationScreen *>(front.form))
+                registration->chooseSex(value.toInt());
+            else if (auto *profile = qobject_cast<ProfileScreen *>(front.form))
+                profile->pickSex(value.toInt());
+        } else if (name == QLatin1String("agreed")) {
+            front.form->setProperty("agreed", value == QLatin1String("1"));
+        } else if (!front.form->setProperty(name.toLatin1().constData(), value)) {
+            qWarning("roadclient: input %s takes no text", qPrintable(name));
+        }
+    } else if (command == QLatin1String("submit")) {
+        // The forms' buttons, with the arguments their views pass.
+        const FrontForm front = frontForm(root);
+        if (auto *login = qobject_cast<LoginScreen *>(front.form))
+            login->submit();
+        else if (auto *registration = qobject_cast<RegistrationScreen *>(front.form))
+            registration->submit();
+        else if (auto *profile = qobject_cast<ProfileScreen *>(front.form))
+            profile->submit(QStringLiteral("NAME"));
+        else if (auto *password = qobject_cast<PasswordChangeScreen *>(front.form))
+            password->submit(QStringLiteral("PASSWORD"));
+    } else if (command == QLatin1String("menurow")) {
+        MemberMenuScreen *menu = root.app()->memberMenuScreen();
+        if (menu && root.page() == QLatin1String("UP_MENU")) {
+            const QList<MenuEntry *> shown = menu->shownEntries();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i)->title == rest) {
+                    menu->select(i);
+                    break;
+                }
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void printState(RoadRoot &root, QTextStream &out)
 {
     out << "PAGE " << root.page() << '\n';
@@ -207,6 +341,7 @@ void printState(RoadRoot &root, QTextStream &out)
             if (rows->at(i).kind != transcript::Row::NoticeGroup)
                 out << "PROW " << rowText(rows->at(i)) << '\n';
     }
+    printAccountState(root, out);
     out << "END" << Qt::endl;
 }
 
@@ -284,6 +419,8 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         }
     } else if (command == QLatin1String("state")) {
         printState(root, out);
+    } else {
+        runAccount(root, command, rest);
     }
 }
 
