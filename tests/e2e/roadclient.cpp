@@ -197,7 +197,7 @@ QString rowText(const transcript::Row &row)
 // The visual child of that object name, searched depth first.
 QQuickItem *viewItem(QQuickItem *from, const QString &name)
 {
-    if (!from)
+    if (!from || name.isEmpty())
         return nullptr;
     for (QQuickItem *child : from->childItems()) {
         if (child->objectName() == name)

@@ -384,8 +384,8 @@ private slots:
         QCOMPARE(field(QStringLiteral("sexIndex")), QStringLiteral("0"));
 
         // An e-mail address another member has is refused and kept in the
-        // form; a free one and a new nickname are stored, and the member menu
-        // shows them.
+        // form; a free one, a new nickname and the other sex are stored, and
+        // the member menu shows them.
         kiwi.send(QStringLiteral("field email amy@example.test"));
         kiwi.send(QStringLiteral("submit"));
         ROAD_WAIT(kiwi, title() == QStringLiteral("[電子郵件]重覆"));
@@ -394,13 +394,15 @@ private slots:
         QCOMPARE(service.data().memberById(id)->email, QStringLiteral("kiwi@example.test"));
         kiwi.send(QStringLiteral("field name 奇異果汁"));
         kiwi.send(QStringLiteral("field email kiwi.juice@example.test"));
+        kiwi.send(QStringLiteral("field sex 1"));
         kiwi.send(QStringLiteral("submit"));
         ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_MENU"));
         QCOMPARE(service.data().memberById(id)->name, QStringLiteral("奇異果汁"));
         QCOMPARE(service.data().memberById(id)->email, QStringLiteral("kiwi.juice@example.test"));
         QCOMPARE(service.data().memberById(id)->tel, QStringLiteral("0933123456"));
+        QCOMPARE(service.data().memberById(id)->sex, QStringLiteral("1"));
         QCOMPARE(kiwi.value(QStringLiteral("ME")),
-                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|0"));
+                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|1"));
         QVERIFY2(kiwi.value(QStringLiteral("MENU")).startsWith(QStringLiteral("奇異果汁:")),
                  qPrintable(kiwi.value(QStringLiteral("MENU"))));
 
@@ -432,7 +434,7 @@ private slots:
         QVERIFY(kiwi.restart());
         ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("USER")) == id && kiwi.value(QStringLiteral("LINK")) == QLatin1String("1"));
         QCOMPARE(kiwi.value(QStringLiteral("ME")),
-                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|0"));
+                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|1"));
 
         // Logout from the member menu: nobody signed in, nothing remembered.
         kiwi.send(QStringLiteral("tabmenu"));
