@@ -42,7 +42,7 @@
 //                          "agreed 0|1" taps the terms box into that state, "sex 0|1"
 //                          taps the sex bar's female or male button
 //   submit                 taps the submit button of the form in front
-//   menurow <title>        taps the member menu's row of that title ("帳號資料", "修改密碼", ...)
+//   menurow <title>        the member menu's row of that title ("帳號資料", "修改密碼", ...), as a tap selects it
 // and their state lines: "FORM <page>" (the form in front: UP_LOGON, UP_REG,
 // UP_UPDATE, UP_MPASSWORD), "TITLE <text>" (its title line), "BAR <#rrggbb>"
 // (the registration's title bar colour), "BUSY <0|1>" (its busy mask),
