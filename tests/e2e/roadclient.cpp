@@ -32,8 +32,31 @@
 // person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
 // "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+//
+// The account forms (registration, login, profile, password change), operated
+// through their views: keys typed into the inputs, taps on boxes and buttons.
+//   tabmenu                taps the tab bar's member-menu entry (the login page for a visitor)
+//   toregister             taps the login page's "註冊會員" button
+//   field <name> <value>   types value (the rest of the line, may be empty) into the
+//                          input of that name of the form in front, replacing its text;
+//                          "agreed 0|1" taps the terms box into that state, "sex 0|1"
+//                          taps the sex bar's female or male button
+//   submit                 taps the submit button of the form in front
+//   menurow <title>        the member menu's row of that title ("帳號資料", "修改密碼", ...), as a tap selects it
+// and their state lines: "FORM <page>" (the form in front: UP_LOGON, UP_REG,
+// UP_UPDATE, UP_MPASSWORD), "TITLE <text>" (its title line), "BAR <#rrggbb>"
+// (the registration's title bar colour), "BUSY <0|1>" (its busy mask),
+// "FIELD <name> <value>" (each of its inputs as the view shows it, a masked
+// input as one "*" a character; "agreed", "sexIndex", and the password
+// change's "accountName"), "MENU <title>:<description>|..." (the member
+// menu's rows while it is in front) and "ME <account>|<name>|<email>|<phone>|<sex>"
+// (the signed-in user's record).
 #include "chat/account/LoginScreen.h"
 #include "chat/account/MemberMenuScreen.h"
+#include "chat/account/RegistrationScreen.h"
+#include "chat/profile/PasswordChangeScreen.h"
+#include "chat/profile/ProfileScreen.h"
+#include "chat/shell/TabBar.h"
 #include "chat/connection/PrivateConnection.h"
 #include "chat/lists/BlockListScreen.h"
 #include "chat/lists/PersonListScreen.h"
@@ -62,7 +85,9 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -164,6 +189,191 @@ QString rowText(const transcript::Row &row)
     return text;
 }
 
+// The account forms are operated through their views, as a user's fingers
+// do: text typed key by key into the focused input (so the inputs' character
+// rules and length limits apply), taps on boxes and buttons at their place in
+// the window. What the state prints is what the inputs show.
+
+// The visual child of that object name, searched depth first.
+QQuickItem *viewItem(QQuickItem *from, const QString &name)
+{
+    if (!from || name.isEmpty())
+        return nullptr;
+    for (QQuickItem *child : from->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = viewItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A tap in the middle of the item: press and release on the window.
+void tap(QQuickItem *item)
+{
+    if (!item || !item->window())
+        return;
+    static ulong clock = 0;
+    clock += 1000; // far apart: no two taps make a double tap
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = item->window()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(clock);
+    QCoreApplication::sendEvent(item->window(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(clock + 50);
+    QCoreApplication::sendEvent(item->window(), &release);
+}
+
+void key(QWindow *window, int code, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// Replaces what the input holds by text, typed a character at a time.
+void typeInto(QQuickItem *input, const QString &text)
+{
+    if (!input || !input->window())
+        return;
+    tap(input);
+    input->forceActiveFocus();
+    QMetaObject::invokeMethod(input, "selectAll");
+    key(input->window(), Qt::Key_Backspace);
+    for (QChar c : text)
+        key(input->window(), 0, QString(c));
+}
+
+// The account form in front, by the page shown: the form, its inputs in
+// display order (the screen's name for each, the view's object name) and
+// the buttons a user taps.
+struct FrontForm {
+    FormScreen *form = nullptr;
+    QList<QPair<QString, QString>> inputs;
+    QString submitButton;
+    QString agreeBox;
+    QStringList sexButtons; // female, male
+};
+
+FrontForm frontForm(RoadRoot &root)
+{
+    const QString page = root.page();
+    AppRoot *app = root.app();
+    const auto same = [](std::initializer_list<const char *> names) {
+        QList<QPair<QString, QString>> out;
+        for (const char *name : names)
+            out << qMakePair(QLatin1String(name), QLatin1String(name));
+        return out;
+    };
+    if (page == QLatin1String("UP_LOGON"))
+        return {root.logon(), same({"nickname", "password"}), QStringLiteral("loginButton"), {}, {}};
+    if (page == QLatin1String("UP_REG"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::RegistrationChild)),
+                same({"nickname", "password", "passwordRepeat", "email", "phone", "displayName"}),
+                QStringLiteral("FMS_BTN"), QStringLiteral("AGREE_RULE"),
+                {QStringLiteral("female"), QStringLiteral("male")}};
+    if (page == QLatin1String("UP_UPDATE"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::ProfileChild)),
+                {{QStringLiteral("email"), QStringLiteral("EMAIL")},
+                 {QStringLiteral("phone"), QStringLiteral("TEL")},
+                 {QStringLiteral("name"), QStringLiteral("NAME")}},
+                QStringLiteral("FMS_BTN"), {}, {QStringLiteral("sex0"), QStringLiteral("sex1")}};
+    if (page == QLatin1String("UP_MPASSWORD"))
+        return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::PasswordChangeChild)),
+                {{QStringLiteral("currentPassword"), QStringLiteral("PASSWORD")},
+                 {QStringLiteral("newPassword"), QStringLiteral("PASSWORD1")},
+                 {QStringLiteral("confirmPassword"), QStringLiteral("PASSWORD2")}},
+                QStringLiteral("PASSWORD_BTN"), {}, {}};
+    return {};
+}
+
+void printAccountState(RoadRoot &root, QTextStream &out)
+{
+    if (const FrontForm front = frontForm(root); front.form) {
+        out << "FORM " << root.page() << '\n';
+        out << "TITLE " << front.form->message() << '\n';
+        out << "BUSY " << (front.form->busy() ? 1 : 0) << '\n';
+        if (auto *registration = qobject_cast<RegistrationScreen *>(front.form))
+            out << "BAR " << registration->barColor().name() << '\n';
+        if (auto *password = qobject_cast<PasswordChangeScreen *>(front.form))
+            out << "FIELD accountName " << password->accountName() << '\n';
+        for (const auto &[name, objectName] : front.inputs) {
+            const QQuickItem *input = viewItem(front.form, objectName);
+            QString text = input ? input->property("text").toString() : QStringLiteral("(none)");
+            // A masked input shows one dot a character.
+            if (input && input->property("echoMode").toInt() == 2)
+                text = QString(text.size(), QLatin1Char('*'));
+            out << "FIELD " << name << ' ' << text << '\n';
+        }
+        if (const QQuickItem *box = viewItem(front.form, front.agreeBox))
+            out << "FIELD agreed " << (box->property("checked").toBool() ? 1 : 0) << '\n';
+        if (!front.sexButtons.isEmpty())
+            out << "FIELD sexIndex " << front.form->property("sexIndex").toInt() << '\n';
+    }
+    if (root.page() == QLatin1String("UP_MENU")) {
+        if (MemberMenuScreen *menu = root.app()->memberMenuScreen()) {
+            QStringList rows;
+            for (const MenuEntry *entry : menu->shownEntries())
+                rows << entry->title + QLatin1Char(':') + entry->description;
+            out << "MENU " << rows.join(QLatin1Char('|')) << '\n';
+        }
+    }
+    const UserModel *me = AppState::user();
+    out << "ME " << QStringList{me->nickname(), me->name(), me->email(), me->phone(), me->sex()}.join(QLatin1Char('|'))
+        << '\n';
+}
+
+// The account commands; false for a command that is none of them.
+bool runAccount(RoadRoot &root, const QString &command, const QString &rest)
+{
+    if (command == QLatin1String("tabmenu")) {
+        if (TabBar *bar = root.app()->tabBar())
+            tap(viewItem(bar, QStringLiteral("memberTab")));
+    } else if (command == QLatin1String("toregister")) {
+        if (root.page() == QLatin1String("UP_LOGON"))
+            tap(viewItem(root.logon(), QStringLiteral("registrationButton")));
+    } else if (command == QLatin1String("field")) {
+        const FrontForm front = frontForm(root);
+        const QString name = rest.section(QLatin1Char(' '), 0, 0);
+        const QString value = rest.section(QLatin1Char(' '), 1);
+        QString objectName;
+        for (const auto &input : front.inputs)
+            if (input.first == name)
+                objectName = input.second;
+        if (!front.form) {
+            qWarning("roadclient: no form in front");
+        } else if (name == QLatin1String("sex") && front.sexButtons.size() == 2) {
+            tap(viewItem(front.form, front.sexButtons.at(value == QLatin1String("0") ? 0 : 1)));
+        } else if (name == QLatin1String("agreed") && !front.agreeBox.isEmpty()) {
+            QQuickItem *box = viewItem(front.form, front.agreeBox);
+            if (box && box->property("checked").toBool() != (value == QLatin1String("1")))
+                tap(box);
+        } else if (!objectName.isEmpty()) {
+            typeInto(viewItem(front.form, objectName), value);
+        } else {
+            qWarning("roadclient: no input %s in front", qPrintable(name));
+        }
+    } else if (command == QLatin1String("submit")) {
+        const FrontForm front = frontForm(root);
+        tap(viewItem(front.form, front.submitButton));
+    } else if (command == QLatin1String("menurow")) {
+        MemberMenuScreen *menu = root.app()->memberMenuScreen();
+        if (menu && root.page() == QLatin1String("UP_MENU")) {
+            const QList<MenuEntry *> shown = menu->shownEntries();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i)->title == rest) {
+                    menu->select(i);
+                    break;
+                }
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void printState(RoadRoot &root, QTextStream &out)
 {
     out << "PAGE " << root.page() << '\n';
@@ -207,6 +417,7 @@ void printState(RoadRoot &root, QTextStream &out)
             if (rows->at(i).kind != transcript::Row::NoticeGroup)
                 out << "PROW " << rowText(rows->at(i)) << '\n';
     }
+    printAccountState(root, out);
     out << "END" << Qt::endl;
 }
 
@@ -284,6 +495,8 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         }
     } else if (command == QLatin1String("state")) {
         printState(root, out);
+    } else {
+        runAccount(root, command, rest);
     }
 }
 
@@ -335,6 +548,8 @@ int main(int argc, char *argv[])
             item->setParentItem(window.contentItem());
             item->setSize(QSizeF(device.width, device.height));
             window.show();
+            // The focus window: typed keys reach the focused input.
+            window.requestActivate();
             appRoot->init();
             RoadRoot root(appRoot);
             QTextStream out(stdout);

@@ -5,7 +5,9 @@
 // sees, entry and exit notices, and the way back to the directory; then two
 // members past the room: a private conversation from the member panel, the
 // unread count and read mark, friends and invitations, block and unblock, and
-// logout.
+// logout. The account road: a visitor registers, signs in, updates the
+// profile, changes the password, signs out and back in, and is signed in by
+// itself at the next start.
 #include "support/DevService.h"
 
 #include <QProcess>
@@ -291,6 +293,178 @@ private slots:
         QCOMPARE(bob.page(), QStringLiteral("A_LIST"));
         QCOMPARE(bob.value(QStringLiteral("USER")), QString());
         QCOMPARE(bob.value(QStringLiteral("STORED")), QStringLiteral("0"));
+    }
+
+    // A visitor becomes a member through the registration form, signs in,
+    // changes the profile and the password, signs out, is refused with the
+    // old password and let in with the new one, and the next start signs in
+    // by itself with the remembered (new) login. Each step through the
+    // screens, checked on the screen and in what the service stored.
+    void accountRoad()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        Instance kiwi;
+        QVERIFY(kiwi.start(service.environment()));
+        const auto field = [&kiwi](const QString &name) {
+            for (const QString &line : kiwi.state())
+                if (line.startsWith(QStringLiteral("FIELD ") + name + QLatin1Char(' ')))
+                    return line.mid(7 + name.size());
+            return QString();
+        };
+        const auto title = [&kiwi] { return kiwi.value(QStringLiteral("TITLE")); };
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        QCOMPARE(kiwi.page(), QStringLiteral("A_LIST"));
+        QCOMPARE(kiwi.value(QStringLiteral("USER")), QString());
+        QCOMPARE(kiwi.value(QStringLiteral("STORED")), QStringLiteral("0"));
+
+        // The visitor's member menu is the login page; its button leads to
+        // the registration form, empty, its title bar dark.
+        kiwi.send(QStringLiteral("tabmenu"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_LOGON") && title() == QStringLiteral("會員登入"));
+        kiwi.send(QStringLiteral("toregister"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("FORM")) == QLatin1String("UP_REG"));
+        QCOMPARE(title(), QStringLiteral("加入會員"));
+        QCOMPARE(kiwi.value(QStringLiteral("BAR")), QStringLiteral("#333333"));
+        QCOMPARE(field(QStringLiteral("nickname")), QString());
+        QCOMPARE(field(QStringLiteral("agreed")), QStringLiteral("0"));
+
+        // Every input filled as a user fills them; an account name in use
+        // first: the service refuses it, the bar turns teal, nothing typed is lost.
+        for (const QString &line : {QStringLiteral("field nickname amy"), QStringLiteral("field password kiwi2026"),
+                                    QStringLiteral("field passwordRepeat kiwi2026"), QStringLiteral("field agreed 1"),
+                                    QStringLiteral("field email kiwi@example.test"),
+                                    QStringLiteral("field phone 0933123456"), QStringLiteral("field displayName 奇異果"),
+                                    QStringLiteral("field sex 0"), QStringLiteral("submit")})
+            kiwi.send(line);
+        ROAD_WAIT(kiwi, title() == QStringLiteral("註冊失敗。帳號重覆") && kiwi.value(QStringLiteral("BUSY")) == QLatin1String("0"));
+        QCOMPARE(kiwi.value(QStringLiteral("BAR")), QStringLiteral("#099099"));
+        QCOMPARE(kiwi.page(), QStringLiteral("UP_REG"));
+        QCOMPARE(field(QStringLiteral("password")), QStringLiteral("********"));
+        QCOMPARE(field(QStringLiteral("email")), QStringLiteral("kiwi@example.test"));
+        QCOMPARE(field(QStringLiteral("displayName")), QStringLiteral("奇異果"));
+        QCOMPARE(field(QStringLiteral("sexIndex")), QStringLiteral("0"));
+        QCOMPARE(service.data().memberByAccount(QStringLiteral("amy"))->name, QStringLiteral("小美"));
+
+        // A free account name: the member is registered, the login page follows.
+        kiwi.send(QStringLiteral("field nickname kiwi_88"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_LOGON"));
+        const ServiceMember *stored = service.data().memberByAccount(QStringLiteral("kiwi_88"));
+        QVERIFY(stored);
+        const QString id = stored->id;
+        QCOMPARE(stored->password, QStringLiteral("kiwi2026"));
+        QCOMPARE(stored->name, QStringLiteral("奇異果"));
+        QCOMPARE(stored->email, QStringLiteral("kiwi@example.test"));
+        QCOMPARE(stored->tel, QStringLiteral("0933123456"));
+        QCOMPARE(stored->sex, QStringLiteral("0"));
+        QCOMPARE(kiwi.value(QStringLiteral("USER")), QString());
+
+        // The new account signs in: user, private link, remembered login; the
+        // member menu shows the member.
+        kiwi.send(QStringLiteral("field nickname kiwi_88"));
+        kiwi.send(QStringLiteral("field password kiwi2026"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("USER")) == id && kiwi.value(QStringLiteral("LINK")) == QLatin1String("1")
+                            && kiwi.page() == QLatin1String("UP_MENU"));
+        QCOMPARE(kiwi.value(QStringLiteral("STORED")), QStringLiteral("1"));
+        QCOMPARE(kiwi.value(QStringLiteral("ME")),
+                 QStringLiteral("kiwi_88|奇異果|kiwi@example.test|0933123456|0"));
+        QVERIFY2(kiwi.value(QStringLiteral("MENU")).startsWith(QStringLiteral("奇異果:剩餘點數:0點|")),
+                 qPrintable(kiwi.value(QStringLiteral("MENU"))));
+        QVERIFY(kiwi.value(QStringLiteral("MENU")).contains(QStringLiteral("帳號資料:編號 LV") + id));
+
+        // The profile: read afresh from the service into the form.
+        kiwi.send(QStringLiteral("menurow 帳號資料"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("FORM")) == QLatin1String("UP_UPDATE")
+                            && title() == QStringLiteral("修改個人資料") && kiwi.value(QStringLiteral("BUSY")) == QLatin1String("0"));
+        QCOMPARE(field(QStringLiteral("name")), QStringLiteral("奇異果"));
+        QCOMPARE(field(QStringLiteral("email")), QStringLiteral("kiwi@example.test"));
+        QCOMPARE(field(QStringLiteral("phone")), QStringLiteral("0933123456"));
+        QCOMPARE(field(QStringLiteral("sexIndex")), QStringLiteral("0"));
+
+        // An e-mail address another member has is refused and kept in the
+        // form; a free one, a new nickname and the other sex are stored, and
+        // the member menu shows them.
+        kiwi.send(QStringLiteral("field email amy@example.test"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, title() == QStringLiteral("[電子郵件]重覆"));
+        QCOMPARE(kiwi.page(), QStringLiteral("UP_UPDATE"));
+        QCOMPARE(field(QStringLiteral("email")), QStringLiteral("amy@example.test"));
+        QCOMPARE(service.data().memberById(id)->email, QStringLiteral("kiwi@example.test"));
+        kiwi.send(QStringLiteral("field name 奇異果汁"));
+        kiwi.send(QStringLiteral("field email kiwi.juice@example.test"));
+        kiwi.send(QStringLiteral("field sex 1"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_MENU"));
+        QCOMPARE(service.data().memberById(id)->name, QStringLiteral("奇異果汁"));
+        QCOMPARE(service.data().memberById(id)->email, QStringLiteral("kiwi.juice@example.test"));
+        QCOMPARE(service.data().memberById(id)->tel, QStringLiteral("0933123456"));
+        QCOMPARE(service.data().memberById(id)->sex, QStringLiteral("1"));
+        QCOMPARE(kiwi.value(QStringLiteral("ME")),
+                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|1"));
+        QVERIFY2(kiwi.value(QStringLiteral("MENU")).startsWith(QStringLiteral("奇異果汁:")),
+                 qPrintable(kiwi.value(QStringLiteral("MENU"))));
+
+        // The password change: a wrong current password is refused and the
+        // inputs are emptied; the right one changes it at the service.
+        kiwi.send(QStringLiteral("menurow 修改密碼"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("FORM")) == QLatin1String("UP_MPASSWORD"));
+        QCOMPARE(title(), QStringLiteral("修改密碼"));
+        QCOMPARE(field(QStringLiteral("accountName")), QStringLiteral("kiwi_88"));
+        for (const QString &line : {QStringLiteral("field currentPassword kiwi9999"),
+                                    QStringLiteral("field newPassword kiwi2027"),
+                                    QStringLiteral("field confirmPassword kiwi2027"), QStringLiteral("submit")})
+            kiwi.send(line);
+        ROAD_WAIT(kiwi, title() == QStringLiteral("[密碼錯誤]") && field(QStringLiteral("newPassword")).isEmpty());
+        QCOMPARE(kiwi.page(), QStringLiteral("UP_MPASSWORD"));
+        QCOMPARE(service.data().memberById(id)->password, QStringLiteral("kiwi2026"));
+        for (const QString &line : {QStringLiteral("field currentPassword kiwi2026"),
+                                    QStringLiteral("field newPassword kiwi2027"),
+                                    QStringLiteral("field confirmPassword kiwi2027")})
+            kiwi.send(line);
+        ROAD_WAIT(kiwi, field(QStringLiteral("confirmPassword")) == QLatin1String("********"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_MENU"));
+        QCOMPARE(service.data().memberById(id)->password, QStringLiteral("kiwi2027"));
+        QCOMPARE(kiwi.value(QStringLiteral("STORED")), QStringLiteral("1"));
+
+        // The remembered login follows the change: the next start signs in
+        // by itself, which the service allows only with the new password.
+        QVERIFY(kiwi.restart());
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("USER")) == id && kiwi.value(QStringLiteral("LINK")) == QLatin1String("1"));
+        QCOMPARE(kiwi.value(QStringLiteral("ME")),
+                 QStringLiteral("kiwi_88|奇異果汁|kiwi.juice@example.test|0933123456|1"));
+
+        // Logout from the member menu: nobody signed in, nothing remembered.
+        kiwi.send(QStringLiteral("tabmenu"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("UP_MENU"));
+        kiwi.send(QStringLiteral("menurow 登出帳號"));
+        ROAD_WAIT(kiwi, kiwi.page() == QLatin1String("A_LIST") && kiwi.value(QStringLiteral("USER")).isEmpty()
+                            && kiwi.value(QStringLiteral("STORED")) == QLatin1String("0"));
+
+        // The old password is refused with the login page's message...
+        kiwi.send(QStringLiteral("tabmenu"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("FORM")) == QLatin1String("UP_LOGON"));
+        kiwi.send(QStringLiteral("field nickname kiwi_88"));
+        kiwi.send(QStringLiteral("field password kiwi2026"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, title() == QStringLiteral("登入失敗") && kiwi.value(QStringLiteral("BUSY")) == QLatin1String("0"));
+        QCOMPARE(kiwi.page(), QStringLiteral("UP_LOGON"));
+        QCOMPARE(kiwi.value(QStringLiteral("USER")), QString());
+        QCOMPARE(kiwi.value(QStringLiteral("STORED")), QStringLiteral("0"));
+
+        // ...the new one lets the member in.
+        kiwi.send(QStringLiteral("field password kiwi2027"));
+        kiwi.send(QStringLiteral("submit"));
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("USER")) == id && kiwi.page() == QLatin1String("UP_MENU")
+                            && kiwi.value(QStringLiteral("LINK")) == QLatin1String("1"));
+        QCOMPARE(kiwi.value(QStringLiteral("STORED")), QStringLiteral("1"));
+
+        // And the next start signs in by itself with the remembered login.
+        QVERIFY(kiwi.restart());
+        ROAD_WAIT(kiwi, kiwi.value(QStringLiteral("USER")) == id && kiwi.value(QStringLiteral("LINK")) == QLatin1String("1"));
+        QCOMPARE(kiwi.value(QStringLiteral("ME")).section(QLatin1Char('|'), 0, 1), QStringLiteral("kiwi_88|奇異果汁"));
     }
 };
 
