@@ -31,7 +31,10 @@
 // "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
 // person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
-// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front);
+// "VIDEO <panel> <width>x<height> <pictures> <large|thumbnail>" for each shown
+// video panel: the size of the last picture drawn in it and how many
+// pictures reached it since the client started.
 #include "chat/account/LoginScreen.h"
 #include "chat/account/MemberMenuScreen.h"
 #include "chat/connection/PrivateConnection.h"
@@ -46,6 +49,8 @@
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/room/RoomVideoArea.h"
+#include "chat/room/VideoPanel.h"
 #include "chat/shell/AppRoot.h"
 #include "chat/shell/AppStartup.h"
 #include "chat/transcript/RoomTranscript.h"
@@ -57,12 +62,14 @@
 #include "model/LoginStore.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
+#include "model/VideoPanels.h"
 #include "platform/core/Settings.h"
 #include "support/AppQml.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,6 +77,9 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <memory>
 
@@ -138,6 +148,65 @@ private:
     AppRoot *m_root;
 };
 
+// The pictures drawn in each video panel, counted where they arrive: the
+// sink of the panel's picture (made at the panel's first show, and made
+// again when its window's scene changes), watched as soon as it exists.
+class PictureCounter {
+public:
+    PictureCounter()
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { follow(); });
+        m_poll.start();
+    }
+
+    void follow()
+    {
+        for (int n = 0; n < VideoPanels::panelCount; ++n) {
+            Watch &w = m_watch[n];
+            VideoPanel *panel = RoomVideoArea::panel(n);
+            QVideoSink *sink = panel ? panel->videoSink() : nullptr;
+            if (sink == w.sink)
+                continue;
+            QObject::disconnect(w.connection);
+            w.sink = sink;
+            if (sink)
+                w.connection = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&w](const QVideoFrame &frame) {
+                    if (!frame.isValid())
+                        return;
+                    ++w.pictures;
+                    w.size = frame.size();
+                });
+        }
+    }
+
+    void print(QTextStream &out)
+    {
+        follow();
+        for (int n = 0; n < VideoPanels::panelCount; ++n) {
+            VideoPanel *panel = RoomVideoArea::panel(n);
+            if (!panel || !panel->isVisible()
+                || (panel->displayMode != RoomVideoArea::Large && panel->displayMode != RoomVideoArea::Thumbnail))
+                continue;
+            const Watch &w = m_watch[n];
+            out << "VIDEO " << n << ' ' << w.size.width() << 'x' << w.size.height() << ' ' << w.pictures << ' '
+                << (panel->displayMode == RoomVideoArea::Large ? "large" : "thumbnail") << '\n';
+        }
+    }
+
+private:
+    struct Watch {
+        QPointer<QVideoSink> sink;
+        QMetaObject::Connection connection;
+        qint64 pictures = 0;
+        QSize size;
+    };
+    Watch m_watch[VideoPanels::panelCount];
+    QTimer m_poll;
+};
+
+PictureCounter *g_pictures = nullptr;
+
 int indexOfName(UserList *list, const QString &name)
 {
     for (int i = 0; list && i < list->length(); ++i)
@@ -185,6 +254,8 @@ void printState(RoadRoot &root, QTextStream &out)
             out << "ROW " << rowText(row) << '\n';
         }
     }
+    if (g_pictures)
+        g_pictures->print(out);
     out << "USER " << AppState::user()->memberId << '\n';
     out << "STORED " << (AppState::loginStore()->getItem() ? 1 : 0) << '\n';
     const PrivateConnection *link = root.app()->privateConnection();
@@ -337,6 +408,8 @@ int main(int argc, char *argv[])
             window.show();
             appRoot->init();
             RoadRoot root(appRoot);
+            PictureCounter pictures;
+            g_pictures = &pictures;
             QTextStream out(stdout);
             QByteArray pending;
             QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -357,6 +430,7 @@ int main(int argc, char *argv[])
                 }
             });
             app.exec();
+            g_pictures = nullptr;
         }
         item.reset();
     }
