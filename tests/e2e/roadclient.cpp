@@ -159,6 +159,11 @@ public:
         QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { follow(); });
         m_poll.start();
     }
+    ~PictureCounter()
+    {
+        for (const Watch &w : m_watch)
+            QObject::disconnect(w.connection);
+    }
 
     void follow()
     {
