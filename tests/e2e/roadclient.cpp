@@ -31,8 +31,8 @@
 // "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
 // person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
-// "PRIVATE <partner>" and "PROW <text>" (the conversation in front);
-// "VIDEO <panel> <width>x<height> <pictures> <large|thumbnail>" for each shown
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+// Video: "VIDEO <panel> <width>x<height> <pictures> <large|thumbnail>" for each shown
 // video panel: the size of the last picture drawn in it and how many
 // pictures reached it since the client started.
 #include "chat/account/LoginScreen.h"
