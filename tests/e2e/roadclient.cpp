@@ -51,6 +51,10 @@
 // change's "accountName"), "MENU <title>:<description>|..." (the member
 // menu's rows while it is in front) and "ME <account>|<name>|<email>|<phone>|<sex>"
 // (the signed-in user's record).
+//
+// Video: "VIDEO <panel> <width>x<height> <pictures> <large|thumbnail>" for each shown
+// video panel: the size of the last picture drawn in it and how many
+// pictures reached it since the client started.
 #include "chat/account/LoginScreen.h"
 #include "chat/account/MemberMenuScreen.h"
 #include "chat/account/RegistrationScreen.h"
@@ -69,6 +73,8 @@
 #include "chat/lists/RoomDirectoryScreen.h"
 #include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
+#include "chat/room/RoomVideoArea.h"
+#include "chat/room/VideoPanel.h"
 #include "chat/shell/AppRoot.h"
 #include "chat/shell/AppStartup.h"
 #include "chat/transcript/RoomTranscript.h"
@@ -80,6 +86,7 @@
 #include "model/LoginStore.h"
 #include "model/RoomModel.h"
 #include "model/UserModel.h"
+#include "model/VideoPanels.h"
 #include "platform/core/Settings.h"
 #include "support/AppQml.h"
 
@@ -88,6 +95,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -95,6 +103,9 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <memory>
 
@@ -162,6 +173,70 @@ public:
 private:
     AppRoot *m_root;
 };
+
+// The pictures drawn in each video panel, counted where they arrive: the
+// sink of the panel's picture (made at the panel's first show, and made
+// again when its window's scene changes), watched as soon as it exists.
+class PictureCounter {
+public:
+    PictureCounter()
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { follow(); });
+        m_poll.start();
+    }
+    ~PictureCounter()
+    {
+        for (const Watch &w : m_watch)
+            QObject::disconnect(w.connection);
+    }
+
+    void follow()
+    {
+        for (int n = 0; n < VideoPanels::panelCount; ++n) {
+            Watch &w = m_watch[n];
+            VideoPanel *panel = RoomVideoArea::panel(n);
+            QVideoSink *sink = panel ? panel->videoSink() : nullptr;
+            if (sink == w.sink)
+                continue;
+            QObject::disconnect(w.connection);
+            w.sink = sink;
+            if (sink)
+                w.connection = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&w](const QVideoFrame &frame) {
+                    if (!frame.isValid())
+                        return;
+                    ++w.pictures;
+                    w.size = frame.size();
+                });
+        }
+    }
+
+    void print(QTextStream &out)
+    {
+        follow();
+        for (int n = 0; n < VideoPanels::panelCount; ++n) {
+            VideoPanel *panel = RoomVideoArea::panel(n);
+            if (!panel || !panel->isVisible()
+                || (panel->displayMode != RoomVideoArea::Large && panel->displayMode != RoomVideoArea::Thumbnail))
+                continue;
+            const Watch &w = m_watch[n];
+            out << "VIDEO " << n << ' ' << w.size.width() << 'x' << w.size.height() << ' ' << w.pictures << ' '
+                << (panel->displayMode == RoomVideoArea::Large ? "large" : "thumbnail") << '\n';
+        }
+    }
+
+private:
+    struct Watch {
+        QPointer<QVideoSink> sink;
+        QMetaObject::Connection connection;
+        qint64 pictures = 0;
+        QSize size;
+    };
+    Watch m_watch[VideoPanels::panelCount];
+    QTimer m_poll;
+};
+
+PictureCounter *g_pictures = nullptr;
 
 int indexOfName(UserList *list, const QString &name)
 {
@@ -395,6 +470,8 @@ void printState(RoadRoot &root, QTextStream &out)
             out << "ROW " << rowText(row) << '\n';
         }
     }
+    if (g_pictures)
+        g_pictures->print(out);
     out << "USER " << AppState::user()->memberId << '\n';
     out << "STORED " << (AppState::loginStore()->getItem() ? 1 : 0) << '\n';
     const PrivateConnection *link = root.app()->privateConnection();
@@ -552,6 +629,8 @@ int main(int argc, char *argv[])
             window.requestActivate();
             appRoot->init();
             RoadRoot root(appRoot);
+            PictureCounter pictures;
+            g_pictures = &pictures;
             QTextStream out(stdout);
             QByteArray pending;
             QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -572,6 +651,7 @@ int main(int argc, char *argv[])
                 }
             });
             app.exec();
+            g_pictures = nullptr;
         }
         item.reset();
     }

@@ -1,19 +1,22 @@
 // The main road with two app instances (two processes: the registries are
 // process-wide) against one in-process test service: the directory, a room
-// entered as a visitor, the login gate of the input bar, the login and the
+// entered as a visitor while its host's camera plays, the login gate of the input bar, the login and the
 // way back into the same room, a line and an emoticon that the other user
 // sees, entry and exit notices, and the way back to the directory; then two
 // members past the room: a private conversation from the member panel, the
 // unread count and read mark, friends and invitations, block and unblock, and
 // logout. The account road: a visitor registers, signs in, updates the
 // profile, changes the password, signs out and back in, and is signed in by
-// itself at the next start.
+// itself at the next start. The host's pictures come back after the media
+// server restarts.
+#include "support/DemoCamera.h"
 #include "support/DevService.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zavri::test;
@@ -116,11 +119,42 @@ public:
     }
     QStringList state() const { return m_state; }
 
+    // What video panel n showed at the last state: the size of its last
+    // picture, the pictures so far and its place ("large", "thumbnail");
+    // pictures is -1 when the panel is not shown.
+    struct Video {
+        QSize size;
+        qint64 pictures = -1;
+        QString place;
+    };
+    Video video(int panel) const
+    {
+        Video v;
+        const QStringList fields = value(QStringLiteral("VIDEO %1").arg(panel)).split(QLatin1Char(' '));
+        if (fields.size() != 3)
+            return v;
+        const QStringList size = fields.at(0).split(QLatin1Char('x'));
+        v.size = QSize(size.value(0).toInt(), size.value(1).toInt());
+        v.pictures = fields.at(1).toLongLong();
+        v.place = fields.at(2);
+        return v;
+    }
+
 private:
     QTemporaryDir m_home;
     QProcess m_process;
     QStringList m_state;
 };
+
+// Waits up to ms until the condition holds on a fresh state of the
+// instance (for what takes the app's own timers, such as a re-check).
+#define ROAD_WAIT_MS(instance, condition, ms)                                                                     \
+    do {                                                                                                          \
+        const bool ok = QTest::qWaitFor([&] { return (instance).refresh() && (condition); }, (ms));               \
+        if (!ok)                                                                                                  \
+            qWarning().noquote() << (instance).state().join(QLatin1Char('\n'));                                   \
+        QVERIFY2(ok, #condition);                                                                                 \
+    } while (false)
 
 // Waits until the condition holds on a fresh state of the instance.
 #define ROAD_WAIT(instance, condition)                                                                            \
@@ -141,11 +175,20 @@ private slots:
     {
         DevService service;
         QVERIFY(service.start());
+        // The room's host is on camera (live video on the main panel).
+        DemoCamera camera(*service.rooms(), service.media());
+        const QString noCamera = DemoCamera::unavailable();
+        if (noCamera.isEmpty())
+            QVERIFY(camera.start(QStringLiteral("1001")));
+        else
+            qWarning("no live video on the road: %s", qPrintable(noCamera));
         const QMap<QString, QString> env = service.environment();
         Instance visitor;
         Instance other;
         QVERIFY(visitor.start(env));
         QVERIFY(other.start(env));
+        if (noCamera.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(camera.isPublishing(), 20000);
 
         // Start: the directory lists the service's rooms.
         ROAD_WAIT(visitor, visitor.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:午後咖啡"))
@@ -168,6 +211,17 @@ private slots:
         QCOMPARE(visitor.rows(QStringLiteral("大家午安")), 1);
         QCOMPARE(visitor.value(QStringLiteral("TAB")), QStringLiteral("在線名單(2)"));
         ROAD_WAIT(other, other.count(QStringLiteral("NOTICE +")) == 1 && other.members() == 2);
+
+        // Both see the host's camera on the main panel, picture after picture.
+        if (noCamera.isEmpty()) {
+            for (Instance *viewer : {&visitor, &other}) {
+                ROAD_WAIT(*viewer, viewer->video(1).pictures > 0 && viewer->video(1).place == QLatin1String("large")
+                                       && viewer->video(1).size == DemoCamera::pictureSize());
+                const qint64 seen = viewer->video(1).pictures;
+                ROAD_WAIT(*viewer, viewer->video(1).pictures > seen + 10
+                                       && viewer->video(1).size == DemoCamera::pictureSize());
+            }
+        }
 
         // Writing needs a member: the input bar sends the visitor to the login page.
         visitor.send(QStringLiteral("say 哈囉"));
@@ -195,6 +249,59 @@ private slots:
         ROAD_WAIT(visitor, visitor.page() == QLatin1String("A_LIST"));
         ROAD_WAIT(other, other.count(QStringLiteral("NOTICE -小美")) == 1 && other.members() == 1);
         QCOMPARE(other.value(QStringLiteral("TAB")), QStringLiteral("在線名單(1)"));
+    }
+
+    // The media server goes away while the host's video plays and comes back
+    // on the same port: the camera publishes again by itself, the room's
+    // connection and the panel's subscription find their way back, and the
+    // panel shows the camera's pictures again.
+    void videoComesBackAfterMediaRestart()
+    {
+        if (const QString why = DemoCamera::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        DevService service;
+        QVERIFY(service.start());
+        TestRtmpServer &media = service.media();
+        DemoCamera camera(*service.rooms(), media);
+        camera.setRestartDelay(200);
+        QVERIFY(camera.start(QStringLiteral("1001")));
+        Instance viewer;
+        QVERIFY(viewer.start(service.environment()));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.isPublishing(), 20000);
+        ROAD_WAIT(viewer, viewer.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        viewer.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(viewer, viewer.page() == QLatin1String("A_CHAT") && viewer.video(1).pictures > 10
+                              && viewer.video(1).size == DemoCamera::pictureSize());
+
+        // The server stops: every connection ends, the camera's ffmpeg with
+        // its own. Then it comes back where it was.
+        QVERIFY(viewer.refresh());
+        const qint64 before = viewer.video(1).pictures;
+        const quint16 port = media.port();
+        const int restarts = camera.restarts();
+        const qsizetype callsBefore = media.calls().size();
+        media.stop();
+        QVERIFY(!camera.isPublishing());
+        QTRY_VERIFY_WITH_TIMEOUT(camera.restarts() > restarts, 10000);
+        QVERIFY(media.start());
+        QCOMPARE(media.port(), port);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.isPublishing(), 20000);
+
+        // The pictures come back on the main panel, of the camera's size,
+        // well beyond the few that were on their way at the stop: the room
+        // logged on again at its re-check and the panel plays the stream
+        // on a new connection.
+        ROAD_WAIT_MS(viewer, viewer.video(1).pictures > before + 30 && viewer.video(1).place == QLatin1String("large")
+                                 && viewer.video(1).size == DemoCamera::pictureSize(),
+                     40000);
+        const QList<TestRtmpServer::Call> after = media.calls().mid(callsBefore);
+        const auto called = [&after](const QString &name, const QString &app) {
+            return std::any_of(after.cbegin(), after.cend(), [&](const TestRtmpServer::Call &c) {
+                return c.name == name && c.app == app;
+            });
+        };
+        QVERIFY(called(QStringLiteral("UID_LOGON"), QStringLiteral("FCS_CHAT3/1001")));
+        QVERIFY(called(QStringLiteral("play"), QStringLiteral("CAM/1001")));
     }
 
     // Two members in one room: the member panel opens a private

@@ -73,7 +73,9 @@ QString fontFile()
 QString pictureSource()
 {
     static const QString source = [] {
-        const QString size = QStringLiteral("size=640x480:rate=20");
+        const QString size = QStringLiteral("size=%1x%2:rate=20")
+                                 .arg(DemoCamera::pictureSize().width())
+                                 .arg(DemoCamera::pictureSize().height());
         const QString font = fontFile();
         if (font.isEmpty() || !ffmpegList(QStringLiteral("-filters")).contains(QLatin1String("drawtext")))
             return QStringLiteral("testsrc=") + size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -30,6 +31,9 @@ class DemoCamera : public QObject {
 public:
     DemoCamera(RoomService &rooms, TestRtmpServer &media, QObject *parent = nullptr);
     ~DemoCamera() override;
+
+    // The size of the camera's pictures.
+    static QSize pictureSize() { return QSize(640, 480); }
 
     // Empty when this machine can run the camera, else why not.
     static QString unavailable();

@@ -423,10 +423,29 @@ TestRtmpServer::~TestRtmpServer()
 
 bool TestRtmpServer::start(quint16 port)
 {
-    if (!m_tcp->listen(QHostAddress::LocalHost, port))
+    if (m_tcp->isListening())
+        return port == 0 || port == m_port;
+    if (!m_tcp->listen(QHostAddress::LocalHost, port == 0 ? m_port : port))
         return false;
     m_port = m_tcp->serverPort();
     return true;
+}
+
+void TestRtmpServer::stop()
+{
+    m_tcp->close();
+    // A session's end reaches the services built on top, which may close
+    // other sessions meanwhile: work on a copy.
+    const QList<QPointer<TestRtmpSession>> sessions = m_sessions;
+    for (const QPointer<TestRtmpSession> &s : sessions) {
+        if (s)
+            s->close();
+    }
+}
+
+bool TestRtmpServer::isListening() const
+{
+    return m_tcp->isListening();
 }
 
 QString TestRtmpServer::url(const QString &app) const

@@ -152,8 +152,14 @@ public:
     explicit TestRtmpServer(QObject *parent = nullptr);
     ~TestRtmpServer() override;
 
-    // Listens on 127.0.0.1; port 0 picks a free one.
+    // Listens on 127.0.0.1; port 0 picks a free one, or, after a stop(),
+    // takes the port it had before.
     bool start(quint16 port = 0);
+    // The server goes away as a restarted one does: the listener closes and
+    // every session ends (publishers' streams end with them). start() brings
+    // it back on the same port; the calls recorded stay.
+    void stop();
+    bool isListening() const;
     quint16 port() const { return m_port; }
     // "rtmp://127.0.0.1:<port>/" + app
     QString url(const QString &app = QString()) const;

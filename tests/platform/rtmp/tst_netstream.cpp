@@ -60,6 +60,7 @@ private slots:
     void mediaOnStreamZero_data();
     void mediaOnStreamZero();
     void streamEndsWithConnection();
+    void serverRestartEndsEverySession();
 
 private:
     void connectNc(NetConnection &nc, const QString &app = QStringLiteral("CAM/1"));
@@ -375,7 +376,7 @@ void NetStreamTest::mediaOnStreamZero()
     // the stream-0 message has been handled.
     RtmpMessage marker = m;
     marker.streamId = first.streamId() ? first.streamId() : 1;
-    marker.payload = QByteArray("\x22end", 4);
+    marker.payload = QByteArray("\x22" "end", 4);
     m_server->lastSession()->transport()->send(marker);
     if (players == 0) {
         QTest::qWait(200);
@@ -409,6 +410,45 @@ void NetStreamTest::streamEndsWithConnection()
     NetStream idle(&nc);
     idle.play(QStringLiteral("cam7"));
     QCOMPARE(idle.streamId(), 0u);
+}
+
+// The test server restarted: every connection ends (a publisher's stream
+// with it) and nobody gets in while it is down; back on the same port, a
+// new connection may publish the same name again.
+void NetStreamTest::serverRestartEndsEverySession()
+{
+    NetConnection publisherNc;
+    connectNc(publisherNc);
+    NetConnection playerNc;
+    connectNc(playerNc);
+    NetStream publisher(&publisherNc);
+    StreamLog publisherLog(publisher);
+    publisher.publish(QStringLiteral("live_9"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->isPublishing(QStringLiteral("live_9")), 10000);
+    QStringList unpublished;
+    connect(m_server.get(), &TestRtmpServer::streamUnpublished, this,
+            [&unpublished](const QString &name) { unpublished << name; });
+
+    const quint16 port = m_server->port();
+    m_server->stop();
+    QVERIFY(!m_server->isListening());
+    QCOMPARE(unpublished, QStringList{QStringLiteral("live_9")});
+    QVERIFY(!m_server->isPublishing(QStringLiteral("live_9")));
+    QTRY_VERIFY_WITH_TIMEOUT(!publisherNc.connected() && !playerNc.connected(), 10000);
+    QStringList refused;
+    NetConnection early;
+    connect(&early, &NetConnection::netStatus, this, [&refused](const NetStatusEvent &e) { refused << e.code; });
+    early.connect(m_server->url(QStringLiteral("CAM/1")), {});
+    QTRY_COMPARE_WITH_TIMEOUT(refused, QStringList{QStringLiteral("NetConnection.Connect.Failed")}, 10000);
+
+    QVERIFY(m_server->start());
+    QCOMPARE(m_server->port(), port);
+    NetConnection again;
+    connectNc(again);
+    NetStream republisher(&again);
+    StreamLog log(republisher);
+    republisher.publish(QStringLiteral("live_9"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetStream.Publish.Start")}, 10000);
 }
 
 QTEST_GUILESS_MAIN(NetStreamTest)
