@@ -11,9 +11,10 @@
 //
 // Each (list, mode) run is a child process of its own, so that its memory is
 // its own; the runs are interleaved, real and bare in turn, for the given
-// number of rounds. Printed: microseconds per line of each list and their
-// ratio, the resident memory at lines 1 000 and 10 000, and the objects of
-// an average row's delegate tree (the delegate and every object under it).
+// number of rounds. Printed: microseconds per line of each list, their ratio
+// and the part spent handing the lines to the list, the resident memory at
+// lines 1 000 and 10 000, and the objects of an average row's delegate tree
+// (the delegate and every object under it).
 //
 //   QT_QPA_PLATFORM=offscreen bench/bench_transcript [lines=10000] [rounds=2]
 
@@ -218,10 +219,12 @@ int runOne(QGuiApplication &app, bool real, bool frames, int lines)
 
     QElapsedTimer timer;
     qint64 busyNs = 0;
+    qint64 addNs = 0;
     double objects = 0;
     for (int i = 1; i <= lines; ++i) {
         timer.start();
         add(i);
+        addNs += timer.nsecsElapsed();
         if (frames || i % batchLines == 0)
             frame();
         busyNs += timer.nsecsElapsed();
@@ -231,6 +234,7 @@ int runOne(QGuiApplication &app, bool real, bool frames, int lines)
             objects = objectsPerRow(view.rootObject());
     }
     std::printf("usPerLine %.2f\n", busyNs / 1000.0 / lines);
+    std::printf("addUsPerLine %.2f\n", addNs / 1000.0 / lines);
     std::printf("objectsPerRow %.1f\n", objects);
     std::fflush(stdout);
     AppState::destroy();
@@ -238,7 +242,7 @@ int runOne(QGuiApplication &app, bool real, bool frames, int lines)
 }
 
 struct Figures {
-    QList<double> us;
+    QList<double> us, addUs;
     QList<double> rss1000, rss10000, objects;
 };
 
@@ -289,6 +293,8 @@ int main(int argc, char **argv)
                     const double v = kv.at(1).toDouble();
                     if (kv.at(0) == "usPerLine")
                         f.us << v;
+                    else if (kv.at(0) == "addUsPerLine")
+                        f.addUs << v;
                     else if (kv.at(0) == "rss1000")
                         f.rss1000 << v;
                     else if (kv.at(0) == "rss10000")
@@ -304,11 +310,16 @@ int main(int argc, char **argv)
 
     std::printf("%d lines, %d rounds, medians; window 360 x 560, %d message rows kept\n\n", lines, rounds,
                 int(TranscriptBase::MessageLimit));
-    std::printf("%-8s %14s %14s %8s\n", "mode", "real us/line", "bare us/line", "ratio");
+    // "lines in": the part spent handing the lines to the list (for the
+    // transcript: making its rows), the rest is the view's.
+    std::printf("%-8s %14s %14s %8s %18s %18s\n", "mode", "real us/line", "bare us/line", "ratio", "real lines in",
+                "bare lines in");
     for (const QString &mode : modes) {
         const double real = median(figures[QStringLiteral("real ") + mode].us);
         const double bare = median(figures[QStringLiteral("bare ") + mode].us);
-        std::printf("%-8s %14.1f %14.1f %7.1fx\n", qPrintable(mode), real, bare, bare > 0 ? real / bare : 0.0);
+        std::printf("%-8s %14.1f %14.1f %7.1fx %18.1f %18.1f\n", qPrintable(mode), real, bare,
+                    bare > 0 ? real / bare : 0.0, median(figures[QStringLiteral("real ") + mode].addUs),
+                    median(figures[QStringLiteral("bare ") + mode].addUs));
     }
     std::printf("\n%-14s %12s %12s %12s %14s\n", "list, mode", "rss@1000 KiB", "rss@10000", "growth KiB",
                 "objects/row");

@@ -14,7 +14,8 @@ Item {
     // The row's delegate waits for reuse: the panels' animations stop.
     property bool pooled: false
 
-    readonly property bool plain: row.plainText !== ""
+    // The text is drawn as plain text; a row's look sets it for all its rows.
+    property bool plain: row.plainText !== ""
     readonly property bool hasPanels: row.giftKey !== "" || row.moodKey !== ""
     readonly property real panelHeight: row.giftKey !== "" ? Math.max(55, row.moodKey !== "" ? row.moodHeight : 0)
                                                            : (row.moodKey !== "" ? row.moodHeight : 0)
@@ -47,20 +48,11 @@ Item {
         // A plain line is laid out as plain text (no markup to parse, no
         // document), padded so that it stands exactly where its rich text
         // would; a line with emoticons or uncommon characters is rich text.
-        // Each form is a text of its own, so a reused row that keeps its
-        // form lays its text out once, when the text changes, and never
-        // twice in a passing form or padding.
+        // Each form is a text of its own; the look of a row keeps its form
+        // for every row it draws, so the text is laid out once when the
+        // text changes, never in a passing form or padding.
         Loader {
-            id: textLoader
-        }
-        // While the delegate is taken down its row is the empty one: the
-        // text keeps its form instead of being made anew for that moment.
-        Binding {
-            target: textLoader
-            property: "sourceComponent"
-            when: bubble.row.serial !== 0
-            value: bubble.plain ? plainText : richText
-            restoreMode: Binding.RestoreNone
+            sourceComponent: bubble.plain ? plainText : richText
         }
         // The panels are made only for a line that has a gift or an emoticon.
         Loader {

@@ -4,11 +4,8 @@ import Zavri.Transcript
 
 // A group of entry and exit notices: name tags flowing left to right in a
 // grey rounded block centred in the row, wrapping into lines of 23.
-Item {
+TranscriptRow {
     id: rowItem
-    property var row
-    property TranscriptBase transcript
-    property real transcriptWidth: 0
 
     readonly property real handedWidth: Math.floor(transcriptWidth - 8)
     readonly property real tagsWidth: {

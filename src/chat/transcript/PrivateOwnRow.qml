@@ -3,13 +3,10 @@ import Zavri.Transcript
 
 // The member's own message in a private conversation: time and pale yellow
 // bubble anchored 5 from the right edge, at the top of the row.
-Item {
+TranscriptRow {
     id: rowItem
-    property var row
-    property TranscriptBase transcript
-    property real transcriptWidth: 0
-    // The delegate waits for reuse (see TranscriptView).
-    property bool pooled: false
+    // The bubble's text is plain text (else rich text) in every row this look draws.
+    property bool plain: false
 
     height: rtGroup.height
 
@@ -34,6 +31,7 @@ Item {
             id: bubble
             row: rowItem.row
             pooled: rowItem.pooled
+            plain: rowItem.plain
             rightPadding: 5
             panelLeft: 0
             maxTextWidth: rowItem.transcriptWidth - 100

@@ -2,13 +2,10 @@ import QtQuick
 import Zavri.Transcript
 
 // Another member's line in the room: photo, name (and addressee), bubble and time.
-Item {
+TranscriptRow {
     id: rowItem
-    property var row
-    property TranscriptBase transcript
-    property real transcriptWidth: 0
-    // The delegate waits for reuse (see TranscriptView).
-    property bool pooled: false
+    // The bubble's text is plain text (else rich text) in every row this look draws.
+    property bool plain: false
 
     height: Math.max(45, rtGroup.y + rtGroup.height)
 
@@ -85,6 +82,7 @@ Item {
             id: bubble
             row: rowItem.row
             pooled: rowItem.pooled
+            plain: rowItem.plain
             minWidth: 60
             minHeight: 30
             rightPadding: 3

@@ -3,13 +3,10 @@ import Zavri.Transcript
 
 // The user's own line in the room: addressee at the top right, then the
 // time and the pale yellow bubble anchored to the right edge.
-Item {
+TranscriptRow {
     id: rowItem
-    property var row
-    property TranscriptBase transcript
-    property real transcriptWidth: 0
-    // The delegate waits for reuse (see TranscriptView).
-    property bool pooled: false
+    // The bubble's text is plain text (else rich text) in every row this look draws.
+    property bool plain: false
 
     height: rtGroup.y + rtGroup.height
 
@@ -66,6 +63,7 @@ Item {
             id: bubble
             row: rowItem.row
             pooled: rowItem.pooled
+            plain: rowItem.plain
             rightPadding: 5
             maxTextWidth: rowItem.transcriptWidth - 100
         }

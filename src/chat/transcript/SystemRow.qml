@@ -3,10 +3,8 @@ import Zavri.Transcript
 
 // A system message: a centred bubble as wide as the transcript less its
 // scroll margin, with a rim and outline in the border colour.
-Item {
+TranscriptRow {
     id: rowItem
-    property var row
-    property real transcriptWidth: 0
 
     readonly property color borderColor: row.border
     readonly property real bubbleWidth: Math.max(0, Math.floor(transcriptWidth - 12))

@@ -60,6 +60,22 @@ QString TranscriptRows::plainTextOf(const Row &row)
     return row.plainChecked ? row.plainCandidate : QString();
 }
 
+// The message looks come in pairs, plain and rich, in the order of the kinds.
+static_assert(TranscriptRows::RoomOtherPlain == TranscriptRows::RoomOther * 2);
+static_assert(TranscriptRows::RoomOwnPlain == TranscriptRows::RoomOwn * 2);
+static_assert(TranscriptRows::PrivateOtherPlain == TranscriptRows::PrivateOther * 2);
+static_assert(TranscriptRows::PrivateOwnRich == TranscriptRows::PrivateOwn * 2 + 1);
+
+TranscriptRows::Look TranscriptRows::lookOf(const Row &row)
+{
+    switch (row.kind) {
+    case System: return SystemLook;
+    case NoticeGroup: return NoticeGroupLook;
+    default: break;
+    }
+    return Look(int(row.kind) * 2 + (plainTextOf(row).isEmpty() ? 1 : 0));
+}
+
 qreal TranscriptRows::plainTopShift(int pixelSize)
 {
     static QHash<int, qreal> cache;
@@ -136,6 +152,7 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     case TextColorRole: return r.textColor.isEmpty() ? QStringLiteral("#000000") : r.textColor;
     case PlainTopRole: return plainTopShift(r.fontSize);
     case PlainBottomRole: return plainBottomShift(r.fontSize);
+    case LookRole: return int(lookOf(r));
     }
     return {};
 }
@@ -172,7 +189,8 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {PlainTextRole, "plainText"},
             {TextColorRole, "textColor"},
             {PlainTopRole, "plainTop"},
-            {PlainBottomRole, "plainBottom"}};
+            {PlainBottomRole, "plainBottom"},
+            {LookRole, "look"}};
 }
 
 void TranscriptRows::changed(int i, const QList<int> &roles)

@@ -39,6 +39,23 @@ public:
     // notices. The view picks the row's look by it.
     enum Kind { RoomOther, RoomOwn, PrivateOther, PrivateOwn, System, NoticeGroup };
     Q_ENUM(Kind)
+    // The look that draws a row: one per kind, and for chat lines one with
+    // a plain and one with a rich bubble text. The list keeps delegates
+    // apart by look, so that a delegate handed on to a later row keeps every
+    // item it has instead of building another look.
+    enum Look {
+        RoomOtherPlain,
+        RoomOtherRich,
+        RoomOwnPlain,
+        RoomOwnRich,
+        PrivateOtherPlain,
+        PrivateOtherRich,
+        PrivateOwnPlain,
+        PrivateOwnRich,
+        SystemLook,
+        NoticeGroupLook,
+    };
+    Q_ENUM(Look)
 
     enum Roles {
         KindRole = Qt::UserRole + 1,
@@ -72,6 +89,7 @@ public:
         TextColorRole,
         PlainTopRole,
         PlainBottomRole,
+        LookRole,
     };
     Q_ENUM(Roles)
 
@@ -97,6 +115,7 @@ public:
     // would: a plain run whose every character the text family holds itself
     // (a fallback font would move the line's baseline); "" otherwise.
     static QString plainTextOf(const Row &row);
+    static Look lookOf(const Row &row);
     // Padding a plain bubble text adds at its top and bottom so that it
     // stands where the rich text's lines of 25 put it: the rich layout sets
     // the baseline at 4/5 of the line, and its last line is only as tall as

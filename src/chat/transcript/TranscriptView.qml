@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Zavri.Transcript
 
 // A transcript's area: rows stacked on the bottom edge, growing upward until
@@ -10,15 +11,6 @@ Item {
     property TranscriptBase transcript: null
     // Using the singleton registers the emoticon pictures with the engine.
     readonly property int dpiClass: Emoticons.dpiClass
-    // What a row shows while its delegate is being taken down after a trim.
-    readonly property var emptyRow: ({
-        kind: TranscriptRows.RoomOther, rowType: "", time: "", html: "", fill: "#FEFEFE", border: "#000000", fontSize: 14,
-        uid: "", name: "", nameColor: "#CC0099", sex: "0", toUid: "", toName: "", toNameColor: "#CC0099",
-        toSex: "", photoKey: "", photoReady: false, defaultPhoto: "", giftKey: "", giftReady: false,
-        giftFallback: "", moodKey: "", moodReady: false, moodFallback: "", moodHeight: 50, notices: [], serial: 0,
-        plainText: "", textColor: "#000000", plainTop: 0, plainBottom: 0
-    })
-
     Binding {
         when: root.transcript !== null
         target: root.transcript
@@ -88,86 +80,50 @@ Item {
             function onScrollToEnd() { list.positionViewAtEnd() }
         }
 
-        delegate: Loader {
-            id: rowLoader
-            required property int index
-            required property var model
-            // The row's kind, as a value: it outlives the model object,
-            // which goes before the delegate when a row is removed.
-            required property int kind
-            width: ListView.view ? ListView.view.width - 3 - (root.transcript && root.transcript.filled ? 12 : 3) : 0
-            x: 3
-            // Set while the list keeps the delegate for a later row: its
-            // animations stop, and start again from their first frame when
-            // the delegate shows a row again.
-            property bool pooled: false
-            ListView.onPooled: pooled = true
-            ListView.onReused: pooled = false
-            sourceComponent: {
-                switch (rowLoader.kind) {
-                case TranscriptRows.RoomOther: return roomOther
-                case TranscriptRows.RoomOwn: return roomOwn
-                case TranscriptRows.PrivateOther: return privateOther
-                case TranscriptRows.PrivateOwn: return privateOwn
-                case TranscriptRows.System: return systemRow
-                default: return noticeGroup
-                }
+        // A delegate of each look: one that the list hands on to a later
+        // row draws a row of the same look, and keeps all its items.
+        delegate: DelegateChooser {
+            role: "look"
+            DelegateChoice {
+                roleValue: TranscriptRows.RoomOtherPlain
+                RoomMessageRow { plain: true; transcript: root.transcript; transcriptWidth: root.width }
             }
-            property var row: model ? model : root.emptyRow
-        }
-    }
-
-    // The looks of the rows, one per kind, shared by all delegates; a look
-    // reads its row from the delegate that loads it (its parent).
-    Component {
-        id: roomOther
-        RoomMessageRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            pooled: parent ? parent.pooled : false
-            transcript: root.transcript
-            transcriptWidth: root.width
-        }
-    }
-    Component {
-        id: roomOwn
-        RoomOwnRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            pooled: parent ? parent.pooled : false
-            transcript: root.transcript
-            transcriptWidth: root.width
-        }
-    }
-    Component {
-        id: privateOther
-        PrivateMessageRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            pooled: parent ? parent.pooled : false
-            transcript: root.transcript
-            transcriptWidth: root.width
-        }
-    }
-    Component {
-        id: privateOwn
-        PrivateOwnRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            pooled: parent ? parent.pooled : false
-            transcript: root.transcript
-            transcriptWidth: root.width
-        }
-    }
-    Component {
-        id: systemRow
-        SystemRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            transcriptWidth: root.width
-        }
-    }
-    Component {
-        id: noticeGroup
-        NoticeGroupRow {
-            row: parent && parent.row ? parent.row : root.emptyRow
-            transcript: root.transcript
-            transcriptWidth: root.width
+            DelegateChoice {
+                roleValue: TranscriptRows.RoomOtherRich
+                RoomMessageRow { plain: false; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.RoomOwnPlain
+                RoomOwnRow { plain: true; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.RoomOwnRich
+                RoomOwnRow { plain: false; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.PrivateOtherPlain
+                PrivateMessageRow { plain: true; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.PrivateOtherRich
+                PrivateMessageRow { plain: false; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.PrivateOwnPlain
+                PrivateOwnRow { plain: true; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.PrivateOwnRich
+                PrivateOwnRow { plain: false; transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.SystemLook
+                SystemRow { transcript: root.transcript; transcriptWidth: root.width }
+            }
+            DelegateChoice {
+                roleValue: TranscriptRows.NoticeGroupLook
+                NoticeGroupRow { transcript: root.transcript; transcriptWidth: root.width }
+            }
         }
     }
 }

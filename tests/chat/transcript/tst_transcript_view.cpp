@@ -18,6 +18,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickView>
 #include <QSet>
 #include <QSignalSpy>
@@ -79,6 +80,7 @@ private slots:
     void plainBubbleDrawsAsRich();
     void roomTimeLabelOneLine_data();
     void roomTimeLabelOneLine();
+    void reusedRowsKeepTheirLook();
 
 private:
     template<class T>
@@ -335,10 +337,9 @@ void TranscriptViewTest::liveView()
                                        {TranscriptRows::NoticeGroup, "NoticeGroupRow_QMLTYPE"}};
     QSet<int> kindsSeen;
     const auto delegates = list->property("contentItem").value<QQuickItem *>()->childItems();
-    for (QQuickItem *delegate : delegates) {
-        auto *look = delegate->property("item").value<QQuickItem *>();
-        auto *row = delegate->property("row").value<QObject *>();
-        if (!look || !row)
+    for (QQuickItem *look : delegates) {
+        auto *row = look->property("row").value<QObject *>();
+        if (!row)
             continue;
         const int kind = row->property("kind").toInt();
         QVERIFY2(QByteArray(look->metaObject()->className()).startsWith(looks.value(kind)),
@@ -597,6 +598,107 @@ void TranscriptViewTest::roomTimeLabelOneLine()
     QVERIFY(label->property("contentHeight").toReal() < 15);
     QVERIFY(label->height() > 20);
     QCOMPARE(label->property("verticalAlignment").toInt(), int(Qt::AlignBottom));
+}
+
+// Rows of every look pass through a small view, trimmed and scrolled, so that
+// the list hands its delegates on to later rows: each delegate shown draws
+// its own row, in the look of the row's kind and text form.
+void TranscriptViewTest::reusedRowsKeepTheirLook()
+{
+    RoomTranscript t;
+    setUp(t);
+    t.setScheduler(Scheduler::system());
+    t.setLoader(nullptr);
+
+    QQuickView view;
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: roomTranscript }")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(360, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    QVERIFY(list);
+    const auto delegates = [list] { return list->property("contentItem").value<QQuickItem *>()->childItems(); };
+    // A delegate the list keeps for a later row still holds its last one.
+    const auto shown = [](QQuickItem *look) { return look->isVisible() && !look->property("pooled").toBool(); };
+
+    QObject owner;
+    const QHash<int, QByteArray> looks{{TranscriptRows::RoomOther, "RoomMessageRow_QMLTYPE"},
+                                       {TranscriptRows::RoomOwn, "RoomOwnRow_QMLTYPE"},
+                                       {TranscriptRows::System, "SystemRow_QMLTYPE"},
+                                       {TranscriptRows::NoticeGroup, "NoticeGroupRow_QMLTYPE"}};
+    QList<QPair<QPointer<QQuickItem>, quint64>> earlier; // delegates and the rows they drew
+    QSet<QQuickItem *> handedOn;
+    int id = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            ++id;
+            // Other members' plain and rich lines, own lines, addressees,
+            // system messages and notice groups, in an uneven order.
+            if (id % 11 == 0) {
+                t.addSystemMessage(QStringLiteral("system %1").arg(id));
+            } else if (id % 13 == 0) {
+                auto *u = new UserModel(&owner);
+                u->memberId = QString::number(5000 + id);
+                u->setName(QStringLiteral("N%1").arg(id));
+                u->setSex(QStringLiteral("1"));
+                t.addEntryNotice(u);
+            } else {
+                const bool own = id % 4 == 0;
+                const QString text = id % 3 == 0 ? QStringLiteral("大家好 %1 (|2|)").arg(id)
+                                                 : QStringLiteral("plain line %1").arg(id);
+                say(t, id, own ? QStringLiteral("1000") : QStringLiteral("1001"), QStringLiteral("P%1").arg(id),
+                    QStringLiteral("0"), {}, text, {}, {}, id % 5 == 0 ? QStringLiteral("Bob") : QString());
+            }
+        }
+        QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
+        QTest::qWait(120); // the trim and the scroll to the newest row
+        QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
+
+        for (QQuickItem *look : delegates()) {
+            const int index = look->property("index").toInt();
+            if (!shown(look) || !look->property("model").value<QObject *>() || index < 0 || index >= t.rows()->size())
+                continue;
+            const Row &row = t.rows()->at(index);
+            const QByteArray type = look->metaObject()->className();
+            QVERIFY2(type.startsWith(looks.value(row.kind)), type.constData());
+            if (row.kind == Row::NoticeGroup || row.kind == Row::System)
+                continue;
+            const QString plain = TranscriptRows::plainTextOf(row);
+            QCOMPARE(look->property("plain").toBool(), !plain.isEmpty());
+            auto *text = look->findChild<QQuickItem *>(QStringLiteral("rowText"));
+            QVERIFY(text);
+            QCOMPARE(text->property("text").toString(), plain.isEmpty() ? row.html : plain);
+            QCOMPARE(text->property("textFormat").toInt(), plain.isEmpty() ? int(Qt::RichText) : int(Qt::PlainText));
+            if (row.kind == Row::RoomOther) {
+                auto *name = look->findChild<QQuickItem *>(QStringLiteral("nameLabel"));
+                QVERIFY(name);
+                QCOMPARE(name->property("text").toString(), row.name);
+            }
+            auto *to = look->findChild<QQuickItem *>(QStringLiteral("toNameLabel"));
+            QCOMPARE(to != nullptr && to->isVisible(), !row.toName.isEmpty());
+        }
+        // A delegate that drew another row before draws this one now.
+        for (const auto &[look, serial] : std::as_const(earlier)) {
+            const int index = look ? look->property("index").toInt() : -1;
+            if (look && shown(look) && index >= 0 && index < t.rows()->size() &&
+                t.rows()->at(index).serial != serial)
+                handedOn.insert(look.data());
+        }
+        earlier.clear();
+        for (QQuickItem *look : delegates()) {
+            const int index = look->property("index").toInt();
+            if (shown(look) && index >= 0 && index < t.rows()->size())
+                earlier.append({QPointer<QQuickItem>(look), t.rows()->at(index).serial});
+        }
+    }
+    // Delegates of earlier rows drew later ones.
+    QVERIFY(!handedOn.isEmpty());
 }
 
 QTEST_MAIN(TranscriptViewTest)

@@ -1,0 +1,16 @@
+pragma Singleton
+import QtQuick
+import Zavri.Transcript
+
+// What a row's look draws while it is taken down: the list lets go of the
+// row's model object before the look itself goes.
+QtObject {
+    readonly property var row: ({
+        kind: TranscriptRows.RoomOther, look: TranscriptRows.RoomOtherPlain, rowType: "", time: "", html: "",
+        fill: "#FEFEFE", border: "#000000", fontSize: 14, uid: "", name: "", nameColor: "#CC0099", sex: "0",
+        toUid: "", toName: "", toNameColor: "#CC0099", toSex: "", photoKey: "", photoReady: false,
+        defaultPhoto: "", giftKey: "", giftReady: false, giftFallback: "", moodKey: "", moodReady: false,
+        moodFallback: "", moodHeight: 50, notices: [], serial: 0, plainText: "", textColor: "#000000",
+        plainTop: 0, plainBottom: 0
+    })
+}
