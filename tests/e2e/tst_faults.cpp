@@ -260,7 +260,8 @@ private slots:
     // connects or refuses them for a while. Each link reconnects by itself,
     // once, and what either sends afterwards shows exactly once on both
     // sides: nothing lost, nothing shown again. Amy's unread count for bob
-    // counts every message of the conversation exactly once.
+    // (her own send empties it; each message of the conversation that
+    // arrives adds one, her own echo included) counts each message once.
     void privateServerDropsAndComesBack_data()
     {
         QTest::addColumn<bool>("refuseWhileDown");
@@ -345,25 +346,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(service->sessionsOf(bob.id).size(), 1, 10000);
 
         amysView.say(QStringLiteral("重連後小美"));
-        bobsView.say(QStringLiteral("重連後阿寶"));
         QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("重連後小美")), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("重連後阿寶")), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 1, 10000);
+        bobsView.say(QStringLiteral("重連後阿寶"));
+        bobsView.say(QStringLiteral("阿寶再說一句"));
+        QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("阿寶再說一句")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 3, 10000);
         // Both pushes of each message (to its sender and to its addressee)
         // and the sender's own web reply are in by now; a second copy of any
         // would have come with them.
         QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("重連後小美")), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("重連後阿寶")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("阿寶再說一句")), 1, 10000);
         QTest::qWait(300);
         for (const LiveConversation *view : {&amysView, &bobsView}) {
             for (const QString &text : {QStringLiteral("斷線前小美"), QStringLiteral("斷線前阿寶"),
-                                        QStringLiteral("重連後小美"), QStringLiteral("重連後阿寶")})
+                                        QStringLiteral("重連後小美"), QStringLiteral("重連後阿寶"),
+                                        QStringLiteral("阿寶再說一句")})
                 QCOMPARE(view->rowsWith(text), 1);
             QVERIFY(view->alerts.isEmpty());
         }
-        QCOMPARE(unreadOf(bob.id), 4);
-        QCOMPARE(amysView.lines.storedMessages(), 4);
-        QCOMPARE(bobsView.lines.storedMessages(), 4);
+        QCOMPARE(unreadOf(bob.id), 3);
+        QCOMPARE(amysView.lines.storedMessages(), 5);
+        QCOMPARE(bobsView.lines.storedMessages(), 5);
     }
 
     // The first port of the list has no directory server: the directory

@@ -99,7 +99,7 @@ protected:
         // Without it the user would see the mask go and nothing else, with
         // no way to tell that the form was not taken. It follows the
         // handlers above, so theirs is never the last word on such a failure.
-        QString lostMessage;
+        QString lostMessage = QString();
     };
 
     // The two services a form talks to: the web host (entry 0 of the
