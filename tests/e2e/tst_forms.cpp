@@ -296,11 +296,13 @@ class TestForms : public QObject {
             signIn();
             if (QTest::currentTestFailed())
                 return;
-            // Entering the page asks the service whether a code waits.
+            // The mobile page asks the service whether a code waits; the
+            // e-mail page opens as it was made.
             const int entries = requests(path(form));
             root()->showPage(page(form), QStringLiteral("我的包廂"));
             QVERIFY(verification());
-            QTRY_VERIFY_WITH_TIMEOUT(requests(path(form)) > entries, 15000);
+            if (phone(form))
+                QTRY_VERIFY_WITH_TIMEOUT(requests(path(form)) > entries, 15000);
             const QString kind = phone(form) ? QStringLiteral("TEL") : QStringLiteral("EMAIL");
             QCOMPARE(verification()->currentState(), kind);
             if (form == Form::EmailSend || form == Form::PhoneSend)
