@@ -1,13 +1,19 @@
 // Fault runs on the room road: the real room web-API client, room connection,
 // room transcript and directory connection against the whole local test
-// service, while the service misbehaves.
+// service, while the service misbehaves; and the private messages of two
+// members over real private-message connections while their server drops
+// everyone.
 #include "e2e_client.h"
 
 #include "chat/connection/DirectoryConnection.h"
+#include "chat/connection/PrivateConnection.h"
+#include "chat/transcript/PrivateTranscript.h"
 #include "model/DirectoryRooms.h"
+#include "model/PersonLists.h"
 #include "support/AccountService.h"
 #include "support/DeadPort.h"
 #include "support/DirectoryService.h"
+#include "support/PrivateWorld.h"
 #include "support/RoomService.h"
 
 #include <QtTest>
@@ -23,6 +29,53 @@ const QString kTitle = QStringLiteral("午後咖啡");
 const QString kLogin = QStringLiteral("/API/u_logon.phtml");
 const QString kSent = QStringLiteral("/API/sent.phtml");
 const QString kLineLost = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
+
+// One member's open conversation with a partner: the real private
+// transcript and the real web-API client that sends from it.
+class LiveConversation : public ConversationPort {
+    QObject m_holder;
+    UserModel *m_partner;
+
+public:
+    transcript::PrivateTranscript lines;
+    std::unique_ptr<PrivateWebApi> http;
+    QStringList alerts;
+
+    LiveConversation(UserModel *me, const ServiceMember &partner) : m_partner(new UserModel(&m_holder))
+    {
+        m_partner->memberId = partner.id;
+        m_partner->memberIdType = partner.idType;
+        m_partner->setName(partner.name);
+        m_partner->setSex(partner.sex);
+        http = std::make_unique<PrivateWebApi>(me, nullptr, this);
+    }
+    void say(const QString &text)
+    {
+        http->sendMessage(text, m_partner->name(), m_partner->memberId, m_partner->sex());
+    }
+    int rowsWith(const QString &text) const
+    {
+        int n = 0;
+        for (int i = 0; i < lines.rows()->size(); ++i)
+            n += lines.rows()->at(i).html.contains(text) ? 1 : 0;
+        return n;
+    }
+
+    UserModel *partner() const override { return m_partner; }
+    PrivateTranscriptPort *transcript() const override { return const_cast<transcript::PrivateTranscript *>(&lines); }
+    PrivateWebApi *httpClient() const override { return http.get(); }
+    void showAlert(const QString &, const QString &, const QString &, const QString &message) override
+    {
+        alerts << message;
+    }
+};
+
+// Unread count of the person's entry in the conversation list; -1 without one.
+int unreadOf(const QString &memberId)
+{
+    const int at = PersonLists::indexOfPerson(PersonLists::conversations(), memberId);
+    return at < 0 ? -1 : PersonLists::conversations()->at(at)->unreadCount;
+}
 
 } // namespace
 
@@ -199,6 +252,122 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("第二句")), 1, 10000);
             QCOMPARE(m_client->rowsContaining(QStringLiteral("第一句")), 0);
         }
+    }
+
+    // Amy's app and bob's app keep their private-message links and each has
+    // the conversation with the other open (not in front). Their server
+    // drops every connection; while it is down it either still accepts
+    // connects or refuses them for a while. Each link reconnects by itself,
+    // once, and what either sends afterwards shows exactly once on both
+    // sides: nothing lost, nothing shown again. Amy's unread count for bob
+    // (her own send empties it; each message of the conversation that
+    // arrives adds one, her own echo included) counts each message once.
+    void privateServerDropsAndComesBack_data()
+    {
+        QTest::addColumn<bool>("refuseWhileDown");
+        QTest::newRow("back at once") << false;
+        QTest::newRow("refuses connects for a while") << true;
+    }
+    void privateServerDropsAndComesBack()
+    {
+        QFETCH(bool, refuseWhileDown);
+        PrivateWorld world;
+        world.setUp();
+        // Undone last, once the links and views below have gone, also when
+        // a check fails half-way.
+        struct TearDown {
+            PrivateWorld &world;
+            ~TearDown() { world.tearDown(); }
+        } tearDown{world};
+        Settings s = Settings::current();
+        s.webBase = m_service->web().baseUrl();
+        s.privateHost = QStringLiteral("127.0.0.1");
+        s.rtmpPorts = QStringList{QString::number(m_service->media().port())};
+        Settings::setCurrent(s);
+        AppState::config()->webApiBases[0] = s.webBase;
+        const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
+        const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
+        UserModel *me = world.signIn(amy.id, amy.password, amy.name, amy.sex);
+        me->memberIdType = amy.idType;
+
+        // Amy's side is the app's own (its registries); bob's has its own
+        // root view with his open conversation.
+        LiveConversation amysView(me, bob);
+        world.host.views << &amysView;
+        UserModel bobUser;
+        bobUser.memberId = bob.id;
+        bobUser.memberIdType = bob.idType;
+        bobUser.credential = bob.password;
+        bobUser.setName(bob.name);
+        bobUser.setSex(bob.sex);
+        LiveConversation bobsView(&bobUser, amy);
+        FakeHost bobHost;
+        bobHost.views << &bobsView;
+        FakeContactList bobLists;
+        FakeRoot bobRoot;
+        bobRoot.host = &bobHost;
+        bobRoot.lists = &bobLists;
+
+        PrivateConnection amyLink(&world.root);
+        PrivateConnection bobLink(&bobRoot);
+        for (PrivateConnection *link : {&amyLink, &bobLink})
+            link->watchdog().setIntervalMs(30);
+        amyLink.connectToServer(amy.id, amy.idType, amy.password, QString(QLatin1String("")));
+        bobLink.connectToServer(bob.id, bob.idType, bob.password, QString(QLatin1String("")));
+        QTRY_COMPARE_WITH_TIMEOUT(amyLink.linkStatus, 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bobLink.linkStatus, 1.0, 10000);
+
+        amysView.say(QStringLiteral("斷線前小美"));
+        QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("斷線前小美")), 1, 10000);
+        bobsView.say(QStringLiteral("斷線前阿寶"));
+        QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("斷線前阿寶")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 2, 10000);
+
+        // The server drops everyone.
+        PrivateService *service = m_service->privateMessages();
+        const int before = connects();
+        if (refuseWhileDown)
+            service->setRefusingConnects(true);
+        for (TestRtmpSession *session : m_service->media().sessions())
+            if (session->app().startsWith(PrivateService::kApp))
+                session->close();
+        QTRY_VERIFY_WITH_TIMEOUT(amyLink.linkStatus == 0 && bobLink.linkStatus == 0, 10000);
+        if (refuseWhileDown) {
+            // Each link is refused at least twice before the server is back.
+            QTRY_VERIFY_WITH_TIMEOUT(connects() >= before + 4, 15000);
+            QCOMPARE(amyLink.linkStatus, 0.0);
+            QVERIFY(service->sessionsOf(amy.id).isEmpty());
+            service->setRefusingConnects(false);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(amyLink.linkStatus, 1.0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(bobLink.linkStatus, 1.0, 15000);
+        // One live session each: the dropped one is not kept beside the new.
+        QTRY_COMPARE_WITH_TIMEOUT(service->sessionsOf(amy.id).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(service->sessionsOf(bob.id).size(), 1, 10000);
+
+        amysView.say(QStringLiteral("重連後小美"));
+        QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("重連後小美")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 1, 10000);
+        bobsView.say(QStringLiteral("重連後阿寶"));
+        bobsView.say(QStringLiteral("阿寶再說一句"));
+        QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("阿寶再說一句")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadOf(bob.id), 3, 10000);
+        // Both pushes of each message (to its sender and to its addressee)
+        // and the sender's own web reply are in by now; a second copy of any
+        // would have come with them.
+        QTRY_COMPARE_WITH_TIMEOUT(amysView.rowsWith(QStringLiteral("重連後小美")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bobsView.rowsWith(QStringLiteral("阿寶再說一句")), 1, 10000);
+        QTest::qWait(300);
+        for (const LiveConversation *view : {&amysView, &bobsView}) {
+            for (const QString &text : {QStringLiteral("斷線前小美"), QStringLiteral("斷線前阿寶"),
+                                        QStringLiteral("重連後小美"), QStringLiteral("重連後阿寶"),
+                                        QStringLiteral("阿寶再說一句")})
+                QCOMPARE(view->rowsWith(text), 1);
+            QVERIFY(view->alerts.isEmpty());
+        }
+        QCOMPARE(unreadOf(bob.id), 3);
+        QCOMPARE(amysView.lines.storedMessages(), 5);
+        QCOMPARE(bobsView.lines.storedMessages(), 5);
     }
 
     // The first port of the list has no directory server: the directory

@@ -39,6 +39,8 @@ public:
     // The rooms' web API and media server "FCS_CHAT3/"; made by start().
     RoomService *rooms() const { return m_rooms.get(); }
     PrivateService *privateMessages() const { return m_private.get(); }
+    // The verification service (its codes waiting to be confirmed); made by start().
+    VerificationService *verification() const { return m_verification.get(); }
 
 private:
     TestWebService m_web;

@@ -59,6 +59,8 @@ TestRtmpServer::ConnectReply PrivateService::decideConnect(TestRtmpSession *sess
 {
     if (!isPrivate(session))
         return TestRtmpServer::ConnectReply::accepted();
+    if (m_refusing)
+        return TestRtmpServer::ConnectReply::rejected(amf::Value());
     const amf::Values args = session->connectArgs();
     const QString id = args.value(0).toText();
     const QString password = args.value(2).toText();

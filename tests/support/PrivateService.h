@@ -43,6 +43,10 @@ public:
     // The connect decision for one session of any application.
     TestRtmpServer::ConnectReply decideConnect(TestRtmpSession *session);
 
+    // While set, every connect to "FCS_S/" is rejected: the private-message
+    // server down for a while. Sessions already open stay.
+    void setRefusingConnects(bool refusing) { m_refusing = refusing; }
+
     // Open, accepted sessions of a member.
     QList<TestRtmpSession *> sessionsOf(const QString &memberId) const;
 
@@ -83,6 +87,7 @@ private:
     QHash<QString, int> m_unanswered;
     int m_answerCount = 0;
     QPointer<TestRtmpServer> m_server;
+    bool m_refusing = false;
     std::unique_ptr<TestRtmpServer> m_own;
 };
 

@@ -186,9 +186,10 @@ void LoginScreen::submit()
                             {QStringLiteral("ACTION"), kAction}};
     // A reply that cannot be read (an error page, say) is no refusal: it is
     // handled like a failed exchange, and the remembered login stays.
-    postForm(kLogonPath, fields,
-             {[this](const QJsonObject &reply) { onLoginReply(reply); }, [this] { onLoginFailed(); },
-              [this] { onLoginFailed(); }});
+    FormHandlers handlers{[this](const QJsonObject &reply) { onLoginReply(reply); }, [this] { onLoginFailed(); },
+                          [this] { onLoginFailed(); }};
+    handlers.lostMessage = QStringLiteral("登入未完成~請檢查網路連線");
+    postForm(kLogonPath, fields, std::move(handlers));
 }
 
 void LoginScreen::onLoginFailed()

@@ -10,6 +10,7 @@ namespace zavri {
 namespace {
 
 const QString kResetPath = QStringLiteral("/API/u_password.phtml");
+const QString kResetLost = QStringLiteral("密碼重設未完成~請檢查網路連線");
 const QString kLookupState = QStringLiteral("PASSWORD");
 const QString kCodeState = QStringLiteral("PASSWORD_CODE");
 
@@ -160,7 +161,9 @@ void PasswordResetScreen::submitLookup(const QString &kind)
     emit lookupChanged();
 
     const FormFields fields{{kind, value}, {QStringLiteral("PUT"), kind}};
-    postForm(kResetPath, fields, {[this](const QJsonObject &reply) { onLookupReply(reply); }, {}, {}});
+    FormHandlers handlers{[this](const QJsonObject &reply) { onLookupReply(reply); }, {}, {}};
+    handlers.lostMessage = kResetLost;
+    postForm(kResetPath, fields, std::move(handlers));
 }
 
 void PasswordResetScreen::onLookupReply(const QJsonObject &reply)
@@ -206,7 +209,9 @@ void PasswordResetScreen::confirm()
                             {QStringLiteral("PASSWORD"), m_newPassword},
                             {QStringLiteral("PASSWORDR"), m_newPasswordRepeat},
                             {QStringLiteral("PASSWORD_CODE"), m_code}};
-    postForm(kResetPath, fields, {[this](const QJsonObject &reply) { onConfirmReply(reply); }, {}, {}});
+    FormHandlers handlers{[this](const QJsonObject &reply) { onConfirmReply(reply); }, {}, {}};
+    handlers.lostMessage = kResetLost;
+    postForm(kResetPath, fields, std::move(handlers));
 }
 
 void PasswordResetScreen::onConfirmReply(const QJsonObject &reply)

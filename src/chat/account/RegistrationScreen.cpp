@@ -228,7 +228,9 @@ void RegistrationScreen::submit()
                             {QStringLiteral("PASSWORDR"), m_passwordRepeat}, {QStringLiteral("NAME"), m_displayName},
                             {QStringLiteral("AGREE"), QStringLiteral("1")},  {QStringLiteral("TEL"), m_phone},
                             {QStringLiteral("EMAIL"), m_email},            {QStringLiteral("SEX"), sex}};
-    postForm(kRegisterPath, fields, {[this](const QJsonObject &reply) { onReply(reply); }, {}, {}});
+    FormHandlers handlers{[this](const QJsonObject &reply) { onReply(reply); }, {}, {}};
+    handlers.lostMessage = QStringLiteral("註冊未完成~請檢查網路連線");
+    postForm(kRegisterPath, fields, std::move(handlers));
 }
 
 void RegistrationScreen::onReply(const QJsonObject &reply)

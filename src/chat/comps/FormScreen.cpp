@@ -108,6 +108,8 @@ WebRequest *FormScreen::postForm(FormHost host, const QString &path, const FormF
         if (error.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray())) {
             if (shared->unreadable)
                 shared->unreadable();
+            if (self && !shared->lostMessage.isEmpty())
+                self->setMessage(shared->lostMessage);
             return;
         }
         if (shared->complete)
@@ -120,6 +122,8 @@ WebRequest *FormScreen::postForm(FormHost host, const QString &path, const FormF
             self->endBusy();
         if (shared->failure)
             shared->failure();
+        if (self && !shared->lostMessage.isEmpty())
+            self->setMessage(shared->lostMessage);
     };
     connect(request, &WebRequest::ioError, this, failed);
     connect(request, &WebRequest::securityError, this, failed);

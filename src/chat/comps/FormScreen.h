@@ -93,6 +93,13 @@ protected:
         // A request sent without showing the busy mask leaves it alone when
         // it ends, so it cannot hide the mask of another request.
         bool leavesMask = false;
+        // When set: the message line shows it after a request that brought
+        // back nothing the screen can use: a failed exchange (the web
+        // time-out included) or a reply that is not a JSON object or array.
+        // Without it the user would see the mask go and nothing else, with
+        // no way to tell that the form was not taken. It follows the
+        // handlers above, so theirs is never the last word on such a failure.
+        QString lostMessage = QString();
     };
 
     // The two services a form talks to: the web host (entry 0 of the

@@ -138,19 +138,23 @@ void PasswordForm::submit(const QString &put)
                             {QStringLiteral("PASSWORD1"), m_new},
                             {QStringLiteral("PASSWORD2"), m_confirm}};
     setState(QStringLiteral("LOADING"));
-    // Every outcome, an unreadable answer included, ends the request the
-    // same way: the typed passwords do not outlive it.
-    postForm(kPasswordPath, fields,
-             {[this](const QJsonObject &reply) {
-                  endRequest();
-                  onReply(reply);
-              },
-              [this] { endRequest(); }, [this] { endRequest(); }});
+    // Every answer, an unreadable one included, ends the request the same
+    // way: the typed passwords do not outlive it. An exchange that failed
+    // (the web time-out, no network) keeps them: the service may never have
+    // seen them, and the member sends them again once the network is back.
+    FormHandlers handlers{[this](const QJsonObject &reply) {
+                              endRequest(true);
+                              onReply(reply);
+                          },
+                          [this] { endRequest(false); }, [this] { endRequest(true); }};
+    handlers.lostMessage = QStringLiteral("修改密碼未完成~請檢查網路連線");
+    postForm(kPasswordPath, fields, std::move(handlers));
 }
 
-void PasswordForm::endRequest()
+void PasswordForm::endRequest(bool answered)
 {
-    clearInputs();
+    if (answered)
+        clearInputs();
     setState(QStringLiteral("UPDATE"));
 }
 

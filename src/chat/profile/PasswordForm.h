@@ -76,8 +76,9 @@ private:
     void setState(const QString &state);
     void refuse(const QString &message, const QString &field);
     void clearInputs();
-    // Ends a sent request: inputs emptied, state back to "UPDATE".
-    void endRequest();
+    // Ends a sent request: state back to "UPDATE", the inputs emptied when
+    // the service answered.
+    void endRequest(bool answered);
     void onReply(const QJsonObject &reply);
 
     ProfileRootPort *m_rootView = nullptr;

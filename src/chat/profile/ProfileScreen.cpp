@@ -151,7 +151,9 @@ void ProfileScreen::enter()
                             {QStringLiteral("PASSWORD"), m_user ? m_user->credential : QString()},
                             {QStringLiteral("ACTION"), kAction},
                             {QStringLiteral("PUT"), QStringLiteral("")}};
-    postForm(kLogonPath, fields, {[this, member](const QJsonObject &reply) { onProfileReply(reply, member); }, {}, {}});
+    FormHandlers handlers{[this, member](const QJsonObject &reply) { onProfileReply(reply, member); }, {}, {}};
+    handlers.lostMessage = QStringLiteral("讀取個人資料未完成~請檢查網路連線");
+    postForm(kLogonPath, fields, std::move(handlers));
 }
 
 void ProfileScreen::onProfileReply(const QJsonObject &reply, const QString &requestedFor)
@@ -256,9 +258,10 @@ void ProfileScreen::submit(const QString &put)
                             {QStringLiteral("SEX"), m_user ? m_user->sex() : QString()}};
     setState(QStringLiteral("LOADING"));
     const QString member = m_user ? m_user->memberId : QString();
-    postForm(kUpdatePath, fields,
-             {[this, member](const QJsonObject &reply) { onUpdateReply(reply, member); },
-              [this] { setState(QStringLiteral("UPDATE")); }, {}});
+    FormHandlers handlers{[this, member](const QJsonObject &reply) { onUpdateReply(reply, member); },
+                          [this] { setState(QStringLiteral("UPDATE")); }, {}};
+    handlers.lostMessage = QStringLiteral("修改個人資料未完成~請檢查網路連線");
+    postForm(kUpdatePath, fields, std::move(handlers));
 }
 
 void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentFor)

@@ -151,9 +151,11 @@ void VerificationScreen::post(Step step)
         break;
     case Step::Send:
         handlers.complete = [this](const QJsonObject &reply) { onSendReply(reply); };
+        handlers.lostMessage = QStringLiteral("傳送驗證碼未完成~請檢查網路連線");
         break;
     case Step::Confirm:
         handlers.complete = [this](const QJsonObject &reply) { onConfirmReply(reply); };
+        handlers.lostMessage = QStringLiteral("驗證未完成~請檢查網路連線");
         break;
     }
     postForm(FormHost::Verification, path, fields, std::move(handlers));

@@ -654,7 +654,7 @@ private slots:
 
         submitNow();
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("登入未完成~請檢查網路連線"));
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());
         // The next start can still log in by itself.
@@ -664,8 +664,8 @@ private slots:
     }
 
     // A reply that cannot be read is handled like a failed exchange, typed
-    // or automatic: the login page, nobody signed in, the remembered login
-    // kept for the next start.
+    // or automatic: the login page saying the login did not go through,
+    // nobody signed in, the remembered login kept for the next start.
     void unreadableRepliesKeepTheRememberedLogin_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -707,7 +707,7 @@ private slots:
             submit("amy", "amy123");
         }
         QCOMPARE(root.calls, QStringList{"PAGE UP_LOGON|會員登入"});
-        QCOMPARE(screen->message(), QStringLiteral("會員登入"));
+        QCOMPARE(screen->message(), QStringLiteral("登入未完成~請檢查網路連線"));
         QVERIFY(AppState::user()->memberId.isEmpty());
         QVERIFY(screen->storedAccount.isEmpty());
         QVERIFY(screen->storedPassword.isEmpty());

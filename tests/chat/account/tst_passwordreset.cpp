@@ -288,8 +288,9 @@ private slots:
         QTest::newRow("3 SYS") << QByteArray(R"({"RESULT":"3","ERR":"SYS"})") << "-" << false;
         QTest::newRow("number 3 TEL") << QByteArray(R"({"RESULT":3,"ERR":"TEL"})") << "電話不存在" << false;
         QTest::newRow("no RESULT") << QByteArray(R"({"ERR":"TEL"})") << "-" << false;
-        QTest::newRow("null") << QByteArray("null") << "-" << false;
-        QTest::newRow("not JSON") << QByteArray("oops") << "-" << false;
+        // An answer nobody can read says the lookup did not go through.
+        QTest::newRow("null") << QByteArray("null") << "密碼重設未完成~請檢查網路連線" << false;
+        QTest::newRow("not JSON") << QByteArray("oops") << "密碼重設未完成~請檢查網路連線" << false;
     }
     void lookupReplies()
     {
@@ -322,7 +323,7 @@ private slots:
         QTest::newRow("3 SYS") << QByteArray(R"({"RESULT":"3","ERR":"SYS"})") << "驗證失敗" << false;
         QTest::newRow("3 no ERR") << QByteArray(R"({"RESULT":3})") << "驗證失敗" << false;
         QTest::newRow("2") << QByteArray(R"({"RESULT":"2"})") << "-" << false;
-        QTest::newRow("null") << QByteArray("null") << "-" << false;
+        QTest::newRow("null") << QByteArray("null") << "密碼重設未完成~請檢查網路連線" << false;
     }
     void confirmationReplies()
     {

@@ -296,8 +296,9 @@ private slots:
         QTest::newRow("TEL_R") << QByteArray(R"({"ERR":"TEL_R"})") << "註冊失敗。電話重覆" << true << false;
         QTest::newRow("SYS") << QByteArray(R"({"ERR":"SYS","RESULT":"3"})") << "系統異常" << true << false;
         QTest::newRow("unlisted code") << QByteArray(R"({"ERR":"XYZ","RESULT":"3"})") << "-" << false << false;
-        QTest::newRow("JSON null") << QByteArray("null") << "-" << false << false;
-        QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << "-" << false << false;
+        // An answer nobody can read says the registration did not go through.
+        QTest::newRow("JSON null") << QByteArray("null") << "註冊未完成~請檢查網路連線" << false << false;
+        QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << "註冊未完成~請檢查網路連線" << false << false;
         QTest::newRow("markup stays text") << QByteArray(R"({"ERR":"<b>SYS</b>"})") << "-" << false << false;
     }
     void replies()

@@ -173,8 +173,9 @@ private slots:
             << "[密碼 必需 填入 6-20 個字元的英文字母、數字，不可包含中文字或其他符號。]" << "" << kept;
         QTest::newRow("SYS") << json({{"ERR", "SYS"}}) << "[系統錯誤]" << "" << kept;
         QTest::newRow("unknown ERR") << json({{"ERR", "NICKNAME"}}) << "" << "" << kept;
-        QTest::newRow("not JSON") << QByteArray("<html>") << "" << "" << kept;
-        QTest::newRow("JSON null") << QByteArray("null") << "" << "" << kept;
+        // An answer nobody can read says the change was not made.
+        QTest::newRow("not JSON") << QByteArray("<html>") << "修改密碼未完成~請檢查網路連線" << "" << kept;
+        QTest::newRow("JSON null") << QByteArray("null") << "修改密碼未完成~請檢查網路連線" << "" << kept;
     }
     void answers()
     {
@@ -199,16 +200,19 @@ private slots:
         QCOMPARE(stored->credential, credential);
     }
 
-    void failedExchangeEmptiesTheInputs()
+    // No answer at all (no network): the typed passwords stay for another
+    // try, and the member is told the change was not made.
+    void failedExchangeKeepsTheInputs()
     {
         make();
         AppState::config()->webApiBases = QStringList{QStringLiteral("http://127.0.0.1:%1").arg(deadPort())};
         type(QStringLiteral("amy123"), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
         submitAndWait();
-        QCOMPARE(inputs(), (QStringList{"", "", ""}));
+        QCOMPARE(inputs(), (QStringList{"amy123", "newpass1", "newpass1"}));
         QCOMPARE(screen->currentState(), QStringLiteral("UPDATE"));
-        QCOMPARE(screen->message(), QStringLiteral("修改密碼"));
+        QCOMPARE(screen->message(), QStringLiteral("修改密碼未完成~請檢查網路連線"));
         QVERIFY(world.root.calls.isEmpty());
+        QCOMPARE(AppState::user()->credential, QStringLiteral("amy123"));
     }
 
     // The whole road: the change at the service, the remembered login

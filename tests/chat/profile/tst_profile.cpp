@@ -130,8 +130,10 @@ private slots:
         QTest::newRow("numbers as texts")
             << json({{"CHK", "UID_LOGON"}, {"U_ID", 10001}, {"NAME", "新名"}, {"EMAIL", "n@x.test"}, {"LEVEL", "5"}})
             << "" << "修改個人資料" << "10001" << "n@x.test" << "新名";
-        QTest::newRow("not JSON") << QByteArray("<html>") << "" << title << "10001" << "amy@example.test" << "";
-        QTest::newRow("JSON null") << QByteArray("null") << "" << title << "10001" << "amy@example.test" << "";
+        // An answer nobody can read says so; the member stays signed in.
+        const QString lost = QStringLiteral("讀取個人資料未完成~請檢查網路連線");
+        QTest::newRow("not JSON") << QByteArray("<html>") << "" << lost << "10001" << "amy@example.test" << "";
+        QTest::newRow("JSON null") << QByteArray("null") << "" << lost << "10001" << "amy@example.test" << "";
     }
     void rereadAnswers()
     {
@@ -178,7 +180,8 @@ private slots:
         screen->enter();
         waitIdle();
         QVERIFY(world.root.calls.isEmpty());
-        QCOMPARE(screen->message(), QStringLiteral("修改帳號資料"));
+        // Only the message line says the profile could not be read.
+        QCOMPARE(screen->message(), QStringLiteral("讀取個人資料未完成~請檢查網路連線"));
         QCOMPARE(screen->name(), QString());
         QCOMPARE(screen->sexIndex(), 0); // amy's stored sex on the bar
     }
@@ -313,9 +316,10 @@ private slots:
         screen->submit(QStringLiteral("NAME"));
         waitIdle();
         QCOMPARE(screen->currentState(), QStringLiteral("UPDATE"));
-        QCOMPARE(screen->message(), QStringLiteral("修改個人資料"));
+        QCOMPARE(screen->message(), QStringLiteral("修改個人資料未完成~請檢查網路連線"));
         QVERIFY(world.root.calls.isEmpty());
         QCOMPARE(AppState::user()->name(), QStringLiteral("小美"));
+        QCOMPARE(screen->name(), QStringLiteral("新名字"));
     }
 
     // The whole road against the service: the new values are stored there

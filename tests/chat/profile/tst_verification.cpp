@@ -181,7 +181,9 @@ private slots:
                                   << kFail;
         QTest::newRow("unknown ERR") << "TEL" << json({{"ERR", "X"}}) << telTitle << kOk;
         QTest::newRow("no ERR") << "EMAIL" << json({{"RESULT", "1"}}) << title << kOk;
-        QTest::newRow("not JSON") << "EMAIL" << QByteArray("oops") << title << kOk;
+        // An answer nobody can read says the code was not sent; the bar
+        // keeps its colour.
+        QTest::newRow("not JSON") << "EMAIL" << QByteArray("oops") << "傳送驗證碼未完成~請檢查網路連線" << kOk;
     }
     void sendAnswers()
     {
@@ -325,7 +327,7 @@ private slots:
         make();
         screen->sendCode(QStringLiteral("TEL"));
         waitIdle();
-        QCOMPARE(screen->message(), QStringLiteral("驗證行動電話"));
+        QCOMPARE(screen->message(), QStringLiteral("傳送驗證碼未完成~請檢查網路連線"));
         QCOMPARE(colour(), kOk);
         QCOMPARE(screen->currentState(), QStringLiteral("TEL_CODE"));
         QVERIFY(world.root.calls.isEmpty());

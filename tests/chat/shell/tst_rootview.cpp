@@ -515,11 +515,12 @@ private slots:
             QCOMPARE(stage.connections.privatePassword, AppState::user()->credential);
             QVERIFY(!stage.connections.privatePassword.isEmpty());
         } else if (unreadable) {
-            // Handled like a start without network: the login page, the
-            // remembered login kept for the next start.
+            // Handled like a start without network: the login page saying
+            // the login did not go through, the remembered login kept for
+            // the next start.
             QCOMPARE(stage.root->currentState(), Page::Login);
             QVERIFY(logon->isVisible());
-            QCOMPARE(logon->message(), QStringLiteral("會員登入"));
+            QCOMPARE(logon->message(), QStringLiteral("登入未完成~請檢查網路連線"));
             QVERIFY(AppState::user()->memberId.isEmpty());
             const auto row = AppState::loginStore()->getItem();
             QVERIFY(row.has_value());
