@@ -89,6 +89,7 @@
 #include "model/VideoPanels.h"
 #include "platform/core/Settings.h"
 #include "support/AppQml.h"
+#include "support/LocalApp.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -592,28 +593,16 @@ int main(int argc, char *argv[])
     QTemporaryDir temporary;
     const QString storeDir = qEnvironmentVariableIsSet("ZAVRI_E2E_STORE") ? qEnvironmentVariable("ZAVRI_E2E_STORE")
                                                                            : temporary.path();
-    const QDir home(storeDir);
-    StoreOptions store;
-    store.documentsDir = home.filePath(QStringLiteral("documents"));
-    store.dataDir = home.filePath(QStringLiteral("data"));
-    store.useKeychain = false;
-    QDir().mkpath(store.documentsDir);
-    QDir().mkpath(store.dataDir);
     Settings::setCurrent(Settings::load());
-    AppState::create(store);
-    AppStartup::Device device;
-    device.width = 360;
-    device.height = 640;
-    device.language = QStringLiteral("zh-TW");
-    device.dpi = 160;
-    AppStartup::initialize(device, Settings::current());
+    test::startLocalApp(storeDir, Settings::current());
+    const QSizeF phone(360, 640); // the app's layout size
 
     int code = 0;
     {
         QQmlEngine engine;
         test::addAppQmlImportPath(engine);
         QQuickWindow window;
-        window.resize(device.width, device.height);
+        window.resize(phone.toSize());
         QQmlComponent component(&engine);
         component.setData("import Zavri.Shell\nAppRootView {}\n", QUrl());
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
@@ -623,7 +612,7 @@ int main(int argc, char *argv[])
             code = 1;
         } else {
             item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(device.width, device.height));
+            item->setSize(phone);
             window.show();
             // The focus window: typed keys reach the focused input.
             window.requestActivate();

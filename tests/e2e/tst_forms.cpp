@@ -24,6 +24,7 @@
 #include "platform/core/Settings.h"
 #include "support/AppQml.h"
 #include "support/DevService.h"
+#include "support/LocalApp.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -510,20 +511,7 @@ private slots:
         s.webTimeoutMs = 30000;
         Settings::setCurrent(s);
 
-        const QDir home(m_dir->path());
-        StoreOptions store;
-        store.documentsDir = home.filePath(QStringLiteral("documents"));
-        store.dataDir = home.filePath(QStringLiteral("data"));
-        store.useKeychain = false;
-        QDir().mkpath(store.documentsDir);
-        QDir().mkpath(store.dataDir);
-        AppState::create(store);
-        AppStartup::Device device;
-        device.width = 360;
-        device.height = 640;
-        device.language = QStringLiteral("zh-TW");
-        device.dpi = 160;
-        AppStartup::initialize(device, s);
+        startLocalApp(m_dir->path(), s);
 
         m_stage = std::make_unique<Stage>();
         QVERIFY(m_stage->load());

@@ -23,6 +23,7 @@
 #include "support/AppQml.h"
 #include "support/DemoSeed.h"
 #include "support/DevService.h"
+#include "support/LocalApp.h"
 #include "support/EventLoopWait.h"
 
 #include <QDeadlineTimer>
@@ -102,20 +103,8 @@ int main(int argc, char *argv[])
 
     // A store of its own: no remembered login, nothing left behind.
     QTemporaryDir home;
-    StoreOptions store;
-    store.documentsDir = home.filePath(QStringLiteral("documents"));
-    store.dataDir = home.filePath(QStringLiteral("data"));
-    store.useKeychain = false;
-    QDir().mkpath(store.documentsDir);
-    QDir().mkpath(store.dataDir);
     Settings::setCurrent(Settings::load());
-    AppState::create(store);
-    AppStartup::Device device;
-    device.width = kWidth;
-    device.height = kHeight;
-    device.language = QStringLiteral("zh-TW");
-    device.dpi = 160;
-    AppStartup::initialize(device, Settings::current());
+    test::startLocalApp(home.path(), Settings::current(), kWidth, kHeight);
 
     int code = 0;
     {

@@ -55,6 +55,25 @@ bool imageHasColor(const QImage &image, QRgb rgb)
     return false;
 }
 
+// The room transcript's own view of t, white, in a shown window of size.
+bool showRoomView(QQuickView &view, RoomTranscript &t, const QSize &size)
+{
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::white);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
+                                                "TranscriptView { transcript: roomTranscript }")));
+    if (view.status() != QQuickView::Ready) {
+        qWarning() << view.errors();
+        return false;
+    }
+    view.resize(size);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 } // namespace
 
 class TranscriptViewTest : public QObject {
@@ -286,19 +305,7 @@ void TranscriptViewTest::liveView()
     t.setLoader(AnimationLoader::shared()); // the view's pictures read the shared loader
 
     QQuickView view;
-    zavri::test::addAppQmlImportPath(*view.engine());
-    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setColor(Qt::white);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
-                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
-                                                "TranscriptView { transcript: roomTranscript }")));
-    if (view.status() != QQuickView::Ready)
-        qWarning() << view.errors();
-    QCOMPARE(view.status(), QQuickView::Ready);
-    view.resize(360, 560);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showRoomView(view, t, QSize(360, 560)));
 
     QObject owner;
     auto *in = new UserModel(&owner);
@@ -413,16 +420,7 @@ void TranscriptViewTest::liveViewTaps()
     t.setLoader(AnimationLoader::shared());
 
     QQuickView view;
-    zavri::test::addAppQmlImportPath(*view.engine());
-    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
-                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
-                                                "TranscriptView { transcript: roomTranscript }")));
-    QCOMPARE(view.status(), QQuickView::Ready);
-    view.resize(360, 560);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showRoomView(view, t, QSize(360, 560)));
 
     say(t, 1, "1001", "Ann", "0", photo("1001"), "hello", {}, {}, "Bob");
     say(t, 2, "1000", "Me", "1", "", "mine", {}, {}, "Cy");
@@ -563,16 +561,7 @@ void TranscriptViewTest::roomTimeLabelOneLine()
     t.setLoader(nullptr);
 
     QQuickView view;
-    zavri::test::addAppQmlImportPath(*view.engine());
-    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
-                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
-                                                "TranscriptView { transcript: roomTranscript }")));
-    QCOMPARE(view.status(), QQuickView::Ready);
-    view.resize(360, 560);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showRoomView(view, t, QSize(360, 560)));
 
     t.addLine(ChatLine::fromRoomTexts(1, 1, {QStringLiteral("77"), QStringLiteral("0"), time, uid, QStringLiteral("U"),
                                              QStringLiteral("Ann"), QStringLiteral("0"), QString(), QString(), QString(),
@@ -611,16 +600,7 @@ void TranscriptViewTest::reusedRowsKeepTheirLook()
     t.setLoader(nullptr);
 
     QQuickView view;
-    zavri::test::addAppQmlImportPath(*view.engine());
-    view.rootContext()->setContextProperty(QStringLiteral("roomTranscript"), &t);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
-                        QUrl::toPercentEncoding("import QtQuick\nimport Zavri.Transcript\n"
-                                                "TranscriptView { transcript: roomTranscript }")));
-    QCOMPARE(view.status(), QQuickView::Ready);
-    view.resize(360, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showRoomView(view, t, QSize(360, 300)));
     auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
     QVERIFY(list);
     const auto delegates = [list] { return list->property("contentItem").value<QQuickItem *>()->childItems(); };
