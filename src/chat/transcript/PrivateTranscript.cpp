@@ -61,12 +61,10 @@ void PrivateTranscript::trim()
     if (trimming || messageCount < MessageLimit)
         return;
     trimming = true;
-    for (int i = MessageLimit / 10; i >= 0; --i) {
-        if (i < m_rows.size()) {
-            m_rows.removeAt(i);
-            --messageCount;
-        }
-    }
+    // The oldest rows go in one change of the list.
+    const int n = qMin(MessageLimit / 10 + 1, m_rows.size());
+    m_rows.removeRange(0, n);
+    messageCount -= n;
     trimming = false;
     trimFollowUp();
 }

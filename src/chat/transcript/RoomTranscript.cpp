@@ -127,16 +127,7 @@ void RoomTranscript::trim()
         return;
     if (noticeGroupCount > NoticeGroupLimit) {
         trimming = true;
-        int removed = 0;
-        for (int i = 0; i < m_rows.size() && removed < 3;) {
-            if (m_rows.at(i).kind == Row::NoticeGroup) {
-                m_rows.removeAt(i);
-                --noticeGroupCount;
-                ++removed;
-            } else {
-                ++i;
-            }
-        }
+        noticeGroupCount -= removeOldest(3, [](const Row &row) { return row.kind == Row::NoticeGroup; });
         trimFollowUp();
         trimming = false;
         return;
@@ -145,19 +136,28 @@ void RoomTranscript::trim()
         trimming = true;
         // The six oldest message rows go, wherever they stand among the
         // notice groups, so the number of rows stays bounded.
-        int removed = 0;
-        for (int i = 0; i < m_rows.size() && removed < MessageLimit / 10 + 1;) {
-            if (m_rows.at(i).kind != Row::NoticeGroup) {
-                m_rows.removeAt(i);
-                --messageCount;
-                ++removed;
-            } else {
-                ++i;
-            }
-        }
+        messageCount -= removeOldest(MessageLimit / 10 + 1, [](const Row &row) { return row.isMessage(); });
         trimming = false;
         trimFollowUp();
     }
+}
+
+int RoomTranscript::removeOldest(int count, bool (*matches)(const Row &))
+{
+    // Neighbouring rows go together, in one change of the list.
+    int removed = 0;
+    for (int i = 0; i < m_rows.size() && removed < count;) {
+        int run = 0;
+        while (i + run < m_rows.size() && removed + run < count && matches(m_rows.at(i + run)))
+            ++run;
+        if (run == 0) {
+            ++i;
+            continue;
+        }
+        m_rows.removeRange(i, run);
+        removed += run;
+    }
+    return removed;
 }
 
 void RoomTranscript::clear()

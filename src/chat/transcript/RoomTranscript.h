@@ -49,6 +49,8 @@ protected:
     bool tapsEnabled() const override { return true; }
 
 private:
+    // Removes up to count of the oldest rows that match; returns how many went.
+    int removeOldest(int count, bool (*matches)(const Row &));
     void notice(UserModel *user, bool out);
 
     // (ID, MID, LTIME) of the most recent numbered lines drawn since the

@@ -217,6 +217,16 @@ void TranscriptRows::removeAt(int i)
     endRemoveRows();
 }
 
+void TranscriptRows::removeRange(int first, int count)
+{
+    if (first < 0 || first >= int(m_rows.size()) || count <= 0)
+        return;
+    const int last = int(qMin<qsizetype>(qsizetype(first) + count, qsizetype(m_rows.size()))) - 1;
+    beginRemoveRows(QModelIndex(), first, last);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    endRemoveRows();
+}
+
 void TranscriptRows::clear()
 {
     if (m_rows.empty())

@@ -106,6 +106,9 @@ public:
 
     void append(Row row);
     void removeAt(int i);
+    // Removes count rows from first on (clamped to the rows there are) in
+    // one change, so that the view settles its rows once instead of per row.
+    void removeRange(int first, int count);
     void clear();
 
     static QString defaultPhoto(const QString &sex);

@@ -207,11 +207,12 @@ QString runsToHtml(const QList<Run> &runs, bool emoticons, int emoticonSize)
     for (const Run &run : runs) {
         const QString color = normalizeColor(run.color);
         const QString weight = run.weight == QLatin1String("bold") ? QStringLiteral("bold") : QStringLiteral("normal");
-        const QString open = QStringLiteral("<span style=\"white-space:pre-wrap; color:%1; font-size:%2px; font-weight:%3\">")
-                                 .arg(color)
-                                 .arg(run.size)
-                                 .arg(weight);
-        const QList<Segment> segments = emoticons ? splitEmoticons(run.text) : QList<Segment>{{run.text, 0}};
+        const QString open = QStringLiteral("<span style=\"white-space:pre-wrap; color:") + color +
+                             QStringLiteral("; font-size:") + QString::number(run.size) +
+                             QStringLiteral("px; font-weight:") + weight + QStringLiteral("\">");
+        // Most lines have no emoticon token: they skip the pattern search.
+        const bool tokens = emoticons && run.text.contains(QLatin1String("(|"));
+        const QList<Segment> segments = tokens ? splitEmoticons(run.text) : QList<Segment>{{run.text, 0}};
         for (const Segment &s : segments) {
             if (s.emoticon)
                 html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\">")

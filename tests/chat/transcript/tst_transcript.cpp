@@ -103,6 +103,37 @@ UserModel *member(QObject *parent, const QString &uid, const QString &name, cons
     return u;
 }
 
+// The row serials as a view sees them: it follows only the list's signals.
+struct RowMirror {
+    QList<quint64> serials;
+    explicit RowMirror(const TranscriptRows *rows)
+    {
+        for (int i = 0; i < rows->size(); ++i)
+            serials << rows->at(i).serial;
+        QObject::connect(rows, &QAbstractItemModel::rowsInserted, rows, [this, rows](const QModelIndex &, int a, int b) {
+            for (int i = a; i <= b; ++i)
+                serials.insert(i, rows->at(i).serial);
+        });
+        QObject::connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, rows,
+                         [this, rows](const QModelIndex &, int a, int b) {
+                             for (int i = b; i >= a; --i) {
+                                 // The row leaving is the one the view has there.
+                                 QCOMPARE(serials.at(i), rows->at(i).serial);
+                                 serials.removeAt(i);
+                             }
+                         });
+        QObject::connect(rows, &QAbstractItemModel::modelReset, rows, [this] { serials.clear(); });
+    }
+};
+
+QList<quint64> serialsOf(const TranscriptRows *rows)
+{
+    QList<quint64> out;
+    for (int i = 0; i < rows->size(); ++i)
+        out << rows->at(i).serial;
+    return out;
+}
+
 } // namespace
 
 class TranscriptTest : public QObject {
@@ -147,6 +178,8 @@ private slots:
     void roomTrimBurst();
     void roomTrimSkipsGroupsAtTheFront();
     void roomTrimGroups();
+    void trimRemovesOldestAsTheListSeesIt_data();
+    void trimRemovesOldestAsTheListSeesIt();
     void privateTrim();
     void reset();
 
@@ -708,15 +741,77 @@ void TranscriptTest::roomTrimGroups()
     QCOMPARE(f.t.rows()->at(firstGroup).notices.first().name, QStringLiteral("G3"));
 }
 
+// A trim takes the oldest rows of the kind it trims, wherever they stand
+// among the others, and tells the list exactly which rows left: a view that
+// follows the list's changes holds the same rows as the transcript.
+// Layout: 'M' a member's line, 'G' an entry notice (it joins a group among
+// the three newest rows), 'S' a system message; the lines needed to reach the limit
+// follow the layout.
+void TranscriptTest::trimRemovesOldestAsTheListSeesIt_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("groups"); // the trim takes notice groups
+    QTest::newRow("messages only") << "" << false;
+    QTest::newRow("groups between the oldest messages") << "MGMMMGMMMSGM" << false;
+    QTest::newRow("groups at the front") << "GSSSGMMMG" << false;
+    QTest::newRow("a group right after the six oldest") << "MMMMMMGMM" << false;
+    QTest::newRow("too many groups, messages between")
+        << "GMMMGMMMSGMMMGMMMGMMMGMMMGMMMGMM" << true;
+}
+
+void TranscriptTest::trimRemovesOldestAsTheListSeesIt()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, groups);
+    Fixture<RoomTranscript> f;
+    QObject owner;
+    RowMirror mirror(f.t.rows());
+    int uid = 0;
+    for (const QChar c : layout) {
+        if (c == QLatin1Char('G'))
+            f.t.addEntryNotice(member(&owner, QString::number(++uid), QStringLiteral("G"), "1"));
+        else if (c == QLatin1Char('S'))
+            f.t.addSystemMessage(QStringLiteral("note"));
+        else
+            say(f.t, Line{});
+    }
+    while (!groups && f.t.messageCount < TranscriptBase::MessageLimit)
+        say(f.t, Line{});
+    QVERIFY(groups == (f.t.noticeGroupCount > TranscriptBase::NoticeGroupLimit));
+
+    // What should stay: all but the oldest rows of the trimmed kind.
+    QList<quint64> expected;
+    int toGo = groups ? 3 : TranscriptBase::MessageLimit / 10 + 1;
+    for (int i = 0; i < f.t.rows()->size(); ++i) {
+        const Row &row = f.t.rows()->at(i);
+        if (toGo > 0 && (row.kind == Row::NoticeGroup) == groups) {
+            --toGo;
+            continue;
+        }
+        expected << row.serial;
+    }
+    const int messages = f.t.messageCount;
+    const int groupCount = f.t.noticeGroupCount;
+    f.t.trimToLimit();
+    QCOMPARE(serialsOf(f.t.rows()), expected);
+    QCOMPARE(mirror.serials, expected);
+    QCOMPARE(f.t.messageCount, groups ? messages : messages - (TranscriptBase::MessageLimit / 10 + 1));
+    QCOMPARE(f.t.noticeGroupCount, groups ? groupCount - 3 : groupCount);
+}
+
 void TranscriptTest::privateTrim()
 {
     Fixture<PrivateTranscript> f;
+    RowMirror mirror(f.t.rows());
     for (int i = 0; i < 48; ++i)
         padd(f.t, PLine{});
     f.t.addSystemMessage(QStringLiteral("note")); // system rows count too
     padd(f.t, PLine{});
+    const QList<quint64> expected = serialsOf(f.t.rows()).mid(6); // the six oldest go
     f.clock.frame();
     QCOMPARE(f.t.rows()->size(), 44);
+    QCOMPARE(serialsOf(f.t.rows()), expected);
+    QCOMPARE(mirror.serials, expected);
     QCOMPARE(f.t.messageCount, 44);
     QCOMPARE(f.t.storedMessages(), 49); // the store keeps everything
 }
