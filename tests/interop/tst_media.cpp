@@ -4,6 +4,7 @@
 // arguments) and plays it, and a StreamPlayer decodes the panel's stream on
 // its worker thread into a QVideoSink and a recording sound output.
 #include "RtmpPeers.h"
+#include "VideoViewFakes.h"
 
 #include "chat/connection/VideoSubscription.h"
 #include "chat/connection/ports/VideoAreaPort.h"
@@ -29,27 +30,6 @@ namespace {
 
 const QString kRoomApp = QStringLiteral("CAM/1001");
 const QString kStream = QStringLiteral("live_90001");
-
-// The room view: a shown panel starts the picture from the panel's stream.
-class Area : public QObject, public VideoAreaPort {
-public:
-    std::function<void(int)> onShow;
-    QList<int> asked;
-    void showVideoPanel(int n) override
-    {
-        if (onShow)
-            onShow(n);
-    }
-    void stopVideoPanel(int) override {}
-    QString ownRoomName() const override { return QStringLiteral("viewer"); }
-    void askPanelPublisher(int n) override { asked << n; }
-};
-
-class Panel : public RoomVideoPanelPort {
-public:
-    void playStream(const QString &, const QString &, const QString &, const QString &) override {}
-    void stopStream() override {}
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // sound output that measures what it is given. The pictures must arrive at
 // the published size with the picture's colours, the sound as a tone.
 #include "RtmpPeers.h"
+#include "VideoViewFakes.h"
 
 #include "chat/connection/VideoSubscription.h"
 #include "chat/connection/ports/VideoAreaPort.h"
@@ -72,25 +73,6 @@ public:
 private:
     std::shared_ptr<Heard> m_heard;
     QAudioFormat m_format;
-};
-
-class Area : public QObject, public VideoAreaPort {
-public:
-    std::function<void(int)> onShow;
-    void showVideoPanel(int n) override
-    {
-        if (onShow)
-            onShow(n);
-    }
-    void stopVideoPanel(int) override {}
-    QString ownRoomName() const override { return QStringLiteral("viewer"); }
-    void askPanelPublisher(int) override {}
-};
-
-class Panel : public RoomVideoPanelPort {
-public:
-    void playStream(const QString &, const QString &, const QString &, const QString &) override {}
-    void stopStream() override {}
 };
 
 // The fake camera paints (x % 256, y % 256, 128) with a moving white bar;

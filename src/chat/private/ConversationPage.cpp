@@ -1,6 +1,7 @@
 #include "ConversationPage.h"
 
 #include "ConversationScreen.h"
+#include "chat/comps/ScreenStack.h"
 #include "chat/connection/PrivateWebApi.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
@@ -26,11 +27,7 @@ ConversationPage::~ConversationPage()
 
 QQuickItem *ConversationPage::container() const
 {
-    const auto items = childItems();
-    for (QQuickItem *item : items)
-        if (item->objectName() == QLatin1String("OBJ"))
-            return item;
-    return const_cast<ConversationPage *>(this);
+    return screenContainer(const_cast<ConversationPage *>(this));
 }
 
 QList<ConversationScreen *> ConversationPage::screens() const
@@ -60,14 +57,7 @@ ConversationScreen *ConversationPage::screenFor(const QString &partnerId) const
 
 void ConversationPage::bringToFront(ConversationScreen *screen)
 {
-    QQuickItem *obj = container();
-    if (screen->parentItem() != obj) {
-        screen->setParentItem(obj);
-        return;
-    }
-    const auto children = obj->childItems();
-    if (!children.isEmpty() && children.last() != screen)
-        screen->stackAfter(children.last());
+    bringScreenToFront(screen, container());
 }
 
 ConversationScreen *ConversationPage::makeScreen()

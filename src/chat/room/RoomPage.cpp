@@ -1,6 +1,7 @@
 #include "RoomPage.h"
 
 #include "RoomScreen.h"
+#include "chat/comps/ScreenStack.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
@@ -20,25 +21,12 @@ RoomPage::RoomPage(QQuickItem *parent) : QQuickItem(parent) {}
 
 QQuickItem *RoomPage::container() const
 {
-    if (auto *obj = findChild<QQuickItem *>(QStringLiteral("OBJ"), Qt::FindDirectChildrenOnly))
-        return obj;
-    const auto items = childItems();
-    for (QQuickItem *item : items)
-        if (item->objectName() == QLatin1String("OBJ"))
-            return item;
-    return const_cast<RoomPage *>(this);
+    return screenContainer(const_cast<RoomPage *>(this));
 }
 
 void RoomPage::bringToFront(RoomScreen *screen)
 {
-    QQuickItem *obj = container();
-    if (screen->parentItem() != obj) {
-        screen->setParentItem(obj);
-        return;
-    }
-    const auto children = obj->childItems();
-    if (!children.isEmpty() && children.last() != screen)
-        screen->stackAfter(children.last());
+    bringScreenToFront(screen, container());
 }
 
 void RoomPage::openRoomInNewScreen(RoomModel *room)

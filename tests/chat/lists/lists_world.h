@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -128,6 +129,18 @@ inline UserModel *person(const QString &id, const QString &name, double lastTime
     p->unreadCount = unread;
     p->relation = good;
     return p;
+}
+
+// The panels' button widths by application width: a quarter or a half of
+// it less 2, the unblock panel's halves without the gap.
+inline void panelWidthRows()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("quarter");
+    QTest::addColumn<int>("half");
+    QTest::addColumn<int>("unblockHalf");
+    QTest::newRow("320") << 320 << 78 << 158 << 160;
+    QTest::newRow("375") << 375 << 91 << 185 << 187;
 }
 
 } // namespace zavri::test

@@ -101,12 +101,7 @@ private slots:
 
     void panelWidths_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("quarter");
-        QTest::addColumn<int>("half");
-        QTest::addColumn<int>("unblockHalf");
-        QTest::newRow("320") << 320 << 78 << 158 << 160;
-        QTest::newRow("375") << 375 << 91 << 185 << 187;
+        test::panelWidthRows();
     }
     void panelWidths()
     {

@@ -18,6 +18,7 @@
 #include "model/SmallRecords.h"
 #include "model/UserModel.h"
 #include "support/PrivateWorld.h"
+#include "support/TestFaces.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -102,19 +103,6 @@ struct ConversationWorld {
         u->setSex(QStringLiteral("1"));
         u->relation = relation;
         return u;
-    }
-    static void fillFaces()
-    {
-        const QStringList titles{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼"};
-        for (int i = 0; i < titles.size(); ++i) {
-            auto *e = new Emoticon;
-            e->id = quint32(i + 1);
-            e->sortOrder = quint32(i);
-            e->groupId = QStringLiteral("1");
-            e->code = QStringLiteral("PHOTO_") + QString::number(i + 1);
-            e->title = titles.at(i);
-            PersonLists::emoticons()->addItem(e);
-        }
     }
 
     // The kind of each of a view's rows, in order ("own", "other", "system").

@@ -166,7 +166,7 @@ private slots:
     // The message the screen's client shows, and the own line of an emoticon.
     void emoticonLineGoesOutWithItsMood()
     {
-        ConversationWorld::fillFaces();
+        zavri::test::fillTestFaces();
         ConversationWorld::signIn(amy.id, amy.password, amy.name);
         QObject holder;
         w.page->openConversation(ConversationWorld::person(bob.id, bob.name, &holder));

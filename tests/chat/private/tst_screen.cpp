@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, memberId);
         QFETCH(int, level);
         QFETCH(bool, sent);
-        ConversationWorld::fillFaces();
+        zavri::test::fillTestFaces();
         ConversationScreen *v = openBob();
         AppState::user()->memberId = memberId;
         AppState::user()->memberLevel = level;

@@ -77,7 +77,7 @@ private slots:
         w.setUp();
         QVERIFY(w.base.startService({member("10001", "amy123", "小美", "0"), member("10002", "bob123", "阿明", "1")}));
         ConversationWorld::signIn(QStringLiteral("10001"), QStringLiteral("amy123"), QStringLiteral("小美"));
-        ConversationWorld::fillFaces();
+        zavri::test::fillTestFaces();
         engine = std::make_unique<QQmlEngine>();
         zavri::test::addAppQmlImportPath(*engine);
         window = std::make_unique<QQuickWindow>();

@@ -7,6 +7,7 @@
 #include "chat/transcript/TranscriptRows.h"
 #include "model/BuiltinPictures.h"
 #include "platform/core/SoftKeyboard.h"
+#include "support/TestFaces.h"
 
 #include <QtTest>
 
@@ -26,19 +27,6 @@ private:
         w->host->openRoomInNewScreen(room);
         v = w->view();
         QVERIFY(v);
-    }
-    static void fillFaces()
-    {
-        const QStringList titles{"微笑", "大笑", "害羞", "生氣", "哭泣", "驚訝", "眨眼"};
-        for (int i = 0; i < titles.size(); ++i) {
-            auto *e = new Emoticon;
-            e->id = quint32(i + 1);
-            e->sortOrder = quint32(i);
-            e->groupId = QStringLiteral("1");
-            e->code = QStringLiteral("PHOTO_") + QString::number(i + 1);
-            e->title = titles.at(i);
-            PersonLists::emoticons()->addItem(e);
-        }
     }
     // True once the room link is up and the member is logged on in the room
     // (the logon clears the member id until its answer arrives).
@@ -74,7 +62,7 @@ private slots:
     {
         w = std::make_unique<RoomViewWorld>();
         QVERIFY(w->start());
-        fillFaces();
+        zavri::test::fillTestFaces();
     }
     void cleanup()
     {
