@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 
 using namespace zavri;
@@ -639,6 +641,14 @@ void TranscriptViewTest::reusedRowsKeepTheirLook()
         QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
         QTest::qWait(120); // the trim and the scroll to the newest row
         QTRY_COMPARE(list->property("count").toInt(), t.rows()->size());
+        // A delegate the list is still making in the background (a busy
+        // machine) has no text yet: wait until every shown line has one.
+        QTRY_VERIFY(std::ranges::all_of(delegates(), [&](QQuickItem *look) {
+            const QByteArray type = look->metaObject()->className();
+            const bool line = type.startsWith("RoomMessageRow") || type.startsWith("RoomOwnRow");
+            return !line || !shown(look) || !look->property("model").value<QObject *>() ||
+                   look->findChild<QQuickItem *>(QStringLiteral("rowText"));
+        }));
 
         for (QQuickItem *look : delegates()) {
             const int index = look->property("index").toInt();
