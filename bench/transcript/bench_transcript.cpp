@@ -1,6 +1,8 @@
 // The room transcript against the floor its stack sets: a bare ListView of
-// plain Text rows (BareList.qml, written here) in the same window, fed the
-// same lines and trimmed to the same number of message rows.
+// plain Text rows (written here) in the same window, fed the same lines and
+// trimmed to the same number of message rows; once in the system's default
+// font and once in the transcript's (Roboto), whose lines take about twice
+// as long to lay out.
 //
 // Two modes:
 //   batched  lines arrive back to back (a history replay, a busy room): a
@@ -11,7 +13,7 @@
 //
 // Each (list, mode) run is a child process of its own, so that its memory is
 // its own; the runs are interleaved, real and bare in turn, for the given
-// number of rounds. Printed: microseconds per line of each list, their ratio
+// number of rounds. Printed: microseconds per line of each list, the ratios
 // and the part spent handing the lines to the list, the resident memory at
 // lines 1 000 and 10 000, and the objects of an average row's delegate tree
 // (the delegate and every object under it).
@@ -103,7 +105,11 @@ private:
     QStringList m_lines;
 };
 
-const char *const bareListQml = R"(import QtQuick
+// The bare list in the system's default font, or (roboto) in the font and
+// size of the transcript's message text: the same work in the app's font.
+QByteArray bareListQml(bool roboto)
+{
+    return QByteArray(R"(import QtQuick
 ListView {
     model: bareRows
     spacing: 10
@@ -115,9 +121,8 @@ ListView {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
-    }
+)") + (roboto ? "        font.family: \"Roboto\"\n" : "") + "    }\n}\n";
 }
-)";
 
 // Lines that arrive together in the batched mode.
 constexpr int batchLines = 100;
@@ -146,8 +151,9 @@ double objectsPerRow(QQuickItem *root)
 }
 
 // One run: a list of one kind in one mode; prints "key value" lines.
-int runOne(QGuiApplication &app, bool real, bool frames, int lines)
+int runOne(QGuiApplication &app, const QString &kind, bool frames, int lines)
 {
+    const bool real = kind == QLatin1String("real");
     QTemporaryDir dir;
     AppState::create(StoreOptions{dir.path(), dir.path(), false, 0});
 
@@ -163,7 +169,7 @@ int runOne(QGuiApplication &app, bool real, bool frames, int lines)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     const QByteArray source = real ? QByteArray("import QtQuick\nimport Zavri.Transcript\n"
                                                 "TranscriptView { transcript: roomTranscript }")
-                                   : QByteArray(bareListQml);
+                                   : bareListQml(kind == QLatin1String("bare-roboto"));
     view.setSource(QUrl(QStringLiteral("data:text/plain,") + QUrl::toPercentEncoding(QString::fromUtf8(source))));
     if (view.status() != QQuickView::Ready) {
         for (const auto &e : view.errors())
@@ -265,12 +271,11 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
 
     if (args.size() >= 5 && args.at(1) == QLatin1String("--run"))
-        return runOne(app, args.at(2) == QLatin1String("real"), args.at(3) == QLatin1String("frame"),
-                      args.at(4).toInt());
+        return runOne(app, args.at(2), args.at(3) == QLatin1String("frame"), args.at(4).toInt());
 
     const int lines = args.size() > 1 ? args.at(1).toInt() : 10000;
     const int rounds = args.size() > 2 ? args.at(2).toInt() : 2;
-    const QStringList lists = {QStringLiteral("real"), QStringLiteral("bare")};
+    const QStringList lists = {QStringLiteral("real"), QStringLiteral("bare"), QStringLiteral("bare-roboto")};
     const QStringList modes = {QStringLiteral("batched"), QStringLiteral("frame")};
     QHash<QString, Figures> figures;
 
@@ -312,23 +317,27 @@ int main(int argc, char **argv)
                 int(TranscriptBase::MessageLimit));
     // "lines in": the part spent handing the lines to the list (for the
     // transcript: making its rows), the rest is the view's.
-    std::printf("%-8s %14s %14s %8s %18s %18s\n", "mode", "real us/line", "bare us/line", "ratio", "real lines in",
-                "bare lines in");
+    // "bare Roboto": the bare list in the transcript's font (the ratio the
+    // rows' own work makes, apart from what the font costs to lay out).
+    std::printf("%-8s %14s %14s %8s %18s %18s %18s %8s\n", "mode", "real us/line", "bare us/line", "ratio",
+                "real lines in", "bare lines in", "bare Roboto us", "ratio");
     for (const QString &mode : modes) {
         const double real = median(figures[QStringLiteral("real ") + mode].us);
         const double bare = median(figures[QStringLiteral("bare ") + mode].us);
-        std::printf("%-8s %14.1f %14.1f %7.1fx %18.1f %18.1f\n", qPrintable(mode), real, bare,
+        const double roboto = median(figures[QStringLiteral("bare-roboto ") + mode].us);
+        std::printf("%-8s %14.1f %14.1f %7.1fx %18.1f %18.1f %18.1f %7.1fx\n", qPrintable(mode), real, bare,
                     bare > 0 ? real / bare : 0.0, median(figures[QStringLiteral("real ") + mode].addUs),
-                    median(figures[QStringLiteral("bare ") + mode].addUs));
+                    median(figures[QStringLiteral("bare ") + mode].addUs), roboto,
+                    roboto > 0 ? real / roboto : 0.0);
     }
-    std::printf("\n%-14s %12s %12s %12s %14s\n", "list, mode", "rss@1000 KiB", "rss@10000", "growth KiB",
+    std::printf("\n%-20s %12s %12s %12s %14s\n", "list, mode", "rss@1000 KiB", "rss@10000", "growth KiB",
                 "objects/row");
     for (const QString &mode : modes) {
         for (const QString &list : lists) {
             const Figures &f = figures[list + QLatin1Char(' ') + mode];
             const double a = median(f.rss1000);
             const double b = median(f.rss10000);
-            std::printf("%-14s %12.0f %12.0f %12.0f %14.1f\n", qPrintable(list + QLatin1Char(' ') + mode), a, b,
+            std::printf("%-20s %12.0f %12.0f %12.0f %14.1f\n", qPrintable(list + QLatin1Char(' ') + mode), a, b,
                         b > 0 ? b - a : 0.0, median(f.objects));
         }
     }
