@@ -20,7 +20,10 @@ Item {
     readonly property real panelHeight: row.giftKey !== "" ? Math.max(55, row.moodKey !== "" ? row.moodHeight : 0)
                                                            : (row.moodKey !== "" ? row.moodHeight : 0)
 
-    implicitWidth: Math.max(minWidth, column.implicitWidth)
+    // The text's part (a plain text stands 6 px in and keeps the right
+    // padding clear), or the panels' where they are wider.
+    implicitWidth: Math.max(minWidth, body.item ? body.x + body.item.width + (plain ? rightPadding : 0) : 0,
+                            hasPanels ? panelLeft + 50 : 0)
     implicitHeight: Math.max(minHeight, column.implicitHeight)
     width: implicitWidth
     height: implicitHeight
@@ -52,6 +55,10 @@ Item {
         // for every row it draws, so the text is laid out once when the
         // text changes, never in a passing form or padding.
         Loader {
+            id: body
+            // Placed rather than padded: a plain text with side padding is
+            // laid out twice whenever its text changes.
+            x: bubble.plain ? 6 : 0
             sourceComponent: bubble.plain ? plainText : richText
         }
         // The panels are made only for a line that has a gift or an emoticon.
@@ -103,9 +110,7 @@ Item {
             lineHeight: 25
             topPadding: 3 + bubble.row.plainTop
             bottomPadding: 2 + bubble.row.plainBottom
-            leftPadding: 6
-            rightPadding: bubble.rightPadding
-            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth))
+            width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth) - 6 - bubble.rightPadding)
         }
     }
     Component {
