@@ -10,6 +10,7 @@
 #include "model/AppState.h"
 #include "platform/core/Settings.h"
 #include "support/AppQml.h"
+#include "support/LocalApp.h"
 #include "support/TestWebService.h"
 
 #include <QQmlComponent>
@@ -59,26 +60,12 @@ public:
 // Registries and configuration for one test, against `web`.
 inline void makeRegistries(QTemporaryDir &dir, const QString &webBase)
 {
-    StoreOptions store;
-    store.documentsDir = dir.filePath(QStringLiteral("documents"));
-    store.dataDir = dir.filePath(QStringLiteral("data"));
-    store.useKeychain = false;
-    QDir().mkpath(store.documentsDir);
-    QDir().mkpath(store.dataDir);
-    AppState::create(store);
-
     Settings settings = Settings::current();
     settings.webBase = webBase;
     settings.directoryHost = QStringLiteral("127.0.0.1");
     settings.reachProbe = webBase + QStringLiteral("/");
     Settings::setCurrent(settings);
-
-    AppStartup::Device device;
-    device.width = 360;
-    device.height = 640;
-    device.language = QStringLiteral("zh-TW");
-    device.dpi = 160;
-    AppStartup::initialize(device, settings);
+    zavri::test::startLocalApp(dir.path(), settings);
 }
 
 // The root view in an offscreen window.

@@ -112,6 +112,14 @@ private:
         t.setContentBase(m_web.baseUrl() + QStringLiteral("/mood"));
         t.setOwnUid([] { return QStringLiteral("1000"); });
     }
+    // For a transcript in a live view: real timers, pictures from loader.
+    template<class T>
+    void setUpLive(T &t, AnimationLoader *loader)
+    {
+        setUp(t);
+        t.setScheduler(Scheduler::system());
+        t.setLoader(loader);
+    }
     QString photo(const QString &member) const { return ContentHost::photoUrl(m_web, member); }
 
     QTemporaryDir m_dir;
@@ -301,10 +309,8 @@ void TranscriptViewTest::emoticonItem()
 void TranscriptViewTest::liveView()
 {
     RoomTranscript t;
-    setUp(t);
-    t.setScheduler(Scheduler::system());
     AnimationLoader::shared()->clear();
-    t.setLoader(AnimationLoader::shared()); // the view's pictures read the shared loader
+    setUpLive(t, AnimationLoader::shared()); // the view's pictures read the shared loader
 
     QQuickView view;
     QVERIFY(showRoomView(view, t, QSize(360, 560)));
@@ -376,9 +382,7 @@ void TranscriptViewTest::liveView()
 void TranscriptViewTest::livePrivateView()
 {
     PrivateTranscript t;
-    setUp(t);
-    t.setScheduler(Scheduler::system());
-    t.setLoader(AnimationLoader::shared());
+    setUpLive(t, AnimationLoader::shared());
 
     QQuickView view;
     zavri::test::addAppQmlImportPath(*view.engine());
@@ -417,9 +421,7 @@ void TranscriptViewTest::livePrivateView()
 void TranscriptViewTest::liveViewTaps()
 {
     RoomTranscript t;
-    setUp(t);
-    t.setScheduler(Scheduler::system());
-    t.setLoader(AnimationLoader::shared());
+    setUpLive(t, AnimationLoader::shared());
 
     QQuickView view;
     QVERIFY(showRoomView(view, t, QSize(360, 560)));
@@ -558,9 +560,7 @@ void TranscriptViewTest::roomTimeLabelOneLine()
     QFETCH(QString, time);
     QFETCH(bool, cut);
     RoomTranscript t;
-    setUp(t);
-    t.setScheduler(Scheduler::system());
-    t.setLoader(nullptr);
+    setUpLive(t, nullptr);
 
     QQuickView view;
     QVERIFY(showRoomView(view, t, QSize(360, 560)));
@@ -597,9 +597,7 @@ void TranscriptViewTest::roomTimeLabelOneLine()
 void TranscriptViewTest::reusedRowsKeepTheirLook()
 {
     RoomTranscript t;
-    setUp(t);
-    t.setScheduler(Scheduler::system());
-    t.setLoader(nullptr);
+    setUpLive(t, nullptr);
 
     QQuickView view;
     QVERIFY(showRoomView(view, t, QSize(360, 300)));
