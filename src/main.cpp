@@ -32,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 namespace {
 

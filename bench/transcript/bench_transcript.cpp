@@ -40,6 +40,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace zavri;
 using namespace zavri::transcript;

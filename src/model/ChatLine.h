@@ -61,31 +61,33 @@ public:
     static ChatLine fromRoomTexts(qint32 status, qint32 id, const QStringList &texts);
     QStringList roomTexts() const;
 
-    // The wire's key of each field is in the comment.
+    // The wire's key of each field is in the comment: the room and private
+    // lines' key first, then fromMap's where it differs. A field without a
+    // key is never on the wire.
     int id = 0;         // ID: message number; 0 takes part in no duplicate check
     qint32 status = 0;  // STAT of a room line; the transcript does not use it
     QString time = QStringLiteral("");            // LTIME
     QString senderSex = QStringLiteral("");       // SEX
     QString senderName = QStringLiteral("");      // NAME
     QString senderId = QStringLiteral("");        // UID
-    QString senderIdType = QStringLiteral("");    // senderIdType
+    QString senderIdType = QStringLiteral("");    // UID_TYPE
     QString senderPhoto = QStringLiteral("");     // PHOTO
     QString text = QStringLiteral("");            // SAY
-    QString addresseeName = QStringLiteral("");   // TO_NAME / recipientName
-    QString addresseeId = QStringLiteral("");     // TO_UID / recipientId
-    QString addresseeSex = QStringLiteral("");    // TO_SEX / recipientSex
-    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE / recipientIdType
-    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO / recipientPhoto
+    QString addresseeName = QStringLiteral("");   // TO_NAME / TONAME
+    QString addresseeId = QStringLiteral("");     // TO_UID
+    QString addresseeSex = QStringLiteral("");    // TO_SEX
+    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE
+    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO
     QString privateMark = QStringLiteral("");     // PM / AUTOTO: a private line's mark
     QString senderIp = QStringLiteral("");        // IP
-    QString mood = QStringLiteral("");            // moodCode: the emoticon code
+    QString mood = QStringLiteral("");            // WORD_MOOD: the emoticon code
     QString roomId = QStringLiteral("");          // ROOM
-    QString roomAppId = QStringLiteral("");       // AID
+    QString roomAppId = QStringLiteral("");       // AID (fromMap only)
     QString roomKey = QStringLiteral("");         // MID: the site key the line belongs to
     QString data = QStringLiteral("");            // DATA: a gift's animation code
-    QString dataType = QStringLiteral("");        // dataType
-    QString fontColor = QStringLiteral("");       // fontColor / COLOR
-    QString fontSize = QStringLiteral("");        // fontSize
+    QString dataType = QStringLiteral("");        // DATA_TYPE
+    QString fontColor = QStringLiteral("");       // FONTCOLOR
+    QString fontSize = QStringLiteral("");        // FONTSIZE
 };
 
 } // namespace zavri

@@ -348,20 +348,20 @@ FrontForm frontForm(RoadRoot &root)
     if (page == QLatin1String("UP_REG"))
         return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::RegistrationChild)),
                 same({"nickname", "password", "passwordRepeat", "email", "phone", "displayName"}),
-                QStringLiteral("FMS_BTN"), QStringLiteral("AGREE_RULE"),
+                QStringLiteral("submitButton"), QStringLiteral("agreeTerms"),
                 {QStringLiteral("female"), QStringLiteral("male")}};
     if (page == QLatin1String("UP_UPDATE"))
         return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::ProfileChild)),
-                {{QStringLiteral("email"), QStringLiteral("EMAIL")},
-                 {QStringLiteral("phone"), QStringLiteral("TEL")},
-                 {QStringLiteral("name"), QStringLiteral("NAME")}},
-                QStringLiteral("FMS_BTN"), {}, {QStringLiteral("sex0"), QStringLiteral("sex1")}};
+                {{QStringLiteral("email"), QStringLiteral("email")},
+                 {QStringLiteral("phone"), QStringLiteral("phone")},
+                 {QStringLiteral("name"), QStringLiteral("displayName")}},
+                QStringLiteral("submitButton"), {}, {QStringLiteral("sex0"), QStringLiteral("sex1")}};
     if (page == QLatin1String("UP_MPASSWORD"))
         return {qobject_cast<FormScreen *>(app->stateChild(AppRoot::PasswordChangeChild)),
-                {{QStringLiteral("currentPassword"), QStringLiteral("PASSWORD")},
-                 {QStringLiteral("newPassword"), QStringLiteral("PASSWORD1")},
-                 {QStringLiteral("confirmPassword"), QStringLiteral("PASSWORD2")}},
-                QStringLiteral("PASSWORD_BTN"), {}, {}};
+                {{QStringLiteral("currentPassword"), QStringLiteral("currentPassword")},
+                 {QStringLiteral("newPassword"), QStringLiteral("newPassword")},
+                 {QStringLiteral("confirmPassword"), QStringLiteral("newPasswordRepeat")}},
+                QStringLiteral("submitButton"), {}, {}};
     return {};
 }
 

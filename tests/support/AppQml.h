@@ -29,4 +29,5 @@ inline void addAppQmlImportPath(QQmlEngine &engine)
     Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin) \
     Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin) \
-    Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+    Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin) \
+    Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)

@@ -50,6 +50,7 @@ Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace zavri;
 using namespace zavri::test;

@@ -19,7 +19,7 @@ MemberMenuRow {
     }
     // The section title's own background.
     Rectangle {
-        objectName: "BACKGROUND"
+        objectName: "background"
         anchors.fill: parent
         visible: row.rowState === "TITLE"
         color: "#3C4455"
@@ -30,7 +30,7 @@ MemberMenuRow {
         spacing: 0
 
         RowLayout {
-            objectName: "HG"
+            objectName: "content"
             width: parent.width
             height: row.paddingTop + (row.showsTitle ? row.titleHeight : 0) + row.paddingBottom
             spacing: 0

@@ -11,7 +11,7 @@ MemberMenuScreen {
 
     ListView {
         id: list
-        objectName: "MAIN_MENU"
+        objectName: "menuList"
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -107,7 +107,7 @@ void PasswordResetScreen::close()
 void PasswordResetScreen::fieldAccepted(const QString &field)
 {
     if (field == QLatin1String("lookupNickname"))
-        emit focusRequested(QStringLiteral("PASSWORD_NICKNAME_BTN"));
+        emit focusRequested(QStringLiteral("nicknameLookupButton"));
     else if (field == QLatin1String("code"))
         emit focusRequested(QStringLiteral("newPassword"));
     else if (field == QLatin1String("newPassword"))

@@ -15,7 +15,7 @@ PasswordResetScreen {
     onFocusReleased: focusSink.forceActiveFocus()
 
     readonly property var targets: ({
-        lookupNickname: nicknameBox.input, PASSWORD_NICKNAME_BTN: nicknameBox.button,
+        lookupNickname: nicknameBox.input, nicknameLookupButton: nicknameBox.button,
         code: code, newPassword: newPassword, newPasswordRepeat: newPasswordRepeat
     })
 
@@ -157,7 +157,7 @@ PasswordResetScreen {
 
         // The lookup form
         ColumnLayout {
-            objectName: "PASSWORD_NICKNAME_FORM"
+            objectName: "lookupForm"
             visible: root.currentState === "PASSWORD"
             y: 45 + 12
             x: 10
@@ -170,7 +170,7 @@ PasswordResetScreen {
                 captionSize: 17
                 buttonLabel: "以帳號查詢密碼"
                 inputName: "lookupNickname"
-                buttonName: "PASSWORD_NICKNAME_BTN"
+                buttonName: "nicknameLookupButton"
                 placeholder: "請輸入數字或英文"
                 maximumLength: 24
                 validator: RegularExpressionValidator { regularExpression: /[a-zA-Z0-9,\-_]*/ }
@@ -183,7 +183,7 @@ PasswordResetScreen {
                 caption: "電子郵件"
                 buttonLabel: "以電子郵件查詢密碼"
                 inputName: "lookupEmail"
-                buttonName: "PASSWORD_EMAIL_BTN"
+                buttonName: "emailLookupButton"
                 placeholder: "電子郵件"
                 hints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 value: root.lookupEmail
@@ -194,7 +194,7 @@ PasswordResetScreen {
                 caption: "行動電話"
                 buttonLabel: "以電話查詢密碼"
                 inputName: "lookupPhone"
-                buttonName: "PASSWORD_TEL_BTN"
+                buttonName: "phoneLookupButton"
                 placeholder: "請輸入數字"
                 maximumLength: 20
                 validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
@@ -207,7 +207,7 @@ PasswordResetScreen {
             Line {}
             Item { Layout.preferredHeight: 1 }
             FormButton {
-                objectName: "REG_BTN"
+                objectName: "registrationButton"
                 label: "註冊會員"
                 fontSize: 15
                 onClicked: root.openRegistration()
@@ -216,7 +216,7 @@ PasswordResetScreen {
 
         // The confirmation form
         ColumnLayout {
-            objectName: "PASSWORD_CODE_GROUP"
+            objectName: "codeForm"
             visible: root.currentState === "PASSWORD_CODE"
             y: 45 + 12
             x: 10
@@ -228,7 +228,7 @@ PasswordResetScreen {
                     Layout.fillWidth: true
                     Layout.margins: 5
                     Layout.preferredHeight: 30
-                    objectName: "PASSWORD_DATA"
+                    objectName: "lookupValue"
                     text: root.lookupValue
                     textFormat: Text.PlainText
                     font.pixelSize: 16
@@ -290,7 +290,7 @@ PasswordResetScreen {
                 }
                 Line {}
                 FormButton {
-                    objectName: "PASSWORD_CODE_CONFORM_BTN"
+                    objectName: "confirmButton"
                     Layout.margins: 5
                     label: "送出驗證碼"
                     fontSize: 16
@@ -300,7 +300,7 @@ PasswordResetScreen {
             }
             Line {}
             FormButton {
-                objectName: "PASSWORD_CODE_SEND_BTN"
+                objectName: "lookupAgainButton"
                 label: "重新寄送查詢密碼驗證碼"
                 fontSize: 16
                 onClicked: root.backToLookup()

@@ -97,14 +97,14 @@ void RegistrationScreen::setAgreed(bool agreed)
 
 QString RegistrationScreen::femaleIcon() const
 {
-    return m_sexIndex == 0 ? QStringLiteral("qrc:/zavri/fxg/sex/ICON_SEX_F_16.svg")
-                           : QStringLiteral("qrc:/zavri/fxg/sex/ICON_SEX_F2_16.svg");
+    return m_sexIndex == 0 ? QStringLiteral("qrc:/zavri/icons/sex/female-chosen-16.svg")
+                           : QStringLiteral("qrc:/zavri/icons/sex/female-16.svg");
 }
 
 QString RegistrationScreen::maleIcon() const
 {
-    return m_sexIndex == 0 ? QStringLiteral("qrc:/zavri/fxg/sex/ICON_SEX_M2_16.svg")
-                           : QStringLiteral("qrc:/zavri/fxg/sex/ICON_SEX_M_16.svg");
+    return m_sexIndex == 0 ? QStringLiteral("qrc:/zavri/icons/sex/male-16.svg")
+                           : QStringLiteral("qrc:/zavri/icons/sex/male-chosen-16.svg");
 }
 
 void RegistrationScreen::setBarColor(const QColor &color)

@@ -120,7 +120,7 @@ RegistrationScreen {
 
             ColumnLayout {
                 id: form
-                objectName: "UP_REG1_GROUP"
+                objectName: "form"
                 y: 12
                 x: 10
                 width: parent.width - 20
@@ -192,14 +192,14 @@ RegistrationScreen {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 30
                     CheckBox {
-                        objectName: "AGREE_RULE"
+                        objectName: "agreeTerms"
                         text: "同意服務條款"
                         font.pixelSize: 16
                         checked: root.agreed
                         onToggled: root.agreed = checked
                     }
                     Text {
-                        objectName: "SHOW_RULE"
+                        objectName: "showTerms"
                         Layout.fillHeight: true
                         leftPadding: 12
                         text: "檢視使用條款"
@@ -279,7 +279,7 @@ RegistrationScreen {
                         Layout.bottomMargin: 2
                         FieldLabel { text: "性別"; font.pixelSize: 17; Layout.preferredWidth: form.width * 0.2 }
                         RowLayout {
-                            objectName: "BTNBAR"
+                            objectName: "sexBar"
                             Layout.fillWidth: true
                             Layout.preferredHeight: 36
                             spacing: 0
@@ -302,7 +302,7 @@ RegistrationScreen {
                 }
 
                 LabelButtonView {
-                    objectName: "FMS_BTN"
+                    objectName: "submitButton"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 40
                     label: "確定送出"

@@ -42,7 +42,7 @@ Item {
     // 3: the title bar
     Item {
         id: topMenu
-        objectName: "TOP_MENU"
+        objectName: "topBar"
         width: parent.width
         height: 45
 
@@ -51,7 +51,7 @@ Item {
             color: frame.barColor
         }
         Text {
-            objectName: "MSG"
+            objectName: "message"
             x: frame.titlePadding
             y: frame.titlePadding
             width: parent.width - 2 * frame.titlePadding
@@ -85,7 +85,7 @@ Item {
                 width: 22
                 height: 22
                 sourceSize: Qt.size(22, 22)
-                source: "qrc:/zavri/fxg/ZAVRI/icon_close_32.svg"
+                source: "qrc:/zavri/icons/close-32.svg"
             }
             MouseArea {
                 anchors.fill: parent
@@ -103,7 +103,7 @@ Item {
 
     // 2: the busy mask, above everything while a request runs
     Item {
-        objectName: "LOADING_MASK"
+        objectName: "loadingMask"
         anchors.fill: parent
         z: 5
         opacity: 0.5
@@ -140,7 +140,7 @@ Item {
                     palette.dark: "#FFFFFF"
                 }
                 Text {
-                    objectName: "INIT_MSG"
+                    objectName: "loadingText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: frame.screen.busyText
                     textFormat: Text.PlainText

@@ -14,7 +14,7 @@ Item {
     height: 40
 
     Rectangle {
-        objectName: "FILTER_COLOR"
+        objectName: "rowTint"
         anchors.fill: parent
         color: body.row.backgroundColor
     }
@@ -30,7 +30,7 @@ Item {
         width: body.row.appWidth
         height: 40
         RowPicture {
-            objectName: "PHOTO_OBJ"
+            objectName: "picture"
             x: 0
             y: 40 - 2 - 38
             width: 38
@@ -42,12 +42,12 @@ Item {
             width: body.row.appWidth - 40
             spacing: 1
             Row {
-                objectName: "EXLIST_TOP"
+                objectName: "topLine"
                 width: body.row.appWidth - 40
                 height: 20
                 spacing: 6
                 Text {
-                    objectName: "UID"
+                    objectName: "memberId"
                     width: 40
                     height: 20
                     text: body.row.memberIdText
@@ -59,7 +59,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
-                    objectName: "NAME"
+                    objectName: "nameLabel"
                     width: body.row.appWidth - 150
                     height: 20
                     text: body.row.nameText
@@ -70,7 +70,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
-                    objectName: "NU"
+                    objectName: "unreadCount"
                     width: 40
                     height: 20
                     text: body.row.badgeText
@@ -84,7 +84,7 @@ Item {
                 }
             }
             Text {
-                objectName: "MEMO"
+                objectName: "memo"
                 width: body.row.appWidth - body.memoWidthLess
                 text: body.row.memoText
                 textFormat: Text.PlainText

@@ -1,5 +1,5 @@
 import QtQuick
-import Zavri.Transcript
+import Zavri.Anim
 
 // A row's picture: the shared picture of its key, or the fallback picture
 // when the row has none or it could not be loaded.

@@ -4,13 +4,13 @@
 
 namespace zavri {
 
-// Pages that keep several screens stack them in a child item named "OBJ"
+// Pages that keep several screens stack them in a child item named "screenContainer"
 // that their view declares; until the view is there, the page itself.
 inline QQuickItem *screenContainer(QQuickItem *page)
 {
     const auto items = page->childItems();
     for (QQuickItem *item : items)
-        if (item->objectName() == QLatin1String("OBJ"))
+        if (item->objectName() == QLatin1String("screenContainer"))
             return item;
     return page;
 }

@@ -13,7 +13,7 @@ BlockListScreen {
         color: AppStyle.pageColor
     }
     Item {
-        objectName: "TOP_MENU"
+        objectName: "topBar"
         width: root.width
         height: 45
         Rectangle {
@@ -21,7 +21,7 @@ BlockListScreen {
             color: "#333333"
         }
         Text {
-            objectName: "TITLE"
+            objectName: "title"
             x: 50
             width: root.width - 100
             height: 45
@@ -47,7 +47,7 @@ BlockListScreen {
                 width: 22
                 height: 22
                 sourceSize: Qt.size(22, 22)
-                source: "qrc:/zavri/fxg/ZAVRI/icon_close_32.svg"
+                source: "qrc:/zavri/icons/close-32.svg"
             }
             MouseArea {
                 anchors.fill: parent
@@ -82,7 +82,7 @@ BlockListScreen {
             }
         }
         Text {
-            objectName: "NODATA"
+            objectName: "emptyNotice"
             height: 45
             z: 2
             text: root.emptyText

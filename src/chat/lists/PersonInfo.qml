@@ -34,7 +34,7 @@ Rectangle {
             height: 18
             spacing: 5
             Text {
-                objectName: "UID"
+                objectName: "memberId"
                 width: Math.floor((parent.width - 5) * 0.3)
                 height: 18
                 text: info.memberIdText
@@ -46,7 +46,7 @@ Rectangle {
                 maximumLineCount: 1
             }
             Text {
-                objectName: "NAME"
+                objectName: "nameLabel"
                 width: Math.floor((parent.width - 5) * 0.7)
                 height: 18
                 text: info.nameText
@@ -63,15 +63,15 @@ Rectangle {
             height: 18
             spacing: 5
             InfoText {
-                objectName: "GOOD"
+                objectName: "status"
                 text: info.statusText
             }
             InfoText {
-                objectName: "NU"
+                objectName: "unreadCount"
                 text: info.unreadText
             }
             InfoText {
-                objectName: "LTIME"
+                objectName: "lastTime"
                 text: info.timeText
             }
         }

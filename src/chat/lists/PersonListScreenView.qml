@@ -35,7 +35,7 @@ PersonListScreen {
         color: AppStyle.pageColor
     }
     Item {
-        objectName: "TOP_MENU"
+        objectName: "topBar"
         width: root.width
         height: 45
         Rectangle {
@@ -54,7 +54,7 @@ PersonListScreen {
                 id: titleRow
                 height: 45
                 Text {
-                    objectName: "TITLE"
+                    objectName: "title"
                     height: 45
                     width: Math.min(implicitWidth, root.width - 100 - count.implicitWidth)
                     text: root.titleText
@@ -67,7 +67,7 @@ PersonListScreen {
                 }
                 Text {
                     id: count
-                    objectName: "NU"
+                    objectName: "count"
                     height: 45
                     text: root.countText
                     textFormat: Text.PlainText
@@ -80,25 +80,25 @@ PersonListScreen {
         }
     }
     Row {
-        objectName: "SORT_MENU"
+        objectName: "sortTabs"
         y: 45
         width: root.width
         height: 40
         spacing: 1
         TabCell {
-            objectName: "BTN_U3_LIST"
+            objectName: "conversationListTab"
             color: root.conversationsTabColor
             text: root.conversationsTabText
             onTapped: root.tapTab(PersonListScreen.Conversations)
         }
         TabCell {
-            objectName: "BTN_U4_LIST"
+            objectName: "friendListTab"
             color: root.friendsTabColor
             text: root.friendsTabText
             onTapped: root.tapTab(PersonListScreen.Friends)
         }
         TabCell {
-            objectName: "BTN_U5_LIST"
+            objectName: "invitationListTab"
             color: root.invitationsTabColor
             text: root.invitationsTabText
             onTapped: root.tapTab(PersonListScreen.Invitations)
@@ -143,7 +143,7 @@ PersonListScreen {
             }
         }
         Text {
-            objectName: "NODATA"
+            objectName: "emptyNotice"
             height: 45
             z: 2
             text: root.emptyText

@@ -21,7 +21,7 @@ PersonPanel {
     MouseArea { anchors.fill: parent }
     Column {
         id: content
-        objectName: "O_LIST_BTN_GROUP"
+        objectName: "panelContent"
         width: root.width
         PersonInfo {
             width: root.width
@@ -30,12 +30,12 @@ PersonPanel {
             unreadText: root.unreadText
         }
         Row {
-            objectName: "HG"
+            objectName: "buttonRow"
             width: root.width
             height: 45
             topPadding: 1
             PanelButton {
-                objectName: "GOOD1_BTN"
+                objectName: "friendButton"
                 width: root.quarterWidth
                 height: 44
                 text: "加入好友"
@@ -43,7 +43,7 @@ PersonPanel {
                 onTapped: root.befriend()
             }
             PanelButton {
-                objectName: "GOOD0_BTN"
+                objectName: "blockButton"
                 width: root.quarterWidth
                 height: 44
                 text: "封鎖此人"
@@ -51,14 +51,14 @@ PersonPanel {
                 onTapped: root.askBlock()
             }
             PanelButton {
-                objectName: "GO_BTN"
+                objectName: "privateChatButton"
                 width: root.quarterWidth
                 height: 44
                 text: "私下聊天"
                 onTapped: root.openConversation()
             }
             PanelButton {
-                objectName: "CLOSE_BTN"
+                objectName: "closeButton"
                 width: root.quarterWidth
                 height: 44
                 text: "關閉"
@@ -67,7 +67,7 @@ PersonPanel {
         }
     }
     Item {
-        objectName: "ALERT"
+        objectName: "confirmPanel"
         width: root.width
         height: Math.max(root.height, 96)
         visible: root.alertVisible
@@ -100,14 +100,14 @@ PersonPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "GOOD0_BTN_ACTION"
+                objectName: "confirmBlockButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定封鎖此人"
                 onTapped: root.confirmBlock()
             }
             PanelButton {
-                objectName: "CLOSE_BTN_ACTION"
+                objectName: "cancelButton"
                 width: root.halfWidth
                 height: 45
                 text: "取消"

@@ -42,12 +42,12 @@ RoomMemberPanel {
         height: 141
     }
     Column {
-        objectName: "O_LIST_BTN_GROUP"
+        objectName: "panelContent"
         y: root.height - 141
         width: root.width
         spacing: 0
         Rectangle {
-            objectName: "NAME_GROUP"
+            objectName: "nameArea"
             width: root.width
             height: 51
             color: "#CCCCCC"
@@ -60,7 +60,7 @@ RoomMemberPanel {
                 height: 45
                 spacing: 5
                 Text {
-                    objectName: "UID"
+                    objectName: "memberId"
                     width: Math.floor((parent.width - 5) * 0.3)
                     height: 45
                     text: ""
@@ -71,7 +71,7 @@ RoomMemberPanel {
                     verticalAlignment: Text.AlignVCenter
                 }
                 Text {
-                    objectName: "NAME"
+                    objectName: "nameLabel"
                     width: Math.floor((parent.width - 5) * 0.7)
                     height: 45
                     text: root.nameText
@@ -86,7 +86,7 @@ RoomMemberPanel {
             }
         }
         Item {
-            objectName: "HG"
+            objectName: "buttonRow"
             width: root.width
             height: 90
             Row {
@@ -95,28 +95,28 @@ RoomMemberPanel {
                 height: 45
                 spacing: 2
                 PanelButton {
-                    objectName: "GOOD1_BTN"
+                    objectName: "friendButton"
                     width: root.quarterWidth
                     height: 45
                     text: "加入好友"
                     onTapped: root.befriend()
                 }
                 PanelButton {
-                    objectName: "GOOD0_BTN"
+                    objectName: "blockButton"
                     width: root.quarterWidth
                     height: 45
                     text: "封鎖此人"
                     onTapped: root.askBlock()
                 }
                 PanelButton {
-                    objectName: "GO_BTN"
+                    objectName: "privateChatButton"
                     width: root.quarterWidth
                     height: 45
                     text: "私下聊天"
                     onTapped: root.openConversation()
                 }
                 PanelButton {
-                    objectName: "CLOSE_BTN"
+                    objectName: "closeButton"
                     width: root.quarterWidth
                     height: 45
                     text: "關閉"
@@ -124,7 +124,7 @@ RoomMemberPanel {
                 }
             }
             PanelButton {
-                objectName: "TO_BTN"
+                objectName: "addresseeButton"
                 x: 1
                 y: 48
                 width: root.appWidth
@@ -136,7 +136,7 @@ RoomMemberPanel {
         }
     }
     Rectangle {
-        objectName: "ALERT"
+        objectName: "confirmPanel"
         y: root.height - 100
         width: root.width
         height: 100
@@ -167,14 +167,14 @@ RoomMemberPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "GOOD0_BTN_ACTION"
+                objectName: "confirmBlockButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定封鎖此人"
                 onTapped: root.confirmBlock()
             }
             PanelButton {
-                objectName: "CLOSE_BTN_ACTION"
+                objectName: "cancelButton"
                 width: root.halfWidth
                 height: 45
                 text: "取消"

@@ -18,7 +18,7 @@ UnblockPanel {
     // Taps on the panel never reach the screens below it.
     MouseArea { anchors.fill: parent }
     Column {
-        objectName: "O_LIST_BTN_GROUP"
+        objectName: "panelContent"
         width: root.width
         PersonInfo {
             width: root.width
@@ -26,19 +26,19 @@ UnblockPanel {
             unreadText: root.unreadText
         }
         Row {
-            objectName: "HG"
+            objectName: "buttonRow"
             width: root.width
             height: 45
             topPadding: 1
             PanelButton {
-                objectName: "GOOD0_BTN"
+                objectName: "unblockButton"
                 width: root.halfWidth
                 height: 44
                 text: "解除封鎖"
                 onTapped: root.askUnblock()
             }
             PanelButton {
-                objectName: "CLOSE_BTN"
+                objectName: "closeButton"
                 width: root.halfWidth
                 height: 44
                 text: "關閉"
@@ -47,7 +47,7 @@ UnblockPanel {
         }
     }
     Item {
-        objectName: "ALERT"
+        objectName: "confirmPanel"
         width: root.width
         height: root.height
         visible: root.alertVisible
@@ -80,14 +80,14 @@ UnblockPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "GOOD0_BTN_ACTION"
+                objectName: "confirmUnblockButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定解除封鎖"
                 onTapped: root.confirmUnblock()
             }
             PanelButton {
-                objectName: "CLOSE_BTN_ACTION"
+                objectName: "cancelButton"
                 width: root.halfWidth
                 height: 45
                 text: "取消"

@@ -21,7 +21,7 @@ class UserModel;
 // The first opening with a partner makes the view; every later one brings
 // the same view to the front, enters it again and reloads its history, so
 // the earlier rows show at once. ConversationPageView.qml holds the
-// container (objectName "OBJ") the views are added to; views are made from
+// container (objectName "screenContainer") the views are added to; views are made from
 // ConversationScreenView.qml when the page lives in a QML engine, else in
 // C++.
 class ConversationPage : public QQuickItem, public ConversationHostPort {

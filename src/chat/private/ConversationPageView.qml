@@ -10,6 +10,6 @@ ConversationPage {
         color: "#666666"
     }
     Item {
-        objectName: "OBJ"
+        objectName: "screenContainer"
     }
 }

@@ -22,16 +22,16 @@ ConversationScreen {
     }
 
     Column {
-        objectName: "CHAT"
+        objectName: "screenColumn"
         anchors.fill: parent
         spacing: 0
 
         Item {
-            objectName: "TOP"
+            objectName: "header"
             width: parent.width
             height: root.topHeight
             Item {
-                objectName: "TOP_MENU"
+                objectName: "topBar"
                 width: parent.width
                 height: 45
                 Rectangle {
@@ -39,22 +39,22 @@ ConversationScreen {
                     color: "#333333"
                 }
                 Item {
-                    objectName: "BACK"
+                    objectName: "backButton"
                     x: 0
                     width: 70
                     height: 45
                     Image {
-                        objectName: "BTN_TURN"
+                        objectName: "backArrow"
                         x: 0
                         y: 10
                         width: 22
                         height: 22
                         smooth: true
-                        source: "qrc:/zavri/fxg/ZAVRI/icon_back_32.svg"
+                        source: "qrc:/zavri/icons/back-32.svg"
                         sourceSize: Qt.size(44, 44)
                     }
                     Text {
-                        objectName: "BTN_FMS_LIST"
+                        objectName: "unreadBadge"
                         x: 40
                         width: 30
                         height: 40
@@ -68,7 +68,7 @@ ConversationScreen {
                     TapHandler { onTapped: root.leave() }
                 }
                 Row {
-                    objectName: "TOP_INIT"
+                    objectName: "loadingBar"
                     x: 60
                     width: root.width - 120
                     height: 45
@@ -81,7 +81,7 @@ ConversationScreen {
                         palette.dark: "#FFFFFF"
                     }
                     Text {
-                        objectName: "INIT_MSG"
+                        objectName: "loadingText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "系統載入中.."
                         font.pixelSize: 13
@@ -89,12 +89,12 @@ ConversationScreen {
                     }
                 }
                 Item {
-                    objectName: "TITLE_GROUP"
+                    objectName: "titleArea"
                     x: 50
                     width: root.appWidth - 120
                     height: 45
                     Text {
-                        objectName: "TITLE"
+                        objectName: "title"
                         anchors.fill: parent
                         text: root.title
                         textFormat: Text.PlainText
@@ -109,12 +109,12 @@ ConversationScreen {
                     }
                 }
                 Item {
-                    objectName: "MENU_ARROW"
+                    objectName: "menuArrow"
                     anchors.right: parent.right
                     width: 45
                     height: 45
                     Image {
-                        objectName: "BTN_CONFIG_DOWN_SHOW"
+                        objectName: "menuArrowDown"
                         anchors.right: parent.right
                         anchors.rightMargin: 5
                         y: 10
@@ -122,11 +122,11 @@ ConversationScreen {
                         height: 22
                         smooth: true
                         visible: !root.menuArrowUp
-                        source: "qrc:/zavri/fxg/ZAVRI/icon_down_32.svg"
+                        source: "qrc:/zavri/icons/down-32.svg"
                         sourceSize: Qt.size(44, 44)
                     }
                     Image {
-                        objectName: "BTN_CONFIG_UP_SHOW"
+                        objectName: "menuArrowUp"
                         anchors.right: parent.right
                         anchors.rightMargin: 5
                         y: 10
@@ -134,7 +134,7 @@ ConversationScreen {
                         height: 22
                         smooth: true
                         visible: root.menuArrowUp
-                        source: "qrc:/zavri/fxg/ZAVRI/icon_up_32.svg"
+                        source: "qrc:/zavri/icons/up-32.svg"
                         sourceSize: Qt.size(44, 44)
                     }
                     TapHandler { onTapped: root.toggleMenu(true) }
@@ -144,7 +144,7 @@ ConversationScreen {
 
         Flickable {
             id: scroll
-            objectName: "_SCROLL"
+            objectName: "scroller"
             width: parent.width
             height: root.mainHeight + root.lastHeight
             contentWidth: width
@@ -154,19 +154,19 @@ ConversationScreen {
 
             Column {
                 id: scrollObj
-                objectName: "_SCROLL_OBJ"
+                objectName: "scrollContent"
                 width: scroll.width
                 spacing: 0
 
                 Item {
-                    objectName: "CHAT_MAIN"
+                    objectName: "chatArea"
                     width: parent.width
                     height: Math.max(0, root.mainHeight)
                     z: 100
                     Rectangle { anchors.fill: parent; color: "#FFFFFF" }
                     TapHandler { onTapped: root.tapChatArea() }
                     Item {
-                        objectName: "WEBVIEW"
+                        objectName: "transcriptArea"
                         width: parent.width
                         height: Math.max(0, root.mainHeight)
                         TranscriptView {
@@ -179,11 +179,11 @@ ConversationScreen {
                 }
 
                 Item {
-                    objectName: "LAST"
+                    objectName: "inputArea"
                     width: parent.width
                     height: root.lastHeight
                     Item {
-                        objectName: "BOTTOM_BAR"
+                        objectName: "inputBar"
                         width: parent.width
                         height: 43
                         Rectangle { anchors.fill: parent; color: "#E1E4E7" }
@@ -193,7 +193,7 @@ ConversationScreen {
                             y: 2
                             spacing: 3
                             Item {
-                                objectName: "BTN_FACE_GROUP"
+                                objectName: "emoticonButtonArea"
                                 width: 30
                                 height: 39
                                 Rectangle {
@@ -207,7 +207,7 @@ ConversationScreen {
                                     }
                                 }
                                 Image {
-                                    objectName: "BTN_FACE"
+                                    objectName: "emoticonButton"
                                     anchors.centerIn: parent
                                     anchors.horizontalCenterOffset: -1
                                     width: 19
@@ -220,7 +220,7 @@ ConversationScreen {
                             }
                             TextField {
                                 id: say
-                                objectName: "SAY"
+                                objectName: "messageInput"
                                 width: root.appWidth - 90
                                 height: 39
                                 topPadding: 5
@@ -233,12 +233,12 @@ ConversationScreen {
                                 onAccepted: root.sendTypedLine()
                             }
                             Rectangle {
-                                objectName: "SEND"
+                                objectName: "sendArea"
                                 width: 50
                                 height: 39
                                 color: "#858993"
                                 Rectangle {
-                                    objectName: "SAY_BTN"
+                                    objectName: "sendButton"
                                     anchors.fill: parent
                                     anchors.margins: 1
                                     color: "#2B6BB3"
@@ -260,13 +260,13 @@ ConversationScreen {
         }
 
         Item {
-            objectName: "WINDOW_FACE"
+            objectName: "emoticonPickerArea"
             width: parent.width
             height: root.pickerHeight
             Rectangle { anchors.fill: parent; color: "#FFFFFF"; visible: root.pickerOpen }
             GridView {
                 id: face
-                objectName: "ZAVRI_MAIN2_CHAT_FACE"
+                objectName: "emoticonPicker"
                 x: 5
                 y: 5
                 width: parent.width - 10

@@ -62,7 +62,7 @@ PartnerMenu {
     }
 
     Column {
-        objectName: "O_LIST_BTN_GROUP"
+        objectName: "panelContent"
         width: parent.width
         height: 90
         spacing: 0
@@ -71,7 +71,7 @@ PartnerMenu {
             width: parent.width
             height: 45
             Rectangle {
-                objectName: "NAME_GROUP"
+                objectName: "nameArea"
                 anchors.fill: parent
                 anchors.topMargin: -1
                 anchors.bottomMargin: -1
@@ -85,20 +85,20 @@ PartnerMenu {
                 Row {
                     width: parent.width
                     spacing: 5
-                    InfoLabel { objectName: "UID"; width: parent.width * 0.3; text: "" }
-                    InfoLabel { objectName: "NAME"; width: parent.width * 0.7 - 5; text: root.partnerName }
+                    InfoLabel { objectName: "memberId"; width: parent.width * 0.3; text: "" }
+                    InfoLabel { objectName: "nameLabel"; width: parent.width * 0.7 - 5; text: root.partnerName }
                 }
                 Row {
                     width: parent.width
                     spacing: 5
-                    InfoLabel { objectName: "GOOD"; width: 90; text: root.statusText }
-                    InfoLabel { objectName: "NU"; width: 90; text: root.unreadText }
-                    InfoLabel { objectName: "LTIME"; width: 90; text: "" }
+                    InfoLabel { objectName: "status"; width: 90; text: root.statusText }
+                    InfoLabel { objectName: "unreadCount"; width: 90; text: root.unreadText }
+                    InfoLabel { objectName: "lastTime"; width: 90; text: "" }
                 }
             }
         }
         Item {
-            objectName: "HG"
+            objectName: "buttonRow"
             width: parent.width
             height: 45
             Row {
@@ -106,21 +106,21 @@ PartnerMenu {
                 height: 44
                 spacing: 2
                 MenuButton {
-                    objectName: "GOOD1_BTN"
+                    objectName: "friendButton"
                     width: Math.floor(root.appWidth / 3)
                     text: "加入好友"
                     color: root.friendButtonColor
                     onTapped: root.addFriend()
                 }
                 MenuButton {
-                    objectName: "GOOD0_BTN"
+                    objectName: "blockButton"
                     width: Math.floor(root.appWidth / 3)
                     text: "封鎖此人"
                     color: root.blockButtonColor
                     onTapped: root.askBlock()
                 }
                 MenuButton {
-                    objectName: "CLOSE_BTN"
+                    objectName: "closeButton"
                     width: Math.floor(root.appWidth / 3)
                     text: "關閉"
                     onTapped: root.close()
@@ -130,7 +130,7 @@ PartnerMenu {
     }
 
     Column {
-        objectName: "ALERT"
+        objectName: "confirmPanel"
         visible: root.confirmVisible
         x: 1
         y: 1
@@ -155,13 +155,13 @@ PartnerMenu {
             height: 45
             spacing: 2
             MenuButton {
-                objectName: "GOOD0_BTN_ACTION"
+                objectName: "confirmBlockButton"
                 width: Math.floor(root.appWidth * 0.5) - 2
                 text: "確定封鎖此人"
                 onTapped: root.confirmBlock()
             }
             MenuButton {
-                objectName: "CLOSE_BTN_ACTION"
+                objectName: "cancelButton"
                 width: Math.floor(root.appWidth * 0.5) - 2
                 text: "取消"
                 onTapped: root.cancelBlock()

@@ -96,7 +96,7 @@ Column {
                     text: rows.accountCaption
                 }
                 Text {
-                    objectName: "NICKNAME"
+                    objectName: "accountName"
                     Layout.fillHeight: true
                     text: rows.form.accountName
                     textFormat: Text.PlainText
@@ -119,7 +119,7 @@ Column {
                 }
                 PasswordInput {
                     id: current
-                    objectName: "PASSWORD"
+                    objectName: "currentPassword"
                     text: rows.form.currentPassword
                     onTextChanged: rows.form.currentPassword = text
                     onAccepted: rows.form.inputAccepted("current")
@@ -138,7 +138,7 @@ Column {
                 }
                 PasswordInput {
                     id: fresh
-                    objectName: "PASSWORD1"
+                    objectName: "newPassword"
                     text: rows.form.newPassword
                     onTextChanged: rows.form.newPassword = text
                     onAccepted: rows.form.inputAccepted("new")
@@ -157,14 +157,14 @@ Column {
                 }
                 PasswordInput {
                     id: confirm
-                    objectName: "PASSWORD2"
+                    objectName: "newPasswordRepeat"
                     text: rows.form.confirmPassword
                     onTextChanged: rows.form.confirmPassword = text
                     onAccepted: rows.form.inputAccepted("confirm")
                 }
             }
             LabelButtonView {
-                objectName: "PASSWORD_BTN"
+                objectName: "submitButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
                 label: "修改密碼"

@@ -19,7 +19,7 @@ const QString kAction = QStringLiteral("UID_LOGON");
 QVariantMap sexEntry(const QString &label, const QString &icon)
 {
     return QVariantMap{{QStringLiteral("label"), label},
-                       {QStringLiteral("icon"), QStringLiteral("qrc:/zavri/fxg/sex/%1.svg").arg(icon)}};
+                       {QStringLiteral("icon"), QStringLiteral("qrc:/zavri/icons/sex/%1.svg").arg(icon)}};
 }
 
 // Present and not null: a key the answer lacks leaves its field as it was,
@@ -122,10 +122,10 @@ void ProfileScreen::showSex(const QString &sex)
 {
     // The selected entry carries the icon without "2".
     const bool female = sex == QLatin1String("0");
-    m_sexEntries = female ? QVariantList{sexEntry(QStringLiteral("女生"), QStringLiteral("ICON_SEX_F_16")),
-                                         sexEntry(QStringLiteral("男生"), QStringLiteral("ICON_SEX_M2_16"))}
-                          : QVariantList{sexEntry(QStringLiteral("女生"), QStringLiteral("ICON_SEX_F2_16")),
-                                         sexEntry(QStringLiteral("男生"), QStringLiteral("ICON_SEX_M_16"))};
+    m_sexEntries = female ? QVariantList{sexEntry(QStringLiteral("女生"), QStringLiteral("female-chosen-16")),
+                                         sexEntry(QStringLiteral("男生"), QStringLiteral("male-16"))}
+                          : QVariantList{sexEntry(QStringLiteral("女生"), QStringLiteral("female-16")),
+                                         sexEntry(QStringLiteral("男生"), QStringLiteral("male-chosen-16"))};
     emit sexEntriesChanged();
     const int index = female ? 0 : 1;
     if (m_sexIndex != index) {

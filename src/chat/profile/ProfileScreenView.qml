@@ -56,7 +56,7 @@ ProfileScreen {
 
         Column {
             id: form
-            objectName: "UP_REG1_GROUP"
+            objectName: "form"
             x: 10
             y: 45 + 12
             width: parent.width - 20
@@ -89,7 +89,7 @@ ProfileScreen {
                         }
                         FormInput {
                             id: email
-                            objectName: "EMAIL"
+                            objectName: "email"
                             Layout.fillWidth: true
                             Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             placeholderText: "電子郵件"
@@ -111,7 +111,7 @@ ProfileScreen {
                         }
                         FormInput {
                             id: phone
-                            objectName: "TEL"
+                            objectName: "phone"
                             Layout.fillWidth: true
                             Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             placeholderText: "請輸入數字"
@@ -136,7 +136,7 @@ ProfileScreen {
                         }
                         FormInput {
                             id: name
-                            objectName: "NAME"
+                            objectName: "displayName"
                             Layout.fillWidth: true
                             Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             topPadding: 7
@@ -163,7 +163,7 @@ ProfileScreen {
                         // one drawn pressed; one is always picked.
                         Row {
                             id: sexBar
-                            objectName: "BTNBAR"
+                            objectName: "sexBar"
                             Layout.fillWidth: true
                             Layout.preferredWidth: Math.floor((fields.width - 16) * 0.7)
                             Layout.preferredHeight: 36
@@ -212,7 +212,7 @@ ProfileScreen {
                     }
                     Hairline {}
                     LabelButtonView {
-                        objectName: "FMS_BTN"
+                        objectName: "submitButton"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 40
                         label: "修改個人資料"

@@ -66,6 +66,8 @@ VerificationScreen {
         id: variant
 
         property string kind
+        // Names the items by what they take, for both variants alike.
+        readonly property string role: kind === "TEL" ? "phone" : "email"
         property string caption
         property string address
         property string hint
@@ -77,7 +79,7 @@ VerificationScreen {
 
         function focusCode() { codeInput.forceActiveFocus() }
 
-        objectName: kind === "TEL" ? "UP_TEL_GROUP" : "UP_EMAIL_GROUP"
+        objectName: role + "Form"
         x: 10
         y: 45 + 12
         width: parent.width - 20
@@ -106,7 +108,7 @@ VerificationScreen {
                     spacing: 6
                     Caption { text: variant.caption }
                     FormInput {
-                        objectName: variant.kind
+                        objectName: variant.role
                         placeholderText: variant.caption
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         // Shows the stored value; what is typed over it is
@@ -121,7 +123,7 @@ VerificationScreen {
                     Layout.preferredHeight: 80
 
                     Text {
-                        objectName: variant.kind + "_HINT_ROW"
+                        objectName: variant.role + "HintRow"
                         visible: !variant.codeStep
                         anchors.fill: parent
                         anchors.margins: 5
@@ -132,7 +134,7 @@ VerificationScreen {
                         wrapMode: Text.Wrap
                     }
                     ColumnLayout {
-                        objectName: variant.kind + "_CODE_STEP"
+                        objectName: variant.role + "CodeStep"
                         visible: variant.codeStep
                         anchors.fill: parent
                         spacing: 0
@@ -145,7 +147,7 @@ VerificationScreen {
                             Caption { text: "驗證碼" }
                             FormInput {
                                 id: codeInput
-                                objectName: variant.kind + "_CODE"
+                                objectName: variant.role + "Code"
                                 placeholderText: "請輸入6位數字"
                                 maximumLength: 6
                                 validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
@@ -156,7 +158,7 @@ VerificationScreen {
                         }
                         Hairline {}
                         LabelButtonView {
-                            objectName: variant.kind + "_CONFORM_BTN"
+                            objectName: variant.role + "ConfirmButton"
                             Layout.fillWidth: true
                             Layout.preferredHeight: 40
                             label: "送出驗證碼"
@@ -176,7 +178,7 @@ VerificationScreen {
             color: "#9E9E9E"
         }
         LabelButtonView {
-            objectName: variant.kind + "_CODE_SEND_BTN"
+            objectName: variant.role + "SendCodeButton"
             width: parent.width
             height: 40
             label: "寄送驗證碼"

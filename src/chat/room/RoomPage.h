@@ -17,7 +17,7 @@ class RoomScreen;
 
 // The room page: keeps the room views. The first room entry makes a view;
 // every later entry re-uses the last one, so in normal use one view serves
-// the whole run. RoomPageView.qml holds the container (objectName "OBJ")
+// the whole run. RoomPageView.qml holds the container (objectName "screenContainer")
 // that the views are added to; views are made from
 // RoomScreenView.qml when the host lives in a QML engine, else in C++.
 class RoomPage : public QQuickItem, public RoomHostPort {

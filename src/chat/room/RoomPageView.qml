@@ -10,7 +10,7 @@ RoomPage {
         color: AppStyle.pageColor
     }
     Item {
-        objectName: "OBJ"
+        objectName: "screenContainer"
         anchors.fill: parent
     }
 }

@@ -45,7 +45,7 @@ RoomScreen {
 
     Flickable {
         id: scroll
-        objectName: "_SCROLL"
+        objectName: "scroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: height
@@ -54,13 +54,13 @@ RoomScreen {
 
         Column {
             id: chat
-            objectName: "CHAT"
+            objectName: "screenColumn"
             width: scroll.width
             spacing: 0
 
             Item {
                 id: chatVideo
-                objectName: "CHAT_VIDEO"
+                objectName: "videoArea"
                 width: parent.width
                 height: root.sizes.videoHeight
 
@@ -71,12 +71,12 @@ RoomScreen {
                 }
 
                 Item {
-                    objectName: "CHAT_VIDEO_MASK"
+                    objectName: "videoMask"
                     anchors.fill: parent
                     z: -200
                 }
                 Rectangle {
-                    objectName: "CHAT_VIDEO_V"
+                    objectName: "videoBackground"
                     width: root.appWidth
                     height: root.videoArea.videoHeight
                     visible: root.videoArea.videoVisible
@@ -85,7 +85,7 @@ RoomScreen {
                     // row's bottom edge.
                     Row {
                         id: thumbnailRow
-                        objectName: "V2_OBJ"
+                        objectName: "thumbnailRow"
                         anchors.right: parent.right
                         y: root.videoArea.thumbnailRowTop
                         height: 80
@@ -97,39 +97,39 @@ RoomScreen {
                     // The large video.
                     Item {
                         id: largeHolder
-                        objectName: "V1_OBJ"
+                        objectName: "largePanelHolder"
                         anchors.fill: parent
                     }
                 }
                 Item {
-                    objectName: "TOP"
+                    objectName: "header"
                     width: parent.width
                     height: root.sizes.topBarHeight
                     z: 10
                     visible: root.videoArea.topBarVisible
                     opacity: root.videoArea.topBarOpacity
                     Rectangle {
-                        objectName: "TOP_MENU"
+                        objectName: "topBar"
                         anchors.fill: parent
                         color: "#333333"
                     }
                     Item {
-                        objectName: "BACK"
+                        objectName: "backButton"
                         width: 60
                         height: 45
                         Image {
-                            objectName: "BTN_TURN"
+                            objectName: "backArrow"
                             x: 0
                             y: 10
                             width: 22
                             height: 22
                             smooth: true
-                            source: "qrc:/zavri/fxg/ZAVRI/icon_back_32.svg"
+                            source: "qrc:/zavri/icons/back-32.svg"
                             sourceSize: Qt.size(44, 44)
                             asynchronous: true
                         }
                         Text {
-                            objectName: "BTN_FMS_LIST"
+                            objectName: "unreadBadge"
                             x: 40
                             width: 30
                             height: 40
@@ -141,13 +141,13 @@ RoomScreen {
                         TapHandler { onTapped: root.leaveRoom() }
                     }
                     Item {
-                        objectName: "TITLE_GROUP"
+                        objectName: "titleArea"
                         x: 50
                         width: root.sizes.screenWidth - 120
                         height: 45
                         visible: root.currentState === RoomScreen.Chat
                         Text {
-                            objectName: "CHAT_ROOM_A_TITLE"
+                            objectName: "roomTitle"
                             anchors.fill: parent
                             text: root.room && root.room.title ? root.room.title : ""
                             textFormat: Text.PlainText
@@ -160,7 +160,7 @@ RoomScreen {
                         }
                     }
                     Row {
-                        objectName: "TOP_INIT"
+                        objectName: "loadingBar"
                         x: 60
                         width: root.width - 120
                         height: 45
@@ -173,7 +173,7 @@ RoomScreen {
                             palette.dark: "#FFFFFF"
                         }
                         Text {
-                            objectName: "INIT_MSG"
+                            objectName: "loadingText"
                             height: 45
                             text: "系統載入中.."
                             font.pixelSize: 13
@@ -186,30 +186,30 @@ RoomScreen {
             }
 
             Column {
-                objectName: "_SCROLL_OBJ"
+                objectName: "scrollContent"
                 width: parent.width
                 spacing: 0
 
                 Row {
-                    objectName: "SUB_MENU"
+                    objectName: "roomTabs"
                     width: parent.width
                     height: 40
                     TabLabel {
-                        objectName: "BTN_CHAT1"
+                        objectName: "publicChatTab"
                         width: parent.width * 0.33
                         text: "公聊"
                         color: root.tabs.chatTabColor
                         onTapped: root.showChatPage()
                     }
                     TabLabel {
-                        objectName: "BTN_CHAT2"
+                        objectName: "privateChatsTab"
                         width: parent.width * 0.33
                         text: root.tabs.conversationsTabText
                         color: root.tabs.conversationsTabColor
                         onTapped: root.showConversationsTab()
                     }
                     TabLabel {
-                        objectName: "BTN_U_LIST"
+                        objectName: "membersTab"
                         width: parent.width - 2 * Math.round(parent.width * 0.33)
                         text: root.tabs.membersTabText
                         color: root.tabs.membersTabColor
@@ -218,7 +218,7 @@ RoomScreen {
                 }
 
                 Item {
-                    objectName: "PANES"
+                    objectName: "panes"
                     width: parent.width
                     height: Math.max(u3Pane.visible ? u3Pane.height : 0,
                                      listPane.visible ? listPane.height : 0,
@@ -226,7 +226,7 @@ RoomScreen {
 
                     Item {
                         id: u3Pane
-                        objectName: "CHAT_U3_LIST"
+                        objectName: "conversationPane"
                         width: parent.width
                         height: root.sizes.conversationPaneHeight
                         visible: root.tabs.conversationPaneVisible
@@ -234,7 +234,7 @@ RoomScreen {
                         Rectangle { anchors.fill: parent; color: "#FFFFFF" }
                         TapHandler { onTapped: root.tapChatArea() }
                         ListView {
-                            objectName: "CHAT_ROOM_U3_LIST"
+                            objectName: "conversationList"
                             width: parent.width
                             height: Math.max(0, root.sizes.conversationPaneHeight - 1)
                             clip: true
@@ -258,7 +258,7 @@ RoomScreen {
 
                     Item {
                         id: listPane
-                        objectName: "CHAT_MAIN_LIST"
+                        objectName: "memberPane"
                         width: parent.width
                         height: root.sizes.memberPaneHeight
                         visible: root.tabs.memberPaneVisible
@@ -266,7 +266,7 @@ RoomScreen {
                         Rectangle { anchors.fill: parent; color: "#FFFFFF" }
                         TapHandler { onTapped: root.tapChatArea() }
                         ListView {
-                            objectName: "U_LIST"
+                            objectName: "memberList"
                             width: parent.width
                             height: Math.max(0, root.sizes.memberPaneHeight - 40 - 1)
                             visible: root.memberLists.membersVisible
@@ -288,7 +288,7 @@ RoomScreen {
                             }
                         }
                         ListView {
-                            objectName: "U1_LIST"
+                            objectName: "cameraMemberList"
                             width: root.appWidth
                             height: Math.max(0, root.sizes.memberPaneHeight - 40 - 1)
                             visible: root.memberLists.cameraMembersVisible
@@ -310,20 +310,20 @@ RoomScreen {
                             }
                         }
                         Row {
-                            objectName: "SORT_MENU"
+                            objectName: "sortTabs"
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 40
                             spacing: 1
                             TabLabel {
-                                objectName: "BTN_MENU_U_LIST"
+                                objectName: "onlineMembersTab"
                                 width: (parent.width - 1) / 2
                                 text: "在線名單"
                                 color: root.memberLists.membersButtonColor
                                 onTapped: root.showMemberList(RoomMemberLists.Members)
                             }
                             TabLabel {
-                                objectName: "BTN_MENU_U1_LIST"
+                                objectName: "cameraMembersTab"
                                 width: (parent.width - 1) / 2
                                 text: "公訊名單"
                                 color: root.memberLists.cameraMembersButtonColor
@@ -334,13 +334,13 @@ RoomScreen {
 
                     Column {
                         id: chatColumn
-                        objectName: "CHAT_COLUMN"
+                        objectName: "chatColumn"
                         width: parent.width
                         spacing: 0
                         visible: root.tabs.chatAreaVisible || root.tabs.inputAreaVisible
 
                         Item {
-                            objectName: "CHAT_MAIN"
+                            objectName: "chatArea"
                             width: parent.width
                             height: root.sizes.chatAreaHeight
                             visible: root.tabs.chatAreaVisible
@@ -348,7 +348,7 @@ RoomScreen {
                             Rectangle { anchors.fill: parent; color: "#FFFFFF" }
                             TapHandler { onTapped: root.tapChatArea() }
                             Item {
-                                objectName: "WEBVIEW"
+                                objectName: "transcriptArea"
                                 width: parent.width
                                 height: root.sizes.chatAreaHeight
                                 TranscriptView {
@@ -362,14 +362,14 @@ RoomScreen {
                         }
 
                         Column {
-                            objectName: "LAST"
+                            objectName: "inputArea"
                             width: root.appWidth
                             height: root.sizes.inputAreaHeight
                             visible: root.tabs.inputAreaVisible
                             spacing: 0
 
                             Item {
-                                objectName: "LAST_MENU"
+                                objectName: "addresseeBar"
                                 width: parent.width
                                 height: root.inputBar.addresseeBarHeight
                                 visible: root.inputBar.addresseeBarVisible
@@ -387,7 +387,7 @@ RoomScreen {
                                     border.width: 1
                                 }
                                 Text {
-                                    objectName: "TO_NAME"
+                                    objectName: "addresseeName"
                                     y: 10
                                     x: 4
                                     width: parent.width - 34
@@ -398,7 +398,7 @@ RoomScreen {
                                     elide: Text.ElideRight
                                 }
                                 Text {
-                                    objectName: "TO_CLEAN"
+                                    objectName: "clearAddressee"
                                     y: 10
                                     anchors.right: parent.right
                                     anchors.rightMargin: 5
@@ -410,7 +410,7 @@ RoomScreen {
                             }
 
                             Item {
-                                objectName: "BOTTOM_BAR"
+                                objectName: "inputBar"
                                 width: parent.width
                                 height: 43
                                 Rectangle { anchors.fill: parent; color: "#E1E4E7" }
@@ -420,7 +420,7 @@ RoomScreen {
                                     y: 2
                                     spacing: 3
                                     Item {
-                                        objectName: "BTN_FACE_GROUP"
+                                        objectName: "emoticonButtonArea"
                                         width: 30
                                         height: 39
                                         Rectangle {
@@ -434,7 +434,7 @@ RoomScreen {
                                             }
                                         }
                                         Image {
-                                            objectName: "BTN_FACE"
+                                            objectName: "emoticonButton"
                                             anchors.centerIn: parent
                                             anchors.horizontalCenterOffset: -1
                                             width: 19
@@ -448,7 +448,7 @@ RoomScreen {
                                     }
                                     TextField {
                                         id: say
-                                        objectName: "SAY"
+                                        objectName: "messageInput"
                                         width: root.appWidth - 90
                                         height: 39
                                         maximumLength: 200
@@ -460,12 +460,12 @@ RoomScreen {
                                         onAccepted: root.sendTypedLine()
                                     }
                                     Rectangle {
-                                        objectName: "SEND"
+                                        objectName: "sendArea"
                                         width: 50
                                         height: 39
                                         color: "#858993"
                                         Rectangle {
-                                            objectName: "SAY_BTN"
+                                            objectName: "sendButton"
                                             anchors.fill: parent
                                             anchors.margins: 1
                                             color: "#2B6BB3"

@@ -24,7 +24,7 @@ Item {
     // The picture inside the frame; the picture fills it.
     Item {
         id: picture
-        objectName: "VIDEO1"
+        objectName: "videoPicture"
         x: 1
         y: 1
         width: look.panel.panelWidth - 2
@@ -49,7 +49,7 @@ Item {
             opacity: 0.5
         }
         Text {
-            objectName: "NAME"
+            objectName: "nameLabel"
             x: 3
             width: parent.width - 6
             anchors.verticalCenter: parent.verticalCenter

@@ -23,7 +23,7 @@ NetworkLostNotice {
         font.pixelSize: 15
     }
     Item {
-        objectName: "close"
+        objectName: "closeButton"
         anchors.right: parent.right
         width: 30
         height: 30

@@ -1,5 +1,6 @@
 import QtQuick
 import Zavri.Transcript
+import Zavri.Anim
 
 // One gift or emoticon animation of a line, stretched to 50 x 50 at the
 // panel's top left. Until the file is there (or when it cannot be shown) the

@@ -1,5 +1,6 @@
 import QtQuick
 import Zavri.Transcript
+import Zavri.Anim
 
 // The sender's photo, 32 x 32; the default picture for the sender's sex
 // while the photo is loading or when it cannot be loaded.

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(screen->message(), QStringLiteral("加入會員"));
         QVERIFY(near(image.pixelColor(5, 22), QColor("#333333")));
         // The submit button: full width inside the 10 padding, 40 high, blue face.
-        QQuickItem *submit = child("FMS_BTN");
+        QQuickItem *submit = child("submitButton");
         QVERIFY(submit);
         QCOMPARE(submit->height(), 40.0);
         QCOMPARE(submit->width(), 340.0);
@@ -173,16 +173,16 @@ private slots:
         const QImage image = grab("account_password_reset.png");
         QCOMPARE(screen->message(), QStringLiteral("忘記密碼"));
         QVERIFY(near(image.pixelColor(5, 22), QColor("#333300")));
-        QVERIFY(child("PASSWORD_NICKNAME_FORM")->isVisible());
-        QVERIFY(!child("PASSWORD_CODE_GROUP")->isVisible());
-        QQuickItem *byAccount = child("PASSWORD_NICKNAME_BTN");
+        QVERIFY(child("lookupForm")->isVisible());
+        QVERIFY(!child("codeForm")->isVisible());
+        QQuickItem *byAccount = child("nicknameLookupButton");
         QCOMPARE(byAccount->height(), 40.0);
         QVERIFY(near(image.pixelColor(byAccount->mapToScene(QPointF(5, 5)).toPoint()), QColor("#3073E4")));
 
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(byAccount));
         QCOMPARE(screen->message(), QStringLiteral("請輸入您的會員帳號"));
         QTRY_VERIFY(child("lookupNickname")->hasActiveFocus());
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("REG_BTN")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("registrationButton")));
         QCOMPARE(root.calls, QStringList{"PAGE UP_REG|聊天室列表"});
         // The caption sits inside its box, left of the input.
         QQuickItem *input = child("lookupNickname");
@@ -196,17 +196,17 @@ private slots:
         screen->setLookupNickname(QStringLiteral("amy"));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(byAccount));
         QTRY_COMPARE_WITH_TIMEOUT(screen->currentState(), QStringLiteral("PASSWORD_CODE"), 10000);
-        QVERIFY(!child("PASSWORD_NICKNAME_FORM")->isVisible());
-        QVERIFY(child("PASSWORD_CODE_GROUP")->isVisible());
-        QCOMPARE(child("PASSWORD_DATA")->property("text").toString(), QStringLiteral("amy"));
+        QVERIFY(!child("lookupForm")->isVisible());
+        QVERIFY(child("codeForm")->isVisible());
+        QCOMPARE(child("lookupValue")->property("text").toString(), QStringLiteral("amy"));
         QTRY_VERIFY(!screen->busy());
         grab("account_password_code.png");
-        QQuickItem *send = child("PASSWORD_CODE_CONFORM_BTN");
+        QQuickItem *send = child("confirmButton");
         QCOMPARE(send->height(), 40.0);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(send));
         QCOMPARE(screen->message(), QStringLiteral("請輸入8碼的驗證碼"));
         QTRY_VERIFY(child("code")->hasActiveFocus());
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("PASSWORD_CODE_SEND_BTN")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("lookupAgainButton")));
         QCOMPARE(screen->currentState(), QStringLiteral("PASSWORD"));
         QCOMPARE(child("lookupNickname")->property("text").toString(), QStringLiteral("amy"));
     }

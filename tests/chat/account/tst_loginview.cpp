@@ -124,7 +124,7 @@ private slots:
 
     void busyMaskCoversAndTheTextDismissesIt()
     {
-        QQuickItem *mask = child("LOADING_MASK");
+        QQuickItem *mask = child("loadingMask");
         QVERIFY(mask);
         QVERIFY(!mask->isVisible());
         screen->showBusyMask(true);
@@ -139,7 +139,7 @@ private slots:
         // Taps on the form are taken by the mask.
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("loginButton")));
         QVERIFY(root.pages.isEmpty());
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("INIT_MSG")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("loadingText")));
         QVERIFY(!screen->busy());
         QVERIFY(!mask->isVisible());
     }

@@ -382,7 +382,7 @@ private slots:
         QStringList moved;
         for (const QList<QVariant> &args : focus)
             moved << args.first().toString();
-        QCOMPARE(moved, (QStringList{"PASSWORD_NICKNAME_BTN", "newPassword", "newPasswordRepeat"}));
+        QCOMPARE(moved, (QStringList{"nicknameLookupButton", "newPassword", "newPasswordRepeat"}));
         QCOMPARE(released.size(), 2);
         QCOMPARE(service.requests(kReset).size(), 0);
     }

@@ -369,8 +369,8 @@ private slots:
         if (choice >= 0)
             screen->chooseSex(choice);
         QCOMPARE(screen->sexIndex(), shown);
-        QCOMPARE(screen->femaleIcon().endsWith(shown == 0 ? "ICON_SEX_F_16.svg" : "ICON_SEX_F2_16.svg"), true);
-        QCOMPARE(screen->maleIcon().endsWith(shown == 1 ? "ICON_SEX_M_16.svg" : "ICON_SEX_M2_16.svg"), true);
+        QCOMPARE(screen->femaleIcon().endsWith(shown == 0 ? "female-chosen-16.svg" : "female-16.svg"), true);
+        QCOMPARE(screen->maleIcon().endsWith(shown == 1 ? "male-chosen-16.svg" : "male-16.svg"), true);
         // Choosing changes nothing outside the screen.
         QCOMPARE(AppState::user()->sex(), userSex);
 

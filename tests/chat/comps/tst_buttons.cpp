@@ -16,6 +16,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using zavri::GroupButton;
 using zavri::LabelButton;
@@ -201,10 +202,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("size");
-        for (const char *name : {"icon_back_32", "icon_close_32", "icon_up_32", "icon_down_32"})
-            QTest::newRow(name) << QStringLiteral(":/zavri/fxg/ZAVRI/%1.svg").arg(QLatin1String(name)) << 32;
-        for (const char *name : {"ICON_SEX_F_16", "ICON_SEX_F2_16", "ICON_SEX_M_16", "ICON_SEX_M2_16"})
-            QTest::newRow(name) << QStringLiteral(":/zavri/fxg/sex/%1.svg").arg(QLatin1String(name)) << 16;
+        for (const char *name : {"back-32", "close-32", "up-32", "down-32"})
+            QTest::newRow(name) << QStringLiteral(":/zavri/icons/%1.svg").arg(QLatin1String(name)) << 32;
+        for (const char *name : {"female-chosen-16", "female-16", "male-chosen-16", "male-16"})
+            QTest::newRow(name) << QStringLiteral(":/zavri/icons/sex/%1.svg").arg(QLatin1String(name)) << 16;
     }
     void iconsRender()
     {

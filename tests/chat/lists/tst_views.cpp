@@ -115,20 +115,20 @@ private slots:
         auto *personPanel = qobject_cast<PersonPanel *>(make(QStringLiteral("PersonPanelView"), 91, 100));
         auto *unblock = qobject_cast<UnblockPanel *>(make(QStringLiteral("UnblockPanelView"), 390, 90));
         QVERIFY(member && personPanel && unblock);
-        for (const char *name : {"GOOD1_BTN", "GOOD0_BTN", "GO_BTN", "CLOSE_BTN"}) {
+        for (const char *name : {"friendButton", "blockButton", "privateChatButton", "closeButton"}) {
             QCOMPARE(part(member, name)->width(), qreal(quarter));
             QCOMPARE(part(personPanel, name)->width(), qreal(quarter));
         }
-        QCOMPARE(part(member, "TO_BTN")->width(), qreal(width));
-        for (const char *name : {"GOOD0_BTN_ACTION", "CLOSE_BTN_ACTION"}) {
+        QCOMPARE(part(member, "addresseeButton")->width(), qreal(width));
+        for (const char *name : {"confirmBlockButton", "cancelButton"}) {
             QCOMPARE(part(member, name)->width(), qreal(half));
             QCOMPARE(part(personPanel, name)->width(), qreal(half));
             QCOMPARE(part(unblock, name)->width(), qreal(unblockHalf));
         }
-        QCOMPARE(part(unblock, "GOOD0_BTN")->width(), qreal(unblockHalf));
-        QCOMPARE(part(unblock, "CLOSE_BTN")->width(), qreal(unblockHalf));
+        QCOMPARE(part(unblock, "unblockButton")->width(), qreal(unblockHalf));
+        QCOMPARE(part(unblock, "closeButton")->width(), qreal(unblockHalf));
         // The member panel's bottom block: person area and two button rows.
-        QCOMPARE(part(member, "O_LIST_BTN_GROUP")->y(), 480.0 - 141);
+        QCOMPARE(part(member, "panelContent")->y(), 480.0 - 141);
     }
 
     // The confirmation box shows with the state; names stay plain text.
@@ -143,17 +143,17 @@ private slots:
         bob.setName(QStringLiteral("<b>Bob</b>"));
         member->setVisible(true);
         member->setPerson(&bob, Page::Room, QVariant());
-        auto *name = part(member, "NAME");
+        auto *name = part(member, "nameLabel");
         QCOMPARE(name->property("text").toString(), QStringLiteral("<b>Bob</b>"));
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
-        QVERIFY(!part(member, "ALERT")->isVisible());
+        QVERIFY(!part(member, "confirmPanel")->isVisible());
         window->show();
         save(QStringLiteral("member_panel.png"));
         member->askBlock();
-        QVERIFY(part(member, "ALERT")->isVisible());
+        QVERIFY(part(member, "confirmPanel")->isVisible());
         save(QStringLiteral("member_panel_confirm.png"));
         member->cancelConfirmation();
-        QVERIFY(!part(member, "ALERT")->isVisible());
+        QVERIFY(!part(member, "confirmPanel")->isVisible());
     }
 
     void friendsTabDrawn()
@@ -168,19 +168,19 @@ private slots:
         lists->refreshInvitationsTab();
         lists->show(PersonListScreen::Friends);
         window->show();
-        QCOMPARE(part(lists, "TITLE")->property("text").toString(), QStringLiteral("好友名單"));
-        QCOMPARE(part(lists, "NU")->property("text").toString(), QStringLiteral("(3)"));
-        QVERIFY(!part(lists, "NODATA")->isVisible());
-        QCOMPARE(part(lists, "BTN_U4_LIST")->property("color").value<QColor>(), QColor(0x70, 0x7C, 0x8D));
+        QCOMPARE(part(lists, "title")->property("text").toString(), QStringLiteral("好友名單"));
+        QCOMPARE(part(lists, "count")->property("text").toString(), QStringLiteral("(3)"));
+        QVERIFY(!part(lists, "emptyNotice")->isVisible());
+        QCOMPARE(part(lists, "friendListTab")->property("color").value<QColor>(), QColor(0x70, 0x7C, 0x8D));
         QTRY_COMPARE(part(lists, "personList")->property("count").toInt(), 3);
         save(QStringLiteral("friends_tab.png"));
 
         // An empty tab: its text over the (empty) list.
         lists->show(PersonListScreen::Invitations);
         PersonLists::removePerson(PersonLists::invitations(), PersonLists::invitations()->at(0));
-        QVERIFY(part(lists, "NODATA")->isVisible());
-        QCOMPARE(part(lists, "NODATA")->property("text").toString(), QStringLiteral("沒有邀請中資料"));
-        QCOMPARE(part(lists, "NU")->property("text").toString(), QStringLiteral("(0)"));
+        QVERIFY(part(lists, "emptyNotice")->isVisible());
+        QCOMPARE(part(lists, "emptyNotice")->property("text").toString(), QStringLiteral("沒有邀請中資料"));
+        QCOMPARE(part(lists, "count")->property("text").toString(), QStringLiteral("(0)"));
     }
 
     void blockListDrawn()
@@ -195,17 +195,17 @@ private slots:
         unblock->setVisible(false);
         blocked->enter();
         window->show();
-        QVERIFY(!part(blocked, "NODATA")->isVisible());
+        QVERIFY(!part(blocked, "emptyNotice")->isVisible());
         QTRY_COMPARE(part(blocked, "blockList")->property("count").toInt(), 2);
         save(QStringLiteral("block_list.png"));
         unblock->setVisible(true);
         unblock->setPerson(PersonLists::blockList()->at(0));
-        QCOMPARE(part(unblock, "NAME")->property("text").toString(), QStringLiteral("Dan"));
-        QCOMPARE(part(unblock, "NU")->property("text").toString(), QStringLiteral("2"));
-        QCOMPARE(part(unblock, "UID")->property("text").toString(), QString());
+        QCOMPARE(part(unblock, "nameLabel")->property("text").toString(), QStringLiteral("Dan"));
+        QCOMPARE(part(unblock, "unreadCount")->property("text").toString(), QStringLiteral("2"));
+        QCOMPARE(part(unblock, "memberId")->property("text").toString(), QString());
         save(QStringLiteral("block_list_unblock.png"));
         unblock->askUnblock();
-        QVERIFY(part(unblock, "ALERT")->isVisible());
+        QVERIFY(part(unblock, "confirmPanel")->isVisible());
         save(QStringLiteral("block_list_confirm.png"));
     }
 };

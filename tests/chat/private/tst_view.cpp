@@ -15,6 +15,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_PrivatePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace privateview;
 
@@ -107,22 +108,22 @@ private slots:
         ConversationScreen *v = page->screenFor(QStringLiteral("10002"));
         QVERIFY(v);
         QCOMPARE(v->parentItem(), page->container());
-        QCOMPARE(named<QQuickItem>(v, "INIT_MSG")->isVisible(), false);
-        QCOMPARE(named<QQuickItem>(v, "TITLE")->property("text").toString(), QStringLiteral("阿明"));
+        QCOMPARE(named<QQuickItem>(v, "loadingText")->isVisible(), false);
+        QCOMPARE(named<QQuickItem>(v, "title")->property("text").toString(), QStringLiteral("阿明"));
         // The columns place their children when the window lays out.
-        QTRY_COMPARE(placed(named(v, "CHAT_MAIN")), QRectF(0, 45, 320, 390));
-        QCOMPARE(placed(named(v, "TOP")), QRectF(0, 0, 320, 45));
-        QTRY_COMPARE(placed(named(v, "LAST")), QRectF(0, 435, 320, 45));
-        QCOMPARE(placed(named(v, "SAY")).width(), 230.0);
-        QCOMPARE(placed(named(v, "TITLE_GROUP")), QRectF(50, 0, 200, 45));
-        QVERIFY(named(v, "BTN_CONFIG_DOWN_SHOW")->isVisible());
-        QVERIFY(!named(v, "BTN_CONFIG_UP_SHOW")->isVisible());
-        QVERIFY(!named(v, "ZAVRI_MAIN2_CHAT_FACE")->isVisible());
+        QTRY_COMPARE(placed(named(v, "chatArea")), QRectF(0, 45, 320, 390));
+        QCOMPARE(placed(named(v, "header")), QRectF(0, 0, 320, 45));
+        QTRY_COMPARE(placed(named(v, "inputArea")), QRectF(0, 435, 320, 45));
+        QCOMPARE(placed(named(v, "messageInput")).width(), 230.0);
+        QCOMPARE(placed(named(v, "titleArea")), QRectF(50, 0, 200, 45));
+        QVERIFY(named(v, "menuArrowDown")->isVisible());
+        QVERIFY(!named(v, "menuArrowUp")->isVisible());
+        QVERIFY(!named(v, "emoticonPicker")->isVisible());
 
         // A change of the application width reaches the title and the field.
         AppState::setAppWidth(300);
-        QTRY_COMPARE(placed(named(v, "SAY")).width(), 210.0);
-        QCOMPARE(named(v, "TITLE_GROUP")->width(), 180.0);
+        QTRY_COMPARE(placed(named(v, "messageInput")).width(), 210.0);
+        QCOMPARE(named(v, "titleArea")->width(), 180.0);
         AppState::setAppWidth(320);
 
         // Rows of both sides, one with an emoticon.
@@ -136,11 +137,11 @@ private slots:
 
         // The picker opens under the input bar and the transcript gives way.
         v->toggleEmoticonPicker();
-        QTRY_COMPARE(placed(named(v, "CHAT_MAIN")).height(), 210.0);
-        QVERIFY(named(v, "ZAVRI_MAIN2_CHAT_FACE")->isVisible());
-        QTRY_COMPARE(placed(named(v, "WINDOW_FACE")), QRectF(0, 300, 320, 180));
+        QTRY_COMPARE(placed(named(v, "chatArea")).height(), 210.0);
+        QVERIFY(named(v, "emoticonPicker")->isVisible());
+        QTRY_COMPARE(placed(named(v, "emoticonPickerArea")), QRectF(0, 300, 320, 180));
         v->toggleEmoticonPicker();
-        QTRY_COMPARE(placed(named(v, "CHAT_MAIN")).height(), 390.0);
+        QTRY_COMPARE(placed(named(v, "chatArea")).height(), 390.0);
 
         const QString shot = qEnvironmentVariable("ZAVRI_PRIVATE_SHOT");
         if (!shot.isEmpty()) {
@@ -161,21 +162,21 @@ private slots:
         page->openConversation(ConversationWorld::person(QStringLiteral("10002"), QStringLiteral("阿明"), &holder, 1));
         menu->setConversation(page->screenFor(QStringLiteral("10002")));
 
-        QCOMPARE(named(menu.get(), "NAME")->property("text").toString(), QStringLiteral("阿明"));
-        QCOMPARE(named(menu.get(), "GOOD")->property("text").toString(), QStringLiteral("好友"));
-        QCOMPARE(named(menu.get(), "GOOD1_BTN")->property("color").value<QColor>(), QColor(QStringLiteral("#707C8D")));
-        QCOMPARE(named(menu.get(), "GOOD0_BTN")->property("color").value<QColor>(), QColor(QStringLiteral("#394353")));
-        for (const char *button : {"GOOD1_BTN", "GOOD0_BTN", "CLOSE_BTN"})
+        QCOMPARE(named(menu.get(), "nameLabel")->property("text").toString(), QStringLiteral("阿明"));
+        QCOMPARE(named(menu.get(), "status")->property("text").toString(), QStringLiteral("好友"));
+        QCOMPARE(named(menu.get(), "friendButton")->property("color").value<QColor>(), QColor(QStringLiteral("#707C8D")));
+        QCOMPARE(named(menu.get(), "blockButton")->property("color").value<QColor>(), QColor(QStringLiteral("#394353")));
+        for (const char *button : {"friendButton", "blockButton", "closeButton"})
             QCOMPARE(named(menu.get(), button)->width(), 106.0);
-        QTRY_COMPARE(placed(named(menu.get(), "HG")), QRectF(0, 91, 320, 45));
-        QVERIFY(!named(menu.get(), "ALERT")->isVisible());
+        QTRY_COMPARE(placed(named(menu.get(), "buttonRow")), QRectF(0, 91, 320, 45));
+        QVERIFY(!named(menu.get(), "confirmPanel")->isVisible());
         menu->askBlock();
-        QVERIFY(named(menu.get(), "ALERT")->isVisible());
-        for (const char *button : {"GOOD0_BTN_ACTION", "CLOSE_BTN_ACTION"})
+        QVERIFY(named(menu.get(), "confirmPanel")->isVisible());
+        for (const char *button : {"confirmBlockButton", "cancelButton"})
             QCOMPARE(named(menu.get(), button)->width(), 158.0);
         AppState::setAppWidth(300);
-        QCOMPARE(named(menu.get(), "GOOD1_BTN")->width(), 100.0);
-        QCOMPARE(named(menu.get(), "GOOD0_BTN_ACTION")->width(), 148.0);
+        QCOMPARE(named(menu.get(), "friendButton")->width(), 100.0);
+        QCOMPARE(named(menu.get(), "confirmBlockButton")->width(), 148.0);
         AppState::setAppWidth(320);
         menu->cancelBlock();
 

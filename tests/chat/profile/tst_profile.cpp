@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(screen->phone(), QStringLiteral("0912000001"));
         QCOMPARE(screen->name(), QStringLiteral("小美"));
         QCOMPARE(screen->sexIndex(), 0);
-        QCOMPARE(sexIcons(), QStringLiteral("女生 ICON_SEX_F_16.svg,男生 ICON_SEX_M2_16.svg"));
+        QCOMPARE(sexIcons(), QStringLiteral("女生 female-chosen-16.svg,男生 male-16.svg"));
         UserModel *user = AppState::user();
         QCOMPARE(user->email(), QStringLiteral("amy@example.test"));
         // The picture address is kept exactly as sent.
@@ -356,10 +356,10 @@ private slots:
         screen->pickSex(1);
         QCOMPARE(AppState::user()->sex(), QStringLiteral("1"));
         QCOMPARE(screen->sexIndex(), 1);
-        QCOMPARE(sexIcons(), QStringLiteral("女生 ICON_SEX_F2_16.svg,男生 ICON_SEX_M_16.svg"));
+        QCOMPARE(sexIcons(), QStringLiteral("女生 female-16.svg,男生 male-chosen-16.svg"));
         screen->pickSex(0);
         QCOMPARE(AppState::user()->sex(), QStringLiteral("0"));
-        QCOMPARE(sexIcons(), QStringLiteral("女生 ICON_SEX_F_16.svg,男生 ICON_SEX_M2_16.svg"));
+        QCOMPARE(sexIcons(), QStringLiteral("女生 female-chosen-16.svg,男生 male-16.svg"));
         QCOMPARE(changes.size(), 2);
         // Nothing is sent for a pick.
         QVERIFY(world.web.requests().isEmpty());

@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace zavri;
 using namespace zavri::test;
@@ -80,7 +81,7 @@ class TestViews : public QObject {
     // The title line: 5 to 25 below the bar's top, white, centred.
     void checkTitleBand(const QImage &image)
     {
-        QQuickItem *msg = child("MSG");
+        QQuickItem *msg = child("message");
         QVERIFY(msg);
         QCOMPARE(topLeft(msg), QPointF(5, 5));
         QCOMPARE(msg->height(), 20.0);
@@ -109,28 +110,28 @@ private slots:
         auto *screen = load<ProfileScreen>("ProfileScreenView");
         QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 10000);
-        QTRY_COMPARE(child("NAME")->property("text").toString(), QStringLiteral("小美"));
+        QTRY_COMPARE(child("displayName")->property("text").toString(), QStringLiteral("小美"));
         QTest::qWait(100);
         const QImage image = save("profile_form.png");
         checkTitleBand(image);
-        QCOMPARE(child("MSG")->property("text").toString(), QStringLiteral("修改個人資料"));
-        QCOMPARE(child("EMAIL")->property("text").toString(), QStringLiteral("amy@example.test"));
-        QCOMPARE(child("TEL")->property("text").toString(), QStringLiteral("0912000001"));
+        QCOMPARE(child("message")->property("text").toString(), QStringLiteral("修改個人資料"));
+        QCOMPARE(child("email")->property("text").toString(), QStringLiteral("amy@example.test"));
+        QCOMPARE(child("phone")->property("text").toString(), QStringLiteral("0912000001"));
 
         // The form: 10 in from both sides, 12 below the bar.
-        QQuickItem *form = child("UP_REG1_GROUP");
+        QQuickItem *form = child("form");
         QCOMPARE(topLeft(form), QPointF(10, 57));
         QCOMPARE(form->width(), 340.0);
         // Rows top to bottom: e-mail, mobile, nickname, sex, then the button.
-        const qreal email = topLeft(child("EMAIL")).y();
-        const qreal tel = topLeft(child("TEL")).y();
-        const qreal name = topLeft(child("NAME")).y();
-        const qreal sex = topLeft(child("BTNBAR")).y();
-        QQuickItem *button = child("FMS_BTN");
+        const qreal email = topLeft(child("email")).y();
+        const qreal tel = topLeft(child("phone")).y();
+        const qreal name = topLeft(child("displayName")).y();
+        const qreal sex = topLeft(child("sexBar")).y();
+        QQuickItem *button = child("submitButton");
         QVERIFY(email < tel && tel < name && name < sex && sex < topLeft(button).y());
         // Inputs take 70% of their row.
-        QVERIFY2(qAbs(child("EMAIL")->width() - (340 - 10 - 6) * 0.7) < 1,
-                 qPrintable(QString::number(child("EMAIL")->width())));
+        QVERIFY2(qAbs(child("email")->width() - (340 - 10 - 6) * 0.7) < 1,
+                 qPrintable(QString::number(child("email")->width())));
         // The submit button: 40 high, the whole panel wide, blue face.
         QCOMPARE(button->height(), 40.0);
         QCOMPARE(button->width(), 340.0);
@@ -142,7 +143,7 @@ private slots:
 
         // The sex bar: the picked entry is female; a tap on "男生" picks male.
         QQuickItem *male = nullptr;
-        for (QQuickItem *entry : child("BTNBAR")->childItems())
+        for (QQuickItem *entry : child("sexBar")->childItems())
             if (entry->objectName() == QLatin1String("sex1"))
                 male = entry;
         QVERIFY(male);
@@ -152,10 +153,10 @@ private slots:
 
         // Enter in the e-mail moves to the mobile number; the phone input
         // takes digits only.
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("EMAIL")));
-        QTRY_VERIFY(child("EMAIL")->hasActiveFocus());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("email")));
+        QTRY_VERIFY(child("email")->hasActiveFocus());
         QTest::keyClick(&window, Qt::Key_Return);
-        QTRY_VERIFY(child("TEL")->hasActiveFocus());
+        QTRY_VERIFY(child("phone")->hasActiveFocus());
         QTest::keyClick(&window, Qt::Key_End);
         type("9x");
         QCOMPARE(screen->phone(), QStringLiteral("09120000019"));
@@ -164,7 +165,7 @@ private slots:
         screen->setName(QStringLiteral("A"));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(button));
         QCOMPARE(screen->message(), QStringLiteral("會員網名必須大於2個字元"));
-        QTRY_VERIFY(child("NAME")->hasActiveFocus());
+        QTRY_VERIFY(child("displayName")->hasActiveFocus());
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));
         QCOMPARE(world.root.take(), QStringList{"PAGE UP_MENU|聊天室列表"});
@@ -177,19 +178,19 @@ private slots:
         QTest::qWait(100);
         const QImage image = save("profile_password_change.png");
         checkTitleBand(image);
-        QCOMPARE(child("MSG")->property("text").toString(), QStringLiteral("修改密碼"));
-        QCOMPARE(child("NICKNAME")->property("text").toString(), QStringLiteral("amy"));
+        QCOMPARE(child("message")->property("text").toString(), QStringLiteral("修改密碼"));
+        QCOMPARE(child("accountName")->property("text").toString(), QStringLiteral("amy"));
         // The close mark's button: 45 x 45 at the top right.
         QQuickItem *close = child("closeButton");
         QCOMPARE(topLeft(close), QPointF(315, 0));
         QCOMPARE(close->width(), 45.0);
         // Password inputs 70% of their row, one below the other.
-        QQuickItem *current = child("PASSWORD");
-        QQuickItem *fresh = child("PASSWORD1");
-        QQuickItem *confirm = child("PASSWORD2");
+        QQuickItem *current = child("currentPassword");
+        QQuickItem *fresh = child("newPassword");
+        QQuickItem *confirm = child("newPasswordRepeat");
         QVERIFY2(qAbs(current->width() - (340 - 10 - 6) * 0.7) < 1, qPrintable(QString::number(current->width())));
         QVERIFY(topLeft(current).y() < topLeft(fresh).y() && topLeft(fresh).y() < topLeft(confirm).y());
-        QQuickItem *button = child("PASSWORD_BTN");
+        QQuickItem *button = child("submitButton");
         QCOMPARE(button->height(), 40.0);
         QVERIFY(near(image.pixelColor(topLeft(button).toPoint() + QPoint(4, 4)), QColor("#3073E4")));
 
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(screen);
         QTest::qWait(50);
         save("profile_second_password.png");
-        QQuickItem *current = child("PASSWORD");
+        QQuickItem *current = child("currentPassword");
         QVERIFY(qAbs(current->width() - (460 - 10 - 6 - 75)) < 1);
         QCOMPARE(topLeft(child("closeButton")), QPointF(480 - 5 - 27, 5));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));
@@ -237,32 +238,32 @@ private slots:
         QCOMPARE(view->implicitHeight(), 355.0);
         QTest::qWait(50);
         QImage image = save("profile_verification.png");
-        QVERIFY(child("UP_EMAIL_GROUP")->isVisible());
-        QVERIFY(!child("UP_TEL_GROUP")->isVisible());
-        QVERIFY(child("EMAIL_HINT_ROW")->isVisible());
-        QVERIFY(!child("EMAIL_CODE_STEP")->isVisible());
-        QCOMPARE(child("EMAIL")->property("text").toString(), QStringLiteral("amy@example.test"));
+        QVERIFY(child("emailForm")->isVisible());
+        QVERIFY(!child("phoneForm")->isVisible());
+        QVERIFY(child("emailHintRow")->isVisible());
+        QVERIFY(!child("emailCodeStep")->isVisible());
+        QCOMPARE(child("email")->property("text").toString(), QStringLiteral("amy@example.test"));
         // The sub-menu lies over the title band: #394353 buttons.
         QVERIFY(near(image.pixelColor(5, 40), QColor("#394353")));
 
         // A code state shows the code input and keeps what was typed there.
         world.verify.setReply(QStringLiteral("/UP_EMAIL/"), json({{"ERR", "TIME"}}));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("EMAIL_CODE_SEND_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("emailSendCodeButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 10000);
-        QVERIFY(child("EMAIL_CODE_STEP")->isVisible());
+        QVERIFY(child("emailCodeStep")->isVisible());
         QTest::qWait(50);
         image = save("profile_verification_code.png");
         QVERIFY(near(image.pixelColor(440, 40), QColor("#099099")));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("EMAIL_CODE")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("emailCode")));
         type("12a34");
         QCOMPARE(screen->emailCode(), QStringLiteral("1234"));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("EMAIL_CONFORM_BTN")));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("emailConfirmButton")));
         QCOMPARE(screen->message(), QStringLiteral("請輸入6碼的驗證碼"));
-        QTRY_VERIFY(child("EMAIL_CODE")->hasActiveFocus());
+        QTRY_VERIFY(child("emailCode")->hasActiveFocus());
 
         // The stored address follows the member record.
         AppState::user()->setEmail(QStringLiteral("new@example.test"));
-        QCOMPARE(child("EMAIL")->property("text").toString(), QStringLiteral("new@example.test"));
+        QCOMPARE(child("email")->property("text").toString(), QStringLiteral("new@example.test"));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));
         QCOMPARE(world.root.take(), QStringList{"PAGE UP_UPDATE|我的包廂"});
     }

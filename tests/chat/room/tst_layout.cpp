@@ -17,6 +17,7 @@ Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_ListsPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace roomview;
 
@@ -79,15 +80,15 @@ private slots:
         QVERIFY(host->container() != host);
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
 
-        auto *say = named<QQuickItem>(v, "SAY");
+        auto *say = named<QQuickItem>(v, "messageInput");
         QVERIFY(say);
         QCOMPARE(say->width(), 320.0 - 90);
-        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN")->height(), double(v->sizes()->chatAreaHeight()));
+        QCOMPARE(named<QQuickItem>(v, "chatArea")->height(), double(v->sizes()->chatAreaHeight()));
         QCOMPARE(v->sizes()->chatAreaHeight(), 350);
-        QCOMPARE(named<QQuickItem>(v, "LAST")->height(), 45.0);
-        QVERIFY(named<QQuickItem>(v, "TITLE_GROUP")->isVisible());
-        QVERIFY(!named<QQuickItem>(v, "TOP_INIT")->isVisible());
-        QCOMPARE(named<QQuickItem>(v, "BTN_U_LIST")->property("text").toString(), v->tabs()->membersTabText());
+        QCOMPARE(named<QQuickItem>(v, "inputArea")->height(), 45.0);
+        QVERIFY(named<QQuickItem>(v, "titleArea")->isVisible());
+        QVERIFY(!named<QQuickItem>(v, "loadingBar")->isVisible());
+        QCOMPARE(named<QQuickItem>(v, "membersTab")->property("text").toString(), v->tabs()->membersTabText());
 
         // Typing goes through the field into the view; the field stops at 200.
         say->setProperty("text", QString(250, QLatin1Char('a')));
@@ -99,9 +100,9 @@ private slots:
         AppState::setAppWidth(320);
 
         v->showMembersTab();
-        QVERIFY(named<QQuickItem>(v, "CHAT_MAIN_LIST")->isVisible());
-        QVERIFY(!named<QQuickItem>(v, "LAST")->isVisible());
-        QCOMPARE(named<QQuickItem>(v, "CHAT_MAIN_LIST")->height(), 355.0);
+        QVERIFY(named<QQuickItem>(v, "memberPane")->isVisible());
+        QVERIFY(!named<QQuickItem>(v, "inputArea")->isVisible());
+        QCOMPARE(named<QQuickItem>(v, "memberPane")->height(), 355.0);
     }
 
     void directory()

@@ -30,6 +30,7 @@
 Q_IMPORT_QML_PLUGIN(Zavri_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_CompsPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace zavri;
 
@@ -60,9 +61,9 @@ private:
     {
         return in->findChild<T *>(QString::fromLatin1(name));
     }
-    QQuickItem *videoAreaItem() const { return named(v, "CHAT_VIDEO"); }
+    QQuickItem *videoAreaItem() const { return named(v, "videoArea"); }
     // Lays the thumbnail row out now (a row places its children when drawn).
-    void layoutRow() const { QMetaObject::invokeMethod(named(v, "V2_OBJ"), "forceLayout"); }
+    void layoutRow() const { QMetaObject::invokeMethod(named(v, "thumbnailRow"), "forceLayout"); }
     // The centre of panel n in scene coordinates.
     static QPointF centreOf(int n)
     {
@@ -235,7 +236,7 @@ private slots:
         // The screen's layout follows the area: the video area's item, the
         // holder and the chat area below it.
         QCOMPARE(videoAreaItem()->height(), area()->areaHeight());
-        QCOMPARE(named(v, "CHAT_VIDEO_V")->isVisible(), area()->videoVisible());
+        QCOMPARE(named(v, "videoBackground")->isVisible(), area()->videoVisible());
         QCOMPARE(v->sizes()->chatAreaHeight(), 480 - 85 - 40 - int(area()->areaHeight()));
     }
 
@@ -274,10 +275,10 @@ private slots:
         QCOMPARE(area()->thumbnailRowVisible(), controlsShown);
         QCOMPARE(area()->thumbnailRowOpacity(), controlsShown ? 1.0 : 0.0);
         QCOMPARE(area()->thumbnailsPaused(), !controlsShown);
-        auto *top = named(v, "TOP");
+        auto *top = named(v, "header");
         QCOMPARE(top->isVisible(), controlsShown);
         QVERIFY(qFuzzyCompare(1 + top->opacity(), 1 + topOpacity));
-        QCOMPARE(named(v, "V2_OBJ")->isVisible(), controlsShown);
+        QCOMPARE(named(v, "thumbnailRow")->isVisible(), controlsShown);
     }
 
     // A tap brings the hidden controls back: the top bar at once, the row
@@ -395,7 +396,7 @@ private slots:
         run(QStringLiteral("play 2, play 0, idle 8"));
         QTRY_COMPARE(panel(0)->mapToScene(QPointF(0, 0)), QPointF(240, 170));
         // The tab bar and the panes move down below the video.
-        QTRY_COMPARE(named(v, "_SCROLL_OBJ")->y(), 240.0);
+        QTRY_COMPARE(named(v, "scrollContent")->y(), 240.0);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(280, 200));
         QTRY_COMPARE(panel(0)->displayMode, qint32(RoomVideoArea::Large));
         QCOMPARE(panel(2)->displayMode, qint32(RoomVideoArea::Thumbnail));
@@ -451,7 +452,7 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QCOMPARE(QSize(p->panelWidth(), p->panelHeight()), size);
         QCOMPARE(p->size(), QSizeF(size));
-        auto *picture = named(p, "VIDEO1");
+        auto *picture = named(p, "videoPicture");
         QVERIFY(picture);
         QCOMPARE(QRectF(picture->position(), picture->size()), QRectF(1, 1, size.width() - 2, size.height() - 2));
         auto *bar = named(p, "nameBar");
@@ -507,7 +508,7 @@ private slots:
         makeScreen();
         VideoPanel *p = panel(2);
         p->shownMember = QStringLiteral("<b>阿明</b>");
-        auto *name = named(p, "NAME");
+        auto *name = named(p, "nameLabel");
         QCOMPARE(name->property("text").toString(), QString());
         v->showVideoPanel(2);
         QCOMPARE(name->property("text").toString(), QStringLiteral("<b>阿明</b>"));
@@ -600,7 +601,7 @@ private slots:
         v->showVideoPanel(0);
         QVERIFY(p->picture());
         QVERIFY(p->videoSink());
-        auto *slot = named(p, "VIDEO1");
+        auto *slot = named(p, "videoPicture");
         QCOMPARE(p->picture()->item()->parentItem(), slot);
         QCOMPARE(p->picture()->item()->size(), QSizeF(318, 238));
         p->setPanelSize(80, 60);
@@ -634,8 +635,8 @@ private slots:
         QVERIFY(!p->videoSink());
         QVERIFY(!p->pictureAttached());
         QVERIFY(named(p, "frame")->isVisible());
-        QVERIFY(named(p, "VIDEO1")->childItems().isEmpty());
-        QCOMPARE(named(p, "NAME")->property("text").toString(), QStringLiteral("阿明"));
+        QVERIFY(named(p, "videoPicture")->childItems().isEmpty());
+        QCOMPARE(named(p, "nameLabel")->property("text").toString(), QStringLiteral("阿明"));
         emit stream.tagReceived(rtmp::FlvTag{rtmp::FlvTag::Video, 0, QByteArray("\x12", 1)});
         v->stopVideoPanel(1);
         QVERIFY(!p->isVisible());

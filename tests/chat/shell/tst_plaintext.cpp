@@ -564,10 +564,10 @@ private slots:
         QTest::addColumn<QStringList>("named");
         const QString rowText = QStringLiteral("rowText");
         QTest::newRow("room directory row") << Fill(directoryRow) << QStringList{"roomNumber", "title", "hostName"};
-        QTest::newRow("person row") << Fill(personRow) << QStringList{"UID", "NAME"};
-        QTest::newRow("conversation row, own line") << Fill(conversationRowOwnLine) << QStringList{"UID", "NAME", "MEMO"};
-        QTest::newRow("conversation row, partner's line") << Fill(conversationRowPartnersLine) << QStringList{"UID", "NAME"};
-        QTest::newRow("room screen") << Fill(roomScreen) << QStringList{"CHAT_ROOM_A_TITLE", "TO_NAME"};
+        QTest::newRow("person row") << Fill(personRow) << QStringList{"memberId", "nameLabel"};
+        QTest::newRow("conversation row, own line") << Fill(conversationRowOwnLine) << QStringList{"memberId", "nameLabel", "memo"};
+        QTest::newRow("conversation row, partner's line") << Fill(conversationRowPartnersLine) << QStringList{"memberId", "nameLabel"};
+        QTest::newRow("room screen") << Fill(roomScreen) << QStringList{"roomTitle", "addresseeName"};
         QTest::newRow("version row") << Fill(versionRow) << QStringList{"title", "notes"};
         QTest::newRow("room message row") << Fill(roomMessageRow) << QStringList{"nameLabel", "toNameLabel", rowText};
         QTest::newRow("room message row, escaped text") << Fill(roomMessageRowEscaped) << QStringList{rowText};

@@ -28,6 +28,7 @@
 #include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
 
 using namespace zavri;
 using namespace zavri::transcript;

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-namespace zavri::transcript {
+namespace zavri {
 
 // Shows a picture of the shared AnimationLoader by key, stretched to the
 // item. An animated file plays from its first frame in every item that shows
@@ -61,4 +61,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace zavri::transcript
+} // namespace zavri

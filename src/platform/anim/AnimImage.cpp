@@ -3,7 +3,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
-namespace zavri::transcript {
+namespace zavri {
 
 AnimImage::AnimImage(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -108,4 +108,4 @@ QSGNode *AnimImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     return node;
 }
 
-} // namespace zavri::transcript
+} // namespace zavri
