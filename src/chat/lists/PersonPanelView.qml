@@ -100,7 +100,7 @@ PersonPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "confirmBlockButton"
+                objectName: "confirmButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定封鎖此人"

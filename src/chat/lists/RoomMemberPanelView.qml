@@ -167,7 +167,7 @@ RoomMemberPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "confirmBlockButton"
+                objectName: "confirmButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定封鎖此人"

@@ -80,7 +80,7 @@ UnblockPanel {
             height: 45
             spacing: 2
             PanelButton {
-                objectName: "confirmUnblockButton"
+                objectName: "confirmButton"
                 width: root.halfWidth
                 height: 45
                 text: "確定解除封鎖"

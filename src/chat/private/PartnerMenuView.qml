@@ -155,7 +155,7 @@ PartnerMenu {
             height: 45
             spacing: 2
             MenuButton {
-                objectName: "confirmBlockButton"
+                objectName: "confirmButton"
                 width: Math.floor(root.appWidth * 0.5) - 2
                 text: "確定封鎖此人"
                 onTapped: root.confirmBlock()

@@ -120,7 +120,7 @@ private slots:
             QCOMPARE(part(personPanel, name)->width(), qreal(quarter));
         }
         QCOMPARE(part(member, "addresseeButton")->width(), qreal(width));
-        for (const char *name : {"confirmBlockButton", "cancelButton"}) {
+        for (const char *name : {"confirmButton", "cancelButton"}) {
             QCOMPARE(part(member, name)->width(), qreal(half));
             QCOMPARE(part(personPanel, name)->width(), qreal(half));
             QCOMPARE(part(unblock, name)->width(), qreal(unblockHalf));

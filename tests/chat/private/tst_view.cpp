@@ -172,11 +172,11 @@ private slots:
         QVERIFY(!named(menu.get(), "confirmPanel")->isVisible());
         menu->askBlock();
         QVERIFY(named(menu.get(), "confirmPanel")->isVisible());
-        for (const char *button : {"confirmBlockButton", "cancelButton"})
+        for (const char *button : {"confirmButton", "cancelButton"})
             QCOMPARE(named(menu.get(), button)->width(), 158.0);
         AppState::setAppWidth(300);
         QCOMPARE(named(menu.get(), "friendButton")->width(), 100.0);
-        QCOMPARE(named(menu.get(), "confirmBlockButton")->width(), 148.0);
+        QCOMPARE(named(menu.get(), "confirmButton")->width(), 148.0);
         AppState::setAppWidth(320);
         menu->cancelBlock();
 
