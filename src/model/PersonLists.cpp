@@ -145,6 +145,19 @@ void PersonLists::clearPersonLists()
     st.listsOwner.clear();
 }
 
+void PersonLists::sortPersonLists()
+{
+    using C = SortField::Compare;
+    const QList<SortField> order = {{QStringLiteral("lastMessageTime"), true, C::Number},
+                                    {QStringLiteral("unreadCount"), true, C::Number},
+                                    {QStringLiteral("name"), true, C::Text}};
+    FmsUState &st = state();
+    for (UserList *list : {st.conversations, st.friends, st.invitations}) {
+        list->setSort(order);
+        list->refresh();
+    }
+}
+
 QString PersonLists::afterLoginPage() { return state().afterLoginPage; }
 
 void PersonLists::setAfterLoginPage(const QString &value)

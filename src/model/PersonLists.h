@@ -76,6 +76,11 @@ public:
     // Empties the conversation, friend, invitation and block lists and
     // forgets their owner.
     static void clearPersonLists();
+    // Puts the one order of the conversation, friend and invitation lists on
+    // them: latest message first, then more unread first, then the name later
+    // in collation order first. Every view of these lists shows it, and later
+    // entries take their places. Installed at start.
+    static void sortPersonLists();
 
     // Replaces the first record with the user's memberId by user (false), or
     // appends user (true).

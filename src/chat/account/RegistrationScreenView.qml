@@ -65,45 +65,6 @@ RegistrationScreen {
         }
     }
 
-    // One button of the sex bar.
-    component SexButton: Item {
-        id: sexButton
-        property string label
-        property string icon
-        property bool selected
-        signal chosen()
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Rectangle {
-            anchors.fill: parent
-            color: sexButton.selected ? "#D2D6DC" : "#F0F0F0"
-            border.color: "#BBBBBB"
-            border.width: 1
-        }
-        Row {
-            anchors.centerIn: parent
-            spacing: 6
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 16
-                height: 16
-                sourceSize: Qt.size(16, 16)
-                source: sexButton.icon
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: sexButton.label
-                textFormat: Text.PlainText
-                font.pixelSize: 15
-                color: sexButton.selected ? "#333333" : "#8F8F8F"
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: sexButton.chosen()
-        }
-    }
-
     Item { id: focusSink; focus: false }
 
     FormFrame {
@@ -283,17 +244,23 @@ RegistrationScreen {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 36
                             spacing: 0
-                            SexButton {
+                            BarButton {
                                 objectName: "female"
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
                                 label: "女生"
                                 icon: root.femaleIcon
+                                fontPixelSize: 15
                                 selected: root.sexIndex === 0
                                 onChosen: root.chooseSex(0)
                             }
-                            SexButton {
+                            BarButton {
                                 objectName: "male"
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
                                 label: "男生"
                                 icon: root.maleIcon
+                                fontPixelSize: 15
                                 selected: root.sexIndex === 1
                                 onChosen: root.chooseSex(1)
                             }

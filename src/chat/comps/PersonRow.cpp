@@ -45,11 +45,10 @@ void PersonRowBase::setRecord(QObject *record)
     if (!user)
         return;
     m_data = user;
-    const QUrl fallback = BuiltinPictures::noPhotoFor(user->sex());
     if (user->photo.isEmpty())
-        m_photo->showDefault(fallback);
+        m_photo->showDefault(BuiltinPictures::noPhotoFor(user->sex()));
     else
-        m_photo->show(photoKey(user->photo), user->photo, fallback);
+        m_photo->show(photoKey(user->photo), user->photo);
     m_uid = user->memberId;
     m_name = user->name();
     m_nu = badge(user->unreadCount);

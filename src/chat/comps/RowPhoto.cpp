@@ -59,12 +59,12 @@ void RowPhoto::showDefault(const QUrl &fallback)
     emit changed();
 }
 
-void RowPhoto::show(const QString &key, const QString &url, const QUrl &fallback)
+void RowPhoto::show(const QString &key, const QString &url)
 {
     connectLoader();
     AnimationLoader *l = loader();
     m_key = key;
-    m_fallback = fallback;
+    m_fallback.clear();
     m_ready = false;
     m_waiting = false;
     m_deadline = false;

@@ -15,8 +15,9 @@ class AnimationLoader;
 // application's picture cache (AnimationLoader::shared()) under a key: the
 // first row that needs a key fetches it, every later row shows the same
 // pixels at once when they are there, or when they arrive within WaitMs.
-// The fallback picture shows when the row has no picture address, when the
-// fetch fails or is refused, and when the wait runs out.
+// The fallback picture shows when the row has no picture address; while the
+// picture loads, and when the fetch fails, is refused or the wait runs out,
+// the box stays empty.
 class RowPhoto : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +33,7 @@ public:
     explicit RowPhoto(QObject *parent = nullptr);
 
     // Shows the picture at url, shared under key.
-    void show(const QString &key, const QString &url, const QUrl &fallback);
+    void show(const QString &key, const QString &url);
     // Shows only the fallback picture.
     void showDefault(const QUrl &fallback);
 
@@ -40,7 +41,7 @@ public:
     bool ready() const { return m_ready; }
     bool waiting() const { return m_waiting; }
     QUrl fallback() const { return m_fallback; }
-    bool showFallback() const { return !m_ready && !m_waiting; }
+    bool showFallback() const { return !m_fallback.isEmpty(); }
 
     // The loader rows share; tests may put their own.
     static AnimationLoader *loader();

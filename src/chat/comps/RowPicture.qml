@@ -2,7 +2,8 @@ import QtQuick
 import Zavri.Anim
 
 // A row's picture: the shared picture of its key, or the fallback picture
-// when the row has none or it could not be loaded.
+// when the row has no picture address. A picture still loading, or one that
+// could not be loaded, leaves the box empty.
 Item {
     id: pic
     property var photo: null

@@ -9,6 +9,7 @@
 #include "model/UserModel.h"
 #include "platform/amf/AmfValue.h"
 #include "platform/core/Logging.h"
+#include "platform/core/Settings.h"
 #include "platform/rtmp/NetConnection.h"
 
 #include <QRegularExpression>
@@ -22,7 +23,7 @@ using rtmp::arg;
 
 DirectoryConnection::DirectoryConnection(QObject *rootView)
     : QObject(rootView), WatchedNetConnection(this), linkStatus(std::numeric_limits<double>::quiet_NaN()), m_rootView(rootView),
-      m_watchdog(this, this)
+      m_watchdog(this, this), m_privileged(Settings::current().privilegedAddresses)
 {
 }
 
@@ -94,12 +95,12 @@ void DirectoryConnection::receiveRoom(const wire::DirectoryEntry &e)
 {
     if (e.kind != 1 || e.title.isEmpty())
         return;
-    // Rooms numbered below 1000 are shown only to the configured addresses.
+    // Rooms numbered below 1000 are shown only to the privileged addresses.
     // A number that does not read as one is not below 1000; an empty one
     // reads as 0.
     const UserModel *user = AppState::user();
     const QString ip = user ? user->ipAddress : QString();
-    if (!m_unfiltered.contains(ip)) {
+    if (ip.isEmpty() || !m_privileged.contains(ip)) {
         const double number = amf::textToNumber(e.roomId.isNull() ? QString("") : e.roomId);
         if (number < 1000)
             return;

@@ -50,8 +50,9 @@ public:
 
     // The signed-in user's addresses (AppState.user.IP) for which the directory
     // shows every room, including those numbered below 1000. Empty: none.
-    void setUnfilteredAddresses(const QStringList &addresses) { m_unfiltered = addresses; }
-    QStringList unfilteredAddresses() const { return m_unfiltered; }
+    // Taken from the settings when the connection is made.
+    void setPrivilegedAddresses(const QStringList &addresses) { m_privileged = addresses; }
+    QStringList privilegedAddresses() const { return m_privileged; }
 
     // Stops the watchdog and closes the held connection.
     void close();
@@ -74,7 +75,7 @@ private:
 
     QObject *m_rootView;
     ReconnectWatchdog m_watchdog;
-    QStringList m_unfiltered;
+    QStringList m_privileged;
 };
 
 } // namespace zavri

@@ -69,16 +69,9 @@ void PersonListScreen::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
-    // One order for the whole run: every view of these lists, the room's
-    // conversation tab too, shows it, and later entries take their places.
-    using C = SortField::Compare;
-    const QList<SortField> order = {{QStringLiteral("lastMessageTime"), true, C::Number},
-                                    {QStringLiteral("unreadCount"), true, C::Number},
-                                    {QStringLiteral("name"), true, C::Text}};
-    for (Tab t : {Conversations, Friends, Invitations}) {
-        listOf(t)->setSort(order);
-        listOf(t)->refresh();
-    }
+    // The root view installs the lists' order at start; the screen makes
+    // sure of it for its own lists (installing it again changes nothing).
+    PersonLists::sortPersonLists();
     connect(AppState::getModel(), &AppState::announced, this, [this](const QString &key, const QVariant &) {
         if (key != AppState::ConversationsChanged)
             return;

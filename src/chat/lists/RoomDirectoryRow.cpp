@@ -39,7 +39,7 @@ void RoomDirectoryRow::setRecord(QObject *record)
     if (room->photo.isEmpty())
         m_photo->showDefault(BuiltinPictures::noRoomPhoto());
     else
-        m_photo->show(photoKey(room->roomId), room->photo, BuiltinPictures::noRoomPhoto());
+        m_photo->show(photoKey(room->roomId), room->photo);
     m_roomNumber = room->roomId;
     m_title = room->title();
     m_count = QString::number(room->memberCount);

@@ -169,42 +169,19 @@ ProfileScreen {
                             Layout.preferredHeight: 36
                             Repeater {
                                 model: root.sexEntries
-                                delegate: Rectangle {
-                                    id: sexButton
+                                delegate: BarButton {
                                     required property var modelData
                                     required property int index
                                     objectName: "sex" + index
-                                    readonly property bool picked: index === root.sexIndex
                                     width: sexBar.width / Math.max(1, root.sexEntries.length)
                                     height: sexBar.height
-                                    color: picked ? "#D6D6D6" : "#F0F0F0"
-                                    border.color: "#BBBBBB"
-                                    border.width: 1
                                     radius: 3
-                                    Row {
-                                        anchors.centerIn: parent
-                                        spacing: 4
-                                        Image {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            width: 16
-                                            height: 16
-                                            sourceSize: Qt.size(16, 16)
-                                            source: sexButton.modelData.icon
-                                        }
-                                        Text {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: sexButton.modelData.label
-                                            textFormat: Text.PlainText
-                                            color: "#8F8F8F"
-                                            font.pixelSize: 17
-                                        }
-                                    }
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        onClicked: {
-                                            if (!sexButton.picked)
-                                                root.pickSex(sexButton.index)
-                                        }
+                                    label: modelData.label
+                                    icon: modelData.icon
+                                    selected: index === root.sexIndex
+                                    onChosen: {
+                                        if (!selected)
+                                            root.pickSex(index)
                                     }
                                 }
                             }

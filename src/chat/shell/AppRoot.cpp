@@ -136,6 +136,10 @@ AppState *AppRoot::model() const
 void AppRoot::componentComplete()
 {
     QQuickItem::componentComplete();
+    // The person lists keep their order from the start, also in the views
+    // shown before the person-list screen is first made (the room's
+    // conversation tab).
+    PersonLists::sortPersonLists();
     findChildren();
     setViewState(Page::VersionCheck);
 }

@@ -3,25 +3,16 @@ import Zavri.Transcript
 import Zavri.Anim
 
 // One gift or emoticon animation of a line, stretched to 50 x 50 at the
-// panel's top left. Until the file is there (or when it cannot be shown) the
-// panel shows the emoticon's still or our gift picture.
+// panel's top left. The panel shows nothing until the file is there.
 Item {
     id: panel
     property string key
     property bool ready: false
+    // Not drawn: the panel shows no placeholder. Kept while rows still set it.
     property url fallback
     // The row's delegate waits for reuse: the animation stops.
     property bool pooled: false
 
-    Image {
-        width: 50
-        height: 50
-        visible: !anim.showing && panel.fallback != ""
-        source: panel.fallback
-        sourceSize: Qt.size(100, 100)
-        fillMode: Image.Stretch
-        smooth: true
-    }
     AnimImage {
         id: anim
         objectName: "animation"

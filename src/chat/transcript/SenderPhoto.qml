@@ -2,8 +2,8 @@ import QtQuick
 import Zavri.Transcript
 import Zavri.Anim
 
-// The sender's photo, 32 x 32; the default picture for the sender's sex
-// while the photo is loading or when it cannot be loaded.
+// The sender's photo, 32 x 32. The box stays empty while the photo loads
+// and when it cannot be loaded.
 Item {
     id: photo
     property var row
@@ -11,20 +11,13 @@ Item {
     property bool pooled: false
     width: 32
     height: 32
-    Image {
-        width: 32
-        height: 32
-        visible: !pic.showing && photo.row.defaultPhoto !== ""
-        source: photo.row.defaultPhoto
-        sourceSize: Qt.size(64, 64)
-        smooth: true
-    }
     AnimImage {
         id: pic
         objectName: "photo"
         width: 32
         height: 32
-        key: photo.row.photoKey
-        active: photo.row.photoReady && !photo.pooled
+        // A delegate can be bound before its row's values are there.
+        key: photo.row && photo.row.photoKey ? photo.row.photoKey : ""
+        active: !!(photo.row && photo.row.photoReady) && !photo.pooled
     }
 }

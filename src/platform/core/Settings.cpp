@@ -20,7 +20,22 @@ QString pick(const QSettings &file, const char *key, const char *env, const QStr
     const QByteArray fromEnv = qgetenv(env);
     if (!fromEnv.isEmpty())
         return QString::fromUtf8(fromEnv);
-    return file.value(QLatin1String(key), fallback).toString();
+    // The INI reader turns an unquoted "a, b" into a list; a list setting is
+    // meant as written.
+    const QVariant value = file.value(QLatin1String(key), fallback);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// A comma-separated setting: its entries trimmed, empty ones left out.
+QStringList pickList(const QSettings &file, const char *key, const char *env)
+{
+    QStringList entries = pick(file, key, env, QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &entry : entries)
+        entry = entry.trimmed();
+    entries.removeAll(QString());
+    return entries;
 }
 
 QString configPath()
@@ -55,12 +70,10 @@ Settings Settings::load()
     s.contentBase = pick(file, "content/base", "ZAVRI_CONTENT_BASE", s.webBase + QStringLiteral("/mood"));
     s.reachProbe = pick(file, "reach/probe", "ZAVRI_REACH_PROBE", s.webBase);
 
-    const QString ports = pick(file, "media/ports", "ZAVRI_RTMP_PORTS", QString());
-    s.rtmpPorts = ports.isEmpty() ? defaultRtmpPorts() : ports.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &p : s.rtmpPorts)
-        p = p.trimmed();
+    s.rtmpPorts = pickList(file, "media/ports", "ZAVRI_RTMP_PORTS");
     if (s.rtmpPorts.isEmpty())
         s.rtmpPorts = defaultRtmpPorts();
+    s.privilegedAddresses = pickList(file, "directory/privilegedAddresses", "ZAVRI_PRIVILEGED_ADDRESSES");
 
     bool ok = false;
     const int timeout = pick(file, "web/timeoutMs", "ZAVRI_WEB_TIMEOUT_MS", QString()).toInt(&ok);

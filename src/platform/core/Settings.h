@@ -18,6 +18,9 @@ struct Settings {
     QString contentBase;       // content host serving emoticon and gift animations
     QString reachProbe;        // address probed to decide whether the network is up
     QStringList rtmpPorts;     // media-server ports, tried as the connections choose
+    // Client addresses (as the servers report them) for which the room
+    // directory also lists the rooms numbered below 1000. Empty: none.
+    QStringList privilegedAddresses;
     int webTimeoutMs = 30000;  // a web request with no progress for this long fails
 
     // The default port list of the media servers.

@@ -11,6 +11,7 @@
 #include "chat/comps/WebAddressOpener.h"
 #include "model/UserModel.h"
 #include "support/AppQml.h"
+#include "support/BarButtonLook.h"
 #include "support/TestWebService.h"
 
 #include <QDir>
@@ -136,11 +137,31 @@ private slots:
         QVERIFY(corner.y() + 40 <= 595);
         // The form starts 12 below the title bar.
         QCOMPARE(child("nickname")->mapToScene(QPointF(0, 0)).y() > 45 + 12, true);
-        // The sex bar shows the user's sex chosen; a tap moves it.
+        // The sex bar shows the user's sex chosen; a tap moves it. The chosen
+        // button is white on #00AEDC, also while pressed or disabled; the
+        // other #8F8F8F on #F0F0F0.
         QCOMPARE(screen->sexIndex(), 0);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("male")));
+        QQuickItem *female = child("female");
+        QQuickItem *male = child("male");
+        QVERIFY2(test::barButtonLookFault(image, female, true).isEmpty(),
+                 qPrintable(test::barButtonLookFault(image, female, true)));
+        QVERIFY2(test::barButtonLookFault(image, male, false).isEmpty(),
+                 qPrintable(test::barButtonLookFault(image, male, false)));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(male));
         QCOMPARE(screen->sexIndex(), 1);
         QCOMPARE(AppState::user()->sex(), QStringLiteral("0"));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre(male));
+        const QImage pressed = grab("account_registration_sex_pressed.png");
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre(male));
+        child("sexBar")->setEnabled(false);
+        const QImage disabled = grab("account_registration_sex_disabled.png");
+        child("sexBar")->setEnabled(true);
+        for (const QImage &shot : {pressed, disabled}) {
+            QVERIFY2(test::barButtonLookFault(shot, male, true).isEmpty(),
+                     qPrintable(test::barButtonLookFault(shot, male, true)));
+            QVERIFY2(test::barButtonLookFault(shot, female, false).isEmpty(),
+                     qPrintable(test::barButtonLookFault(shot, female, false)));
+        }
 
         // Typing keeps to each input's characters; Enter moves on.
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(child("nickname")));

@@ -10,6 +10,8 @@
 #include "support/DeadPort.h"
 #include "support/DirectoryService.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +106,9 @@ private slots:
     }
     void cleanup()
     {
+        Settings settings = Settings::current();
+        settings.privilegedAddresses.clear();
+        Settings::setCurrent(settings);
         m_connection.reset();
         m_service.reset();
         AppState::destroy();
@@ -197,7 +202,7 @@ private slots:
         QTest::addColumn<qint32>("type");
         QTest::addColumn<QString>("aid");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("unfilteredClient");
+        QTest::addColumn<bool>("privilegedClient");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("type 2") << 2 << "2000" << "t" << false << false;
         QTest::newRow("empty title") << 1 << "2001" << "" << false << false;
@@ -215,17 +220,64 @@ private slots:
         QFETCH(qint32, type);
         QFETCH(QString, aid);
         QFETCH(QString, title);
-        QFETCH(bool, unfilteredClient);
+        QFETCH(bool, privilegedClient);
         QFETCH(bool, accepted);
         AppState::user()->ipAddress = QStringLiteral("10.1.2.3");
         connectAndLogOn();
-        if (unfilteredClient)
-            m_connection->setUnfilteredAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
+        if (privilegedClient)
+            m_connection->setPrivilegedAddresses({QStringLiteral("10.9.9.9"), QStringLiteral("10.1.2.3")});
         QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
         const int before = DirectoryRooms::rooms()->length();
         announce(roomArgs(type, aid, title));
         QCOMPARE(DirectoryRooms::rooms()->length(), before + 1 + (accepted ? 1 : 0));
         QCOMPARE(roomByMid(aid) != nullptr, accepted);
+    }
+
+    // The privileged addresses are a setting, from zavri.ini or the
+    // environment, and none by default: a client at a listed address sees
+    // the rooms below 1000, any other client does not.
+    void privilegedAddressSetting_data()
+    {
+        QTest::addColumn<QString>("source"); // "ini", "env", or "" for nothing set
+        QTest::addColumn<QString>("clientAddress");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ini, listed client") << "ini" << "10.1.2.3" << true;
+        QTest::newRow("ini, other client") << "ini" << "10.1.2.4" << false;
+        QTest::newRow("ini, address not yet known") << "ini" << "" << false;
+        QTest::newRow("environment, listed client") << "env" << "10.1.2.3" << true;
+        QTest::newRow("environment, other client") << "env" << "10.1.2.4" << false;
+        QTest::newRow("nothing set") << "" << "10.1.2.3" << false;
+    }
+    void privilegedAddressSetting()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, clientAddress);
+        QFETCH(bool, accepted);
+        const QString ini = m_dir.filePath(QStringLiteral("zavri.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (source == QLatin1String("ini"))
+            file.write("[directory]\nprivilegedAddresses=10.9.9.9, 10.1.2.3\n");
+        file.close();
+        const auto restoreEnvironment = qScopeGuard([] {
+            qunsetenv("ZAVRI_CONFIG");
+            qunsetenv("ZAVRI_PRIVILEGED_ADDRESSES");
+        });
+        qputenv("ZAVRI_CONFIG", QFile::encodeName(ini));
+        if (source == QLatin1String("env"))
+            qputenv("ZAVRI_PRIVILEGED_ADDRESSES", " 10.9.9.9,,10.1.2.3 ");
+        const Settings loaded = Settings::load();
+        QCOMPARE(loaded.privilegedAddresses,
+                 source.isEmpty() ? QStringList() : (QStringList{"10.9.9.9", "10.1.2.3"}));
+        Settings settings = Settings::current();
+        settings.privilegedAddresses = loaded.privilegedAddresses;
+        Settings::setCurrent(settings);
+
+        AppState::user()->ipAddress = clientAddress;
+        connectAndLogOn();
+        QTRY_VERIFY_WITH_TIMEOUT(roomByMid(QStringLiteral("1001")) != nullptr, 10000);
+        announce(roomArgs(1, QStringLiteral("999"), QStringLiteral("t")));
+        QCOMPARE(roomByMid(QStringLiteral("999")) != nullptr, accepted);
     }
 
     void roomFields()

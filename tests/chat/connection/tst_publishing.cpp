@@ -12,6 +12,7 @@
 #include "platform/rtmp/NetStream.h"
 #include "support/FakeCaptureDevices.h"
 
+#include <QPointer>
 #include <QVideoSink>
 #include <QtTest>
 
@@ -339,6 +340,9 @@ private slots:
         QTRY_COMPARE(published.count(), 1);
         rtmp::NetStream *stream = w->fms()->publishStream;
         QVERIFY(stream);
+        // Watches the stream itself, not its address, which a later stream
+        // may be given once this one is freed.
+        const QPointer<rtmp::NetStream> watched(stream);
 
         w->fms()->serverState = before;
         w->fms()->publishStatus(rtmp::NetStatusEvent::make(code, level));
@@ -350,6 +354,7 @@ private slots:
             return;
         }
         QTRY_VERIFY(!w->fms()->publishStream);
+        QTRY_VERIFY(watched.isNull());
         QVERIFY(!w->fms()->publisher());
         QVERIFY(!camera()->running);
         QVERIFY(!microphone()->running);
@@ -360,7 +365,7 @@ private slots:
         orderPublish();
         QCOMPARE(w->fms()->serverState, 1.0);
         QVERIFY(w->fms()->publishStream);
-        QVERIFY(w->fms()->publishStream != stream);
+        QVERIFY(watched.isNull());
         QVERIFY(camera()->running);
         QTRY_COMPARE(publishCalls(), 2);
     }

@@ -275,9 +275,36 @@ private slots:
         QCOMPARE(w->media()->calls(QStringLiteral("connect")).size(), 1);
     }
 
-    // The chat-line form, field by field.
-    void chatLineForm()
+    // The forms of the chat-line, settings and diagnostic posts, field by
+    // field in order.
+    void forms_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("chat line")
+            << "/API/sent.phtml"
+            << QStringList{"MID", "UID", "UID_TYPE", "PASSWORD", "CLIENT_ID", "ACTION", "USER_LEVEL", "AID", "ROOM",
+                           "LTYPE", "SEX", "NAME", "SAY", "COLOR", "PM", "TO_UID", "TO_NAME", "TO_SEX", "WORD_MOOD"}
+            << QStringList{"1001", "10001", "U", "amy123", "c9", "V6UP_SENT", "1", "1001", "0", "UU", "0",
+                           "小美", "哈囉 & =?", "#000000", "0", "10002", "阿明", "1", "3"};
+        // Eleven settings, each followed by the separator, the last one too.
+        const QString sep = QStringLiteral("+=+=+=+=+=+=+");
+        const QString settings = QStringList{"mic", "cam", "50", "4", "320", "240", "327680", "90", "50", "50", "50"}
+                                     .join(sep) + sep;
+        QTest::newRow("settings") << "/API/setup.phtml"
+                                  << QStringList{"DATA", "UID", "PASSWORD", "AID", "MID", "ROOM", "LTYPE"}
+                                  << QStringList{settings, "10001", "amy123", "1001", "1001", "0", "UU"};
+        QTest::newRow("diagnostic line")
+            << "/API/debug.phtml"
+            << QStringList{"DATA", "UID", "UID_TYPE", "PASSWORD", "AID", "MID", "ROOM", "LTYPE"}
+            << QStringList{"1001\t10001[UU]hello & =?", "10001", "U", "amy123", "1001", "1001", "0", "UU"};
+    }
+    void forms()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, values);
         UserModel *user = AppState::user();
         user->memberId = QStringLiteral("10001");
         user->memberIdType = QStringLiteral("U");
@@ -288,17 +315,23 @@ private slots:
         user->setSex(QStringLiteral("0"));
         w->fms()->roomId = QStringLiteral("1001");
         w->fms()->memberName = QStringLiteral("小美");
-        w->http()->postChatLine(QStringLiteral("哈囉 & =?"), QStringLiteral("阿明"), QStringLiteral("10002"),
-                                 QStringLiteral("1"), QStringLiteral("3"), 0);
-        QTRY_COMPARE(w->web.requests(QStringLiteral("/API/sent.phtml")).size(), 1);
-        const TestWebService::Request r = w->web.requests(QStringLiteral("/API/sent.phtml")).first();
-        QCOMPARE(r.names(), (QStringList{"MID", "UID", "UID_TYPE", "PASSWORD", "CLIENT_ID", "ACTION", "USER_LEVEL",
-                                         "AID", "ROOM", "LTYPE", "SEX", "NAME", "SAY", "COLOR", "PM", "TO_UID",
-                                         "TO_NAME", "TO_SEX", "WORD_MOOD"}));
-        const QStringList values{"1001", "10001", "U", "amy123", "c9", "V6UP_SENT", "1", "1001", "0", "UU", "0",
-                                 "小美", "哈囉 & =?", "#000000", "0", "10002", "阿明", "1", "3"};
-        for (int i = 0; i < values.size(); ++i)
-            QCOMPARE(r.fields.at(i).second, values.at(i));
+        RoomWebApi *http = w->http();
+        http->videoMicrophone = QStringLiteral("mic");
+        http->videoCamera = QStringLiteral("cam");
+        if (path == QLatin1String("/API/sent.phtml"))
+            http->postChatLine(QStringLiteral("哈囉 & =?"), QStringLiteral("阿明"), QStringLiteral("10002"),
+                               QStringLiteral("1"), QStringLiteral("3"), 0);
+        else if (path == QLatin1String("/API/setup.phtml"))
+            http->postSettings(QStringLiteral("ignored"));
+        else
+            http->postDebugLine(QStringLiteral("hello & =?"));
+        QTRY_COMPARE(w->web.requests(path).size(), 1);
+        const TestWebService::Request r = w->web.requests(path).first();
+        QCOMPARE(r.names(), names);
+        QStringList got;
+        for (const auto &field : r.fields)
+            got << field.second;
+        QCOMPARE(got, values);
     }
 
     // What the chat-line reply shows when no line can be sent.

@@ -207,6 +207,8 @@ private slots:
         QCOMPARE(first.photo()->key(), QStringLiteral("event::_:0:_:") + url + QLatin1Char(':'));
         QVERIFY(first.photo()->waiting());
         QVERIFY(second.photo()->waiting());
+        // While it loads the box stays empty.
+        QVERIFY(!first.photo()->showFallback() && !second.photo()->showFallback());
         QTRY_VERIFY(first.photo()->ready());
         QTRY_VERIFY(second.photo()->ready());
         PersonRow third;
@@ -229,7 +231,8 @@ private slots:
         QCOMPARE(again.photo()->key(), QStringLiteral("event::_:0:_:1001"));
     }
 
-    // A picture that cannot be had shows the default picture.
+    // A picture that cannot be had leaves the box empty: no default picture
+    // takes its place.
     void failedPicture_data()
     {
         QTest::addColumn<QString>("path");
@@ -248,9 +251,10 @@ private slots:
         u.photo = path.startsWith(QLatin1Char('/')) ? web.baseUrl() + path : path;
         PersonRow row;
         row.setRecord(&u);
-        QTRY_VERIFY(row.photo()->showFallback());
+        QTRY_VERIFY(!row.photo()->waiting());
         QVERIFY(!row.photo()->ready());
-        QCOMPARE(row.photo()->fallback(), BuiltinPictures::noPhoto0());
+        QVERIFY(!row.photo()->showFallback());
+        QCOMPARE(row.photo()->fallback(), QUrl());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "chat/profile/VerificationScreen.h"
 #include "ProfileFixture.h"
 #include "support/AppQml.h"
+#include "support/BarButtonLook.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -141,15 +142,29 @@ private slots:
         const QColor below = image.pixelColor(180, 600);
         QVERIFY(below.red() > 180 && below.blue() >= below.red());
 
-        // The sex bar: the picked entry is female; a tap on "男生" picks male.
-        QQuickItem *male = nullptr;
-        for (QQuickItem *entry : child("sexBar")->childItems())
-            if (entry->objectName() == QLatin1String("sex1"))
-                male = entry;
-        QVERIFY(male);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(male));
+        // The sex bar: the picked entry is female, white on #00AEDC, the other
+        // #8F8F8F on #F0F0F0; a tap on "男生" picks male. A pick remakes the
+        // entries (their icons change), so they are looked up each time.
+        const auto entry = [this](const char *name) -> QQuickItem * {
+            for (QQuickItem *item : child("sexBar")->childItems())
+                if (item->objectName() == QLatin1String(name))
+                    return item;
+            return nullptr;
+        };
+        QVERIFY(entry("sex0") && entry("sex1"));
+        QVERIFY2(test::barButtonLookFault(image, entry("sex0"), true).isEmpty(),
+                 qPrintable(test::barButtonLookFault(image, entry("sex0"), true)));
+        QVERIFY2(test::barButtonLookFault(image, entry("sex1"), false).isEmpty(),
+                 qPrintable(test::barButtonLookFault(image, entry("sex1"), false)));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(entry("sex1")));
         QCOMPARE(AppState::user()->sex(), QStringLiteral("1"));
         QCOMPARE(screen->sexIndex(), 1);
+        QTest::qWait(50);
+        const QImage picked = save("profile_form_male.png");
+        QVERIFY2(test::barButtonLookFault(picked, entry("sex1"), true).isEmpty(),
+                 qPrintable(test::barButtonLookFault(picked, entry("sex1"), true)));
+        QVERIFY2(test::barButtonLookFault(picked, entry("sex0"), false).isEmpty(),
+                 qPrintable(test::barButtonLookFault(picked, entry("sex0"), false)));
 
         // Enter in the e-mail moves to the mobile number; the phone input
         // takes digits only.

@@ -67,6 +67,17 @@ QQuickItem *child(AppRoot *root, const QString &type)
     return nullptr;
 }
 
+// Puts a room into the directory and picks it there, as a tap does.
+void chooseNewRoom(AppRoot *root, const QString &id, const QString &title)
+{
+    auto *room = new RoomModel;
+    room->roomId = id;
+    room->setTitle(title);
+    DirectoryRooms::putRoom(room);
+    root->showPage(Page::RoomDirectory, QString());
+    root->roomDirectoryScreen()->chooseRoom(DirectoryRooms::rooms()->indexOf(room));
+}
+
 } // namespace
 
 class TestRootView : public QObject {
@@ -623,12 +634,7 @@ private slots:
         QCOMPARE(root->roomPage()->rootView(), static_cast<RoomRootPort *>(root));
         QCOMPARE(root->roomHost(), static_cast<RoomHostPort *>(root->roomPage()));
 
-        auto *room = new RoomModel;
-        room->roomId = QStringLiteral("r-1");
-        room->setTitle(QStringLiteral("大廳"));
-        DirectoryRooms::putRoom(room);
-        root->showPage(Page::RoomDirectory, QString());
-        root->roomDirectoryScreen()->chooseRoom(0);
+        chooseNewRoom(root, QStringLiteral("r-1"), QStringLiteral("大廳"));
 
         QVERIFY(root->roomPage()->isVisible());
         QVERIFY(!root->roomDirectoryScreen()->isVisible());
@@ -648,6 +654,43 @@ private slots:
         QVERIFY(root->roomPage()->isVisible());
         QCOMPARE(root->roomPage()->roomViewCount(), 1);
         QCOMPARE(root->roomPage()->roomScreens().first()->room()->roomId, QStringLiteral("r-2"));
+    }
+
+    // The person lists keep their order from the start: the room's
+    // conversation tab shows it although the person-list screen was never made.
+    void conversationTabSortedFromTheStart()
+    {
+        const auto put = [](const char *id, const char *name, double time, int unread) {
+            auto *person = new UserModel;
+            person->memberId = QString::fromLatin1(id);
+            person->setName(QString::fromUtf8(name));
+            person->lastMessageTime = time;
+            person->unreadCount = unread;
+            PersonLists::putPerson(PersonLists::conversations(), person);
+        };
+        put("10002", "阿明", 100, 0); // there before the root view
+        RootStage stage;
+        QVERIFY(stage.load());
+        AppRoot *root = stage.root;
+        put("10003", "小華", 300, 0);
+        put("10004", "阿芳", 100, 5);
+        put("10005", "無訊息", -99, 9);
+
+        chooseNewRoom(root, QStringLiteral("r-1"), QStringLiteral("大廳"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->roomPage()->roomViewCount(), 1, 10000);
+        RoomScreen *screen = root->roomPage()->roomScreens().first();
+        screen->showConversationsTab();
+        QVERIFY(!root->madeScreen(AppRoot::LaterScreen::PersonList));
+
+        auto *list = screen->findChild<QQuickItem *>(QStringLiteral("conversationList"));
+        QVERIFY(list);
+        auto *shown = qobject_cast<ObjectListModel *>(list->property("model").value<QObject *>());
+        QCOMPARE(shown, PersonLists::conversations());
+        QStringList names;
+        for (QObject *item : shown->items())
+            names << qobject_cast<UserModel *>(item)->name();
+        // Latest message first; at equal time more unread first; no message last.
+        QCOMPARE(names, (QStringList{"小華", "阿芳", "阿明", "無訊息"}));
     }
 
     // What the room view asks of the root view lands on the login screen,
