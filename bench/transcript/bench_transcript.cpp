@@ -45,6 +45,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -370,6 +371,10 @@ int runOne(QGuiApplication &app, const QString &kind, bool frames, int lines)
     std::printf("addUsPerLine %.2f\n", addNs / 1000.0 / lines);
     std::printf("objectsPerRow %.1f\n", objects);
     std::printf("frames %d\n", drawn);
+    // How the frames were drawn: the software scene graph paints every
+    // rectangle, picture and glyph itself, a GPU one leaves that to the GPU.
+    std::printf("software %d\n",
+                view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? 1 : 0);
     std::fflush(stdout);
     AppState::destroy();
     if (notAtEnd > 0) {
@@ -422,6 +427,7 @@ int main(int argc, char **argv)
     const QStringList lists = {QStringLiteral("real"), QStringLiteral("bare"), QStringLiteral("three")};
     const QStringList modes = {QStringLiteral("batched"), QStringLiteral("frame")};
     QHash<QString, Figures> figures;
+    bool software = false;
 
     for (int round = 0; round < rounds; ++round) {
         for (const QString &mode : modes) {
@@ -452,6 +458,8 @@ int main(int argc, char **argv)
                         f.objects << v;
                     else if (kv.at(0) == "frames")
                         f.frames << v;
+                    else if (kv.at(0) == "software")
+                        software = v > 0;
                 }
                 std::fprintf(stderr, "round %d %s %s: %.1f us/line\n", round + 1, qPrintable(list),
                              qPrintable(mode), f.us.isEmpty() ? 0.0 : f.us.last());
@@ -459,8 +467,9 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("%d lines, %d rounds, medians; window 360 x 560, %d message rows kept\n\n", lines, rounds,
-                int(TranscriptBase::MessageLimit));
+    std::printf("%d lines, %d rounds, medians; window 360 x 560, %d message rows kept; drawn by the %s scene "
+                "graph\n\n",
+                lines, rounds, int(TranscriptBase::MessageLimit), software ? "software" : "GPU");
     // Ratios: the median of each round's ratio. "lines in": the part spent
     // handing the lines to the list (for the transcript: making its rows),
     // the rest is the view's.
