@@ -123,7 +123,7 @@ struct Options {
     QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
                              QStringLiteral("ms"), QStringLiteral("2500")};
     QCommandLineOption page{QStringLiteral("page"),
-                            QStringLiteral("Page to show before the screenshot (one of the pages below)."),
+                            QStringLiteral("Page to show before the screenshot (one of the pages above)."),
                             QStringLiteral("name")};
 
     void addTo(QCommandLineParser &parser) const

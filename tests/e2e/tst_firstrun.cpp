@@ -20,7 +20,7 @@ private slots:
             QStringLiteral("versions"),
             QStringLiteral("login"),
             QStringLiteral("registration"),
-            QStringLiteral("registration-male"),
+            QStringLiteral("registration-other-sex"),
             QStringLiteral("password-reset"),
             QStringLiteral("after-login"),
             QStringLiteral("conversations"),

@@ -79,9 +79,18 @@ constexpr int kHeight = 640;
 // camera stream to go through.
 constexpr int kScreenWaitMs = 20000;
 constexpr int kRoomWaitMs = 60000;
-// Room members a late visitor is (account): their entries and exits make
-// a group of name tags that wraps onto a second line.
-const char *const kVisitors[] = {"bob", "cat", "gus", "host2", "host3", "host4"};
+// Late visitors of the room (account, name, sex), members of the service
+// for this tour only: their entries and exits, seven of each, make one
+// group of name tags that wraps onto a second line.
+struct Visitor {
+    const char *account;
+    const char *name;
+    const char *sex;
+};
+const Visitor kVisitors[] = {
+    {"visitor1", "旅人小K", "1"}, {"visitor2", "Jenny", "0"}, {"visitor3", "阿傑哥", "1"}, {"visitor4", "Momo", "0"},
+    {"visitor5", "小熊維尼", "0"}, {"visitor6", "Leo", "1"},  {"visitor7", "Sunny 陽光", "0"},
+};
 
 // Image loads still running anywhere in the visible tree.
 bool imagesLoading(const QQuickItem *item)
@@ -141,12 +150,15 @@ public:
     // Waits until ready() answers true (what says, for the failure, what
     // was waited for) and the visible pictures have loaded, then saves the
     // window as the next picture. Answers whether it did.
-    bool shoot(const QString &name, const QString &what, const std::function<bool()> &ready, int waitMs = kScreenWaitMs)
+    // detail, when given, says on a failure how far the state came.
+    bool shoot(const QString &name, const QString &what, const std::function<bool()> &ready, int waitMs = kScreenWaitMs,
+               const std::function<QString()> &detail = {})
     {
         const QString file =
             QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
         if (!waitFor(ready, waitMs))
-            return fail(file, what + QStringLiteral(" did not come within %1 s").arg(waitMs / 1000));
+            return fail(file, what + QStringLiteral(" did not come within %1 s").arg(waitMs / 1000) +
+                                  (detail ? QStringLiteral(" (%1)").arg(detail()) : QString()));
         // Photos and icons the screen asked for; then a moment for the
         // layout and the scene graph to take the last changes in.
         waitFor([this] { return !imagesLoading(m_window.contentItem()); }, kScreenWaitMs);
@@ -235,6 +247,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     test::DemoSeed::install(service);
+    int visitorId = 20001;
+    for (const Visitor &visitor : kVisitors) {
+        test::ServiceMember member;
+        member.id = QString::number(visitorId++);
+        member.idType = QStringLiteral("U");
+        member.account = QString::fromLatin1(visitor.account);
+        member.password = member.account;
+        member.name = QString::fromUtf8(visitor.name);
+        member.sex = QString::fromLatin1(visitor.sex);
+        member.level = 1;
+        service.data().members.append(member);
+    }
     // Two members sit in 午後咖啡, so the room has someone to open the member panel on.
     test::DemoCrowd crowd(service.data(), service.media().port());
     crowd.addResident(QStringLiteral("1001"), QStringLiteral("eve"));
@@ -289,10 +313,11 @@ int main(int argc, char *argv[])
                    [&] { return child(AppRoot::RegistrationChild); });
         // The other sex chosen: the selected look moves to the second button.
         auto *registration = qobject_cast<RegistrationScreen *>(root->stateChild(AppRoot::RegistrationChild));
+        const int otherSex = registration && registration->sexIndex() == 0 ? 1 : 0;
         if (registration)
-            registration->chooseSex(1);
-        tour.shoot(QStringLiteral("registration-male"), QStringLiteral("the registration form with 男 chosen"),
-                   [&] { return child(AppRoot::RegistrationChild) && registration && registration->sexIndex() == 1; });
+            registration->chooseSex(otherSex);
+        tour.shoot(QStringLiteral("registration-other-sex"), QStringLiteral("the registration form with the other sex chosen"),
+                   [&] { return child(AppRoot::RegistrationChild) && registration && registration->sexIndex() == otherSex; });
         root->showPage(Page::PasswordReset, QString());
         tour.shoot(QStringLiteral("password-reset"), QStringLiteral("the password reset form"),
                    [&] { return child(AppRoot::PasswordResetChild); });
@@ -393,16 +418,25 @@ int main(int argc, char *argv[])
             // wraps onto a second line, entries and exits in their colours.
             const int present = roomView->memberList()->length();
             auto visitors = std::make_unique<test::DemoCrowd>(service.data(), service.media().port());
-            for (const char *account : kVisitors)
-                visitors->addResident(QStringLiteral("1001"), QString::fromLatin1(account));
+            for (const Visitor &visitor : kVisitors)
+                visitors->addResident(QStringLiteral("1001"), QString::fromLatin1(visitor.account));
             const int everyone = present + int(std::size(kVisitors));
             waitFor([&] { return roomView->memberList()->length() >= everyone; }, kScreenWaitMs);
             visitors.reset();
-            tour.shoot(QStringLiteral("room-entries-exits"),
-                       QStringLiteral("the visitors' entry and exit tags in the room"), [&] {
-                           return roomLinked() && roomView->memberList()->length() == present &&
-                                  largestNoticeGroup(rows) >= 2 * int(std::size(kVisitors));
-                       });
+            tour.shoot(
+                QStringLiteral("room-entries-exits"), QStringLiteral("the visitors' entry and exit tags in the room"),
+                [&] {
+                    return roomLinked() && roomView->memberList()->length() == present &&
+                           largestNoticeGroup(rows) >= 2 * int(std::size(kVisitors));
+                },
+                kScreenWaitMs,
+                [&] {
+                    return QStringLiteral("%1 of %2 members present, %3 of %4 tags in one group")
+                        .arg(roomView->memberList()->length())
+                        .arg(present)
+                        .arg(largestNoticeGroup(rows))
+                        .arg(2 * int(std::size(kVisitors)));
+                });
 
             // The member list, then the member panel on 小雯, chosen in it.
             roomView->showMembersTab();
