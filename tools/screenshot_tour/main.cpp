@@ -31,6 +31,7 @@
 #include "chat/room/RoomVideoArea.h"
 #include "chat/room/VideoPanel.h"
 #include "chat/shell/AppRoot.h"
+#include "chat/shell/TabBar.h"
 #include "chat/shell/VersionCheckScreen.h"
 #include "chat/transcript/PrivateTranscript.h"
 #include "chat/transcript/RoomTranscript.h"
@@ -306,7 +307,8 @@ int main(int argc, char *argv[])
             const VersionCheckScreen *versions = root->versionCheckScreen();
             return shown(versions) && versions->viewState() != VersionCheckScreen::ViewState::Checking;
         });
-        root->showPage(Page::Login, QStringLiteral("會員登入"));
+        // 其他 asks a visitor to log in first.
+        root->openTabBarPage(Page::MemberMenu);
         tour.shoot(QStringLiteral("login"), QStringLiteral("the login form"), [root] { return shown(root->loginScreen()); });
         root->showPage(Page::Registration, QString());
         tour.shoot(QStringLiteral("registration"), QStringLiteral("the registration form"),
@@ -322,25 +324,27 @@ int main(int argc, char *argv[])
         tour.shoot(QStringLiteral("password-reset"), QStringLiteral("the password reset form"),
                    [&] { return child(AppRoot::PasswordResetChild); });
 
-        // Signed in as the demo member amy: her lists come with the login.
+        // Signed in as the demo member amy, the login goes on to the member
+        // menu 其他 asked for; her lists come with the login.
         root->showPage(Page::Login, QStringLiteral("會員登入"));
         if (LoginScreen *login = root->loginScreen()) {
             login->setNickname(QStringLiteral("amy"));
             login->setPassword(QStringLiteral("amy123"));
             login->submit();
         }
-        tour.shoot(QStringLiteral("after-login"), QStringLiteral("amy's login with her conversations and friends"), [] {
-            return !AppState::user()->memberId.isEmpty() && PersonLists::conversations()->length() > 0 &&
-                   PersonLists::friends()->length() > 0;
+        tour.shoot(QStringLiteral("member-menu"), QStringLiteral("amy's member menu with her lists loaded"), [root] {
+            const MemberMenuScreen *menu = root->memberMenuScreen();
+            return !AppState::user()->memberId.isEmpty() && shown(menu) && !menu->entries().isEmpty() &&
+                   PersonLists::conversations()->length() > 0 && PersonLists::friends()->length() > 0;
         });
         const auto lists = [root](PersonListScreen::Tab tab, UserList *list) {
             const PersonListScreen *screen = root->personListScreen();
             return shown(screen) && screen->tab() == tab && list->length() > 0;
         };
-        root->showPage(Page::Conversations, QString());
+        root->openTabBarPage(Page::Conversations);
         tour.shoot(QStringLiteral("conversations"), QStringLiteral("the conversation list"),
                    [&] { return lists(PersonListScreen::Conversations, PersonLists::conversations()); });
-        root->showPage(Page::Friends, QString());
+        root->openTabBarPage(Page::Friends);
         tour.shoot(QStringLiteral("friends"), QStringLiteral("the friend list"),
                    [&] { return lists(PersonListScreen::Friends, PersonLists::friends()); });
         if (PersonListScreen *screen = root->personListScreen())
@@ -350,11 +354,6 @@ int main(int argc, char *argv[])
         root->showPage(Page::BlockList, QString());
         tour.shoot(QStringLiteral("block-list"), QStringLiteral("the block list"),
                    [root] { return shown(root->blockListScreen()) && PersonLists::blockList()->length() > 0; });
-        root->showPage(Page::MemberMenu, QString());
-        tour.shoot(QStringLiteral("member-menu"), QStringLiteral("the member menu"), [root] {
-            const MemberMenuScreen *menu = root->memberMenuScreen();
-            return shown(menu) && !menu->entries().isEmpty();
-        });
         root->showPage(Page::Profile, QString());
         tour.shoot(QStringLiteral("profile"), QStringLiteral("the profile read from the service"), [root] {
             const auto *profile = qobject_cast<ProfileScreen *>(root->stateChild(AppRoot::ProfileChild));
@@ -374,7 +373,8 @@ int main(int argc, char *argv[])
 
         // 午後咖啡, entered from the directory: the tour waits for the room
         // link, the members present and the host's video decoded.
-        root->showPage(Page::RoomDirectory, QString());
+        if (TabBar *bar = root->tabBar())
+            bar->showRoomDirectory();
         const int coffee = DirectoryRooms::indexOfRoom(QStringLiteral("1001"));
         if (RoomDirectoryScreen *rooms = root->roomDirectoryScreen(); rooms && coffee >= 0)
             rooms->chooseRoom(coffee);
