@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QList>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -19,9 +21,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 // The QML modules the app imports, linked as static plugins.
 Q_IMPORT_QML_PLUGIN(Zavri_ShellPlugin)
@@ -82,23 +87,112 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(ZAVRI_VERSION));
 }
 
+// The pages --page can show, by the names the router knows them by. The
+// other page names are states of the router with no screen of their own
+// (or, like a room or a conversation, a screen that needs one chosen first).
+constexpr std::pair<const char *, const char *> kShownPages[] = {
+    {"A_LIST", "room directory (the first page)"},
+    {"VER", "versions"},
+    {"UP_LOGON", "login"},
+    {"UP_REG", "registration"},
+    {"UP_PASSWORD", "password reset"},
+    {"UP_MENU", "member menu"},
+    {"U3_LIST", "conversations"},
+    {"U4_LIST", "friends"},
+    {"U6_LIST", "block list"},
+    {"UP_UPDATE", "profile"},
+    {"UP_MPASSWORD", "password change"},
+    {"UP_EMAIL", "e-mail verification"},
+    {"UP_TEL", "mobile-number verification"},
+    {"UP_PHOTO", "second password-change form"},
+};
+
+bool isShownPage(const QString &name)
+{
+    for (const auto &[page, what] : kShownPages) {
+        if (name == QLatin1String(page))
+            return true;
+    }
+    return false;
+}
+
 // The command line the app understands.
 struct Options {
     QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
                                   QStringLiteral("file")};
     QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
                              QStringLiteral("ms"), QStringLiteral("2500")};
-    QCommandLineOption page{QStringLiteral("page"), QStringLiteral("Page to show before the screenshot."),
+    QCommandLineOption page{QStringLiteral("page"),
+                            QStringLiteral("Page to show before the screenshot (one of the pages above)."),
                             QStringLiteral("name")};
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.setApplicationDescription(QStringLiteral("The ZAVRI client: live video chat rooms, conversations and "
-                                                        "friends.\nSettings come from zavri.ini and ZAVRI_* variables."));
+        QString description = QStringLiteral("The ZAVRI client: live video chat rooms, conversations and friends.\n"
+                                             "Settings come from zavri.ini and ZAVRI_* variables.\n\n"
+                                             "Pages for --page:");
+        for (const auto &[name, what] : kShownPages)
+            description += QStringLiteral("\n  %1  %2").arg(QLatin1String(name), -12).arg(QLatin1String(what));
+        parser.setApplicationDescription(description);
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOptions({screenshot, delay, page});
     }
+};
+
+// Without a window system the platform plugin cannot start, and Qt ends the
+// process with a fatal message (abort, exit 134) after its own warnings.
+// While the application object is made, Qt's messages are held back; should
+// the platform fail, one line says what happened and how to look at the app
+// anyway, and the run ends with status 1. Otherwise the held messages are
+// passed on as they came.
+class DisplayCheck {
+public:
+    DisplayCheck() { s_previous = qInstallMessageHandler(&DisplayCheck::hold); }
+    ~DisplayCheck()
+    {
+        qInstallMessageHandler(s_previous);
+        QList<Held> held;
+        {
+            const QMutexLocker lock(&s_mutex);
+            held.swap(s_held);
+        }
+        for (const Held &message : std::as_const(held))
+            s_previous(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                       message.text);
+    }
+    DisplayCheck(const DisplayCheck &) = delete;
+    DisplayCheck &operator=(const DisplayCheck &) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtFatalMsg) {
+            const QMutexLocker lock(&s_mutex);
+            s_held.append({type, QByteArray(context.category ? context.category : "default"), text});
+            return;
+        }
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray what = platform.isEmpty() ? QByteArray("no display found")
+                                                   : "no display found (platform \"" + platform + "\" did not start)";
+        std::fprintf(stderr,
+                     "zavri: %s; to look at the app without one, run scripts/run (it serves the app over VNC) or "
+                     "start zavri with QT_QPA_PLATFORM=vnc and connect a VNC viewer to port 5900\n",
+                     what.constData());
+        std::fflush(stderr);
+        // Nothing of the half-made application may run on the way out.
+        std::_Exit(1);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QList<Held> s_held;
 };
 
 bool asksForHelpOrVersion(int argc, char *argv[])
@@ -129,7 +223,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    std::optional<DisplayCheck> displayCheck(std::in_place);
     QGuiApplication app(argc, argv);
+    displayCheck.reset();
     nameApplication();
 
     QCommandLineParser parser;
@@ -139,6 +235,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption &screenshot = options.screenshot;
     const QCommandLineOption &delay = options.delay;
     const QCommandLineOption &page = options.page;
+    if (parser.isSet(page) && !isShownPage(parser.value(page))) {
+        std::fprintf(stderr, "zavri: no page \"%s\"; zavri --help lists the pages\n",
+                     qPrintable(parser.value(page)));
+        return 2;
+    }
 
     // Latin text in Roboto; Chinese falls back to the system's CJK font.
     QFont font;

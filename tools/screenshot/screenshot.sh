@@ -7,14 +7,15 @@
 #
 # With no pages it saves the start page (start.png); each page name given
 # (A_LIST, UP_LOGON, U3_LIST, ...) is asked for through the router first and
-# saved as <page>.png.
+# saved as <page>.png. `zavri --help` lists the pages. The build folder is
+# found and the programs built as find_build.sh says.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+. "$here/find_build.sh"
+find_build "${1:-}" zavri zavri_devservice
 out=${2:-$build/screenshots}
 [ $# -ge 2 ] && shift 2 || shift $#
 mkdir -p "$out"
-build=$(cd "$build" && pwd)
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"

@@ -4,20 +4,26 @@
 #
 #   tools/screenshot/tour.sh [build-dir] [out-dir]
 #
+# Without a build folder it takes the one scripts/run made (build/app), else
+# the one scripts/test made (build/test), else configures build/app as
+# scripts/run does; in the folder it takes it builds the tour's program
+# (zavri_screenshot_tour) when that is missing or out of date. Needs ffmpeg
+# for the room host's camera (scripts/setup installs it).
+#
 # Saves <out-dir>/NN-<screen>.png (default out-dir: <build-dir>/screenshots/tour)
-# and lists them.
+# and lists them. A screen whose state never comes has no picture: the tour
+# names it and ends with status 1.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+. "$here/find_build.sh"
+find_build "${1:-}" zavri_screenshot_tour
+
 out=${2:-$build/screenshots/tour}
 mkdir -p "$out"
-build=$(cd "$build" && pwd)
 out=$(cd "$out" && pwd)
-if [ ! -x "$build/bin/zavri_screenshot_tour" ]; then
-  echo "tour: $build/bin/zavri_screenshot_tour is not built" >&2
-  exit 1
-fi
 # Sanitizer builds: Qt keeps a few allocations to process exit.
+status=0
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen \
-  "$build/bin/zavri_screenshot_tour" "$out"
+  "$build/bin/zavri_screenshot_tour" "$out" || status=$?
 ls -1 "$out"
+exit $status

@@ -1,0 +1,144 @@
+// What a new user meets first: the screenshot tour's pictures of every
+// screen, the pages `zavri --help` offers, and a start without a display.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFirstRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The tour against its own in-process service: every screen has its
+    // picture, and each picture shows something (not one flat colour).
+    void tourShowsEveryScreen()
+    {
+        const QStringList screens = {
+            QStringLiteral("room-directory"),
+            QStringLiteral("versions"),
+            QStringLiteral("login"),
+            QStringLiteral("registration"),
+            QStringLiteral("registration-other-sex"),
+            QStringLiteral("password-reset"),
+            QStringLiteral("member-menu"),
+            QStringLiteral("conversations"),
+            QStringLiteral("friends"),
+            QStringLiteral("invitations"),
+            QStringLiteral("block-list"),
+            QStringLiteral("profile"),
+            QStringLiteral("password-change"),
+            QStringLiteral("verification-email"),
+            QStringLiteral("verification-mobile"),
+            QStringLiteral("second-password"),
+            QStringLiteral("room"),
+            QStringLiteral("room-own-lines"),
+            QStringLiteral("room-entries-exits"),
+            QStringLiteral("room-members"),
+            QStringLiteral("room-member-panel"),
+            QStringLiteral("conversation"),
+            QStringLiteral("partner-menu"),
+        };
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Sanitizer builds: Qt keeps a few allocations to process exit.
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess tour;
+        tour.setProcessEnvironment(e);
+        tour.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tour.start(QStringLiteral(E2E_TOUR), {out.path()});
+        QVERIFY(tour.waitForStarted(10000));
+        QVERIFY2(tour.waitForFinished(540000), "the tour did not end");
+        QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tour.exitCode(), 0);
+
+        const QStringList saved = QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        QStringList expected;
+        for (int i = 0; i < screens.size(); ++i)
+            expected << QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(screens.at(i));
+        QCOMPARE(saved, expected);
+        for (const QString &name : saved) {
+            const QImage picture(QDir(out.path()).filePath(name));
+            QVERIFY2(!picture.isNull(), qPrintable(name));
+            QCOMPARE(picture.size(), QSize(360, 640));
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height() && colours.size() < 8; y += 7) {
+                for (int x = 0; x < picture.width() && colours.size() < 8; x += 7)
+                    colours.insert(picture.pixel(x, y));
+            }
+            QVERIFY2(colours.size() >= 8, qPrintable(name + QStringLiteral(" is nearly one flat colour")));
+        }
+    }
+
+    // --help names every page --page takes, and --page takes each of them.
+    void helpListsThePages()
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess help;
+        help.setProcessEnvironment(e);
+        help.start(QStringLiteral(E2E_APP), {QStringLiteral("--help")});
+        QVERIFY(help.waitForFinished(20000));
+        QCOMPARE(help.exitCode(), 0);
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        for (const char *page : {"A_LIST", "VER", "UP_LOGON", "UP_REG", "UP_PASSWORD", "UP_MENU", "U3_LIST", "U4_LIST",
+                                 "U6_LIST", "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "UP_PHOTO"})
+            QVERIFY2(text.contains(QLatin1String("  ") + QLatin1String(page) + QLatin1Char(' ')), page);
+
+        // A name that is no page is refused: no picture of another page.
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString shot = out.filePath(QStringLiteral("x.png"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("HOME"), out.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), out.path());
+        QProcess wrong;
+        wrong.setProcessEnvironment(e);
+        wrong.start(QStringLiteral(E2E_APP), {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"),
+                                              QStringLiteral("100"), QStringLiteral("--page"), QStringLiteral("NO_SUCH_PAGE")});
+        QVERIFY(wrong.waitForFinished(20000));
+        QCOMPARE(wrong.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(wrong.readAllStandardError()).contains(QLatin1String("NO_SUCH_PAGE")));
+        QVERIFY(!QFile::exists(shot));
+    }
+
+    // Without a display: one line that says so and names both ways to look,
+    // and status 1 (not Qt's abort).
+    void startWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("no platform asked for") << QString();
+        QTest::newRow("xcb asked for") << QStringLiteral("xcb");
+    }
+    void startWithoutADisplay()
+    {
+        QFETCH(QString, platform);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+            e.remove(QLatin1String(name));
+        if (!platform.isEmpty())
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        e.insert(QStringLiteral("HOME"), home.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        QProcess app;
+        app.setProcessEnvironment(e);
+        app.start(QStringLiteral(E2E_APP), {});
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        const QString said = QString::fromUtf8(app.readAllStandardError()).trimmed();
+        QVERIFY2(!said.contains(QLatin1Char('\n')), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("no display")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("scripts/run")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("QT_QPA_PLATFORM=vnc")), qPrintable(said));
+        QVERIFY(app.readAllStandardOutput().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirstRun)
+#include "tst_firstrun.moc"
