@@ -88,7 +88,7 @@ public:
         PlainTextRole,
         TextColorRole,
         PlainTopRole,
-        PlainBottomRole,
+        PlainLineHeightRole,
         LookRole,
     };
     Q_ENUM(Roles)
@@ -119,12 +119,14 @@ public:
     // (a fallback font would move the line's baseline); "" otherwise.
     static QString plainTextOf(const Row &row);
     static Look lookOf(const Row &row);
-    // Padding a plain bubble text adds at its top and bottom so that it
-    // stands where the rich text's lines of 25 put it: the rich layout sets
-    // the baseline at 4/5 of the line, and its last line is only as tall as
-    // the font.
-    static qreal plainTopShift(int pixelSize);
-    static qreal plainBottomShift(int pixelSize);
+    // Lines of a bubble text are 25 high, or as high as the font's line
+    // where that is taller; the rich text gets this from its paragraph's
+    // minimum line height, the plain text as a fixed line height.
+    static int bubbleLineHeight(int pixelSize);
+    // What a plain bubble text adds to its top padding (and takes from its
+    // bottom one) so that it stands where its rich text stands: the rich
+    // layout puts a line's text at the foot of its line.
+    static int plainTopShift(int pixelSize);
     static QString giftPicture();
 
 private:
