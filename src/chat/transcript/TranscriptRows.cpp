@@ -145,7 +145,12 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
                                     {QStringLiteral("name"), n.name},
                                     {QStringLiteral("sex"), n.sex},
                                     {QStringLiteral("color"), n.color},
-                                    {QStringLiteral("out"), n.out}});
+                                    {QStringLiteral("out"), n.out},
+                                    {QStringLiteral("x"), n.x},
+                                    {QStringLiteral("y"), n.y},
+                                    {QStringLiteral("width"), n.width},
+                                    {QStringLiteral("corners"), n.corners},
+                                    {QStringLiteral("shown"), n.shown}});
         return list;
     }
     case SerialRole: return r.serial;
@@ -154,6 +159,9 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     case PlainTopRole: return plainTopShift(r.fontSize);
     case PlainLineHeightRole: return bubbleLineHeight(r.fontSize);
     case LookRole: return int(lookOf(r));
+    case BlockLeftRole: return r.block.left;
+    case BlockWidthRole: return r.block.width;
+    case BlockHeightRole: return r.block.height;
     }
     return {};
 }
@@ -191,7 +199,10 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {TextColorRole, "textColor"},
             {PlainTopRole, "plainTop"},
             {PlainLineHeightRole, "plainLineHeight"},
-            {LookRole, "look"}};
+            {LookRole, "look"},
+            {BlockLeftRole, "blockLeft"},
+            {BlockWidthRole, "blockWidth"},
+            {BlockHeightRole, "blockHeight"}};
 }
 
 void TranscriptRows::changed(int i, const QList<int> &roles)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoticeLayout.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -9,13 +11,6 @@
 #include <memory>
 
 namespace zavri::transcript {
-
-// A member shown as a name tag in a notice group.
-struct Notice {
-    QString uid, name, sex, photo;
-    QString color; // tag background "#rrggbb"
-    bool out = false;
-};
 
 // A picture a row waits for: a sender photo or an animation panel.
 struct Picture {
@@ -90,6 +85,9 @@ public:
         PlainTopRole,
         PlainLineHeightRole,
         LookRole,
+        BlockLeftRole,
+        BlockWidthRole,
+        BlockHeightRole,
     };
     Q_ENUM(Roles)
 
@@ -164,7 +162,9 @@ struct Row {
     Picture gift, mood;
     int moodHeight = 50;
 
+    // Notice groups: the tags and the block they flow in.
     QList<Notice> notices;
+    NoticeBlock block;
 
     // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
     QString rowType() const

@@ -80,8 +80,8 @@ bool showRoomView(QQuickView &view, RoomTranscript &t, const QSize &size)
 
 
 // A transcript's view in a window with room below it, so that whatever a row
-// draws outside its place stays in the picture.
-bool showSpaciousView(QQuickView &view, TranscriptBase &t, const QSize &size)
+// draws outside its place stays in the picture; returns the view's list.
+QQuickItem *showSpaciousView(QQuickView &view, TranscriptBase &t, const QSize &size)
 {
     zavri::test::addAppQmlImportPath(*view.engine());
     view.rootContext()->setContextProperty(QStringLiteral("shownTranscript"), &t);
@@ -94,11 +94,13 @@ bool showSpaciousView(QQuickView &view, TranscriptBase &t, const QSize &size)
                                                     .arg(size.height()))));
     if (view.status() != QQuickView::Ready) {
         qWarning() << view.errors();
-        return false;
+        return nullptr;
     }
     view.resize(size.width(), size.height() + 80);
     view.show();
-    return QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view))
+        return nullptr;
+    return view.rootObject()->findChild<QQuickItem *>("transcriptList");
 }
 
 QList<QQuickItem *> shownRows(QQuickItem *list)
@@ -109,6 +111,19 @@ QList<QQuickItem *> shownRows(QQuickItem *list)
         if (look->isVisible() && !look->property("pooled").toBool() && look->property("model").value<QObject *>())
             rows << look;
     return rows;
+}
+
+// The items named name that item draws (a repeater's items included).
+QList<QQuickItem *> drawnItems(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            found << child;
+        found << drawnItems(child, name);
+    }
+    return found;
 }
 
 // Where the picture with the texts differs from the one without them: the
@@ -142,7 +157,7 @@ void checkInkInside(QQuickView &view, const QList<QQuickItem *> &rows, const cha
 {
     QList<QQuickItem *> texts;
     for (QQuickItem *row : rows)
-        texts << row->findChildren<QQuickItem *>(QString::fromLatin1(textName));
+        texts << drawnItems(row, QString::fromLatin1(textName));
     QVERIFY2(!texts.isEmpty(), qPrintable(what));
     const QImage withText = view.grabWindow();
     for (QQuickItem *text : std::as_const(texts))
@@ -191,6 +206,8 @@ private slots:
     void rowsHoldTheirText();
     void newestRowShownWhole_data();
     void newestRowShownWhole();
+    void noticeGroupPictures_data();
+    void noticeGroupPictures();
     void reusedRowsKeepTheirLook();
 
 private:
@@ -718,8 +735,7 @@ void TranscriptViewTest::rowsHoldTheirText()
     setUpLive(conversation, nullptr);
 
     QQuickView view;
-    QVERIFY(showSpaciousView(view, t, QSize(360, 400)));
-    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    auto *list = showSpaciousView(view, t, QSize(360, 400));
     QVERIFY(list);
     list->setClip(false);
 
@@ -766,8 +782,7 @@ void TranscriptViewTest::newestRowShownWhole()
     RoomTranscript t;
     setUpLive(t, nullptr);
     QQuickView view;
-    QVERIFY(showSpaciousView(view, t, QSize(360, 300)));
-    auto *list = view.rootObject()->findChild<QQuickItem *>("transcriptList");
+    auto *list = showSpaciousView(view, t, QSize(360, 300));
     QVERIFY(list);
     t.fontSize = size;
     for (int id = 1; id <= 12; ++id)
@@ -802,6 +817,74 @@ void TranscriptViewTest::newestRowShownWhole()
     QVERIFY(bubbleBottom >= 0);
     QVERIFY2(bubbleBottom < area.bottom() - 1, qPrintable(QString::number(bubbleBottom)));
     checkInkInside(view, {newest}, "rowText", [fill](QRgb c) { return c == fill; }, QStringLiteral("newest"));
+}
+
+// Entry and exit notices drawn in one, two and three lines: the block is as
+// high as its lines, its outer corners are rounded over the tags, a tag
+// between others keeps square corners, and every name lies on its tag.
+void TranscriptViewTest::noticeGroupPictures_data()
+{
+    QTest::addColumn<int>("tags");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << 3 << 1;
+    QTest::newRow("two lines") << 9 << 2;
+    QTest::newRow("three lines") << 16 << 3;
+}
+
+void TranscriptViewTest::noticeGroupPictures()
+{
+    QFETCH(int, tags);
+    QFETCH(int, lines);
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(360, 300));
+    QVERIFY(list);
+
+    QObject owner;
+    for (int i = 0; i < tags; ++i) {
+        auto *u = new UserModel(&owner);
+        u->memberId = QString::number(4000 + i);
+        u->setName(i % 3 == 1 ? QStringLiteral("小美%1").arg(i) : QStringLiteral("Member %1").arg(i));
+        u->setSex(i % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+        if (i % 5 == 2)
+            t.addExitNotice(u);
+        else
+            t.addEntryNotice(u);
+    }
+    QCOMPARE(t.rows()->size(), 1);
+    QTRY_VERIFY(t.rows()->at(0).block.laidOut);
+    const NoticeBlock block = t.rows()->at(0).block;
+    QCOMPARE(block.height, lines * 23);
+    QQuickItem *group = nullptr;
+    QTRY_VERIFY((group = shownRows(list).value(0)) != nullptr && qRound(group->height()) == lines * 23);
+    QTRY_COMPARE(int(std::ranges::count_if(drawnItems(group, "noticeTag"),
+                                           [](QQuickItem *tag) { return tag->isVisible(); })),
+                 tags);
+    QTest::qWait(50);
+
+    const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("ZAVRI_NOTICE_SHOT"))
+        shot.save(qEnvironmentVariable("ZAVRI_NOTICE_SHOT").arg(lines));
+    const QPoint origin = group->mapToScene(QPointF(block.left, 0)).toPoint();
+    const auto at = [&](int x, int y) { return shot.pixel(origin.x() + x, origin.y() + y) & 0xFFFFFF; };
+    const QRgb background = 0xEEEEEE;
+    // The block's outer corners are rounded; inside them it is drawn.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(block.width - 1, 0), QPoint(0, block.height - 1),
+                                QPoint(block.width - 1, block.height - 1)}) {
+        QCOMPARE(at(corner.x(), corner.y()), background);
+        const int inX = corner.x() ? corner.x() - 7 : 7, inY = corner.y() ? corner.y() - 7 : 7;
+        QVERIFY(at(inX, inY) != background);
+    }
+    // Where the first line's second tag meets the first, both are square.
+    const Notice &second = t.rows()->at(0).notices.at(1);
+    QCOMPARE(second.corners, QStringLiteral("0"));
+    QCOMPARE(at(second.x, 0), QColor(second.color).rgb() & 0xFFFFFF);
+    QCOMPARE(at(second.x - 1, 0), QColor(t.rows()->at(0).notices.at(0).color).rgb() & 0xFFFFFF);
+
+    const QSet<QRgb> painted{0x992299, 0x222299, 0x888888};
+    checkInkInside(view, {group}, "noticeLabel", [&painted](QRgb c) { return painted.contains(c); },
+                   QStringLiteral("%1 lines").arg(lines));
 }
 
 // Rows of every look pass through a small view, trimmed and scrolled, so that
