@@ -208,6 +208,7 @@ private slots:
     void newestRowShownWhole();
     void noticeGroupPictures_data();
     void noticeGroupPictures();
+    void narrowerViewKeepsRowsInside();
     void reusedRowsKeepTheirLook();
 
 private:
@@ -885,6 +886,54 @@ void TranscriptViewTest::noticeGroupPictures()
     const QSet<QRgb> painted{0x992299, 0x222299, 0x888888};
     checkInkInside(view, {group}, "noticeLabel", [&painted](QRgb c) { return painted.contains(c); },
                    QStringLiteral("%1 lines").arg(lines));
+}
+
+// When the window, and with it the transcript, becomes narrower, rows made
+// before wrap their text and size their bubbles and notice blocks for the
+// new width, so that nothing is drawn past the transcript's edges.
+void TranscriptViewTest::narrowerViewKeepsRowsInside()
+{
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(400, 400));
+    QVERIFY(list);
+    const QString longLine = QStringLiteral("A longer line that has to wrap inside its bubble because it is wide");
+    say(t, 1, "1001", "Ann", "0", {}, longLine);
+    say(t, 2, "1000", "Me", "1", {}, longLine + QStringLiteral(" 大家好"));
+    t.addSystemMessage(longLine);
+    QObject owner;
+    for (int i = 0; i < 8; ++i) {
+        auto *u = new UserModel(&owner);
+        u->memberId = QString::number(4000 + i);
+        u->setName(QStringLiteral("Member %1").arg(i));
+        u->setSex(QStringLiteral("1"));
+        t.addEntryNotice(u);
+    }
+    QTRY_VERIFY(t.rows()->at(3).block.laidOut);
+    QCOMPARE(t.rows()->at(3).block.height, 23);
+
+    auto *transcriptView = list->parentItem();
+    transcriptView->setWidth(260);
+    QTRY_COMPARE(t.rows()->at(3).block.handedWidth, 252);
+    QTRY_COMPARE(t.rows()->at(3).block.height, 46);
+    QTest::qWait(100);
+
+    const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QCOMPARE(shownRows(list).size(), 4);
+    for (QQuickItem *row : shownRows(list)) {
+        const QList<QQuickItem *> parts = drawnItems(row, "rowText") + drawnItems(row, "noticeTag");
+        QVERIFY(!parts.isEmpty());
+        for (QQuickItem *part : parts) {
+            const QRectF drawn = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+            QVERIFY2(drawn.left() >= area.left() && drawn.right() <= area.right(),
+                     qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                    .arg(drawn.left()).arg(drawn.right()).arg(area.left()).arg(area.right())));
+        }
+    }
+    const QSet<QRgb> fills{0xFEFEFE, 0xFFFF99, 0xEEFFEE};
+    checkInkInside(view, shownRows(list), "rowText", [&fills](QRgb c) { return fills.contains(c); },
+                   QStringLiteral("narrower"));
 }
 
 // Rows of every look pass through a small view, trimmed and scrolled, so that
