@@ -49,8 +49,9 @@ Item {
         id: column
         spacing: 6
         // A plain line is laid out as plain text (no markup to parse, no
-        // document), padded so that it stands exactly where its rich text
-        // would; a line with emoticons or uncommon characters is rich text.
+        // document), in lines as high as its rich text's and padded so that
+        // it stands exactly where its rich text would; a line with emoticons
+        // or uncommon characters is rich text.
         // Each form is a text of its own; the look of a row keeps its form
         // for every row it draws, so the text is laid out once when the
         // text changes, never in a passing form or padding.
@@ -107,9 +108,9 @@ Item {
             font.family: "Roboto"
             font.pixelSize: bubble.row.fontSize
             lineHeightMode: Text.FixedHeight
-            lineHeight: 25
+            lineHeight: bubble.row.plainLineHeight
             topPadding: 3 + bubble.row.plainTop
-            bottomPadding: 2 + bubble.row.plainBottom
+            bottomPadding: 2 - bubble.row.plainTop
             width: Math.min(implicitWidth, Math.max(20, bubble.maxTextWidth) - 6 - bubble.rightPadding)
         }
     }
@@ -123,8 +124,7 @@ Item {
             wrapMode: Text.Wrap
             font.family: "Roboto"
             font.pixelSize: bubble.row.fontSize
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 25
+            // The paragraph's lines are at least 25 high (in the markup).
             topPadding: 3
             bottomPadding: 2
             leftPadding: 6

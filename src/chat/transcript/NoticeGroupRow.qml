@@ -1,84 +1,73 @@
 import QtQuick
-import QtQuick.Shapes
 import Zavri.Transcript
 
 // A group of entry and exit notices: name tags flowing left to right in a
-// grey rounded block centred in the row, wrapping into lines of 23.
+// grey rounded block, in lines of 23. The transcript lays the tags out; a
+// tag shows once a layout has placed it, with the corners that stand in the
+// block's rounded outer corners rounded too.
 TranscriptRow {
     id: rowItem
 
-    readonly property real handedWidth: Math.floor(transcriptWidth - 8)
-    readonly property real tagsWidth: {
-        var sum = 0
-        for (var i = 0; i < tags.count; ++i) {
-            var t = tags.itemAt(i)
-            if (t !== null)
-                sum += t.width
-        }
-        return sum
-    }
-    readonly property real blockWidth: Math.min(tagsWidth, Math.max(0, handedWidth - 10))
-    height: block.height
+    height: rowItem.row.blockHeight
 
-    Rectangle {
+    Item {
         id: block
-        width: rowItem.blockWidth
-        height: Math.max(23, flow.implicitHeight)
-        x: Math.floor((rowItem.width - width) * 0.5)
-        radius: 7
-        color: "#888888"
-        clip: true
+        x: rowItem.row.blockLeft
+        width: rowItem.row.blockWidth
+        height: rowItem.row.blockHeight
 
-        Flow {
-            id: flow
-            width: parent.width
-            Repeater {
-                id: tags
-                model: rowItem.row.notices
-                delegate: Rectangle {
-                    required property var modelData
-                    visible: modelData.name !== ""
-                    width: visible ? label.implicitWidth : 0
-                    height: 23
-                    color: modelData.color
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        leftPadding: 3
-                        rightPadding: 3
-                        text: modelData.name
-                        textFormat: Text.PlainText
-                        font.family: "Roboto"
-                        font.pixelSize: 9
-                        color: "#FFFFFF"
-                    }
-                    TapHandler {
-                        onTapped: if (rowItem.transcript)
-                            rowItem.transcript.nameClicked(modelData.uid, modelData.name, modelData.sex)
+        Rectangle {
+            anchors.fill: parent
+            radius: 7
+            color: "#888888"
+        }
+
+        Repeater {
+            model: rowItem.row.notices
+            delegate: Item {
+                id: tag
+                required property var modelData
+                // The corners this tag keeps square although the tag is
+                // rounded elsewhere: 1 top left, 2 top right, 3 bottom left,
+                // 4 bottom right.
+                readonly property bool rounded: modelData.corners !== "0"
+                readonly property var squareCorners: rounded ? [1, 2, 3, 4].filter(c => modelData.corners.indexOf(String(c)) < 0)
+                                                             : []
+                objectName: "noticeTag"
+                x: modelData.x
+                y: modelData.y
+                width: modelData.width
+                height: 23
+                visible: modelData.shown
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: tag.rounded ? 7 : 0
+                    color: tag.modelData.color
+                }
+                Repeater {
+                    model: tag.squareCorners
+                    delegate: Rectangle {
+                        required property int modelData
+                        x: modelData === 2 || modelData === 4 ? tag.width - 7 : 0
+                        y: modelData >= 3 ? tag.height - 7 : 0
+                        width: 7
+                        height: 7
+                        color: tag.modelData.color
                     }
                 }
-            }
-        }
-
-        // The block's outer corners are rounded over the tags as well: each
-        // corner is covered by the transcript's background outside a
-        // quarter circle of radius 7.
-        Repeater {
-            model: 4
-            delegate: Shape {
-                required property int index
-                width: 7
-                height: 7
-                x: index === 1 || index === 3 ? block.width - 7 : 0
-                y: index >= 2 ? block.height - 7 : 0
-                rotation: [0, 90, 270, 180][index]
-                ShapePath {
-                    fillColor: "#EEEEEE"
-                    strokeWidth: -1
-                    startX: 0; startY: 0
-                    PathLine { x: 7; y: 0 }
-                    PathArc { x: 0; y: 7; radiusX: 7; radiusY: 7; direction: PathArc.Counterclockwise }
-                    PathLine { x: 0; y: 0 }
+                Text {
+                    objectName: "noticeLabel"
+                    anchors.centerIn: parent
+                    text: tag.modelData.name
+                    textFormat: Text.PlainText
+                    font.family: "Roboto"
+                    font.pixelSize: 9
+                    color: "#FFFFFF"
+                }
+                TapHandler {
+                    onTapped: if (rowItem.transcript)
+                        rowItem.transcript.nameClicked(tag.modelData.uid, tag.modelData.name, tag.modelData.sex)
                 }
             }
         }

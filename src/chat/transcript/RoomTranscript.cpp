@@ -1,5 +1,6 @@
 #include "RoomTranscript.h"
 
+#include "Scheduler.h"
 #include "TranscriptText.h"
 
 #include "model/UserModel.h"
@@ -15,7 +16,10 @@ QString lineKey(qint32 id, const QString &mid, const QString &ltime)
 }
 } // namespace
 
-RoomTranscript::RoomTranscript(QObject *parent) : TranscriptBase(parent) {}
+RoomTranscript::RoomTranscript(QObject *parent) : TranscriptBase(parent), m_tagMeasure(noticeTagWidth)
+{
+    connect(this, &TranscriptBase::viewWidthChanged, this, &RoomTranscript::handWidthToGroups);
+}
 
 bool RoomTranscript::showLine(const ChatLine &line)
 {
@@ -100,25 +104,78 @@ void RoomTranscript::notice(UserModel *user, bool out)
 
     const int limit = out ? 15 : 20;
     const int count = m_rows.size();
-    bool joined = false;
+    int group = -1;
     for (int i = count - 1; i >= 0 && i >= count - 3; --i) {
         if (m_rows.at(i).kind != Row::NoticeGroup)
             continue;
         if (m_rows.at(i).notices.size() < limit) {
             m_rows.edit(i).notices.append(n);
             m_rows.changed(i, {TranscriptRows::NoticesRole});
-            joined = true;
+            group = i;
         }
         break; // only the newest group is considered
     }
-    if (!joined) {
-        Row group;
-        group.kind = Row::NoticeGroup;
-        group.notices.append(n);
-        m_rows.append(std::move(group));
+    if (group < 0) {
+        Row row;
+        row.kind = Row::NoticeGroup;
+        row.notices.append(n);
+        m_rows.append(std::move(row));
         ++noticeGroupCount;
+        group = m_rows.size() - 1;
     }
+    handWidth(group, rowWidth);
     scheduleTrim();
+}
+
+void RoomTranscript::handWidth(int index, int width)
+{
+    // A narrower row is no width to lay tags out in: the tag waits unshown.
+    if (width < 200)
+        return;
+    m_rows.edit(index).block.handedWidth = width;
+    scheduleLayout(index);
+}
+
+void RoomTranscript::handWidthToGroups()
+{
+    const int width = int(viewWidth() - 8);
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).kind == Row::NoticeGroup)
+            handWidth(i, width);
+}
+
+void RoomTranscript::scheduleLayout(int index)
+{
+    // A burst of notices is laid out once per tick, not once per notice.
+    NoticeBlock &block = m_rows.edit(index).block;
+    if (block.timerRunning)
+        return;
+    block.timerRunning = true;
+    block.layoutWanted = true;
+    const quint64 serial = m_rows.at(index).serial;
+    for (int tick = 1; tick <= 3; ++tick)
+        scheduler()->after(tick * 2 * delayTime(), this, [this, serial] { layoutTick(serial); });
+}
+
+void RoomTranscript::layoutTick(quint64 serial)
+{
+    int index = m_rows.size() - 1;
+    while (index >= 0 && m_rows.at(index).serial != serial)
+        --index;
+    if (index < 0)
+        return; // trimmed or cleared meanwhile
+    Row &group = m_rows.edit(index);
+    group.block.timerRunning = false;
+    if (!group.block.layoutWanted)
+        return;
+    group.block.layoutWanted = false;
+    for (Notice &n : group.notices)
+        if (n.named() && n.width <= 12)
+            n.width = m_tagMeasure(n.name);
+    if (sizeNoticeBlock(group.block, group.notices, group.block.handedWidth))
+        flowNotices(group.block, group.notices);
+    m_rows.changed(index, {TranscriptRows::NoticesRole, TranscriptRows::BlockLeftRole,
+                           TranscriptRows::BlockWidthRole, TranscriptRows::BlockHeightRole});
 }
 
 void RoomTranscript::trim()

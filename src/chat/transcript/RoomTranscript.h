@@ -44,6 +44,10 @@ public:
 
     void clear() override;
 
+    // Measures a name tag of the notice groups (by default in the tags'
+    // font); a width of 12 or less stands for a tag not measured yet.
+    void setTagMeasure(std::function<int(const QString &)> measure) { m_tagMeasure = std::move(measure); }
+
 protected:
     void trim() override;
     bool tapsEnabled() const override { return true; }
@@ -52,6 +56,17 @@ private:
     // Removes up to count of the oldest rows that match; returns how many went.
     int removeOldest(int count, bool (*matches)(const Row &));
     void notice(UserModel *user, bool out);
+    // Hands a notice group the row width; from 200 on the group keeps it
+    // and lays its tags out on its next layout tick.
+    void handWidth(int index, int width);
+    // Lays the group out on three ticks of 100 ms, while a tag keeps it
+    // from completing.
+    void scheduleLayout(int index);
+    void layoutTick(quint64 serial);
+    // The transcript's width changed: each group is laid out for the new one.
+    void handWidthToGroups();
+
+    std::function<int(const QString &)> m_tagMeasure;
 
     // (ID, MID, LTIME) of the most recent numbered lines drawn since the
     // room was entered.

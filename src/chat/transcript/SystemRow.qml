@@ -47,10 +47,9 @@ TranscriptRow {
             text: rowItem.row.html
             wrapMode: Text.Wrap
             font.family: "Roboto"
-            // Lines of 25: the runs' own line height is added as padding,
-            // since a fixed line height is not measured for rich text.
-            topPadding: 5 + 4
-            bottomPadding: 2 + 4
+            // The paragraph's lines are at least 25 high (in the markup).
+            topPadding: 5
+            bottomPadding: 2
             leftPadding: 10
             rightPadding: 10
         }

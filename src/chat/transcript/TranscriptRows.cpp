@@ -31,16 +31,28 @@ QString TranscriptRows::giftPicture()
 }
 
 namespace {
-// Line height of the bubble text and where the rich layout sets a line's
-// baseline in it (4/5 of the height).
+// The least line height of the bubble text.
 constexpr int BubbleLineHeight = 25;
-constexpr qreal BubbleBaseline = BubbleLineHeight * 4 / 5.0;
 
-QFontMetricsF bubbleMetrics(int pixelSize)
+struct BubbleLines {
+    int height;     // a line of the bubble text
+    int plainShift; // the room above the font's own line in it
+};
+
+const BubbleLines &bubbleLines(int pixelSize)
 {
-    QFont font(TranscriptRows::textFamily());
-    font.setPixelSize(qMax(1, pixelSize));
-    return QFontMetricsF(font);
+    static QHash<int, BubbleLines> cache;
+    auto it = cache.constFind(pixelSize);
+    if (it == cache.cend()) {
+        QFont font(TranscriptRows::textFamily());
+        font.setPixelSize(qMax(1, pixelSize));
+        const QFontMetricsF m(font);
+        // The text layout rounds a line of the font up to whole pixels.
+        const int fontLine = int(std::ceil(m.ascent() + m.descent()));
+        const int line = qMax(BubbleLineHeight, fontLine);
+        it = cache.insert(pixelSize, BubbleLines{line, line - fontLine});
+    }
+    return *it;
 }
 } // namespace
 
@@ -76,25 +88,14 @@ TranscriptRows::Look TranscriptRows::lookOf(const Row &row)
     return Look(int(row.kind) * 2 + (plainTextOf(row).isEmpty() ? 1 : 0));
 }
 
-qreal TranscriptRows::plainTopShift(int pixelSize)
+int TranscriptRows::bubbleLineHeight(int pixelSize)
 {
-    static QHash<int, qreal> cache;
-    auto it = cache.constFind(pixelSize);
-    if (it == cache.cend())
-        it = cache.insert(pixelSize, BubbleBaseline - bubbleMetrics(pixelSize).ascent());
-    return *it;
+    return bubbleLines(pixelSize).height;
 }
 
-qreal TranscriptRows::plainBottomShift(int pixelSize)
+int TranscriptRows::plainTopShift(int pixelSize)
 {
-    static QHash<int, qreal> cache;
-    auto it = cache.constFind(pixelSize);
-    if (it == cache.cend()) {
-        const QFontMetricsF m = bubbleMetrics(pixelSize);
-        const int lastLine = int(std::ceil(m.ascent() + m.descent()));
-        it = cache.insert(pixelSize, -plainTopShift(pixelSize) - qMax(0, BubbleLineHeight - lastLine));
-    }
-    return *it;
+    return bubbleLines(pixelSize).plainShift;
 }
 
 namespace {
@@ -144,15 +145,23 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
                                     {QStringLiteral("name"), n.name},
                                     {QStringLiteral("sex"), n.sex},
                                     {QStringLiteral("color"), n.color},
-                                    {QStringLiteral("out"), n.out}});
+                                    {QStringLiteral("out"), n.out},
+                                    {QStringLiteral("x"), n.x},
+                                    {QStringLiteral("y"), n.y},
+                                    {QStringLiteral("width"), n.width},
+                                    {QStringLiteral("corners"), n.corners},
+                                    {QStringLiteral("shown"), n.shown}});
         return list;
     }
     case SerialRole: return r.serial;
     case PlainTextRole: return plainTextOf(r);
     case TextColorRole: return r.textColor.isEmpty() ? QStringLiteral("#000000") : r.textColor;
     case PlainTopRole: return plainTopShift(r.fontSize);
-    case PlainBottomRole: return plainBottomShift(r.fontSize);
+    case PlainLineHeightRole: return bubbleLineHeight(r.fontSize);
     case LookRole: return int(lookOf(r));
+    case BlockLeftRole: return r.block.left;
+    case BlockWidthRole: return r.block.width;
+    case BlockHeightRole: return r.block.height;
     }
     return {};
 }
@@ -189,8 +198,11 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {PlainTextRole, "plainText"},
             {TextColorRole, "textColor"},
             {PlainTopRole, "plainTop"},
-            {PlainBottomRole, "plainBottom"},
-            {LookRole, "look"}};
+            {PlainLineHeightRole, "plainLineHeight"},
+            {LookRole, "look"},
+            {BlockLeftRole, "blockLeft"},
+            {BlockWidthRole, "blockWidth"},
+            {BlockHeightRole, "blockHeight"}};
 }
 
 void TranscriptRows::changed(int i, const QList<int> &roles)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoticeLayout.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -9,13 +11,6 @@
 #include <memory>
 
 namespace zavri::transcript {
-
-// A member shown as a name tag in a notice group.
-struct Notice {
-    QString uid, name, sex, photo;
-    QString color; // tag background "#rrggbb"
-    bool out = false;
-};
 
 // A picture a row waits for: a sender photo or an animation panel.
 struct Picture {
@@ -88,8 +83,11 @@ public:
         PlainTextRole,
         TextColorRole,
         PlainTopRole,
-        PlainBottomRole,
+        PlainLineHeightRole,
         LookRole,
+        BlockLeftRole,
+        BlockWidthRole,
+        BlockHeightRole,
     };
     Q_ENUM(Roles)
 
@@ -119,12 +117,14 @@ public:
     // (a fallback font would move the line's baseline); "" otherwise.
     static QString plainTextOf(const Row &row);
     static Look lookOf(const Row &row);
-    // Padding a plain bubble text adds at its top and bottom so that it
-    // stands where the rich text's lines of 25 put it: the rich layout sets
-    // the baseline at 4/5 of the line, and its last line is only as tall as
-    // the font.
-    static qreal plainTopShift(int pixelSize);
-    static qreal plainBottomShift(int pixelSize);
+    // Lines of a bubble text are 25 high, or as high as the font's line
+    // where that is taller; the rich text gets this from its paragraph's
+    // minimum line height, the plain text as a fixed line height.
+    static int bubbleLineHeight(int pixelSize);
+    // What a plain bubble text adds to its top padding (and takes from its
+    // bottom one) so that it stands where its rich text stands: the rich
+    // layout puts a line's text at the foot of its line.
+    static int plainTopShift(int pixelSize);
     static QString giftPicture();
 
 private:
@@ -162,7 +162,9 @@ struct Row {
     Picture gift, mood;
     int moodHeight = 50;
 
+    // Notice groups: the tags and the block they flow in.
     QList<Notice> notices;
+    NoticeBlock block;
 
     // "INOUT_GROUP" for notice groups, "R" for message rows, "" for system rows.
     QString rowType() const

@@ -203,7 +203,10 @@ QString emoticonSource(int number, int dpiClass)
 
 QString runsToHtml(const QList<Run> &runs, bool emoticons, int emoticonSize)
 {
-    QString html;
+    // One paragraph whose lines are 25 high, or as high as their tallest
+    // run or picture where that is more, so that its measured height holds
+    // every line whole.
+    QString html = QStringLiteral("<div style=\"line-height:25px; -qt-line-height-type:minimum\">");
     for (const Run &run : runs) {
         const QString color = normalizeColor(run.color);
         const QString weight = run.weight == QLatin1String("bold") ? QStringLiteral("bold") : QStringLiteral("normal");
@@ -222,7 +225,7 @@ QString runsToHtml(const QList<Run> &runs, bool emoticons, int emoticonSize)
                 html += open + s.text.toHtmlEscaped() + QStringLiteral("</span>");
         }
     }
-    return html;
+    return html + QStringLiteral("</div>");
 }
 
 } // namespace zavri::transcript

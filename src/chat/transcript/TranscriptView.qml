@@ -77,7 +77,14 @@ Item {
 
         Connections {
             target: root.transcript
-            function onScrollToEnd() { list.positionViewAtEnd() }
+            // Positioning lays out rows whose size changed since the last
+            // layout, which can move the newest row after it was placed; it
+            // is placed once more when the list has settled, so that it ends
+            // on the lower edge.
+            function onScrollToEnd() {
+                list.positionViewAtEnd()
+                Qt.callLater(list.positionViewAtEnd)
+            }
         }
 
         // A delegate of each look: one that the list hands on to a later

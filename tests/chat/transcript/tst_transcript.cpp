@@ -171,6 +171,11 @@ private slots:
     void noticeGrouping_data();
     void noticeGrouping();
     void noticeColours();
+    void noticeFlow_data();
+    void noticeFlow();
+    void noticeLayoutTicks_data();
+    void noticeLayoutTicks();
+    void noticeLayoutNeedsWidth();
 
     void alert();
 
@@ -639,6 +644,144 @@ void TranscriptTest::noticeColours()
     QCOMPARE(notices[3].color, QStringLiteral("#888888"));
     QVERIFY(notices[2].out);
     QCOMPARE(f.t.rowWidth, 352);
+}
+
+// The flow of a group's tags, from their widths and the handed row width:
+// the block's width, left edge and height, each tag's place and corner type.
+// Widths: the tags' measured widths, 0 for a notice without a name.
+void TranscriptTest::noticeFlow_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("handed");
+    QTest::addColumn<QList<int>>("block"); // left, width, height
+    QTest::addColumn<QList<int>>("xs");
+    QTest::addColumn<QList<int>>("ys");
+    QTest::addColumn<QStringList>("corners");
+
+    QTest::newRow("one tag") << QList<int>{50} << 200 << QList<int>{75, 50, 23} << QList<int>{0} << QList<int>{0}
+                             << QStringList{"1234"};
+    QTest::newRow("one line") << QList<int>{40, 50, 60} << 200 << QList<int>{25, 150, 23} << QList<int>{0, 40, 90}
+                              << QList<int>{0, 0, 0} << QStringList{"13", "0", "24"};
+    QTest::newRow("one line, just fits") << QList<int>{95, 95} << 200 << QList<int>{5, 190, 23}
+                                         << QList<int>{0, 95} << QList<int>{0, 0} << QStringList{"13", "24"};
+    QTest::newRow("two lines") << QList<int>{80, 80, 80} << 200 << QList<int>{5, 190, 46} << QList<int>{0, 80, 0}
+                               << QList<int>{0, 0, 23} << QStringList{"1", "0", "3"};
+    QTest::newRow("two lines, first ends at the edge")
+        << QList<int>{95, 95, 50, 40} << 200 << QList<int>{5, 190, 46} << QList<int>{0, 95, 0, 50}
+        << QList<int>{0, 0, 23, 23} << QStringList{"1", "2", "3", "0"};
+    QTest::newRow("three lines") << QList<int>{100, 100, 60, 100} << 200 << QList<int>{5, 190, 69}
+                                 << QList<int>{0, 0, 100, 0} << QList<int>{0, 23, 23, 46}
+                                 << QStringList{"1", "0", "0", "3"};
+    QTest::newRow("unnamed notices take no room")
+        << QList<int>{0, 40, 0, 60} << 300 << QList<int>{100, 100, 23} << QList<int>{0, 0, 0, 40}
+        << QList<int>{0, 0, 0, 0} << QStringList{"0", "13", "0", "24"};
+}
+
+void TranscriptTest::noticeFlow()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, handed);
+    QFETCH(QList<int>, block);
+    QFETCH(QList<int>, xs);
+    QFETCH(QList<int>, ys);
+    QFETCH(QStringList, corners);
+    QList<Notice> notices;
+    for (int w : widths) {
+        Notice n;
+        n.name = w ? QStringLiteral("N") : QString();
+        n.width = w;
+        notices << n;
+    }
+    NoticeBlock b;
+    QVERIFY(sizeNoticeBlock(b, notices, handed));
+    QVERIFY(flowNotices(b, notices));
+    QCOMPARE((QList<int>{b.left, b.width, b.height}), block);
+    QList<int> gotX, gotY;
+    QStringList gotCorners;
+    for (const Notice &n : std::as_const(notices)) {
+        gotX << n.x;
+        gotY << n.y;
+        gotCorners << n.corners;
+        QCOMPARE(n.shown, n.named());
+    }
+    QCOMPARE(gotX, xs);
+    QCOMPARE(gotY, ys);
+    QCOMPARE(gotCorners, corners);
+}
+
+// A group is laid out 100 ms after a notice joins it, once for a burst of
+// notices; a tag not measured yet (12 wide or less) postpones the layout to
+// the next of the timer's three ticks, and after them to the next notice.
+void TranscriptTest::noticeLayoutTicks_data()
+{
+    QTest::addColumn<int>("unmeasured"); // how often the tag reads "not measured" first
+    QTest::addColumn<int>("shownAt");    // ms after the notice; 0: not within the timer
+    QTest::newRow("measured") << 0 << 100;
+    QTest::newRow("measured at the second tick") << 1 << 200;
+    QTest::newRow("measured at the third tick") << 2 << 300;
+    QTest::newRow("not within the timer") << 3 << 0;
+}
+
+void TranscriptTest::noticeLayoutTicks()
+{
+    QFETCH(int, unmeasured);
+    QFETCH(int, shownAt);
+    Fixture<RoomTranscript> f;
+    QHash<QString, int> reads;
+    f.t.setTagMeasure([&](const QString &name) { return reads[name]++ < unmeasured ? 0 : noticeTagWidth(name); });
+    QObject owner;
+    f.t.addEntryNotice(member(&owner, "1", "Ann", "0"));
+    f.clock.advance(50);
+    f.t.addExitNotice(member(&owner, "2", "Bob", "1")); // in the same burst
+    const auto shown = [&f] {
+        const Row &g = f.t.rows()->at(0);
+        return g.block.laidOut && g.notices.at(0).shown && g.notices.at(1).shown;
+    };
+    for (int at = 50; at <= 350; at += 50) {
+        QVERIFY2(shown() == (shownAt > 0 && at >= shownAt), qPrintable(QString::number(at)));
+        f.clock.advance(50);
+    }
+    const Row &g = f.t.rows()->at(0);
+    if (shownAt == 0) {
+        // Unshown, with no block yet; the next notice starts the timer again.
+        QCOMPARE(g.block.width, 0);
+        QCOMPARE(g.block.height, 23);
+        f.clock.advance(1000);
+        QVERIFY(!shown());
+        unmeasured = 0; // the tags have been measured meanwhile
+        f.t.addEntryNotice(member(&owner, "3", "Cy", "1"));
+        f.clock.advance(100);
+        QVERIFY(shown());
+    }
+    const int tags = noticeTagWidth("Ann") + noticeTagWidth("Bob") + (shownAt ? 0 : noticeTagWidth("Cy"));
+    QCOMPARE(f.t.rows()->at(0).block.width, tags);
+    QCOMPARE(f.t.rows()->at(0).block.left, (352 - tags) / 2);
+}
+
+// A row width below 200 adds the tag but lays nothing out; the group is laid
+// out once the transcript has a width to lay it out in.
+void TranscriptTest::noticeLayoutNeedsWidth()
+{
+    Fixture<RoomTranscript> f;
+    f.t.setViewWidth(150);
+    QObject owner;
+    f.t.addEntryNotice(member(&owner, "1", "Ann", "0"));
+    f.clock.advance(1000);
+    const Row &g = f.t.rows()->at(0);
+    QCOMPARE(g.notices.size(), 1);
+    QVERIFY(!g.notices.at(0).shown);
+    QCOMPARE(g.block.handedWidth, 0);
+    QCOMPARE(g.block.width, 0);
+
+    f.t.setViewWidth(400);
+    f.clock.advance(99);
+    QVERIFY(!f.t.rows()->at(0).notices.at(0).shown);
+    f.clock.advance(1);
+    QVERIFY(f.t.rows()->at(0).notices.at(0).shown);
+    QCOMPARE(f.t.rows()->at(0).block.handedWidth, 392);
+    // Tags of short names still make a block wide enough to lay out.
+    QVERIFY(noticeTagWidth(QStringLiteral("i")) > 20);
+    QCOMPARE(noticeTagWidth(QString()), 0);
 }
 
 void TranscriptTest::alert()

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Zavri_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Zavri_AnimPlugin)
@@ -77,6 +78,105 @@ bool showRoomView(QQuickView &view, RoomTranscript &t, const QSize &size)
     return QTest::qWaitForWindowExposed(&view);
 }
 
+
+// A transcript's view in a window with room below it, so that whatever a row
+// draws outside its place stays in the picture; returns the view's list.
+QQuickItem *showSpaciousView(QQuickView &view, TranscriptBase &t, const QSize &size)
+{
+    zavri::test::addAppQmlImportPath(*view.engine());
+    view.rootContext()->setContextProperty(QStringLiteral("shownTranscript"), &t);
+    view.setColor(Qt::white);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                        QUrl::toPercentEncoding(QStringLiteral("import QtQuick\nimport Zavri.Transcript\n"
+                                                               "Item { TranscriptView { width: %1; height: %2; "
+                                                               "transcript: shownTranscript } }")
+                                                    .arg(size.width())
+                                                    .arg(size.height()))));
+    if (view.status() != QQuickView::Ready) {
+        qWarning() << view.errors();
+        return nullptr;
+    }
+    view.resize(size.width(), size.height() + 80);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return nullptr;
+    return view.rootObject()->findChild<QQuickItem *>("transcriptList");
+}
+
+QList<QQuickItem *> shownRows(QQuickItem *list)
+{
+    QList<QQuickItem *> rows;
+    const auto delegates = list->property("contentItem").value<QQuickItem *>()->childItems();
+    for (QQuickItem *look : delegates)
+        if (look->isVisible() && !look->property("pooled").toBool() && look->property("model").value<QObject *>())
+            rows << look;
+    return rows;
+}
+
+// The items named name that item draws (a repeater's items included).
+QList<QQuickItem *> drawnItems(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            found << child;
+        found << drawnItems(child, name);
+    }
+    return found;
+}
+
+// Where the picture with the texts differs from the one without them: the
+// texts' ink. Returns the ink pixels that do not lie on a pixel that
+// painted(colour without the texts) accepts, and the number of ink pixels.
+QPair<QList<QPoint>, int> inkOutside(const QImage &withText, const QImage &withoutText,
+                                     const std::function<bool(QRgb)> &painted)
+{
+    const QImage a = withText.convertToFormat(QImage::Format_RGB32);
+    const QImage b = withoutText.convertToFormat(QImage::Format_RGB32);
+    QList<QPoint> outside;
+    int ink = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if ((la[x] & 0xFFFFFF) == (lb[x] & 0xFFFFFF))
+                continue;
+            ++ink;
+            if (!painted(lb[x] & 0xFFFFFF))
+                outside << QPoint(x, y);
+        }
+    }
+    return {outside, ink};
+}
+
+// Grabs view with and without the texts named textName in rows, and fails
+// when any ink lies off the painted area.
+void checkInkInside(QQuickView &view, const QList<QQuickItem *> &rows, const char *textName,
+                    const std::function<bool(QRgb)> &painted, const QString &what)
+{
+    QList<QQuickItem *> texts;
+    for (QQuickItem *row : rows)
+        texts << drawnItems(row, QString::fromLatin1(textName));
+    QVERIFY2(!texts.isEmpty(), qPrintable(what));
+    const QImage withText = view.grabWindow();
+    for (QQuickItem *text : std::as_const(texts))
+        text->setOpacity(0);
+    const QImage withoutText = view.grabWindow();
+    for (QQuickItem *text : std::as_const(texts))
+        text->setOpacity(1);
+    const auto [outside, ink] = inkOutside(withText, withoutText, painted);
+    if (!outside.isEmpty() && qEnvironmentVariableIsSet("ZAVRI_TRANSCRIPT_SHOT"))
+        withText.save(qEnvironmentVariable("ZAVRI_TRANSCRIPT_SHOT"));
+    QVERIFY2(ink > 0, qPrintable(what + QStringLiteral(": no text drawn")));
+    QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1: %2 of %3 ink pixels off the painted area, first at %4,%5")
+                                               .arg(what)
+                                               .arg(outside.size())
+                                               .arg(ink)
+                                               .arg(outside.value(0).x())
+                                               .arg(outside.value(0).y())));
+}
+
 } // namespace
 
 class TranscriptViewTest : public QObject {
@@ -102,6 +202,13 @@ private slots:
     void plainBubbleDrawsAsRich();
     void roomTimeLabelOneLine_data();
     void roomTimeLabelOneLine();
+    void rowsHoldTheirText_data();
+    void rowsHoldTheirText();
+    void newestRowShownWhole_data();
+    void newestRowShownWhole();
+    void noticeGroupPictures_data();
+    void noticeGroupPictures();
+    void narrowerViewKeepsRowsInside();
     void reusedRowsKeepTheirLook();
 
 private:
@@ -590,6 +697,243 @@ void TranscriptViewTest::roomTimeLabelOneLine()
     QVERIFY(label->property("contentHeight").toReal() < 15);
     QVERIFY(label->height() > 20);
     QCOMPARE(label->property("verticalAlignment").toInt(), int(Qt::AlignBottom));
+}
+
+// Every row look draws its whole text inside its bubble: the text's ink lies
+// on the bubble's fill, at every text size, for Latin, Chinese and mixed
+// text, on one line and wrapped. The list does not clip here, so a text
+// hanging out of its bubble shows.
+void TranscriptViewTest::rowsHoldTheirText_data()
+{
+    QTest::addColumn<QString>("kind"); // room "other", "own", "system"; "private other", "private own"
+    QTest::addColumn<QString>("text");
+    const QList<QPair<const char *, QString>> texts{
+        {"latin", QStringLiteral("Hey gjpqy")},
+        {"latin wrapped", QStringLiteral("A longer line, just quickly typed, that has to wrap inside its bubble "
+                                         "because it is wider than the transcript")},
+        {"chinese", QStringLiteral("我的訊息")},
+        {"chinese wrapped", QStringLiteral("大家好，今天的天氣很好，我們一起去公園散步吧，然後去吃晚飯，"
+                                           "好不好呢？我覺得這樣很好")},
+        {"mixed", QStringLiteral("大家好 hey gjpq")},
+        {"mixed wrapped", QStringLiteral("大家好 everybody, 今天 the weather is 很好 and we go 散步 in the "
+                                         "park 然後 dinner")},
+    };
+    for (const char *kind : {"other", "own", "system", "private other", "private own"})
+        for (const auto &[name, text] : texts)
+            QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << text;
+}
+
+void TranscriptViewTest::rowsHoldTheirText()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    const bool priv = kind.startsWith(QLatin1String("private"));
+    const bool own = kind.endsWith(QLatin1String("own"));
+    RoomTranscript room;
+    PrivateTranscript conversation;
+    TranscriptBase &t = priv ? static_cast<TranscriptBase &>(conversation) : room;
+    setUpLive(room, nullptr);
+    setUpLive(conversation, nullptr);
+
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(360, 400));
+    QVERIFY(list);
+    list->setClip(false);
+
+    const QRgb fill = kind == QLatin1String("system") ? 0xEEFFEE : own ? 0xFFFF99 : 0xFEFEFE;
+    // A private conversation's lines are always of size 17.
+    const QList<int> sizes = priv ? QList<int>{17} : QList<int>{9, 12, 14, 17, 20, 24, 30};
+    for (int size : sizes) {
+        t.clear();
+        t.fontSize = size;
+        const QString uid = own ? QStringLiteral("1000") : QStringLiteral("1001");
+        if (kind == QLatin1String("system"))
+            t.addSystemMessage(text);
+        else if (priv)
+            conversation.addLine(test::privateLine(size, {"2026-12-16 21:40", "0", "Ann", uid, "#3366CC", text,
+                                                          "Me", "1000", "1", "0", "", "", "", "", "", "", "", "1"}));
+        else
+            say(room, size, uid, "Ann", "0", {}, text, {}, {}, {}, QStringLiteral("#3366CC"));
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QTRY_VERIFY(!shownRows(list).isEmpty() && shownRows(list).first()->findChild<QQuickItem *>("rowText"));
+        QTest::qWait(20);
+        checkInkInside(view, shownRows(list), "rowText", [fill](QRgb c) { return c == fill; },
+                       QStringLiteral("size %1").arg(size));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// After the list has followed a new line, the newest row lies whole inside
+// the chat area: its bubble and text above the area's lower edge.
+void TranscriptViewTest::newestRowShownWhole_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("size");
+    QTest::newRow("own, 14") << true << 14;
+    QTest::newRow("own, 30") << true << 30;
+    QTest::newRow("member, 14") << false << 14;
+    QTest::newRow("member, 30") << false << 30;
+}
+
+void TranscriptViewTest::newestRowShownWhole()
+{
+    QFETCH(bool, own);
+    QFETCH(int, size);
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(360, 300));
+    QVERIFY(list);
+    t.fontSize = size;
+    for (int id = 1; id <= 12; ++id)
+        say(t, id, "1001", "Ann", "0", {}, QStringLiteral("line %1 gjpq").arg(id));
+    QTRY_VERIFY(t.filled());
+    say(t, 13, own ? "1000" : "1001", "Ann", "0", {}, QStringLiteral("我的訊息 gjpq"), {}, {}, {}, "#3366CC");
+    QTRY_COMPARE(list->property("count").toInt(), 13);
+    QQuickItem *newest = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        newest = nullptr;
+        for (QQuickItem *row : shownRows(list))
+            if (row->property("index").toInt() == 12)
+                newest = row;
+        return newest && !t.followPending && !list->property("moving").toBool();
+    }()), 5000);
+    QTest::qWait(150);
+
+    // The row's place lies within the list's area...
+    const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF place = newest->mapRectToScene(QRectF(0, 0, newest->width(), newest->height()));
+    QVERIFY2(area.contains(place), qPrintable(QStringLiteral("row %1..%2, area %3..%4")
+                                                  .arg(place.top()).arg(place.bottom())
+                                                  .arg(area.top()).arg(area.bottom())));
+    // ...and so does its bubble, with the text on it.
+    const QRgb fill = own ? 0xFFFF99 : 0xFEFEFE;
+    const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    int bubbleBottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == fill && y >= place.top())
+                bubbleBottom = y;
+    QVERIFY(bubbleBottom >= 0);
+    QVERIFY2(bubbleBottom < area.bottom() - 1, qPrintable(QString::number(bubbleBottom)));
+    checkInkInside(view, {newest}, "rowText", [fill](QRgb c) { return c == fill; }, QStringLiteral("newest"));
+}
+
+// Entry and exit notices drawn in one, two and three lines: the block is as
+// high as its lines, its outer corners are rounded over the tags, a tag
+// between others keeps square corners, and every name lies on its tag.
+void TranscriptViewTest::noticeGroupPictures_data()
+{
+    QTest::addColumn<int>("tags");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << 3 << 1;
+    QTest::newRow("two lines") << 9 << 2;
+    QTest::newRow("three lines") << 16 << 3;
+}
+
+void TranscriptViewTest::noticeGroupPictures()
+{
+    QFETCH(int, tags);
+    QFETCH(int, lines);
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(360, 300));
+    QVERIFY(list);
+
+    QObject owner;
+    for (int i = 0; i < tags; ++i) {
+        auto *u = new UserModel(&owner);
+        u->memberId = QString::number(4000 + i);
+        u->setName(i % 3 == 1 ? QStringLiteral("小美%1").arg(i) : QStringLiteral("Member %1").arg(i));
+        u->setSex(i % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+        if (i % 5 == 2)
+            t.addExitNotice(u);
+        else
+            t.addEntryNotice(u);
+    }
+    QCOMPARE(t.rows()->size(), 1);
+    QTRY_VERIFY(t.rows()->at(0).block.laidOut);
+    const NoticeBlock block = t.rows()->at(0).block;
+    QCOMPARE(block.height, lines * 23);
+    QQuickItem *group = nullptr;
+    QTRY_VERIFY((group = shownRows(list).value(0)) != nullptr && qRound(group->height()) == lines * 23);
+    QTRY_COMPARE(int(std::ranges::count_if(drawnItems(group, "noticeTag"),
+                                           [](QQuickItem *tag) { return tag->isVisible(); })),
+                 tags);
+    QTest::qWait(50);
+
+    const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("ZAVRI_NOTICE_SHOT"))
+        shot.save(qEnvironmentVariable("ZAVRI_NOTICE_SHOT").arg(lines));
+    const QPoint origin = group->mapToScene(QPointF(block.left, 0)).toPoint();
+    const auto at = [&](int x, int y) { return shot.pixel(origin.x() + x, origin.y() + y) & 0xFFFFFF; };
+    const QRgb background = 0xEEEEEE;
+    // The block's outer corners are rounded; inside them it is drawn.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(block.width - 1, 0), QPoint(0, block.height - 1),
+                                QPoint(block.width - 1, block.height - 1)}) {
+        QCOMPARE(at(corner.x(), corner.y()), background);
+        const int inX = corner.x() ? corner.x() - 7 : 7, inY = corner.y() ? corner.y() - 7 : 7;
+        QVERIFY(at(inX, inY) != background);
+    }
+    // Where the first line's second tag meets the first, both are square.
+    const Notice &second = t.rows()->at(0).notices.at(1);
+    QCOMPARE(second.corners, QStringLiteral("0"));
+    QCOMPARE(at(second.x, 0), QColor(second.color).rgb() & 0xFFFFFF);
+    QCOMPARE(at(second.x - 1, 0), QColor(t.rows()->at(0).notices.at(0).color).rgb() & 0xFFFFFF);
+
+    const QSet<QRgb> painted{0x992299, 0x222299, 0x888888};
+    checkInkInside(view, {group}, "noticeLabel", [&painted](QRgb c) { return painted.contains(c); },
+                   QStringLiteral("%1 lines").arg(lines));
+}
+
+// When the window, and with it the transcript, becomes narrower, rows made
+// before wrap their text and size their bubbles and notice blocks for the
+// new width, so that nothing is drawn past the transcript's edges.
+void TranscriptViewTest::narrowerViewKeepsRowsInside()
+{
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(400, 400));
+    QVERIFY(list);
+    const QString longLine = QStringLiteral("A longer line that has to wrap inside its bubble because it is wide");
+    say(t, 1, "1001", "Ann", "0", {}, longLine);
+    say(t, 2, "1000", "Me", "1", {}, longLine + QStringLiteral(" 大家好"));
+    t.addSystemMessage(longLine);
+    QObject owner;
+    for (int i = 0; i < 8; ++i) {
+        auto *u = new UserModel(&owner);
+        u->memberId = QString::number(4000 + i);
+        u->setName(QStringLiteral("Member %1").arg(i));
+        u->setSex(QStringLiteral("1"));
+        t.addEntryNotice(u);
+    }
+    QTRY_VERIFY(t.rows()->at(3).block.laidOut);
+    QCOMPARE(t.rows()->at(3).block.height, 23);
+
+    auto *transcriptView = list->parentItem();
+    transcriptView->setWidth(260);
+    QTRY_COMPARE(t.rows()->at(3).block.handedWidth, 252);
+    QTRY_COMPARE(t.rows()->at(3).block.height, 46);
+    QTest::qWait(100);
+
+    const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QCOMPARE(shownRows(list).size(), 4);
+    for (QQuickItem *row : shownRows(list)) {
+        const QList<QQuickItem *> parts = drawnItems(row, "rowText") + drawnItems(row, "noticeTag");
+        QVERIFY(!parts.isEmpty());
+        for (QQuickItem *part : parts) {
+            const QRectF drawn = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+            QVERIFY2(drawn.left() >= area.left() && drawn.right() <= area.right(),
+                     qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                    .arg(drawn.left()).arg(drawn.right()).arg(area.left()).arg(area.right())));
+        }
+    }
+    const QSet<QRgb> fills{0xFEFEFE, 0xFFFF99, 0xEEFFEE};
+    checkInkInside(view, shownRows(list), "rowText", [&fills](QRgb c) { return fills.contains(c); },
+                   QStringLiteral("narrower"));
 }
 
 // Rows of every look pass through a small view, trimmed and scrolled, so that
