@@ -8,8 +8,6 @@ Item {
     id: panel
     property string key
     property bool ready: false
-    // Not drawn: the panel shows no placeholder. Kept while rows still set it.
-    property url fallback
     // The row's delegate waits for reuse: the animation stops.
     property bool pooled: false
 

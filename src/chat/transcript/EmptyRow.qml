@@ -9,8 +9,8 @@ QtObject {
         kind: TranscriptRows.RoomOther, look: TranscriptRows.RoomOtherPlain, rowType: "", time: "", html: "",
         fill: "#FEFEFE", border: "#000000", fontSize: 14, uid: "", name: "", nameColor: "#CC0099", sex: "0",
         toUid: "", toName: "", toNameColor: "#CC0099", toSex: "", photoKey: "", photoReady: false,
-        defaultPhoto: "", giftKey: "", giftReady: false, giftFallback: "", moodKey: "", moodReady: false,
-        moodFallback: "", moodHeight: 50, notices: [], serial: 0, plainText: "", textColor: "#000000",
+        giftKey: "", giftReady: false, moodKey: "", moodReady: false,
+        moodHeight: 50, notices: [], serial: 0, plainText: "", textColor: "#000000",
         plainTop: 0, plainLineHeight: 25, blockLeft: 0, blockWidth: 0, blockHeight: 23
     })
 }

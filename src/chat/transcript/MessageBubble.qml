@@ -77,7 +77,6 @@ Item {
                     sourceComponent: AnimationPanel {
                         key: bubble.row.giftKey
                         ready: bubble.row.giftReady
-                        fallback: bubble.row.giftFallback
                         pooled: bubble.pooled
                     }
                 }
@@ -89,7 +88,6 @@ Item {
                     sourceComponent: AnimationPanel {
                         key: bubble.row.moodKey
                         ready: bubble.row.moodReady
-                        fallback: bubble.row.moodFallback
                         pooled: bubble.pooled
                     }
                 }

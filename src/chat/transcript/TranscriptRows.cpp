@@ -19,17 +19,6 @@ int TranscriptRows::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-QString TranscriptRows::defaultPhoto(const QString &sex)
-{
-    return sex == QLatin1String("0") ? QStringLiteral("qrc:/zavri/transcript/no_photo0.svg")
-                                     : QStringLiteral("qrc:/zavri/transcript/no_photo1.svg");
-}
-
-QString TranscriptRows::giftPicture()
-{
-    return QStringLiteral("qrc:/zavri/transcript/gift.svg");
-}
-
 namespace {
 // The least line height of the bubble text.
 constexpr int BubbleLineHeight = 25;
@@ -98,14 +87,6 @@ int TranscriptRows::plainTopShift(int pixelSize)
     return bubbleLines(pixelSize).plainShift;
 }
 
-namespace {
-QString animationFallback(const QString &file)
-{
-    const int n = emoticonOfFile(file);
-    return n ? emoticonSource(n, 320) : TranscriptRows::giftPicture();
-}
-} // namespace
-
 QVariant TranscriptRows::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
@@ -130,13 +111,10 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     case PhotoKeyRole: return r.photo.key;
     case PhotoReadyRole: return r.photo.ready;
     // A row that names no photo keeps an empty photo box.
-    case DefaultPhotoRole: return r.photoUrl.isEmpty() ? QString() : defaultPhoto(r.sex);
     case GiftKeyRole: return r.gift.key;
     case GiftReadyRole: return r.gift.ready;
-    case GiftFallbackRole: return r.gift.key.isEmpty() ? QString() : animationFallback(r.gift.key);
     case MoodKeyRole: return r.mood.key;
     case MoodReadyRole: return r.mood.ready;
-    case MoodFallbackRole: return r.mood.key.isEmpty() ? QString() : animationFallback(r.mood.key);
     case MoodHeightRole: return r.moodHeight;
     case NoticesRole: {
         QVariantList list;
@@ -185,13 +163,10 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {ToSexRole, "toSex"},
             {PhotoKeyRole, "photoKey"},
             {PhotoReadyRole, "photoReady"},
-            {DefaultPhotoRole, "defaultPhoto"},
             {GiftKeyRole, "giftKey"},
             {GiftReadyRole, "giftReady"},
-            {GiftFallbackRole, "giftFallback"},
             {MoodKeyRole, "moodKey"},
             {MoodReadyRole, "moodReady"},
-            {MoodFallbackRole, "moodFallback"},
             {MoodHeightRole, "moodHeight"},
             {NoticesRole, "notices"},
             {SerialRole, "serial"},

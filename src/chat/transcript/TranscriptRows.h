@@ -70,13 +70,10 @@ public:
         ToSexRole,
         PhotoKeyRole,
         PhotoReadyRole,
-        DefaultPhotoRole,
         GiftKeyRole,
         GiftReadyRole,
-        GiftFallbackRole,
         MoodKeyRole,
         MoodReadyRole,
-        MoodFallbackRole,
         MoodHeightRole,
         NoticesRole,
         SerialRole,
@@ -109,7 +106,6 @@ public:
     void removeRange(int first, int count);
     void clear();
 
-    static QString defaultPhoto(const QString &sex);
     // Family of the message bubbles' text.
     static QString textFamily() { return QStringLiteral("Roboto"); }
     // The bubble's text as plain text when it draws exactly as its rich text
@@ -125,7 +121,6 @@ public:
     // bottom one) so that it stands where its rich text stands: the rich
     // layout puts a line's text at the foot of its line.
     static int plainTopShift(int pixelSize);
-    static QString giftPicture();
 
 private:
     std::vector<std::unique_ptr<Row>> m_rows;

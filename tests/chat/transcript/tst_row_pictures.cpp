@@ -2,7 +2,6 @@
 // show nothing until their picture is there (no default picture, no
 // placeholder), and neither warns when bound before its row's values exist.
 #include "model/AppState.h"
-#include "model/BuiltinPictures.h"
 #include "support/AppQml.h"
 
 #include <QQuickItem>
@@ -61,14 +60,12 @@ private slots:
     void emptyUntilReady_data()
     {
         QTest::addColumn<QString>("item");
-        const QString picture = BuiltinPictures::noPhoto1().toString();
         QTest::newRow("photo loading")
-            << QStringLiteral("SenderPhoto { row: ({photoKey: \"k\", photoReady: false, defaultPhoto: \"%1\"}) }")
-                   .arg(picture);
+            << QStringLiteral("SenderPhoto { row: ({photoKey: \"k\", photoReady: false}) }");
         QTest::newRow("photo row without values") << QStringLiteral("SenderPhoto { row: ({}) }");
         QTest::newRow("photo without row") << QStringLiteral("SenderPhoto {}");
         QTest::newRow("animation loading")
-            << QStringLiteral("AnimationPanel { key: \"k\"; ready: false; fallback: \"%1\" }").arg(picture);
+            << QStringLiteral("AnimationPanel { key: \"k\"; ready: false }");
     }
     void emptyUntilReady()
     {

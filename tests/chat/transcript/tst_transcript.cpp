@@ -469,9 +469,6 @@ void TranscriptTest::roomPanels()
     QCOMPARE(r.moodHeight, 50);
     QCOMPARE(r.toName, QStringLiteral("Bob"));
     QCOMPARE(f.t.rows()->index(0).data(TranscriptRows::ToNameColorRole).toString(), QStringLiteral("#0000CC"));
-    // The panels fall back to our own pictures while nothing is loaded.
-    QCOMPARE(f.t.rows()->index(0).data(TranscriptRows::GiftFallbackRole).toString(), TranscriptRows::giftPicture());
-    QVERIFY(f.t.rows()->index(0).data(TranscriptRows::MoodFallbackRole).toString().endsWith("FACE_320_005"));
 
     Line plain;
     QVERIFY(say(f.t, plain));

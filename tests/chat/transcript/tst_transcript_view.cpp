@@ -288,8 +288,6 @@ void TranscriptViewTest::photoFailureRetries()
     QVERIFY(!t.rows()->at(0).photo.ready);
     QVERIFY(!t.rows()->at(1).photo.ready);
     QVERIFY(!t.rows()->at(1).photo.waiting);
-    // The default picture for the sender's sex shows meanwhile.
-    QCOMPARE(t.rows()->index(0).data(TranscriptRows::DefaultPhotoRole).toString(), TranscriptRows::defaultPhoto("1"));
 
     // The picture appears later on the host: the next row fetches again.
     m_web.setReply("/photo/missing-135x135.png", ContentHost::photoPng("late"));
@@ -321,9 +319,6 @@ void TranscriptViewTest::photoRefusedAddress()
     say(t, 2, "1004", "Di", "0", "", "y");
     QCOMPARE(m_loader->fetchCount(), 0);
     QVERIFY(!t.rows()->at(0).photo.ready && !t.rows()->at(0).photo.waiting);
-    // A refused address shows the default picture; no address, an empty box.
-    QCOMPARE(t.rows()->index(0).data(TranscriptRows::DefaultPhotoRole).toString(), TranscriptRows::defaultPhoto("0"));
-    QCOMPARE(t.rows()->index(1).data(TranscriptRows::DefaultPhotoRole).toString(), QString());
 }
 
 void TranscriptViewTest::animationsByFileName()
