@@ -121,20 +121,22 @@ void logFromFfmpeg(void *, int level, const char *format, va_list args)
     qCDebug(lcMedia) << "ffmpeg:" << QByteArray(line).trimmed().constData();
 }
 
+// One kind's decoder and what it was opened with.
+struct DecoderStream {
+    CodecContext ctx;
+    int codecId = -1;
+    int audioFlags = -1; // the audio tag's rate/size/channel bits it was opened with
+    QByteArray extradata;
+    // The last good AVC or AAC sequence header: a stray tag of another
+    // codec does not lose it.
+    QByteArray sequenceHeader;
+    bool faulted = false; // tags are being dropped; told once until decoding resumes
+    bool waitingForKey = true;
+};
 } // namespace
 
 struct MediaDecoder::Codecs {
-    struct Stream {
-        CodecContext ctx;
-        int codecId = -1;
-        int audioFlags = -1; // the audio tag's rate/size/channel bits it was opened with
-        QByteArray extradata;
-        // The last good AVC or AAC sequence header: a stray tag of another
-        // codec does not lose it.
-        QByteArray sequenceHeader;
-        bool faulted = false; // tags are being dropped; told once until decoding resumes
-        bool waitingForKey = true;
-    };
+    using Stream = DecoderStream;
     Stream video;
     Stream audio;
     std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
@@ -350,6 +352,19 @@ bool sendBody(AVCodecContext *ctx, AVPacket *pkt, const quint8 *body, int size, 
     return true;
 }
 
+// After tags of another codec: the decoder again from the last good
+// sequence header, waiting for a key frame.
+bool reopenFromHeader(DecoderStream &s, AVCodecID id, int codecId)
+{
+    s.ctx = openCodec(id, s.sequenceHeader);
+    if (!s.ctx)
+        return false;
+    s.codecId = codecId;
+    s.extradata = s.sequenceHeader;
+    s.waitingForKey = true;
+    return true;
+}
+
 } // namespace
 
 void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
@@ -409,12 +424,8 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
         if (!s.ctx || s.codecId != avc) {
             if (s.sequenceHeader.isEmpty())
                 return; // no sequence header yet
-            s.ctx = openCodec(avId, s.sequenceHeader);
-            if (!s.ctx)
+            if (!reopenFromHeader(s, avId, avc))
                 return drop(MediaKind::Video, StreamFault::DecoderError, "video decoder did not open");
-            s.codecId = avc;
-            s.extradata = s.sequenceHeader;
-            s.waitingForKey = true;
         }
         header = 5;
         break;
@@ -565,11 +576,8 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
         if (!s.ctx || s.codecId != aac) {
             if (s.sequenceHeader.isEmpty())
                 return; // no sequence header yet
-            s.ctx = openCodec(avId, s.sequenceHeader);
-            if (!s.ctx)
+            if (!reopenFromHeader(s, avId, aac))
                 return drop(MediaKind::Audio, StreamFault::DecoderError, "sound decoder did not open");
-            s.codecId = aac;
-            s.extradata = s.sequenceHeader;
         }
         header = 2;
         break;
