@@ -107,11 +107,7 @@ private slots:
         Panel panel;
         QStringList codes;
         VideoSubscription subscription(&panel, 1);
-        panel.subscription = &subscription;
-        panel.shownMember = QStringLiteral("host");
-        panel.streamName = kStream;
-        panel.sendsVideo = QStringLiteral("1");
-        panel.sendsSound = QStringLiteral("1");
+        panel.shows(&subscription, QStringLiteral("host"), kStream);
         area.onShow = [&](int n) {
             QCOMPARE(n, 1);
             auto *ns = qobject_cast<NetStream *>(panel.stream.data());
@@ -169,11 +165,7 @@ private slots:
         Panel panel;
         QStringList codes;
         VideoSubscription subscription(&panel, 1);
-        panel.subscription = &subscription;
-        panel.shownMember = QStringLiteral("host");
-        panel.streamName = kStream;
-        panel.sendsVideo = QStringLiteral("1");
-        panel.sendsSound = QStringLiteral("1");
+        panel.shows(&subscription, QStringLiteral("host"), kStream);
         area.onShow = [&](int) {
             auto *ns = qobject_cast<NetStream *>(panel.stream.data());
             QVERIFY(ns);
