@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -111,13 +112,16 @@ private:
 };
 
 // A peer on its own thread, with plain blocking sockets: it answers the
-// handshake and the connect, sends the prelude, then sends the flood
-// messages round and round up to floodBytes and never reads again. It keeps
-// the connection open until it is destroyed.
+// handshake and the connect (with connectResult when given), sends the
+// prelude, then sends the flood messages round and round up to floodBytes
+// and never reads again. It keeps the connection open until it is
+// destroyed.
 class FloodingPeer {
 public:
-    FloodingPeer(QList<RtmpMessage> prelude, QList<RtmpMessage> flood, qint64 floodBytes)
-        : m_prelude(std::move(prelude)), m_flood(std::move(flood)), m_floodBytes(floodBytes)
+    FloodingPeer(QList<RtmpMessage> prelude, QList<RtmpMessage> flood, qint64 floodBytes,
+                 std::optional<RtmpMessage> connectResult = std::nullopt)
+        : m_prelude(std::move(prelude)), m_flood(std::move(flood)), m_floodBytes(floodBytes),
+          m_connectResult(std::move(connectResult))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         // A small receive window: what it does not read stays on the
@@ -209,9 +213,13 @@ private:
         QByteArray out;
         for (const RtmpMessage &m : std::as_const(m_prelude))
             writer.write(m, out);
-        amf::Value info = amf::Value::object();
-        info.insert(QStringLiteral("code"), amf::Value::string(QStringLiteral("NetConnection.Connect.Success")));
-        writer.write(makeCommandMessage(Command{QStringLiteral("_result"), 1, amf::Value::object(), {info}}), out);
+        if (m_connectResult) {
+            writer.write(*m_connectResult, out);
+        } else {
+            amf::Value info = amf::Value::object();
+            info.insert(QStringLiteral("code"), amf::Value::string(QStringLiteral("NetConnection.Connect.Success")));
+            writer.write(makeCommandMessage(Command{QStringLiteral("_result"), 1, amf::Value::object(), {info}}), out);
+        }
         if (!sendAll(fd, out))
             return;
         // From here on nothing is read.
@@ -227,6 +235,7 @@ private:
     QList<RtmpMessage> m_prelude;
     QList<RtmpMessage> m_flood;
     qint64 m_floodBytes;
+    std::optional<RtmpMessage> m_connectResult;
     int m_listener = -1;
     quint16 m_port = 0;
     std::atomic<qint64> m_sent = 0;
@@ -270,6 +279,7 @@ private slots:
     void peerThatDoesNotReadIsBounded_data();
     void peerThatDoesNotReadIsBounded();
     void tooManyValuesIsSaid();
+    void largeConnectResultIsNotCopied();
     void orderlyCloseWaitsOnlySoLong();
     void deletedFromItsOwnHandlers_data();
     void deletedFromItsOwnHandlers();
@@ -899,6 +909,40 @@ void NetConnectionTest::tooManyValuesIsSaid()
     QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
     QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
     QCOMPARE(log.events.at(1).description, QStringLiteral("too many values in a command from the server"));
+}
+
+// A legal connect result close to the value bound, without a "code": the
+// event's info gets it without the members being copied.
+void NetConnectionTest::largeConnectResultIsNotCopied()
+{
+    constexpr int members = 130000;
+    RtmpMessage result;
+    {
+        amf::Properties properties;
+        properties.reserve(members);
+        for (int i = 0; i < members; ++i)
+            properties.append(amf::Property{QStringLiteral("m%1").arg(i), amf::Value(double(i))});
+        result = makeCommandMessage(
+            Command{QStringLiteral("_result"), 1, amf::Value::null(), {amf::Value::object(std::move(properties))}});
+    }
+    QVERIFY(result.payload.size() < int(ChunkReader::DefaultMaxMessageLength));
+    FloodingPeer peer({}, {}, 0, result);
+    NetConnection nc;
+    StatusLog log(nc);
+    const qint64 baseline = heapInUse();
+    HeapPeak peak;
+    nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_F/").arg(peer.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Success")}, 20000);
+    const qint64 grown = peak.stop() - baseline;
+    const amf::Value info = log.events.at(0).info;
+    QCOMPARE(info.property(QStringLiteral("code")).text(), QStringLiteral("NetConnection.Connect.Success"));
+    QCOMPARE(info.size(), members + 1);
+    QCOMPARE(info.property(QStringLiteral("m129999")).toInt32(), 129999);
+    // The message itself, its bytes and 16 bytes per decoded value, is a
+    // few MB; a copy of the members would cost tens of MB more.
+    qInfo("connect result of %d members: heap peak %.1f MB above the baseline", members,
+          double(grown) / (1024 * 1024));
+    QVERIFY2(grown < 24 * 1024 * 1024, qPrintable(QString::number(grown)));
 }
 
 // An orderly close waits for what is queued to go out, but not for a peer
