@@ -107,7 +107,9 @@ void RtmpTransport::release()
         return;
     }
     m_released = true;
-    setParent(QCoreApplication::instance());
+    // The application object deletes it at the latest when it goes.
+    QObject *app = QCoreApplication::instance();
+    setParent(app && app->thread() == thread() ? app : nullptr);
 }
 
 void RtmpTransport::onConnected()
