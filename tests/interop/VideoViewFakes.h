@@ -30,6 +30,16 @@ public:
 // A panel whose picture the test plays itself.
 class Panel : public RoomVideoPanelPort {
 public:
+    // The panel shows member's stream name through by, picture and sound.
+    void shows(VideoSubscription *by, const QString &member, const QString &name)
+    {
+        subscription = by;
+        shownMember = member;
+        streamName = name;
+        sendsVideo = QStringLiteral("1");
+        sendsSound = QStringLiteral("1");
+    }
+
     void playStream(const QString &, const QString &, const QString &, const QString &) override {}
     void stopStream() override {}
 };

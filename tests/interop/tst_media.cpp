@@ -3,6 +3,7 @@
 // video subscription connects (the stream name as its three connect
 // arguments) and plays it, and a StreamPlayer decodes the panel's stream on
 // its worker thread into a QVideoSink and a recording sound output.
+#include "RecordingProxy.h"
 #include "RtmpPeers.h"
 #include "VideoViewFakes.h"
 
@@ -106,11 +107,7 @@ private slots:
         Panel panel;
         QStringList codes;
         VideoSubscription subscription(&panel, 1);
-        panel.subscription = &subscription;
-        panel.shownMember = QStringLiteral("host");
-        panel.streamName = kStream;
-        panel.sendsVideo = QStringLiteral("1");
-        panel.sendsSound = QStringLiteral("1");
+        panel.shows(&subscription, QStringLiteral("host"), kStream);
         area.onShow = [&](int n) {
             QCOMPARE(n, 1);
             auto *ns = qobject_cast<NetStream *>(panel.stream.data());
@@ -149,6 +146,43 @@ private slots:
         subscription.stop();
         player.stop();
         QVERIFY(!panel.stream);
+    }
+
+    // A panel that stops tells the server: "closeStream" and "deleteStream"
+    // reach nginx before the connection closes, and it closes in order.
+    void stoppedPanelTellsServer()
+    {
+        NginxRtmp nginx;
+        nginx.addApplication(kRoomApp);
+        QVERIFY2(nginx.start(), qPrintable(nginx.error()));
+        RecordingProxy proxy(nginx.port());
+        QVERIFY(proxy.port() != 0);
+        Settings settings = Settings::current();
+        settings.rtmpPorts = QStringList{QString::number(proxy.port())};
+        Settings::setCurrent(settings);
+
+        Area area;
+        Panel panel;
+        QStringList codes;
+        VideoSubscription subscription(&panel, 1);
+        panel.shows(&subscription, QStringLiteral("host"), kStream);
+        area.onShow = [&](int) {
+            auto *ns = qobject_cast<NetStream *>(panel.stream.data());
+            QVERIFY(ns);
+            connect(ns, &NetStream::netStatus, this, [&](const NetStatusEvent &e) { codes << e.code; });
+        };
+        panel.roomScreen = &area;
+        subscription.play(QStringLiteral("1001"), QStringLiteral("host"), kStream, QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY2_WITH_TIMEOUT(codes.contains(QStringLiteral("NetStream.Play.Start")),
+                                  qPrintable(codes.join(',') + proxy.events().join(',')), 10000);
+
+        subscription.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.clientEnded(), 10000);
+        const QStringList events = proxy.events();
+        const qsizetype play = events.indexOf(QStringLiteral("play"));
+        QVERIFY2(play >= 0, qPrintable(events.join(',')));
+        QCOMPARE(events.mid(play + 1), (QStringList{QStringLiteral("closeStream"), QStringLiteral("deleteStream"),
+                                                    QStringLiteral("<closed>")}));
     }
 };
 

@@ -170,11 +170,7 @@ private slots:
         Panel panel;
         QStringList inCodes;
         VideoSubscription subscription(&panel, 1);
-        panel.subscription = &subscription;
-        panel.shownMember = QStringLiteral("me");
-        panel.streamName = kStream;
-        panel.sendsVideo = QStringLiteral("1");
-        panel.sendsSound = QStringLiteral("1");
+        panel.shows(&subscription, QStringLiteral("me"), kStream);
         area.onShow = [&](int) {
             auto *ns = qobject_cast<NetStream *>(panel.stream.data());
             QVERIFY(ns);

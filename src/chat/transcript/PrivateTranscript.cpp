@@ -39,7 +39,7 @@ void PrivateTranscript::appendMessage(const QString &uid, const QString &name, c
     row.name = name;
     row.sex = own ? sex : normalizeSex(sex);
     row.photoUrl = photo;
-    const QString body = decodeText(text);
+    const QString body = shownText(decodeText(text));
     row.textColor = normalizeColor(color);
     row.html = runsToHtml({Run{body, row.textColor, fontSize}}, true);
     if (isPlainRunText(body))

@@ -48,7 +48,7 @@ bool RoomTranscript::showLine(const ChatLine &line)
         row.toName = line.addresseeName;
         row.toSex = line.addresseeSex;
     }
-    const QString body = decodeText(line.text);
+    const QString body = shownText(decodeText(line.text));
     row.textColor = normalizeColor(color);
     row.html = runsToHtml({Run{body, row.textColor, fontSize}}, true);
     if (isPlainRunText(body))

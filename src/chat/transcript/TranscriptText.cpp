@@ -19,6 +19,16 @@ QString decodeText(const QString &text)
     return out;
 }
 
+QString shownText(const QString &text)
+{
+    if (text.size() <= MaxShownTextLength)
+        return text;
+    qsizetype cut = MaxShownTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 QString encodeText(const QString &text)
 {
     return text;

@@ -12,6 +12,13 @@ namespace zavri::transcript {
 // Undoes %xx and %uxxxx escapes (each gives the character with that code;
 // a malformed sequence stays as it is) and turns every "&ensp;" into a space.
 QString decodeText(const QString &text);
+// Longest received text a row shows, far above the 511 characters a member
+// may send: a longer one, which only a hostile sender makes, would stall the
+// window while it is laid out.
+inline constexpr qsizetype MaxShownTextLength = 4096;
+// The text a row shows: beyond MaxShownTextLength characters it is cut there
+// (never inside a surrogate pair) and ends with an ellipsis.
+QString shownText(const QString &text);
 // Returns its argument unchanged.
 QString encodeText(const QString &text);
 // Percent-encodes as a URI component (letters, digits and -_.!~*'() stay).

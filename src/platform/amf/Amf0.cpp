@@ -205,6 +205,7 @@ QString errorText(DecodeError error)
     case DecodeError::BadReference: return QStringLiteral("reference to no complete object");
     case DecodeError::TooDeep: return QStringLiteral("values nested too deeply");
     case DecodeError::TooLarge: return QStringLiteral("count or size beyond the data");
+    case DecodeError::TooManyValues: return QStringLiteral("too many values");
     }
     return QString();
 }
@@ -459,7 +460,7 @@ bool Decoder::readValue(Node &out, int depth, qsizetype &weight)
         return fail(DecodeError::TooDeep, m_pos);
     m_deepest = qMax(m_deepest, depth);
     if (++m_expanded > m_limits.maxExpandedValues)
-        return fail(DecodeError::TooLarge, m_pos);
+        return fail(DecodeError::TooManyValues, m_pos);
     ++weight;
 
     const qsizetype markerOffset = m_pos;
@@ -516,7 +517,7 @@ bool Decoder::readValue(Node &out, int depth, qsizetype &weight)
         m_expanded += e.weight;
         weight += e.weight;
         if (m_expanded > m_limits.maxExpandedValues)
-            return fail(DecodeError::TooLarge, markerOffset);
+            return fail(DecodeError::TooManyValues, markerOffset);
         if (e.built) {
             // Decoded into an earlier block: the block being built keeps it.
             out.type = Type::Reference;

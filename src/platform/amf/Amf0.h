@@ -30,7 +30,8 @@ enum class DecodeError {
     UnexpectedObjectEnd,// 0x09 outside an object
     BadReference,       // a reference to no object, or to one still being read
     TooDeep,            // nesting beyond the limit
-    TooLarge,           // a count larger than the bytes left, or too much expansion
+    TooLarge,           // a count larger than the bytes left
+    TooManyValues,      // more values than DecodeLimits::maxExpandedValues
 };
 
 QString errorText(DecodeError error);

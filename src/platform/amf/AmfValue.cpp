@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace zavri::amf {
@@ -19,6 +22,14 @@ namespace zavri::amf {
 struct Value::Compound {
     Properties properties;
     Values elements;
+    // A decoded object given properties it did not have (see insert())
+    // stays a view: properties then holds the added ones, and all of them,
+    // its decoded members first, are put together here only when asked for.
+    mutable std::mutex mergedMutex;
+    mutable std::optional<Properties> merged;
+
+    Compound() = default;
+    Compound(const Compound &other) : properties(other.properties), elements(other.elements) {}
 };
 
 namespace {
@@ -505,8 +516,15 @@ const Properties &Value::properties() const
 {
     if (!hasProperties())
         return emptyProperties();
-    if (isView())
-        return m_block.get()->compound(m_node)->properties;
+    if (isView()) {
+        const Properties &decoded = m_block.get()->compound(m_node)->properties;
+        if (!m_compound)
+            return decoded;
+        std::lock_guard lock(m_compound->mergedMutex);
+        if (!m_compound->merged)
+            m_compound->merged = decoded + m_compound->properties;
+        return *m_compound->merged;
+    }
     return m_compound ? m_compound->properties : emptyProperties();
 }
 
@@ -519,18 +537,27 @@ const Values &Value::elements() const
     return m_compound ? m_compound->elements : emptyValues();
 }
 
+const Value::Node *Value::decodedValueOf(const QString &name) const
+{
+    Block *b = m_block.get();
+    const Node *m = b->membersOf(m_node) + (m_type == Type::TypedObject ? 1 : 0);
+    for (quint32 i = 0; i < m_node->size; ++i, m += 2) {
+        if (nameEquals(b->textOf(m), m->size, name))
+            return m + 1;
+    }
+    return nullptr;
+}
+
 Value Value::property(const QString &name) const
 {
     if (isView() && hasProperties()) {
-        Block *b = m_block.get();
-        const Node *m = b->membersOf(m_node) + (m_type == Type::TypedObject ? 1 : 0);
-        for (quint32 i = 0; i < m_node->size; ++i, m += 2) {
-            if (nameEquals(b->textOf(m), m->size, name))
-                return fromNode(b, m + 1);
-        }
-        return Value();
+        if (const Node *n = decodedValueOf(name))
+            return fromNode(m_block.get(), n);
+        if (!m_compound)
+            return Value();
     }
-    for (const Property &p : properties()) {
+    // A view's added members, or an owned value's members.
+    for (const Property &p : (isView() && m_compound) ? m_compound->properties : properties()) {
         if (p.name == name)
             return p.value;
     }
@@ -540,15 +567,13 @@ Value Value::property(const QString &name) const
 bool Value::hasProperty(const QString &name) const
 {
     if (isView() && hasProperties()) {
-        Block *b = m_block.get();
-        const Node *m = b->membersOf(m_node) + (m_type == Type::TypedObject ? 1 : 0);
-        for (quint32 i = 0; i < m_node->size; ++i, m += 2) {
-            if (nameEquals(b->textOf(m), m->size, name))
-                return true;
-        }
-        return false;
+        if (decodedValueOf(name))
+            return true;
+        if (!m_compound)
+            return false;
     }
-    for (const Property &p : properties()) {
+    // A view's added members, or an owned value's members.
+    for (const Property &p : (isView() && m_compound) ? m_compound->properties : properties()) {
         if (p.name == name)
             return true;
     }
@@ -572,8 +597,11 @@ Value Value::at(qsizetype i) const
 
 qsizetype Value::size() const
 {
-    if (isView())
-        return (m_type == Type::StrictArray || hasProperties()) ? qsizetype(m_node->size) : 0;
+    if (isView()) {
+        if (m_type != Type::StrictArray && !hasProperties())
+            return 0;
+        return qsizetype(m_node->size) + (m_compound ? m_compound->properties.size() : 0);
+    }
     if (m_type == Type::StrictArray)
         return elements().size();
     return properties().size();
@@ -586,7 +614,13 @@ Value::Compound &Value::detach()
         Block *b = m_block.get();
         if (m_type == Type::TypedObject)
             m_text = className();
-        m_compound = b->compound(m_node);
+        if (m_compound) {
+            auto c = std::make_shared<Compound>();
+            c->properties = properties();
+            m_compound = std::move(c);
+        } else {
+            m_compound = b->compound(m_node);
+        }
         m_block = BlockRef();
         m_number = 0;
     }
@@ -600,9 +634,28 @@ Value::Compound &Value::detach()
     return const_cast<Compound &>(*m_compound);
 }
 
+bool Value::addBesideDecoded(const QString &name, const Value &value)
+{
+    if (!isView() || decodedValueOf(name))
+        return false;
+    // The decoded members stay where they are; only the added ones are
+    // copied on write.
+    auto c = std::make_shared<Compound>();
+    if (m_compound)
+        c->properties = m_compound->properties;
+    auto it = std::find_if(c->properties.begin(), c->properties.end(),
+                           [&name](const Property &p) { return p.name == name; });
+    if (it != c->properties.end())
+        it->value = value;
+    else
+        c->properties.append(Property{name, value});
+    m_compound = std::move(c);
+    return true;
+}
+
 void Value::insert(const QString &name, const Value &value)
 {
-    if (!hasProperties())
+    if (!hasProperties() || addBesideDecoded(name, value))
         return;
     Compound &c = detach();
     for (Property &p : c.properties) {
@@ -616,7 +669,7 @@ void Value::insert(const QString &name, const Value &value)
 
 void Value::insert(const QString &name, Value &&value)
 {
-    if (!hasProperties())
+    if (!hasProperties() || addBesideDecoded(name, value))
         return;
     Compound &c = detach();
     for (Property &p : c.properties) {
@@ -828,7 +881,7 @@ bool Value::sameMembers(const Value &a, const Value &b)
         return false;
     if (a.isView())
         return a.m_block.get() == b.m_block.get() && a.m_node->first == b.m_node->first
-            && a.m_node->size == b.m_node->size;
+            && a.m_node->size == b.m_node->size && a.m_compound == b.m_compound;
     return a.m_compound == b.m_compound;
 }
 

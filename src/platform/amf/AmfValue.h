@@ -130,7 +130,9 @@ public:
     // Builders for compound values; they copy the shared storage on write.
     // insert() on an object, ECMA array or typed object replaces an existing
     // property of that name in place or appends a new one; append() adds an
-    // element to a strict array. Both do nothing on other kinds.
+    // element to a strict array. Both do nothing on other kinds. A new
+    // property of a decoded value is kept beside its decoded members, which
+    // are not copied for it (however many there are).
     void insert(const QString &name, const Value &value);
     void insert(const QString &name, Value &&value);
     void append(const Value &value);
@@ -175,6 +177,11 @@ private:
     // so they must not refer back to it).
     static Value ownedFromNode(Block *block, const Node *node);
     static bool sameMembers(const Value &a, const Value &b);
+    // A view's decoded member of that name (its value node), or null.
+    const Node *decodedValueOf(const QString &name) const;
+    // insert() of a name a view's decoded members lack: kept beside them.
+    // False (nothing done) for anything else.
+    bool addBesideDecoded(const QString &name, const Value &value);
 
     // Holds a counted reference to a decoded message's block.
     class BlockRef {

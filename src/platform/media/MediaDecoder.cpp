@@ -121,17 +121,22 @@ void logFromFfmpeg(void *, int level, const char *format, va_list args)
     qCDebug(lcMedia) << "ffmpeg:" << QByteArray(line).trimmed().constData();
 }
 
+// One kind's decoder and what it was opened with.
+struct DecoderStream {
+    CodecContext ctx;
+    int codecId = -1;
+    int audioFlags = -1; // the audio tag's rate/size/channel bits it was opened with
+    QByteArray extradata;
+    // The last good AVC or AAC sequence header: a stray tag of another
+    // codec does not lose it.
+    QByteArray sequenceHeader;
+    bool faulted = false; // tags are being dropped; told once until decoding resumes
+    bool waitingForKey = true;
+};
 } // namespace
 
 struct MediaDecoder::Codecs {
-    struct Stream {
-        CodecContext ctx;
-        int codecId = -1;
-        int audioFlags = -1; // the audio tag's rate/size/channel bits it was opened with
-        QByteArray extradata;
-        bool ended = false;
-        bool waitingForKey = true;
-    };
+    using Stream = DecoderStream;
     Stream video;
     Stream audio;
     std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
@@ -278,15 +283,19 @@ void MediaDecoder::decode(const rtmp::FlvTag &tag)
         decodeAudio(tag);
 }
 
-void MediaDecoder::end(MediaKind kind, StreamFault fault, const char *why)
+void MediaDecoder::drop(MediaKind kind, StreamFault fault, const char *why, bool waitForKey)
 {
     auto &stream = kind == MediaKind::Video ? m_codecs->video : m_codecs->audio;
-    if (stream.ended)
+    // A decoder that failed starts clean from the next packet.
+    if (fault == StreamFault::DecoderError && stream.ctx)
+        avcodec_flush_buffers(stream.ctx.get());
+    if (kind == MediaKind::Video && waitForKey)
+        stream.waitingForKey = true;
+    if (stream.faulted)
         return;
-    stream.ended = true;
-    stream.ctx.reset();
-    qCDebug(lcMedia) << (kind == MediaKind::Video ? "picture" : "sound") << "ended:" << why;
-    emit streamEnded(kind, fault);
+    stream.faulted = true;
+    qCDebug(lcMedia) << (kind == MediaKind::Video ? "picture" : "sound") << "tag dropped:" << why;
+    emit streamFault(kind, fault);
 }
 
 namespace {
@@ -343,17 +352,28 @@ bool sendBody(AVCodecContext *ctx, AVPacket *pkt, const quint8 *body, int size, 
     return true;
 }
 
+// After tags of another codec: the decoder again from the last good
+// sequence header, waiting for a key frame.
+bool reopenFromHeader(DecoderStream &s, AVCodecID id, int codecId)
+{
+    s.ctx = openCodec(id, s.sequenceHeader);
+    if (!s.ctx)
+        return false;
+    s.codecId = codecId;
+    s.extradata = s.sequenceHeader;
+    s.waitingForKey = true;
+    return true;
+}
+
 } // namespace
 
 void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
 {
     auto &s = m_codecs->video;
-    if (s.ended)
-        return;
     const auto *p = reinterpret_cast<const quint8 *>(tag.payload.constData());
     const int size = int(tag.payload.size());
     if (size < 1)
-        return end(MediaKind::Video, StreamFault::TruncatedTag, "empty video tag");
+        return drop(MediaKind::Video, StreamFault::TruncatedTag, "empty video tag", false);
     const int frameType = p[0] >> 4;
     const int codecId = p[0] & 0x0f;
     if (frameType == commandFrame)
@@ -370,7 +390,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
     case vp6Alpha:
         avId = codecId == vp6 ? AV_CODEC_ID_VP6F : AV_CODEC_ID_VP6A;
         if (size < 2)
-            return end(MediaKind::Video, StreamFault::TruncatedTag, "short VP6 tag");
+            return drop(MediaKind::Video, StreamFault::TruncatedTag, "short VP6 tag");
         // The second byte is the picture's crop adjustment.
         extradata = QByteArray(reinterpret_cast<const char *>(p + 1), 1);
         header = 2;
@@ -378,37 +398,46 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
     case avc: {
         avId = AV_CODEC_ID_H264;
         if (size < 5)
-            return end(MediaKind::Video, StreamFault::TruncatedTag, "short AVC tag");
+            return drop(MediaKind::Video, StreamFault::TruncatedTag, "short AVC tag");
         const int packetType = p[1];
         if (packetType == 0) {
+            // A damaged header is dropped; the decoder keeps the last good
+            // one and waits for a key frame or the next header.
             if (!validAvcConfig(p + 5, size - 5))
-                return end(MediaKind::Video, StreamFault::MalformedHeader, "malformed AVC sequence header");
+                return drop(MediaKind::Video, StreamFault::MalformedHeader, "malformed AVC sequence header");
             const QByteArray config(reinterpret_cast<const char *>(p + 5), size - 5);
             if (s.ctx && s.codecId == avc && s.extradata == config)
                 return;
             s.ctx = openCodec(avId, config);
-            if (!s.ctx)
-                return end(MediaKind::Video, StreamFault::MalformedHeader, "AVC decoder refused the sequence header");
+            if (!s.ctx) {
+                s.extradata.clear();
+                return drop(MediaKind::Video, StreamFault::MalformedHeader, "AVC decoder refused the sequence header");
+            }
             s.codecId = avc;
             s.extradata = config;
+            s.sequenceHeader = config;
             s.waitingForKey = true;
             return;
         }
         if (packetType != 1)
             return; // end of sequence
-        if (!s.ctx || s.codecId != avc)
-            return; // no sequence header yet
+        if (!s.ctx || s.codecId != avc) {
+            if (s.sequenceHeader.isEmpty())
+                return; // no sequence header yet
+            if (!reopenFromHeader(s, avId, avc))
+                return drop(MediaKind::Video, StreamFault::DecoderError, "video decoder did not open");
+        }
         header = 5;
         break;
     }
     default:
-        return end(MediaKind::Video, StreamFault::UnknownCodec, "unknown video codec");
+        return drop(MediaKind::Video, StreamFault::UnknownCodec, "unknown video codec");
     }
 
     if (!s.ctx || s.codecId != codecId || (codecId != avc && s.extradata != extradata)) {
         s.ctx = openCodec(avId, extradata);
         if (!s.ctx)
-            return end(MediaKind::Video, StreamFault::DecoderError, "video decoder did not open");
+            return drop(MediaKind::Video, StreamFault::DecoderError, "video decoder did not open");
         s.codecId = codecId;
         s.extradata = extradata;
         s.waitingForKey = true;
@@ -420,7 +449,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
         s.waitingForKey = false;
     }
     if (size <= header)
-        return end(MediaKind::Video, StreamFault::TruncatedTag, "video tag without a picture");
+        return drop(MediaKind::Video, StreamFault::TruncatedTag, "video tag without a picture", false);
 
     qint64 composition = 0;
     if (codecId == avc) {
@@ -432,7 +461,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
     const char *why = nullptr;
     if (!sendBody(s.ctx.get(), m_codecs->packet.get(), p + header, size - header, tag.timestamp,
                   qint64(tag.timestamp) + composition, frameType == keyFrame, &why))
-        return end(MediaKind::Video, StreamFault::DecoderError, why ? why : "video decoder refused a picture");
+        return drop(MediaKind::Video, StreamFault::DecoderError, why ? why : "video decoder refused a picture");
 
     AVFrame *f = m_codecs->frame.get();
     while (!m_cancelled) {
@@ -440,7 +469,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             break;
         if (got < 0)
-            return end(MediaKind::Video, StreamFault::DecoderError, "video decoder failed");
+            return drop(MediaKind::Video, StreamFault::DecoderError, "video decoder failed");
         if (f->width <= 0 || f->height <= 0 || (f->flags & AV_FRAME_FLAG_CORRUPT)) {
             av_frame_unref(f);
             continue;
@@ -459,7 +488,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
             c->height = f->height;
             if (!sws || av_frame_get_buffer(c, 0) < 0) {
                 av_frame_unref(f);
-                return end(MediaKind::Video, StreamFault::DecoderError, "picture conversion failed");
+                return drop(MediaKind::Video, StreamFault::DecoderError, "picture conversion failed", false);
             }
             sws_scale(sws.get(), f->data, f->linesize, 0, f->height, c->data, c->linesize);
             src = c;
@@ -484,6 +513,7 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
             if (pts == AV_NOPTS_VALUE)
                 pts = tag.timestamp;
             frame.setStartTime(pts * 1000);
+            s.faulted = false;
             deliverPicture({frame, pts});
         }
         av_frame_unref(f);
@@ -493,12 +523,10 @@ void MediaDecoder::decodeVideo(const rtmp::FlvTag &tag)
 void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
 {
     auto &s = m_codecs->audio;
-    if (s.ended)
-        return;
     const auto *p = reinterpret_cast<const quint8 *>(tag.payload.constData());
     const int size = int(tag.payload.size());
     if (size < 1)
-        return end(MediaKind::Audio, StreamFault::TruncatedTag, "empty audio tag");
+        return drop(MediaKind::Audio, StreamFault::TruncatedTag, "empty audio tag");
     const int codecId = p[0] >> 4;
     const int flags = p[0] & 0x0f;
     const int channels = (flags & 1) ? 2 : 1;
@@ -528,43 +556,50 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
     case aac: {
         avId = AV_CODEC_ID_AAC;
         if (size < 2)
-            return end(MediaKind::Audio, StreamFault::TruncatedTag, "short AAC tag");
+            return drop(MediaKind::Audio, StreamFault::TruncatedTag, "short AAC tag");
         if (p[1] == 0) {
             if (!validAacConfig(p + 2, size - 2))
-                return end(MediaKind::Audio, StreamFault::MalformedHeader, "malformed AAC sequence header");
+                return drop(MediaKind::Audio, StreamFault::MalformedHeader, "malformed AAC sequence header");
             const QByteArray config(reinterpret_cast<const char *>(p + 2), size - 2);
             if (s.ctx && s.codecId == aac && s.extradata == config)
                 return;
             s.ctx = openCodec(avId, config);
-            if (!s.ctx)
-                return end(MediaKind::Audio, StreamFault::MalformedHeader, "AAC decoder refused the sequence header");
+            if (!s.ctx) {
+                s.extradata.clear();
+                return drop(MediaKind::Audio, StreamFault::MalformedHeader, "AAC decoder refused the sequence header");
+            }
             s.codecId = aac;
             s.extradata = config;
+            s.sequenceHeader = config;
             return;
         }
-        if (!s.ctx || s.codecId != aac)
-            return; // no sequence header yet
+        if (!s.ctx || s.codecId != aac) {
+            if (s.sequenceHeader.isEmpty())
+                return; // no sequence header yet
+            if (!reopenFromHeader(s, avId, aac))
+                return drop(MediaKind::Audio, StreamFault::DecoderError, "sound decoder did not open");
+        }
         header = 2;
         break;
     }
     default:
-        return end(MediaKind::Audio, StreamFault::UnknownCodec, "unknown sound format");
+        return drop(MediaKind::Audio, StreamFault::UnknownCodec, "unknown sound format");
     }
 
     if (codecId != aac && (!s.ctx || s.codecId != codecId || s.audioFlags != flags)) {
         s.ctx = openCodec(avId, {}, rate, openChannels);
         if (!s.ctx)
-            return end(MediaKind::Audio, StreamFault::DecoderError, "sound decoder did not open");
+            return drop(MediaKind::Audio, StreamFault::DecoderError, "sound decoder did not open");
         s.codecId = codecId;
         s.audioFlags = flags;
     }
     if (size <= header)
-        return end(MediaKind::Audio, StreamFault::TruncatedTag, "audio tag without sound");
+        return drop(MediaKind::Audio, StreamFault::TruncatedTag, "audio tag without sound");
 
     const char *why = nullptr;
     if (!sendBody(s.ctx.get(), m_codecs->packet.get(), p + header, size - header, tag.timestamp, tag.timestamp,
                   false, &why))
-        return end(MediaKind::Audio, StreamFault::DecoderError, why ? why : "sound decoder refused a packet");
+        return drop(MediaKind::Audio, StreamFault::DecoderError, why ? why : "sound decoder refused a packet");
 
     AVFrame *f = m_codecs->frame.get();
     const QAudioFormat &out = m_codecs->soundFormat;
@@ -573,7 +608,7 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             break;
         if (got < 0)
-            return end(MediaKind::Audio, StreamFault::DecoderError, "sound decoder failed");
+            return drop(MediaKind::Audio, StreamFault::DecoderError, "sound decoder failed");
         if (f->nb_samples <= 0 || f->sample_rate <= 0 || f->ch_layout.nb_channels <= 0) {
             av_frame_unref(f);
             continue;
@@ -592,7 +627,7 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
             if (made < 0 || swr_init(swr) < 0) {
                 c.swr.reset();
                 av_frame_unref(f);
-                return end(MediaKind::Audio, StreamFault::DecoderError, "resampler did not open");
+                return drop(MediaKind::Audio, StreamFault::DecoderError, "resampler did not open");
             }
             c.swrRate = f->sample_rate;
             c.swrFormat = f->format;
@@ -610,6 +645,7 @@ void MediaDecoder::decodeAudio(const rtmp::FlvTag &tag)
                 qint64 pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
                 if (pts == AV_NOPTS_VALUE)
                     pts = tag.timestamp;
+                s.faulted = false;
                 deliverSound({samples, pts, qint64(n) * 1000 / out.sampleRate()});
             }
         }

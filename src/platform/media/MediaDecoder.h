@@ -16,7 +16,7 @@ namespace zavri::media {
 
 enum class MediaKind { Audio, Video };
 
-// Why a stream's picture or sound ended.
+// Why a tag of a stream's picture or sound was dropped.
 enum class StreamFault { None, UnknownCodec, MalformedHeader, TruncatedTag, DecoderError };
 
 struct DecodedPicture {
@@ -55,8 +55,11 @@ struct DecoderStats {
 // Decodes FLV audio and video tags with FFmpeg. push() and takeOutput() may
 // be called from any thread; decodePending() runs where the object lives
 // (a worker thread, or the caller's thread for synchronous use) and works
-// through what push() queued. A tag the decoder cannot use ends that kind's
-// stream (streamEnded); the other kind goes on.
+// through what push() queued. A tag the decoder cannot use is dropped: the
+// picture waits for the next key frame or sequence header, the sound for the
+// next packet it can decode, and both go on from there (a publisher that
+// restarts its encoder, with a new picture size say, is shown again).
+// streamFault tells of the first dropped tag of each such gap.
 class MediaDecoder : public QObject
 {
     Q_OBJECT
@@ -79,14 +82,18 @@ public slots:
 signals:
     // Output is waiting for takeOutput(); sent once until it is taken.
     void outputReady();
-    void streamEnded(zavri::media::MediaKind kind, zavri::media::StreamFault fault);
+    // Tags of that kind are being dropped; once per gap in the picture or
+    // sound, until something of that kind is decoded again.
+    void streamFault(zavri::media::MediaKind kind, zavri::media::StreamFault fault);
 
 private:
     struct Codecs;
     void decode(const rtmp::FlvTag &tag);
     void decodeVideo(const rtmp::FlvTag &tag);
     void decodeAudio(const rtmp::FlvTag &tag);
-    void end(MediaKind kind, StreamFault fault, const char *why);
+    // Drops what could not be decoded. waitForKey: the pictures after it
+    // depend on what was lost, so they wait for the next key frame.
+    void drop(MediaKind kind, StreamFault fault, const char *why, bool waitForKey = true);
     void deliverPicture(DecodedPicture picture);
     void deliverSound(DecodedSound sound);
     bool dropOldestTag();

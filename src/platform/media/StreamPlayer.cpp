@@ -70,11 +70,12 @@ void StreamPlayer::start()
     if (!m_audioOutput)
         setAudioOutput(std::make_unique<DeviceAudioOutput>());
     m_videoFault = m_audioFault = StreamFault::None;
+    m_soundGap = false;
     m_anchored = false;
     m_leadWindowStart = -1;
     m_decoder = new MediaDecoder(m_audioOutput->format(), m_limits);
     connect(m_decoder, &MediaDecoder::outputReady, this, &StreamPlayer::present, Qt::QueuedConnection);
-    connect(m_decoder, &MediaDecoder::streamEnded, this, &StreamPlayer::onStreamEnded, Qt::QueuedConnection);
+    connect(m_decoder, &MediaDecoder::streamFault, this, &StreamPlayer::onStreamFault, Qt::QueuedConnection);
     if (m_decoding == Decoding::WorkerThread) {
         m_thread = new QThread;
         m_thread->setObjectName(QStringLiteral("media decoder"));
@@ -165,10 +166,6 @@ void StreamPlayer::feed(const rtmp::FlvTag &tag)
         return;
     if (!m_decoder)
         return;
-    if (tag.type == rtmp::FlvTag::Video && m_videoFault != StreamFault::None)
-        return;
-    if (tag.type == rtmp::FlvTag::Audio && m_audioFault != StreamFault::None)
-        return;
     if (!m_decoder->push(tag))
         return;
     if (m_thread) {
@@ -179,23 +176,17 @@ void StreamPlayer::feed(const rtmp::FlvTag &tag)
     }
 }
 
-void StreamPlayer::onStreamEnded(MediaKind kind, StreamFault fault)
+void StreamPlayer::onStreamFault(MediaKind kind, StreamFault fault)
 {
-    auto &current = kind == MediaKind::Video ? m_videoFault : m_audioFault;
-    if (current != StreamFault::None)
-        return;
-    current = fault;
-    if (kind == MediaKind::Video) {
-        m_pictures.clear();
-        if (m_videoSink)
-            m_videoSink->setVideoFrame(QVideoFrame());
-    }
-    emit streamEnded(kind, fault);
+    (kind == MediaKind::Video ? m_videoFault : m_audioFault) = fault;
+    if (kind == MediaKind::Audio)
+        m_soundGap = true;
+    emit streamFault(kind, fault);
 }
 
 qint64 StreamPlayer::mediaTime()
 {
-    if (m_audioOutput && m_audioFault == StreamFault::None) {
+    if (m_audioOutput && !m_soundGap) {
         const qint64 heard = m_audioOutput->clockMs();
         if (heard >= 0)
             return heard;
@@ -205,7 +196,7 @@ qint64 StreamPlayer::mediaTime()
 
 bool StreamPlayer::soundIsClock() const
 {
-    return m_audioOutput && m_audioFault == StreamFault::None && m_audioOutput->clockMs() >= 0;
+    return m_audioOutput && !m_soundGap && m_audioOutput->clockMs() >= 0;
 }
 
 // The wall clock is anchored at the first picture shown, so a stream joined
@@ -246,8 +237,8 @@ void StreamPlayer::present()
     m_decoder->takeOutput(pictures, sounds);
     for (const auto &sound : std::as_const(sounds))
         m_audioOutput->write(sound.samples, sound.timestampMs);
-    if (m_videoFault != StreamFault::None)
-        pictures.clear(); // decoded before the picture ended
+    if (!sounds.isEmpty())
+        m_soundGap = false;
     std::vector<qint64> arrived;
     arrived.reserve(size_t(pictures.size()));
     for (auto &picture : pictures) {

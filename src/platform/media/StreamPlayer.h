@@ -28,8 +28,11 @@ namespace zavri::media {
 // its time; when several are due only the newest is shown, the others are
 // dropped as late. Every queue on the way is bounded.
 //
-// A tag that cannot be decoded ends that kind's picture or sound
-// (streamEnded, fault()); the other kind goes on.
+// A tag that cannot be decoded is dropped (streamFault, fault()): the
+// picture stays on the last one shown until the next key frame or sequence
+// header, the sound goes on with the next packet that decodes; the other
+// kind is not touched. While the sound has such a gap, pictures keep time by
+// the wall clock.
 class StreamPlayer : public QObject
 {
     Q_OBJECT
@@ -71,6 +74,7 @@ public:
     qint64 receivedBytes(MediaKind kind) const;
     qint64 byteRate(MediaKind kind) const;
 
+    // The last reason a tag of that kind was dropped since start(), or None.
     StreamFault fault(MediaKind kind) const;
     DecoderStats decoderStats() const;
     // Decoded pictures waiting for their time here.
@@ -87,7 +91,8 @@ signals:
     void volumeChanged();
     void playingChanged();
     void videoSizeChanged();
-    void streamEnded(zavri::media::MediaKind kind, zavri::media::StreamFault fault);
+    // Tags of that kind are being dropped (once per gap).
+    void streamFault(zavri::media::MediaKind kind, zavri::media::StreamFault fault);
 
 private:
     struct ByteCounter {
@@ -100,7 +105,7 @@ private:
     qint64 mediaTime();
     bool soundIsClock() const;
     qint64 catchUp(const std::vector<qint64> &arrived, qint64 now);
-    void onStreamEnded(MediaKind kind, StreamFault fault);
+    void onStreamFault(MediaKind kind, StreamFault fault);
 
     QPointer<QVideoSink> m_videoSink;
     qreal m_volume = 1.0;
@@ -117,6 +122,7 @@ private:
     ByteCounter m_videoBytes;
     StreamFault m_videoFault = StreamFault::None;
     StreamFault m_audioFault = StreamFault::None;
+    bool m_soundGap = false; // sound was dropped and none has come since
     bool m_anchored = false;
     qint64 m_anchorTimestamp = 0;
     qint64 m_anchorClock = 0;

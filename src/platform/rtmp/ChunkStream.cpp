@@ -116,15 +116,24 @@ int ChunkReader::parseChunk()
     pos += hsize;
 
     const bool ext = fmt <= 2 ? tsField == ExtendedMarker : st->extended;
+    const bool newMessage = fmt != 3 || !st->inMessage;
     quint32 extValue = 0;
     if (ext) {
         if (avail < pos + 4)
             return 0;
         extValue = readBe32(p + pos);
-        pos += 4;
+        if (fmt <= 2) {
+            pos += 4;
+        } else {
+            // Some peers leave the extended timestamp out of type-3 chunks.
+            // Where it is there it repeats the last header's field or gives
+            // the message's timestamp; anything else is already payload.
+            const quint32 timestamp = newMessage ? st->timestamp + st->delta : st->timestamp;
+            if (extValue == st->extendedField || extValue == timestamp)
+                pos += 4;
+        }
     }
 
-    const bool newMessage = fmt != 3 || !st->inMessage;
     if (newMessage && length > m_maxMessageLength) {
         fail(QStringLiteral("message length %1 over the limit").arg(length));
         return -1;
@@ -162,8 +171,10 @@ int ChunkReader::parseChunk()
             st->timestamp += st->delta;
             break;
         }
-        if (fmt != 3)
+        if (fmt != 3) {
             st->extended = ext;
+            st->extendedField = extValue;
+        }
         st->length = length;
         st->type = type;
         st->streamId = streamId;

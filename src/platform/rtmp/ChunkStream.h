@@ -54,6 +54,7 @@ private:
         quint8 type = 0;
         bool hasHeader = false;
         bool extended = false;
+        quint32 extendedField = 0; // the extended timestamp of the last full header
         QByteArray partial;
         bool inMessage = false;
     };

@@ -11,6 +11,12 @@ amf::DecodeResult decodeMessageValues(const QByteArray &payload)
     limits.maxExpandedValues = CommandValueLimit;
     return amf::decodeAll(payload, limits);
 }
+
+void tellError(const amf::DecodeResult &r, amf::DecodeError *error)
+{
+    if (error)
+        *error = r.error;
+}
 } // namespace
 
 QByteArray encodeCommand(const Command &command)
@@ -24,11 +30,13 @@ QByteArray encodeCommand(const Command &command)
     return out;
 }
 
-std::optional<Command> decodeCommand(const QByteArray &payload)
+std::optional<Command> decodeCommand(const QByteArray &payload, amf::DecodeError *error)
 {
     amf::DecodeResult r = decodeMessageValues(payload);
-    if (!r.ok() || r.values.size() < 2 || !r.values.at(0).isString() || !r.values.at(1).isNumber())
+    if (!r.ok() || r.values.size() < 2 || !r.values.at(0).isString() || !r.values.at(1).isNumber()) {
+        tellError(r, error);
         return std::nullopt;
+    }
     Command c;
     c.name = r.values.at(0).text();
     c.transactionId = r.values.at(1).number();
@@ -47,11 +55,13 @@ QByteArray encodeData(const DataMessage &data)
     return out;
 }
 
-std::optional<DataMessage> decodeData(const QByteArray &payload)
+std::optional<DataMessage> decodeData(const QByteArray &payload, amf::DecodeError *error)
 {
     amf::DecodeResult r = decodeMessageValues(payload);
-    if (!r.ok() || r.values.isEmpty() || !r.values.at(0).isString())
+    if (!r.ok() || r.values.isEmpty() || !r.values.at(0).isString()) {
+        tellError(r, error);
         return std::nullopt;
+    }
     DataMessage d;
     d.name = r.values.at(0).text();
     d.args = r.values.mid(1);

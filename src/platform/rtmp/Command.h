@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/amf/Amf0.h"
 #include "platform/amf/AmfValue.h"
 #include "platform/rtmp/RtmpMessage.h"
 
@@ -31,12 +32,14 @@ inline constexpr qsizetype CommandValueLimit = 1 << 17;
 
 QByteArray encodeCommand(const Command &command);
 // Nothing when the payload is not a well-formed command (no name, no
-// transaction id, AMF0 garbage, more than CommandValueLimit values).
-std::optional<Command> decodeCommand(const QByteArray &payload);
+// transaction id, AMF0 garbage, more than CommandValueLimit values); then
+// *error, when given, is the decoding error (None when the values decoded
+// but do not make a command).
+std::optional<Command> decodeCommand(const QByteArray &payload, amf::DecodeError *error = nullptr);
 
 QByteArray encodeData(const DataMessage &data);
 // Nothing when the payload is not a well-formed data message (as commands).
-std::optional<DataMessage> decodeData(const QByteArray &payload);
+std::optional<DataMessage> decodeData(const QByteArray &payload, amf::DecodeError *error = nullptr);
 
 RtmpMessage makeCommandMessage(const Command &command, quint32 streamId = 0);
 RtmpMessage makeDataMessage(const DataMessage &data, quint32 streamId = 0, quint32 timestamp = 0);

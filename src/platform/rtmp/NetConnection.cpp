@@ -90,7 +90,7 @@ NetConnection::~NetConnection()
 
 void NetConnection::connect(const QString &url, const amf::Values &args)
 {
-    teardown();
+    teardown(true);
     m_state = State::Idle;
     ++m_generation;
     m_url = url;
@@ -122,7 +122,7 @@ void NetConnection::connect(const QString &url, const amf::Values &args)
 void NetConnection::close()
 {
     const bool active = m_state != State::Idle || m_transport;
-    teardown();
+    teardown(true);
     m_state = State::Idle;
     if (active)
         postStatus(NetStatusEvent::make(CodeClosed, LevelStatus));
@@ -204,19 +204,7 @@ void NetConnection::onTransportMessage(const RtmpMessage &message)
         return;
     }
     if (media) {
-        // Some servers send a played stream's media on stream 0; when exactly
-        // one stream plays, it can only be for that one.
-        NetStream *only = nullptr;
-        for (const QPointer<NetStream> &s : std::as_const(m_streams)) {
-            if (s && s->isPlaying()) {
-                if (only) {
-                    qCDebug(lcRtmp) << "media on stream 0 while several streams play: dropped";
-                    return;
-                }
-                only = s;
-            }
-        }
-        if (only)
+        if (NetStream *only = onlyPlayingStream())
             only->onMessage(message);
         return;
     }
@@ -224,19 +212,48 @@ void NetConnection::onTransportMessage(const RtmpMessage &message)
     // is still AMF0 as long as objectEncoding 0 was negotiated.
     const bool amf3 = message.type == MessageType::CommandAmf3 || message.type == MessageType::DataAmf3;
     const QByteArray body = amf3 ? message.payload.mid(1) : message.payload;
+    amf::DecodeError error = amf::DecodeError::None;
     if (command) {
-        const std::optional<Command> c = decodeCommand(body);
+        const std::optional<Command> c = decodeCommand(body, &error);
         if (!c) {
-            drop(QStringLiteral("malformed command from the server"));
+            drop(error == amf::DecodeError::TooManyValues ? QStringLiteral("too many values in a command from the server")
+                                                         : QStringLiteral("malformed command from the server"));
             return;
         }
         handleCommand(*c, false);
-    } else if (std::optional<DataMessage> d = decodeData(body)) {
+    } else if (std::optional<DataMessage> d = decodeData(body, &error)) {
+        // The same servers send the played stream's metadata on stream 0.
+        const bool metaData = d->name == QLatin1String("onMetaData")
+            || (d->name == QLatin1String("@setDataFrame") && d->args.value(0).toText() == QLatin1String("onMetaData"));
+        if (metaData) {
+            if (NetStream *only = onlyPlayingStream())
+                only->onMessage(message);
+            return;
+        }
         Command c;
         c.name = d->name;
         c.args = d->args;
         handleCommand(c, true);
+    } else {
+        qCDebug(lcRtmp) << "data message on stream 0 ignored:" << amf::errorText(error);
     }
+}
+
+NetStream *NetConnection::onlyPlayingStream() const
+{
+    // When exactly one stream plays, what comes for a stream on stream 0 can
+    // only be for that one.
+    NetStream *only = nullptr;
+    for (const QPointer<NetStream> &s : std::as_const(m_streams)) {
+        if (s && s->isPlaying()) {
+            if (only) {
+                qCDebug(lcRtmp) << "stream message on stream 0 while several streams play: dropped";
+                return nullptr;
+            }
+            only = s;
+        }
+    }
+    return only;
 }
 
 void NetConnection::handleCommand(const Command &command, bool isData)
@@ -364,7 +381,7 @@ void NetConnection::postStatus(const NetStatusEvent &event)
     QTimer::singleShot(0, this, [this, event] { emitStatus(event); });
 }
 
-void NetConnection::teardown()
+void NetConnection::teardown(bool orderly)
 {
     m_connectTimer->stop();
     m_pending.clear();
@@ -372,8 +389,11 @@ void NetConnection::teardown()
         RtmpTransport *t = m_transport;
         m_transport = nullptr;
         t->disconnect(this);
-        t->close();
-        if (m_dispatching > 0) {
+        t->close(orderly);
+        if (t->isClosing()) {
+            // It finishes writing on its own and then goes.
+            t->release();
+        } else if (m_dispatching > 0) {
             // We are inside one of its signals: it goes when that returns,
             // also if this connection is deleted meanwhile.
             t->setParent(nullptr);

@@ -52,6 +52,9 @@ public:
     void connect(const QString &url, const amf::Values &args = {});
     // Closes the connection; "NetConnection.Connect.Closed" follows on the
     // next event-loop turn when a connection was up or being attempted.
+    // What was sent before (a stream's "closeStream" and "deleteStream")
+    // still goes out, for at most RtmpTransport::DefaultCloseTimeoutMs,
+    // before the socket closes; a connection that failed is dropped at once.
     void close();
     bool connected() const { return m_state == State::Connected; }
     QString uri() const { return m_url; }
@@ -97,13 +100,16 @@ private:
     void drop(const QString &description);
     void emitStatus(const NetStatusEvent &event);
     void postStatus(const NetStatusEvent &event);
-    void teardown();
+    // orderly: the transport first writes what is queued (see close()).
+    void teardown(bool orderly = false);
     bool sendCommand(const Command &command, quint32 streamId = 0);
 
     // Streams register to receive the messages of their stream id.
     void registerStream(NetStream *stream);
     void unregisterStream(NetStream *stream);
     void createStream(NetStream *stream);
+    // The one stream that plays, or null when none or several do.
+    NetStream *onlyPlayingStream() const;
 
     QPointer<RtmpTransport> m_transport;
     State m_state = State::Idle;

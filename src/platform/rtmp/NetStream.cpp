@@ -120,7 +120,7 @@ bool NetStream::sendTag(const FlvTag &tag)
 {
     if (!isPublishing() || !m_connection || !m_connection->transport())
         return false;
-    if (m_connection->transport()->bytesToWrite() > MaxUnsentBytes)
+    if (m_connection->transport()->bytesToWrite() + tag.payload.size() > MaxUnsentBytes)
         return false;
     RtmpMessage m;
     m.type = tag.type;

@@ -71,8 +71,9 @@ public:
 
     // Publishing: sends one audio, video or script tag. False (nothing sent)
     // until the stream exists and publish() has gone out, and while more
-    // than MaxUnsentBytes wait for a slow network (live media is dropped
-    // rather than queued without bound).
+    // than MaxUnsentBytes would wait for a slow network (live media is
+    // dropped rather than queued without bound; the transport's own, higher
+    // bound then still has room for commands and replies).
     bool sendTag(const FlvTag &tag);
     static constexpr qint64 MaxUnsentBytes = 4 * 1024 * 1024;
     // Publishing: "@setDataFrame" "onMetaData" with the given object.

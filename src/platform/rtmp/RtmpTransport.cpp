@@ -2,6 +2,7 @@
 
 #include "platform/core/Logging.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 
 namespace zavri::rtmp {
@@ -68,12 +69,47 @@ void RtmpTransport::close(bool graceful)
 {
     if (m_state == State::Closed)
         return;
+    const bool orderly = graceful && m_state == State::Ready && !m_failing;
     m_state = State::Closed;
     m_handshakeTimer.stop();
-    if (graceful)
-        m_socket->disconnectFromHost();
-    else
+    if (!orderly) {
         m_socket->abort();
+        return;
+    }
+    if (m_socket->bytesToWrite() == 0) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    // What is queued goes out first, within a bound: a peer that does not
+    // read gets the connection aborted. Meanwhile nothing more is read in
+    // than a small buffer holds.
+    m_closing = true;
+    m_socket->setReadBufferSize(ReadPiece);
+    QObject::connect(m_socket, &QTcpSocket::disconnected, this, &RtmpTransport::finishClosing);
+    QTimer::singleShot(m_closeTimeoutMs, this, &RtmpTransport::finishClosing);
+    m_socket->disconnectFromHost();
+}
+
+void RtmpTransport::finishClosing()
+{
+    if (!m_closing)
+        return;
+    m_closing = false;
+    m_socket->abort();
+    if (m_released)
+        deleteLater();
+}
+
+void RtmpTransport::release()
+{
+    if (!m_closing) {
+        deleteLater();
+        return;
+    }
+    m_released = true;
+    // The application object deletes it at the latest when it goes.
+    QObject *app = QCoreApplication::instance();
+    setParent(app && app->thread() == thread() ? app : nullptr);
 }
 
 void RtmpTransport::onConnected()
@@ -89,7 +125,7 @@ void RtmpTransport::onConnected()
 void RtmpTransport::onReadyRead()
 {
     QPointer<RtmpTransport> self(this);
-    while (m_state == State::Handshaking || m_state == State::Ready) {
+    while ((m_state == State::Handshaking || m_state == State::Ready) && !m_failing) {
         if (m_socket->bytesAvailable() <= 0)
             break;
         const QByteArray data = m_socket->read(ReadPiece);
@@ -133,7 +169,7 @@ void RtmpTransport::handleChunkData(QByteArrayView data)
         if (isProtocolControl(message.type) || message.type == MessageType::UserControl)
             handleControl(message);
         emit messageReceived(message);
-        if (!self || m_state != State::Ready)
+        if (!self || !isReady())
             return;
     }
     if (!ok) {
@@ -176,7 +212,7 @@ void RtmpTransport::handleControl(const RtmpMessage &message)
 
 void RtmpTransport::send(RtmpMessage message)
 {
-    if (m_state != State::Ready)
+    if (!isReady())
         return;
     if (message.chunkStreamId == 0) {
         switch (message.type) {
@@ -198,13 +234,28 @@ void RtmpTransport::send(RtmpMessage message)
     }
     QByteArray out;
     m_writer.write(message, out);
-    m_bytesOut += out.size();
-    m_socket->write(out);
+    write(out);
+}
+
+void RtmpTransport::write(const QByteArray &bytes)
+{
+    if (m_failing)
+        return;
+    if (m_socket->bytesToWrite() + bytes.size() > m_maxUnsent) {
+        // The failure is reported from the event loop: this may run inside
+        // a caller's send, which must not see the transport go under it.
+        m_failing = true;
+        m_error = QStringLiteral("the peer does not read: more than %1 bytes wait to be sent").arg(m_maxUnsent);
+        QMetaObject::invokeMethod(this, [this] { fail(m_error); }, Qt::QueuedConnection);
+        return;
+    }
+    m_bytesOut += bytes.size();
+    m_socket->write(bytes);
 }
 
 void RtmpTransport::setOutChunkSize(quint32 size)
 {
-    if (m_state != State::Ready || size == 0 || size > 0x7FFFFFFF)
+    if (!isReady() || size == 0 || size > 0x7FFFFFFF)
         return;
     send(makeSetChunkSize(size));
     m_writer.setChunkSize(size);
@@ -219,8 +270,7 @@ void RtmpTransport::sendRaw(const QByteArray &bytes)
 {
     if (m_state == State::Closed || m_state == State::Idle)
         return;
-    m_bytesOut += bytes.size();
-    m_socket->write(bytes);
+    write(bytes);
 }
 
 void RtmpTransport::fail(const QString &reason)
@@ -230,6 +280,7 @@ void RtmpTransport::fail(const QString &reason)
     qCDebug(lcRtmp) << "transport failed:" << reason;
     m_error = reason;
     m_state = State::Closed;
+    m_failing = false;
     m_handshakeTimer.stop();
     m_socket->abort();
     emit failed(reason);
@@ -239,6 +290,10 @@ void RtmpTransport::onSocketError()
 {
     if (m_state == State::Closed)
         return;
+    if (m_failing) {
+        fail(m_error);
+        return;
+    }
     if (m_socket->error() == QAbstractSocket::RemoteHostClosedError) {
         onDisconnected();
         return;
@@ -250,6 +305,10 @@ void RtmpTransport::onDisconnected()
 {
     if (m_state == State::Closed)
         return;
+    if (m_failing) {
+        fail(m_error);
+        return;
+    }
     // Read what the peer sent before it closed (a rejection, a last call).
     QPointer<RtmpTransport> self(this);
     onReadyRead();

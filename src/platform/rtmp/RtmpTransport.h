@@ -22,6 +22,11 @@ namespace zavri::rtmp {
 //
 // After failed() or disconnected() the transport is dead: the socket is
 // closed and nothing more is emitted.
+//
+// The bytes waiting to be written are bounded (MaxUnsentBytes): a peer that
+// stops reading while it keeps asking for replies (pings, bandwidth changes,
+// acknowledgements) ends the connection with failed() instead of growing
+// this side's memory.
 class RtmpTransport : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +35,12 @@ public:
     static constexpr int DefaultHandshakeTimeoutMs = 10000;
     // Chunk size this side announces right after the handshake.
     static constexpr quint32 DefaultOutChunkSize = 4096;
+    // Most bytes that may wait for the network. Above the cap of live media
+    // a publisher keeps (NetStream::MaxUnsentBytes), with room for commands
+    // and the replies this side owes.
+    static constexpr qint64 MaxUnsentBytes = 5 * 1024 * 1024;
+    // How long an orderly close waits for what is queued to go out.
+    static constexpr int DefaultCloseTimeoutMs = 2000;
 
     // Client side: call connectToHost().
     explicit RtmpTransport(QObject *parent = nullptr);
@@ -43,11 +54,23 @@ public:
 
     void connectToHost(const QString &host, quint16 port);
     // Closes the connection; emits nothing. graceful: what was sent so far
-    // still goes out before the socket closes; otherwise it is dropped.
+    // still goes out before the socket closes, for at most closeTimeoutMs
+    // (then the socket is aborted); otherwise it is dropped. A graceful close
+    // with bytes still queued leaves the transport to finish on its own: it
+    // leaves its parent for the application object and deletes itself once
+    // the socket is closed, so the caller must not delete it afterwards (see
+    // release()).
     void close(bool graceful = false);
+    void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
+    // Hands the transport over after close(): it is deleted now when it has
+    // nothing left to write, else once the orderly close is done.
+    void release();
+    void setMaxUnsentBytes(qint64 bytes) { m_maxUnsent = bytes; }
 
     State state() const { return m_state; }
-    bool isReady() const { return m_state == State::Ready; }
+    bool isReady() const { return m_state == State::Ready && !m_failing; }
+    // An orderly close still waits for its bytes to go out.
+    bool isClosing() const { return m_closing; }
     QString errorString() const { return m_error; }
 
     // Sends a message; chunkStreamId 0 picks one by type and stream.
@@ -81,7 +104,8 @@ private:
     void fail(const QString &reason);
     void handleChunkData(QByteArrayView data);
     void handleControl(const RtmpMessage &message);
-    void flush();
+    void write(const QByteArray &bytes);
+    void finishClosing();
 
     QTcpSocket *m_socket = nullptr;
     State m_state = State::Idle;
@@ -90,6 +114,11 @@ private:
     ChunkWriter m_writer;
     QTimer m_handshakeTimer;
     int m_handshakeTimeoutMs = DefaultHandshakeTimeoutMs;
+    int m_closeTimeoutMs = DefaultCloseTimeoutMs;
+    qint64 m_maxUnsent = MaxUnsentBytes;
+    bool m_closing = false;  // an orderly close waits for the socket
+    bool m_failing = false;  // failed() is on its way: nothing more is read or sent
+    bool m_released = false; // nobody owns it any more: it deletes itself
     QString m_error;
     quint64 m_bytesIn = 0;
     quint64 m_bytesOut = 0;

@@ -154,6 +154,8 @@ private slots:
     void emoticonTokens_data();
     void emoticonTokens();
     void peerTextIsNeverMarkup();
+    void hugeLineIsCut_data();
+    void hugeLineIsCut();
     void animationFiles_data();
     void animationFiles();
 
@@ -269,6 +271,60 @@ void TranscriptTest::emoticonTokens()
     for (const Segment &s : splitEmoticons(text))
         got << (s.emoticon ? QStringLiteral("#%1").arg(s.emoticon) : s.text);
     QCOMPARE(got, pieces);
+}
+
+// A line far longer than any member may send is shown cut at a generous
+// bound with an ellipsis, in rooms and private conversations; the rest of
+// the row is as for any line.
+void TranscriptTest::hugeLineIsCut_data()
+{
+    QTest::addColumn<bool>("room");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString bound(MaxShownTextLength, QLatin1Char('a'));
+    const QString ellipsis(QChar(0x2026));
+    const QString huge(200000, QLatin1Char('z'));
+    const QString cutHuge = huge.left(MaxShownTextLength) + ellipsis;
+    // A character outside the basic plane across the bound is not split.
+    const QString pair = QString(MaxShownTextLength - 1, QLatin1Char('b')) + QStringLiteral("\U0001F600") + "tail";
+    const QString cutPair = QString(MaxShownTextLength - 1, QLatin1Char('b')) + ellipsis;
+    for (const bool room : {true, false}) {
+        const char *where = room ? "room" : "private";
+        QTest::addRow("%s: longest a member sends", where) << room << QString(511, QLatin1Char('m'))
+                                                           << QString(511, QLatin1Char('m'));
+        QTest::addRow("%s: at the bound", where) << room << bound << bound;
+        QTest::addRow("%s: one past the bound", where) << room << bound + "a" << bound + ellipsis;
+        QTest::addRow("%s: 200 000 characters", where) << room << huge << cutHuge;
+        QTest::addRow("%s: escaped, cut once decoded", where) << room << huge.left(10) + "%41" + huge
+                                                              << (huge.left(10) + "A" + huge).left(MaxShownTextLength)
+                + ellipsis;
+        QTest::addRow("%s: pair across the bound", where) << room << pair << cutPair;
+    }
+}
+
+void TranscriptTest::hugeLineIsCut()
+{
+    QFETCH(bool, room);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shownText(decodeText(text)), shown);
+    Fixture<RoomTranscript> r;
+    Fixture<PrivateTranscript> p;
+    const TranscriptRows *rows = room ? r.t.rows() : p.t.rows();
+    if (room) {
+        Line l;
+        l.text = text;
+        QVERIFY(say(r.t, l));
+    } else {
+        PLine l;
+        l.text = text;
+        QVERIFY(padd(p.t, l));
+    }
+    QCOMPARE(rows->size(), 1);
+    const Row &row = rows->at(0);
+    QCOMPARE(row.plainCandidate, shown);
+    QCOMPARE(row.name, QStringLiteral("Amy"));
+    QVERIFY(row.html.size() < shown.size() + 1000);
 }
 
 void TranscriptTest::peerTextIsNeverMarkup()

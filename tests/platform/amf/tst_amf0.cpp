@@ -455,7 +455,7 @@ void TestAmf0::boundsReferenceFanOut()
         b += hex("07") + QByteArray(1, char(i >> 8)) + QByteArray(1, char(i - 1));
     }
     const DecodeResult r = decodeAll(b);
-    QCOMPARE(r.error, DecodeError::TooLarge);
+    QCOMPARE(r.error, DecodeError::TooManyValues);
 
     // Within the limit, the same shape decodes.
     DecodeLimits generous;

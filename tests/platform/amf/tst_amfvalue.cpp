@@ -34,6 +34,7 @@ private slots:
     void listsFromArrays();
     void accessorsOnWrongKindsAreEmpty();
     void buildersCopyOnWrite();
+    void addedPropertiesSitBesideDecodedMembers();
     void variants();
 };
 
@@ -207,6 +208,41 @@ void TestAmfValue::buildersCopyOnWrite()
     number.insert("k", Value(1));
     number.append(Value(1));
     QCOMPARE(number, Value(3));
+}
+
+// A property a decoded object lacks is kept beside its decoded members (a
+// large object is not copied for one more member); it reads, compares,
+// encodes and is replaced like any other.
+void TestAmfValue::addedPropertiesSitBesideDecodedMembers()
+{
+    const Value original = Value::object({{"a", Value(1)}, {"b", Value("x")}});
+    for (Value v : builtAndDecoded(original)) {
+        const Value copy = v;
+        v.insert("code", Value("c1"));
+        v.insert("more", Value(2));
+        v.insert("code", Value("c2"));
+        QCOMPARE(v.size(), 4);
+        QCOMPARE(v.property("code"), Value("c2"));
+        QCOMPARE(v.property("a"), Value(1));
+        QVERIFY(v.hasProperty("more"));
+        QVERIFY(!v.hasProperty("none"));
+        const Value expected = Value::object({{"a", Value(1)}, {"b", Value("x")}, {"code", Value("c2")},
+                                              {"more", Value(2)}});
+        QCOMPARE(v, expected);
+        QCOMPARE(decodeAll(encode(v)).values.value(0), expected);
+        QCOMPARE(v.toVariant().toMap().value("code").toString(), QStringLiteral("c2"));
+        QCOMPARE(copy, original);
+        QCOMPARE(copy.size(), 2);
+        // A decoded member is replaced where it stands.
+        v.insert("b", Value("y"));
+        QCOMPARE(v, Value::object({{"a", Value(1)}, {"b", Value("y")}, {"code", Value("c2")}, {"more", Value(2)}}));
+    }
+    // An added index extends an ECMA array's list part.
+    for (Value array : builtAndDecoded(Value::ecmaArray({{"0", Value("p")}}))) {
+        array.insert("1", Value("q"));
+        QCOMPARE(array.toList(), (Values{Value("p"), Value("q")}));
+        QCOMPARE(array.at(1), Value("q"));
+    }
 }
 
 void TestAmfValue::variants()

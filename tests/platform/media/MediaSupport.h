@@ -60,16 +60,18 @@ inline bool ffmpegHasEncoder(const QString &encoder)
     return list.contains(QLatin1Char(' ') + encoder + QLatin1Char(' '));
 }
 
-// Encodes a test picture (320x240 at 15 frames a second, a key frame every
-// second) and a tone into an FLV file with the ffmpeg tool. videoArgs and
-// audioArgs are the codec options; an empty list leaves that kind out.
-inline bool makeFlv(const QString &path, const QStringList &videoArgs, const QStringList &audioArgs, int seconds)
+// Encodes a test picture (320x240 unless said, at 15 frames a second, a key
+// frame every second) and a tone into an FLV file with the ffmpeg tool.
+// videoArgs and audioArgs are the codec options; an empty list leaves that
+// kind out.
+inline bool makeFlv(const QString &path, const QStringList &videoArgs, const QStringList &audioArgs, int seconds,
+                    const QString &size = QStringLiteral("320x240"))
 {
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y")};
     if (!videoArgs.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc=size=320x240:rate=15");
+             << QStringLiteral("testsrc=size=%1:rate=15").arg(size);
     if (!audioArgs.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100");

@@ -87,8 +87,9 @@ private slots:
     void decodesEachCodecPair();
     void joinsMidStreamAtKeyFrame_data();
     void joinsMidStreamAtKeyFrame();
-    void badMediaEndsThatKindOnly_data();
-    void badMediaEndsThatKindOnly();
+    void badMediaIsDroppedAndPlayResumes_data();
+    void badMediaIsDroppedAndPlayResumes();
+    void newEncoderAfterBrokenHeaderIsShown();
     void picturesWaitForTheirTime_data();
     void picturesWaitForTheirTime();
     void lateStartCatchesUp();
@@ -100,7 +101,8 @@ private slots:
 
 private:
     // Tags of a generated FLV file; skips the test when ffmpeg lacks an encoder.
-    QList<rtmp::FlvTag> media(const QStringList &video, const QStringList &audio, int seconds = 3);
+    QList<rtmp::FlvTag> media(const QStringList &video, const QStringList &audio, int seconds = 3,
+                              const QString &size = QStringLiteral("320x240"));
 
     QTemporaryDir m_dir;
     QHash<QString, QList<rtmp::FlvTag>> m_media;
@@ -113,13 +115,14 @@ void StreamPlayerTest::initTestCase()
         QSKIP("the ffmpeg tool is not installed");
 }
 
-QList<rtmp::FlvTag> StreamPlayerTest::media(const QStringList &video, const QStringList &audio, int seconds)
+QList<rtmp::FlvTag> StreamPlayerTest::media(const QStringList &video, const QStringList &audio, int seconds,
+                                            const QString &size)
 {
-    const QString key = (video + audio).join(QLatin1Char('_')) + QString::number(seconds);
+    const QString key = (video + audio).join(QLatin1Char('_')) + QString::number(seconds) + size;
     if (auto it = m_media.constFind(key); it != m_media.constEnd())
         return *it;
     const QString path = m_dir.filePath(QString::number(m_media.size()) + QStringLiteral(".flv"));
-    if (!test::makeFlv(path, video, audio, seconds))
+    if (!test::makeFlv(path, video, audio, seconds, size))
         return {};
     const auto tags = test::readFlvTags(path);
     m_media.insert(key, tags);
@@ -169,7 +172,7 @@ void StreamPlayerTest::decodesEachCodecPair()
 
     Rig rig(StreamPlayer::Decoding::WorkerThread);
     QSignalSpy frames(&rig.sink, &QVideoSink::videoFrameChanged);
-    QSignalSpy ended(&rig.player, &StreamPlayer::streamEnded);
+    QSignalSpy faults(&rig.player, &StreamPlayer::streamFault);
     rig.feed(tags);
     QTRY_VERIFY(frames.count() >= 1);
     QCOMPARE(rig.sink.videoFrame().size(), QSize(320, 240));
@@ -181,7 +184,7 @@ void StreamPlayerTest::decodesEachCodecPair()
     // Later pictures show as the clock moves on.
     rig.now += 10000;
     QTRY_VERIFY(frames.count() >= 2);
-    QCOMPARE(ended.count(), 0);
+    QCOMPARE(faults.count(), 0);
     QCOMPARE(rig.player.fault(MediaKind::Video), StreamFault::None);
     QCOMPARE(rig.player.fault(MediaKind::Audio), StreamFault::None);
 }
@@ -228,76 +231,144 @@ void StreamPlayerTest::joinsMidStreamAtKeyFrame()
     QCOMPARE(rig.player.fault(MediaKind::Video), StreamFault::None);
 }
 
-void StreamPlayerTest::badMediaEndsThatKindOnly_data()
+void StreamPlayerTest::badMediaIsDroppedAndPlayResumes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<MediaKind>("kind");
-    QTest::addColumn<StreamFault>("fault");
+    QTest::addColumn<StreamFault>("fault"); // None: whatever the decoder makes of it
+    QTest::addColumn<bool>("headersAgain");  // the publisher sends its sequence headers again
 
     const int video = rtmp::FlvTag::Video;
     const int audio = rtmp::FlvTag::Audio;
-    QByteArray noise(256, Qt::Uninitialized);
     QRandomGenerator random(17);
-    for (auto &c : noise)
-        c = char(random.bounded(256));
+    const auto noise = [&random](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (auto &c : bytes)
+            c = char(random.bounded(256));
+        return bytes;
+    };
+    const QByteArray some = noise(256);
+    const QByteArray huge = noise(4 * 1024 * 1024);
 
-    QTest::newRow("malformed AVC sequence header")
-        << video << QByteArray::fromHex("1700000000" "02ffff") << MediaKind::Video << StreamFault::MalformedHeader;
+    QTest::newRow("malformed AVC sequence header, then a good one")
+        << video << QByteArray::fromHex("1700000000" "02ffff") << MediaKind::Video << StreamFault::MalformedHeader
+        << true;
     QTest::newRow("AVC parameter set longer than the header")
         << video << QByteArray::fromHex("1700000000" "0164001fffe10040ab") << MediaKind::Video
-        << StreamFault::MalformedHeader;
-    QTest::newRow("malformed AAC sequence header")
-        << audio << QByteArray::fromHex("af000000") << MediaKind::Audio << StreamFault::MalformedHeader;
+        << StreamFault::MalformedHeader << false;
+    QTest::newRow("malformed AAC sequence header, then a good one")
+        << audio << QByteArray::fromHex("af000000") << MediaKind::Audio << StreamFault::MalformedHeader << true;
+    QTest::newRow("malformed AAC sequence header alone")
+        << audio << QByteArray::fromHex("af000000") << MediaKind::Audio << StreamFault::MalformedHeader << false;
     QTest::newRow("unknown video codec")
-        << video << QByteArray::fromHex("1c010203") << MediaKind::Video << StreamFault::UnknownCodec;
+        << video << QByteArray::fromHex("1c010203") << MediaKind::Video << StreamFault::UnknownCodec << false;
     QTest::newRow("unknown sound format")
-        << audio << QByteArray::fromHex("9f010203") << MediaKind::Audio << StreamFault::UnknownCodec;
+        << audio << QByteArray::fromHex("9f010203") << MediaKind::Audio << StreamFault::UnknownCodec << false;
     QTest::newRow("truncated AVC tag")
-        << video << QByteArray::fromHex("170100") << MediaKind::Video << StreamFault::TruncatedTag;
+        << video << QByteArray::fromHex("170100") << MediaKind::Video << StreamFault::TruncatedTag << false;
     QTest::newRow("truncated AAC tag")
-        << audio << QByteArray::fromHex("af") << MediaKind::Audio << StreamFault::TruncatedTag;
-    QTest::newRow("empty video tag") << video << QByteArray() << MediaKind::Video << StreamFault::TruncatedTag;
-    QTest::newRow("empty audio tag") << audio << QByteArray() << MediaKind::Audio << StreamFault::TruncatedTag;
+        << audio << QByteArray::fromHex("af") << MediaKind::Audio << StreamFault::TruncatedTag << false;
+    QTest::newRow("empty video tag") << video << QByteArray() << MediaKind::Video << StreamFault::TruncatedTag
+                                     << false;
+    QTest::newRow("empty audio tag") << audio << QByteArray() << MediaKind::Audio << StreamFault::TruncatedTag
+                                     << false;
+    // Another codec in between: the AVC stream's header is not lost with it.
     QTest::newRow("random bytes as a Sorenson key frame")
-        << video << QByteArray::fromHex("12") + noise << MediaKind::Video << StreamFault::DecoderError;
+        << video << QByteArray::fromHex("12") + some << MediaKind::Video << StreamFault::DecoderError << false;
+    QTest::newRow("random bytes as an MP3 packet")
+        << audio << QByteArray::fromHex("2f") + some << MediaKind::Audio << StreamFault::None << false;
+    QTest::newRow("4 MiB of random data as an AVC key frame")
+        << video << QByteArray::fromHex("1701000000") + huge << MediaKind::Video << StreamFault::None << false;
+    QTest::newRow("4 MiB of random data as a video tag")
+        << video << huge << MediaKind::Video << StreamFault::None << false;
+    QTest::newRow("4 MiB of random data as an AAC packet")
+        << audio << QByteArray::fromHex("af01") + huge << MediaKind::Audio << StreamFault::None << false;
 }
 
-void StreamPlayerTest::badMediaEndsThatKindOnly()
+void StreamPlayerTest::badMediaIsDroppedAndPlayResumes()
 {
     QFETCH(int, type);
     QFETCH(QByteArray, payload);
     QFETCH(MediaKind, kind);
     QFETCH(StreamFault, fault);
+    QFETCH(bool, headersAgain);
     MEDIA_OR_SKIP(tags, avc, aac, 3);
 
     Rig rig(StreamPlayer::Decoding::Synchronous);
-    QSignalSpy ended(&rig.player, &StreamPlayer::streamEnded);
+    QSignalSpy faults(&rig.player, &StreamPlayer::streamFault);
     const auto half = int(tags.size() / 2);
     rig.feed(tags.mid(0, half));
     QVERIFY(rig.player.presentedPictures() > 0);
     QVERIFY(rig.sound->bytes > 0);
+    QCOMPARE(faults.count(), 0);
 
-    rig.feed({{quint8(type), tags.at(half - 1).timestamp, payload}});
-    QCOMPARE(ended.count(), 1);
-    QCOMPARE(ended.at(0).at(0).value<MediaKind>(), kind);
-    QCOMPARE(ended.at(0).at(1).value<StreamFault>(), fault);
-    QCOMPARE(rig.player.fault(kind), fault);
+    const quint32 badAt = tags.at(half - 1).timestamp;
+    rig.feed({{quint8(type), badAt, payload}});
+    if (fault != StreamFault::None) {
+        QCOMPARE(faults.count(), 1);
+        QCOMPARE(faults.at(0).at(0).value<MediaKind>(), kind);
+        QCOMPARE(faults.at(0).at(1).value<StreamFault>(), fault);
+        QCOMPARE(rig.player.fault(kind), fault);
+    }
     const MediaKind other = kind == MediaKind::Video ? MediaKind::Audio : MediaKind::Video;
     QCOMPARE(rig.player.fault(other), StreamFault::None);
 
+    QList<rtmp::FlvTag> rest;
+    if (headersAgain) {
+        for (auto header : tags) {
+            if (isSequenceHeader(header)) {
+                header.timestamp = badAt;
+                rest.append(header);
+            }
+        }
+    }
+    rest.append(tags.mid(half));
     const qint64 pictures = rig.player.presentedPictures();
     const qint64 sound = rig.sound->bytes;
-    rig.feed(tags.mid(half));
-    QCOMPARE(ended.count(), 1);
-    if (kind == MediaKind::Video) {
-        QVERIFY(!rig.sink.videoFrame().isValid());
-        QCOMPARE(rig.player.presentedPictures(), pictures);
-        QVERIFY(rig.sound->bytes > sound);
-    } else {
-        QCOMPARE(rig.sound->bytes, sound);
-        QVERIFY(rig.player.presentedPictures() > pictures);
+    const auto decoded = [&rig, kind] {
+        const DecoderStats stats = rig.player.decoderStats();
+        return kind == MediaKind::Video ? stats.decodedPictures : stats.decodedSounds;
+    };
+    const qint64 decodedBefore = decoded();
+    qint64 recoveredAt = -1;
+    for (const auto &tag : std::as_const(rest)) {
+        rig.feed({tag});
+        if (recoveredAt < 0 && decoded() > decodedBefore)
+            recoveredAt = tag.timestamp;
     }
+    // Both kinds go on; the broken one from its next key frame or packet.
+    QVERIFY(recoveredAt >= 0);
+    qInfo("%s back %lld ms (stream time) after the bad tag", kind == MediaKind::Video ? "picture" : "sound",
+          recoveredAt - qint64(badAt));
+    QVERIFY(rig.player.presentedPictures() > pictures);
+    QVERIFY(rig.sound->bytes > sound);
+    QVERIFY(rig.sink.videoFrame().isValid());
+    QCOMPARE(rig.sink.videoFrame().size(), QSize(320, 240));
+    QVERIFY(faults.count() <= 1);
+}
+
+// A publisher whose encoder restarts sends a new sequence header, here for
+// another picture size and after a damaged one: the new pictures are shown.
+void StreamPlayerTest::newEncoderAfterBrokenHeaderIsShown()
+{
+    MEDIA_OR_SKIP(first, avc, aac, 3);
+    const auto second = media(avc, aac, 2, QStringLiteral("160x120"));
+    QVERIFY(!second.isEmpty());
+
+    Rig rig(StreamPlayer::Decoding::Synchronous);
+    rig.feed(first);
+    QCOMPARE(rig.sink.videoFrame().size(), QSize(320, 240));
+    const quint32 end = first.last().timestamp;
+    rig.feed({{quint8(rtmp::FlvTag::Video), end, QByteArray::fromHex("1700000000" "02ffff")}});
+    QList<rtmp::FlvTag> later = second;
+    for (auto &tag : later)
+        tag.timestamp += end;
+    const qint64 sound = rig.sound->bytes;
+    rig.feed(later);
+    QCOMPARE(rig.sink.videoFrame().size(), QSize(160, 120));
+    QCOMPARE(rig.player.videoSize(), QSize(160, 120));
+    QVERIFY(rig.sound->bytes > sound);
 }
 
 void StreamPlayerTest::picturesWaitForTheirTime_data()

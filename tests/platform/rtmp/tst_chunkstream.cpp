@@ -51,6 +51,8 @@ private slots:
     void typeOneHeaderWhenLengthChanges();
     void extendedTimestamp_data();
     void extendedTimestamp();
+    void typeThreeExtendedFieldEitherWay_data();
+    void typeThreeExtendedFieldEitherWay();
     void chunkSizeChange();
     void interleavedStreamsAnySplit();
     void abortDropsPartialMessage();
@@ -183,6 +185,54 @@ void ChunkStreamTest::extendedTimestamp_data()
     // A delta beyond 24 bits on a type 2 header.
     QTest::newRow("type 2 delta") << 10u << 0x0100000Au
                                   << hex("85 ffffff 01000000") + body.left(128) + hex("c5 01000000") + body.mid(128);
+}
+
+// Some peers leave the extended timestamp out of type-3 chunks; it is
+// accepted with and without the field wherever the two can be told apart.
+void ChunkStreamTest::typeThreeExtendedFieldEitherWay_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<quint32>>("timestamps");
+    QTest::addColumn<QList<QByteArray>>("payloads");
+    QByteArray body(200, Qt::Uninitialized);
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char(0x40 + i % 26);
+    const QByteArray head = hex("05 ffffff 0000c8 09 01000000 01000000") + body.left(128);
+    QTest::newRow("continuation with the field") << head + hex("c5 01000000") + body.mid(128)
+                                                 << QList<quint32>{0x01000000u} << QList<QByteArray>{body};
+    QTest::newRow("continuation without the field")
+        << head + hex("c5") + body.mid(128) << QList<quint32>{0x01000000u} << QList<QByteArray>{body};
+
+    // A second message on a type-3 header: its timestamp grows by the delta.
+    const QByteArray first = hex("05 ffffff 000004 09 01000000 01000000") + "abcd";
+    const QList<quint32> twice{0x01000000u, 0x02000000u};
+    const QList<QByteArray> bodies{"abcd", "efgh"};
+    QTest::newRow("next message repeating the field") << first + hex("c5 01000000") + "efgh" << twice << bodies;
+    QTest::newRow("next message with its own timestamp") << first + hex("c5 02000000") + "efgh" << twice << bodies;
+    QTest::newRow("next message without the field") << first + hex("c5") + "efgh" << twice << bodies;
+}
+
+void ChunkStreamTest::typeThreeExtendedFieldEitherWay()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<quint32>, timestamps);
+    QFETCH(QList<QByteArray>, payloads);
+    // Whole, and split after every byte: the field is waited for either way.
+    for (const bool split : {false, true}) {
+        ChunkReader reader;
+        if (split) {
+            for (char c : bytes)
+                QVERIFY(reader.feed(QByteArrayView(&c, 1)));
+        } else {
+            QVERIFY(reader.feed(bytes));
+        }
+        const QList<RtmpMessage> got = readAll(reader);
+        QCOMPARE(got.size(), timestamps.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got.at(i).timestamp, timestamps.at(i));
+            QCOMPARE(got.at(i).payload, payloads.at(i));
+        }
+    }
 }
 
 void ChunkStreamTest::extendedTimestamp()

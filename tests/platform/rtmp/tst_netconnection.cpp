@@ -1,5 +1,6 @@
 #include "platform/rtmp/ChunkStream.h"
 #include "platform/rtmp/Command.h"
+#include "platform/rtmp/Handshake.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/RtmpTransport.h"
 #include "support/DeadPort.h"
@@ -9,6 +10,32 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAVRI_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVRI_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZAVRI_TEST_ASAN
+// The sanitizer's allocator statistics (its header does not come with every
+// compiler; the function is in every sanitizer runtime).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace zavri;
 using namespace zavri::rtmp;
@@ -43,6 +70,180 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
+// Bytes the process holds on its heap now (what the sanitizer's allocator or
+// malloc counts as in use).
+qint64 heapInUse()
+{
+#ifdef ZAVRI_TEST_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+#endif
+}
+
+// The highest heapInUse() seen while it lives, sampled on its own thread.
+class HeapPeak {
+public:
+    HeapPeak() : m_peak(heapInUse()), m_thread([this] {
+        while (!m_stop) {
+            qint64 now = heapInUse();
+            qint64 seen = m_peak.load();
+            while (now > seen && !m_peak.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    })
+    {
+    }
+    ~HeapPeak() { stop(); }
+    qint64 stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak;
+    }
+
+private:
+    std::atomic<qint64> m_peak;
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+};
+
+// A peer on its own thread, with plain blocking sockets: it answers the
+// handshake and the connect (with connectResult when given), sends the
+// prelude, then sends the flood messages round and round up to floodBytes
+// and never reads again. It keeps the connection open until it is
+// destroyed.
+class FloodingPeer {
+public:
+    FloodingPeer(QList<RtmpMessage> prelude, QList<RtmpMessage> flood, qint64 floodBytes,
+                 std::optional<RtmpMessage> connectResult = std::nullopt)
+        : m_prelude(std::move(prelude)), m_flood(std::move(flood)), m_floodBytes(floodBytes),
+          m_connectResult(std::move(connectResult))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        // A small receive window: what it does not read stays on the
+        // client's side.
+        const int window = 8192;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 1) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FloodingPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    qint64 sent() const { return m_sent; }
+    // The flood is all out, or the client went away.
+    bool done() const { return m_done; }
+
+private:
+    // Waits up to 10 s for something to read; false on time-out or error.
+    bool readSome(int fd, QByteArray &into)
+    {
+        pollfd p{fd, POLLIN, 0};
+        for (int waited = 0; waited < 10000 && !m_stop; waited += 50) {
+            if (::poll(&p, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return false;
+                into.append(buffer, n);
+                return true;
+            }
+        }
+        return false;
+    }
+    bool sendAll(int fd, const QByteArray &bytes)
+    {
+        qsizetype at = 0;
+        while (at < bytes.size() && !m_stop) {
+            const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += n;
+            m_sent += n;
+        }
+        return true;
+    }
+    void run()
+    {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) {
+            m_done = true;
+            return;
+        }
+        const int fd = ::accept(m_listener, nullptr, nullptr);
+        serve(fd);
+        m_done = true;
+        while (!m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    }
+    void serve(int fd)
+    {
+        Handshake handshake(Handshake::Role::Server);
+        while (handshake.state() == Handshake::State::InProgress) {
+            QByteArray in;
+            if (!readSome(fd, in) || !sendAll(fd, handshake.feed(in)))
+                return;
+        }
+        ChunkReader reader;
+        reader.feed(handshake.takeRemainder());
+        bool connectSeen = false;
+        while (!connectSeen) {
+            while (reader.hasMessage())
+                connectSeen = connectSeen || reader.takeMessage().type == MessageType::CommandAmf0;
+            QByteArray in;
+            if (!connectSeen && (!readSome(fd, in) || !reader.feed(in)))
+                return;
+        }
+        ChunkWriter writer;
+        QByteArray out;
+        for (const RtmpMessage &m : std::as_const(m_prelude))
+            writer.write(m, out);
+        if (m_connectResult) {
+            writer.write(*m_connectResult, out);
+        } else {
+            amf::Value info = amf::Value::object();
+            info.insert(QStringLiteral("code"), amf::Value::string(QStringLiteral("NetConnection.Connect.Success")));
+            writer.write(makeCommandMessage(Command{QStringLiteral("_result"), 1, amf::Value::object(), {info}}), out);
+        }
+        if (!sendAll(fd, out))
+            return;
+        // From here on nothing is read.
+        QByteArray round;
+        while (!m_flood.isEmpty() && round.size() < 256 * 1024) {
+            for (const RtmpMessage &m : std::as_const(m_flood))
+                writer.write(m, round);
+        }
+        while (!round.isEmpty() && m_sent < m_floodBytes && sendAll(fd, round)) {
+        }
+    }
+
+    QList<RtmpMessage> m_prelude;
+    QList<RtmpMessage> m_flood;
+    qint64 m_floodBytes;
+    std::optional<RtmpMessage> m_connectResult;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent = 0;
+    std::atomic_bool m_done = false;
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class NetConnectionTest : public QObject {
@@ -75,6 +276,11 @@ private slots:
     void messagesAreBoundedInValues_data();
     void messagesAreBoundedInValues();
     void answersPingAndBandwidth();
+    void peerThatDoesNotReadIsBounded_data();
+    void peerThatDoesNotReadIsBounded();
+    void tooManyValuesIsSaid();
+    void largeConnectResultIsNotCopied();
+    void orderlyCloseWaitsOnlySoLong();
     void deletedFromItsOwnHandlers_data();
     void deletedFromItsOwnHandlers();
 
@@ -627,6 +833,141 @@ void NetConnectionTest::answersPingAndBandwidth()
                     [](const RtmpMessage &m) { return m.type == MessageType::Acknowledgement; }),
         10000);
     QVERIFY(nc.connected());
+}
+
+// A peer asks for replies (pings, bandwidth changes) or acknowledgements as
+// fast as it can and reads nothing: the replies may wait only up to the
+// transport's bound, then the connection ends with a status saying why.
+void NetConnectionTest::peerThatDoesNotReadIsBounded_data()
+{
+    QTest::addColumn<QList<RtmpMessage>>("prelude");
+    QTest::addColumn<QList<RtmpMessage>>("flood");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<qint64>("floodBytes");
+    // Without a bound the replies to this much cost far above the limit
+    // checked.
+    constexpr qint64 mb = 1024 * 1024;
+    QTest::newRow("ping requests") << QList<RtmpMessage>{}
+                                   << QList<RtmpMessage>{makeUserControl(UserControlEvent::PingRequest, 7)} << true
+                                   << 64 * mb;
+    QTest::newRow("peer bandwidth changes")
+        << QList<RtmpMessage>{}
+        << QList<RtmpMessage>{makeSetPeerBandwidth(1000000, 2), makeSetPeerBandwidth(2000000, 2)} << true << 64 * mb;
+    // With a window of one byte every read is acknowledged; the replies are
+    // few for the bytes read and stay far below the bound.
+    QTest::newRow("acknowledgements") << QList<RtmpMessage>{makeWindowAckSize(1)}
+                                      << QList<RtmpMessage>{makeAcknowledgement(1)} << false << 16 * mb;
+}
+
+void NetConnectionTest::peerThatDoesNotReadIsBounded()
+{
+    QFETCH(QList<RtmpMessage>, prelude);
+    QFETCH(QList<RtmpMessage>, flood);
+    QFETCH(bool, ends);
+    QFETCH(qint64, floodBytes);
+    constexpr qint64 allowed = 16 * 1024 * 1024;
+    FloodingPeer peer(prelude, flood, floodBytes);
+    QVERIFY(peer.port() != 0);
+    NetConnection nc;
+    StatusLog log(nc);
+    const qint64 baseline = heapInUse();
+    HeapPeak peak;
+    nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_F/").arg(peer.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.value(0), QStringLiteral("NetConnection.Connect.Success"), 10000);
+    if (ends) {
+        QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 120000);
+        QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+        QVERIFY2(log.events.at(1).description.contains(QLatin1String("does not read")),
+                 qPrintable(log.events.at(1).description));
+        QVERIFY(!nc.connected());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(peer.done(), 120000);
+        // Let the client read what is still on the way.
+        QTest::qWait(200);
+        QVERIFY(nc.connected());
+    }
+    const qint64 grown = peak.stop() - baseline;
+    qInfo("flood of %s: %lld bytes sent, heap peak %.1f MB above the baseline", QTest::currentDataTag(),
+          qint64(peer.sent()), double(grown) / (1024 * 1024));
+    QVERIFY2(grown < allowed, qPrintable(QString::number(grown)));
+}
+
+// A message refused for its number of values says so.
+void NetConnectionTest::tooManyValuesIsSaid()
+{
+    amf::DecodeError error = amf::DecodeError::None;
+    const amf::Values nulls(CommandValueLimit, amf::Value::null());
+    QVERIFY(!decodeCommand(encodeCommand(Command{QStringLiteral("x"), 0, amf::Value::null(), nulls}), &error));
+    QCOMPARE(error, amf::DecodeError::TooManyValues);
+    QVERIFY(!decodeCommand(hex("02 0001 78 05"), &error));
+    QCOMPARE(error, amf::DecodeError::None);
+
+    NetConnection nc;
+    StatusLog log(nc);
+    connectOk(nc, log);
+    m_server->lastSession()->invoke(QStringLiteral("many"), nulls);
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes.size(), 2, 10000);
+    QCOMPARE(log.codes.at(1), QStringLiteral("NetConnection.Connect.Closed"));
+    QCOMPARE(log.events.at(1).description, QStringLiteral("too many values in a command from the server"));
+}
+
+// A legal connect result close to the value bound, without a "code": the
+// event's info gets it without the members being copied.
+void NetConnectionTest::largeConnectResultIsNotCopied()
+{
+    constexpr int members = 130000;
+    RtmpMessage result;
+    {
+        amf::Properties properties;
+        properties.reserve(members);
+        for (int i = 0; i < members; ++i)
+            properties.append(amf::Property{QStringLiteral("m%1").arg(i), amf::Value(double(i))});
+        result = makeCommandMessage(
+            Command{QStringLiteral("_result"), 1, amf::Value::null(), {amf::Value::object(std::move(properties))}});
+    }
+    QVERIFY(result.payload.size() < int(ChunkReader::DefaultMaxMessageLength));
+    FloodingPeer peer({}, {}, 0, result);
+    NetConnection nc;
+    StatusLog log(nc);
+    const qint64 baseline = heapInUse();
+    HeapPeak peak;
+    nc.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_F/").arg(peer.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(log.codes, QStringList{QStringLiteral("NetConnection.Connect.Success")}, 20000);
+    const qint64 grown = peak.stop() - baseline;
+    const amf::Value info = log.events.at(0).info;
+    QCOMPARE(info.property(QStringLiteral("code")).text(), QStringLiteral("NetConnection.Connect.Success"));
+    QCOMPARE(info.size(), members + 1);
+    QCOMPARE(info.property(QStringLiteral("m129999")).toInt32(), 129999);
+    // The message itself, its bytes and 16 bytes per decoded value, is a
+    // few MB; a copy of the members would cost tens of MB more.
+    qInfo("connect result of %d members: heap peak %.1f MB above the baseline", members,
+          double(grown) / (1024 * 1024));
+    QVERIFY2(grown < 24 * 1024 * 1024, qPrintable(QString::number(grown)));
+}
+
+// An orderly close waits for what is queued to go out, but not for a peer
+// that reads nothing: the socket is aborted after the close time-out and
+// the transport goes.
+void NetConnectionTest::orderlyCloseWaitsOnlySoLong()
+{
+    FloodingPeer peer({}, {}, 0);
+    QPointer<RtmpTransport> t = new RtmpTransport;
+    t->setMaxUnsentBytes(64 * 1024 * 1024);
+    t->setCloseTimeout(300);
+    QSignalSpy ready(t.data(), &RtmpTransport::ready);
+    t->connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+    t->send(makeCommandMessage(Command{QStringLiteral("connect"), 1, amf::Value::object(), {}}));
+    // Far more than the peer's window and both sides' socket buffers hold.
+    const amf::Value big = amf::Value::longString(QString(1024 * 1024, QLatin1Char('x')));
+    for (int i = 0; i < 16; ++i)
+        t->send(makeCommandMessage(Command{QStringLiteral("big"), 0, amf::Value::null(), {big}}));
+    QVERIFY(t->bytesToWrite() > 0);
+    t->close(true);
+    QVERIFY(t->isClosing());
+    t->release();
+    QVERIFY(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 10000);
 }
 
 void NetConnectionTest::deletedFromItsOwnHandlers_data()

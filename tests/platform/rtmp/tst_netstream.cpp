@@ -1,3 +1,4 @@
+#include "platform/rtmp/Command.h"
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/NetStream.h"
 #include "platform/rtmp/RtmpTransport.h"
@@ -60,6 +61,7 @@ private slots:
     void mediaOnStreamZero_data();
     void mediaOnStreamZero();
     void streamEndsWithConnection();
+    void closeReachesServerBeforeConnectionEnds();
     void serverRestartEndsEverySession();
 
 private:
@@ -341,15 +343,19 @@ void NetStreamTest::aggregateMessageIsSplit()
 void NetStreamTest::mediaOnStreamZero_data()
 {
     QTest::addColumn<int>("players");
+    QTest::addColumn<bool>("metaData"); // "onMetaData" instead of a video tag
     QTest::addColumn<bool>("delivered");
-    QTest::newRow("one stream plays") << 1 << true;
-    QTest::newRow("two streams play") << 2 << false;
-    QTest::newRow("no stream plays") << 0 << false;
+    QTest::newRow("one stream plays") << 1 << false << true;
+    QTest::newRow("two streams play") << 2 << false << false;
+    QTest::newRow("no stream plays") << 0 << false << false;
+    QTest::newRow("metadata, one stream plays") << 1 << true << true;
+    QTest::newRow("metadata, two streams play") << 2 << true << false;
 }
 
 void NetStreamTest::mediaOnStreamZero()
 {
     QFETCH(int, players);
+    QFETCH(bool, metaData);
     QFETCH(bool, delivered);
     NetConnection nc;
     connectNc(nc);
@@ -358,6 +364,10 @@ void NetStreamTest::mediaOnStreamZero()
     NetStream second(&nc);
     StreamLog firstLog(first);
     StreamLog secondLog(second);
+    QList<amf::Value> firstMeta;
+    QList<amf::Value> secondMeta;
+    first.client().setVoid(QStringLiteral("onMetaData"), [&](const amf::Values &a) { firstMeta << a.value(0); });
+    second.client().setVoid(QStringLiteral("onMetaData"), [&](const amf::Values &a) { secondMeta << a.value(0); });
     if (players >= 1) {
         first.play(QStringLiteral("empty"));
         QTRY_COMPARE_WITH_TIMEOUT(firstLog.codes.size(), 2, 10000);
@@ -371,10 +381,19 @@ void NetStreamTest::mediaOnStreamZero()
     m.streamId = 0;
     m.timestamp = 40;
     m.payload = QByteArray("\x12pic", 4);
+    amf::Value meta = amf::Value::ecmaArray();
+    meta.insert(QStringLiteral("width"), amf::Value(640.0));
+    if (metaData)
+        m = makeDataMessage(DataMessage{QStringLiteral("onMetaData"), {meta}}, 0);
+    // The server's own metadata of the played stream came before.
+    const qsizetype firstMetaBefore = firstMeta.size();
+    const qsizetype secondMetaBefore = secondMeta.size();
     m_server->lastSession()->transport()->send(m);
     // A marker on the played stream's own id shows the order: once it is in,
     // the stream-0 message has been handled.
-    RtmpMessage marker = m;
+    RtmpMessage marker;
+    marker.type = MessageType::Video;
+    marker.timestamp = 40;
     marker.streamId = first.streamId() ? first.streamId() : 1;
     marker.payload = QByteArray("\x22" "end", 4);
     m_server->lastSession()->transport()->send(marker);
@@ -382,6 +401,14 @@ void NetStreamTest::mediaOnStreamZero()
         QTest::qWait(200);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!firstLog.tags.isEmpty() && firstLog.tags.last().payload == marker.payload, 10000);
+    }
+    if (metaData) {
+        QCOMPARE(firstMeta.size() - firstMetaBefore, delivered ? 1 : 0);
+        if (delivered)
+            QCOMPARE(firstMeta.last().property(QStringLiteral("width")).toInt32(), 640);
+        QCOMPARE(secondMeta.size(), secondMetaBefore);
+        QVERIFY(nc.connected());
+        return;
     }
     const bool firstGot = !firstLog.tags.isEmpty() && firstLog.tags.first().payload == m.payload;
     QCOMPARE(firstGot, delivered);
@@ -410,6 +437,36 @@ void NetStreamTest::streamEndsWithConnection()
     NetStream idle(&nc);
     idle.play(QStringLiteral("cam7"));
     QCOMPARE(idle.streamId(), 0u);
+}
+
+// Closing a played stream, then its connection: the server gets
+// "closeStream" and "deleteStream" before the connection ends, and the
+// connection ends as a close, not as a reset.
+void NetStreamTest::closeReachesServerBeforeConnectionEnds()
+{
+    NetConnection nc;
+    connectNc(nc);
+    NetStream ns(&nc);
+    StreamLog log(ns);
+    ns.play(QStringLiteral("cam7"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.tags.size(), 20, 10000);
+    const quint32 id = ns.streamId();
+    QStringList callsAtEnd;
+    bool ended = false;
+    connect(m_server.get(), &TestRtmpServer::sessionClosed, this, [&](TestRtmpSession *session) {
+        ended = true;
+        for (const TestRtmpServer::Call &c : m_server->calls()) {
+            if (c.sessionId == session->id())
+                callsAtEnd << c.name;
+        }
+    });
+    m_server->clearCalls();
+    ns.close();
+    nc.close();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+    QCOMPARE(callsAtEnd, (QStringList{QStringLiteral("closeStream"), QStringLiteral("deleteStream")}));
+    QCOMPARE(m_server->calls(QStringLiteral("deleteStream")).at(0).args.value(0).toUint32(), id);
+    QCOMPARE(m_server->calls(QStringLiteral("closeStream")).at(0).streamId, id);
 }
 
 // The test server restarted: every connection ends (a publisher's stream
