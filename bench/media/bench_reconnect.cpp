@@ -23,6 +23,7 @@
 
 #include "chat/connection/ReconnectWatchdog.h"
 #include "model/UserModel.h"
+#include "support/ClientProcess.h"
 #include "support/DemoCamera.h"
 #include "support/DevService.h"
 
@@ -46,20 +47,7 @@ class Client {
 public:
     bool start(const QMap<QString, QString> &env)
     {
-        if (!m_home.isValid())
-            return false;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (auto it = env.cbegin(); it != env.cend(); ++it)
-            e.insert(it.key(), it.value());
-        e.insert(QStringLiteral("HOME"), m_home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("ZAVRI_E2E_STORE"), m_home.path() + QStringLiteral("/store"));
-        m_process.setProcessEnvironment(e);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(BENCH_ROADCLIENT), {});
-        return m_process.waitForStarted(10000);
+        return startClientInOwnHome(m_process, m_home, QStringLiteral(BENCH_ROADCLIENT), env);
     }
     ~Client()
     {

@@ -3,6 +3,7 @@
 // requests: lines, photos, members coming and going, dropped media
 // connections and web API faults; and the devservice program reading them
 // from its standard input.
+#include "chat/transcript/TranscriptText.h"
 #include "e2e_client.h"
 
 #include "support/DemoConsole.h"
@@ -217,7 +218,8 @@ private slots:
         QCOMPARE(stored.say, text);
         QCOMPARE(stored.name, QString::fromUtf8("阿明"));
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rows().size(), rows + 1, 10000);
-        QVERIFY(m_client->rows().last().contains(text.right(20).toHtmlEscaped()));
+        // The client shows a line past its display bound cut, with an ellipsis.
+        QVERIFY(m_client->rows().last().contains(transcript::shownText(text).right(20).toHtmlEscaped()));
         const transcript::TranscriptRows *shown = m_client->chat.rows();
         QCOMPARE(shown->at(shown->size() - 1).name, QString::fromUtf8("阿明"));
     }

@@ -9,6 +9,7 @@
 // profile, changes the password, signs out and back in, and is signed in by
 // itself at the next start. The host's pictures come back after the media
 // server restarts.
+#include "support/ClientProcess.h"
 #include "support/DemoCamera.h"
 #include "support/DevService.h"
 
@@ -28,26 +29,7 @@ class Instance {
 public:
     bool start(const QMap<QString, QString> &env)
     {
-        if (!m_home.isValid())
-            return false;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (auto it = env.cbegin(); it != env.cend(); ++it)
-            e.insert(it.key(), it.value());
-        // Own, empty home: no remembered login, no shared login store.
-        e.insert(QStringLiteral("HOME"), m_home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The client's store, kept for its next start (restart()).
-        e.insert(QStringLiteral("ZAVRI_E2E_STORE"), m_home.path() + QStringLiteral("/store"));
-        // Sanitizer builds: the web layer keeps its network manager to process
-        // exit, which the leak check of the child would report.
-        e.insert(QStringLiteral("ASAN_OPTIONS"),
-                 (e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0")));
-        m_process.setProcessEnvironment(e);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(E2E_ROADCLIENT), {});
-        return m_process.waitForStarted(10000);
+        return startClientInOwnHome(m_process, m_home, QStringLiteral(E2E_ROADCLIENT), env);
     }
     ~Instance()
     {
