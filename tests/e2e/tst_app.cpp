@@ -1,6 +1,7 @@
 // The application binary itself, started offscreen against the in-process test
 // service while the service misbehaves at start: it must come up, draw its
 // window and reach the room directory all the same.
+#include "support/ClientProcess.h"
 #include "support/DeadPort.h"
 #include "support/DevService.h"
 #include "support/TestWebService.h"
@@ -49,24 +50,11 @@ private slots:
         env.insert(QStringLiteral("ZAVRI_WEB_TIMEOUT_MS"), QStringLiteral("500"));
 
         QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (auto it = env.cbegin(); it != env.cend(); ++it)
-            e.insert(it.key(), it.value());
-        e.insert(QStringLiteral("HOME"), home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Sanitizer builds: Qt keeps a few allocations to process exit.
-        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-
         const QString shot = home.filePath(QStringLiteral("start.png"));
         QProcess app;
-        app.setProcessEnvironment(e);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(E2E_APP),
-                  {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"), QString::number(delayMs)});
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(startClientInOwnHome(app, home, QStringLiteral(E2E_APP), env,
+                                     {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"),
+                                      QString::number(delayMs)}));
         // The service runs in this process: keep its event loop turning.
         QTRY_VERIFY_WITH_TIMEOUT(app.state() == QProcess::NotRunning, 40000);
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);

@@ -8,12 +8,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace zavri::test {
 
 inline bool startClientInOwnHome(QProcess &process, const QTemporaryDir &home, const QString &program,
-                                 const QMap<QString, QString> &env)
+                                 const QMap<QString, QString> &env, const QStringList &arguments = {})
 {
     if (!home.isValid())
         return false;
@@ -31,7 +32,7 @@ inline bool startClientInOwnHome(QProcess &process, const QTemporaryDir &home, c
     e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     process.setProcessEnvironment(e);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
+    process.start(program, arguments);
     return process.waitForStarted(10000);
 }
 
