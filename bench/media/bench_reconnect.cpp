@@ -43,56 +43,16 @@ namespace {
 
 // The app instance: a client process with a home of its own, asked for its
 // state line by line.
-class Client {
+class Client : public ClientProcess {
 public:
-    bool start(const QMap<QString, QString> &env)
-    {
-        return startClientInOwnHome(m_process, m_home, QStringLiteral(BENCH_ROADCLIENT), env);
-    }
-    ~Client()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
+    // Waits for the client while turning the event loop: the service lives
+    // in this process.
+    Client() : ClientProcess(QStringLiteral(BENCH_ROADCLIENT), Waiting::ServeMeanwhile) {}
 
-    void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
-
-    // Reads a fresh state; false when none came. Waits for the client
-    // only, so the service in this process answers in the meantime.
-    bool refresh()
-    {
-        send(QStringLiteral("state"));
-        QStringList lines;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line == QLatin1String("END")) {
-                    m_state = lines;
-                    return true;
-                }
-                lines << line;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            m_process.waitForReadyRead(1);
-        }
-        return false;
-    }
-    QString value(const QString &key) const
-    {
-        for (const QString &line : m_state)
-            if (line.startsWith(key + QLatin1Char(' ')))
-                return line.mid(key.size() + 1);
-        return {};
-    }
     // Pictures drawn in the main panel so far; -1 while it is not shown large.
     qint64 mainPictures() const
     {
-        for (const QString &line : m_state) {
+        for (const QString &line : state()) {
             const QStringList f = line.split(QLatin1Char(' '));
             if (f.size() == 5 && f.at(0) == QLatin1String("VIDEO") && f.at(1) == QLatin1String("1")
                 && f.at(4) == QLatin1String("large"))
@@ -100,11 +60,6 @@ public:
         }
         return -1;
     }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QStringList m_state;
 };
 
 // Polls the client until the condition holds; false after ms.

@@ -25,82 +25,26 @@ using namespace zavri::test;
 namespace {
 
 // One app instance: a roadclient process and what its user saw last.
-class Instance {
+class Instance : public ClientProcess {
 public:
-    bool start(const QMap<QString, QString> &env)
-    {
-        return startClientInOwnHome(m_process, m_home, QStringLiteral(E2E_ROADCLIENT), env);
-    }
-    ~Instance()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
+    Instance() : ClientProcess(QStringLiteral(E2E_ROADCLIENT)) {}
 
-    // Ends the client (as a user closes the app) and starts it again on the
-    // same store.
-    bool restart()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            return false;
-        m_state.clear();
-        m_process.start(QStringLiteral(E2E_ROADCLIENT), {});
-        return m_process.waitForStarted(10000);
-    }
-
-    void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
-
-    // Asks for the state and reads it; false when none came.
-    bool refresh()
-    {
-        send(QStringLiteral("state"));
-        QStringList lines;
-        QByteArray buffer;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line == QLatin1String("END")) {
-                    m_state = lines;
-                    return true;
-                }
-                lines << line;
-            }
-            m_process.waitForReadyRead(100);
-        }
-        return false;
-    }
-
-    QString value(const QString &key) const
-    {
-        for (const QString &line : m_state)
-            if (line.startsWith(key + QLatin1Char(' ')))
-                return line.mid(key.size() + 1);
-        return {};
-    }
     QString page() const { return value(QStringLiteral("PAGE")); }
     int members() const { return value(QStringLiteral("MEMBERS")).toInt(); }
     int count(const QString &prefix) const
     {
         int n = 0;
-        for (const QString &line : m_state)
+        for (const QString &line : state())
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     }
     int rows(const QString &text) const
     {
         int n = 0;
-        for (const QString &line : m_state)
+        for (const QString &line : state())
             n += line.startsWith(QLatin1String("ROW ")) && line.contains(text) ? 1 : 0;
         return n;
     }
-    QStringList state() const { return m_state; }
-
     // What video panel n showed at the last state: the size of its last
     // picture, the pictures so far and its place ("large", "thumbnail");
     // pictures is -1 when the panel is not shown.
@@ -121,11 +65,6 @@ public:
         v.place = fields.at(2);
         return v;
     }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QStringList m_state;
 };
 
 // Waits up to ms until the condition holds on a fresh state of the

@@ -4,12 +4,16 @@
 // and benches that drive whole clients: an own, empty home means no
 // remembered login and no login store shared with another client.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace zavri::test {
 
@@ -35,5 +39,88 @@ inline bool startClientInOwnHome(QProcess &process, const QTemporaryDir &home, c
     process.start(program, arguments);
     return process.waitForStarted(10000);
 }
+
+// A client process that prints what its user sees when asked: "state" on its
+// input, then lines up to "END". Keeps the last state read.
+class ClientProcess {
+public:
+    // How refresh() waits: for the client only, or turning this process's
+    // event loop meanwhile so that a service living here goes on answering.
+    enum class Waiting { ClientOnly, ServeMeanwhile };
+
+    explicit ClientProcess(QString program, Waiting waiting = Waiting::ClientOnly)
+        : m_program(std::move(program)), m_waiting(waiting)
+    {
+    }
+    ClientProcess(const ClientProcess &) = delete;
+    ClientProcess &operator=(const ClientProcess &) = delete;
+    ~ClientProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+
+    bool start(const QMap<QString, QString> &env) { return startClientInOwnHome(m_process, m_home, m_program, env); }
+
+    // Ends the client (as a user closes the app) and starts it again on the
+    // same store.
+    bool restart()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            return false;
+        m_state.clear();
+        m_process.start(m_program, {});
+        return m_process.waitForStarted(10000);
+    }
+
+    void send(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
+
+    // Asks for the state and reads it; false when none came.
+    bool refresh()
+    {
+        send(QStringLiteral("state"));
+        QStringList lines;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line == QLatin1String("END")) {
+                    m_state = lines;
+                    return true;
+                }
+                lines << line;
+            }
+            if (m_waiting == Waiting::ServeMeanwhile) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                m_process.waitForReadyRead(1);
+            } else {
+                m_process.waitForReadyRead(100);
+            }
+        }
+        return false;
+    }
+
+    // The rest of the state line that starts with key and a blank.
+    QString value(const QString &key) const
+    {
+        for (const QString &line : m_state)
+            if (line.startsWith(key + QLatin1Char(' ')))
+                return line.mid(key.size() + 1);
+        return {};
+    }
+    QStringList state() const { return m_state; }
+
+private:
+    const QString m_program;
+    const Waiting m_waiting;
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QStringList m_state;
+};
 
 } // namespace zavri::test

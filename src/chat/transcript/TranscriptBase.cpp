@@ -309,7 +309,7 @@ void TranscriptBase::onLoaded(const QString &key)
 
 void TranscriptBase::onFailed(const QString &key)
 {
-    // The rows keep their default picture; a later row fetches again.
+    // The rows' boxes stay empty; a later row fetches again.
     for (int i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows.edit(i);
         for (Picture *p : {&row.photo, &row.gift, &row.mood})

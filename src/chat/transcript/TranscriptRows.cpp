@@ -110,7 +110,6 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     case ToSexRole: return r.toSex;
     case PhotoKeyRole: return r.photo.key;
     case PhotoReadyRole: return r.photo.ready;
-    // A row that names no photo keeps an empty photo box.
     case GiftKeyRole: return r.gift.key;
     case GiftReadyRole: return r.gift.ready;
     case MoodKeyRole: return r.mood.key;
