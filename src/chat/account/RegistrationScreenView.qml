@@ -238,7 +238,12 @@ RegistrationScreen {
                         Layout.margins: 5
                         Layout.topMargin: 2
                         Layout.bottomMargin: 2
-                        FieldLabel { text: "性別"; font.pixelSize: 17; Layout.preferredWidth: form.width * 0.2 }
+                        FieldLabel {
+                            objectName: "sexCaption"
+                            text: "性別"
+                            font.pixelSize: 17
+                            Layout.preferredWidth: form.width * 0.2
+                        }
                         RowLayout {
                             objectName: "sexBar"
                             Layout.fillWidth: true
@@ -250,7 +255,6 @@ RegistrationScreen {
                                 Layout.fillHeight: true
                                 label: "女生"
                                 icon: root.femaleIcon
-                                fontPixelSize: 15
                                 selected: root.sexIndex === 0
                                 onChosen: root.chooseSex(0)
                             }
@@ -260,7 +264,6 @@ RegistrationScreen {
                                 Layout.fillHeight: true
                                 label: "男生"
                                 icon: root.maleIcon
-                                fontPixelSize: 15
                                 selected: root.sexIndex === 1
                                 onChosen: root.chooseSex(1)
                             }

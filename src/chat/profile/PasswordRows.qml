@@ -8,7 +8,8 @@ import Zavri.Profile
 // one white rounded panel with the account name, the current password, the
 // new password twice and the submit button. The captions of the password
 // rows take captionShare of their row, or captionWidth units when that is
-// set (0 or more); the inputs take the rest.
+// set (0 or more); the inputs take the rest. A caption wider than its place
+// ("新密碼確認" in 75 units) wraps inside it and its row grows to hold it.
 Column {
     id: rows
 
@@ -40,6 +41,9 @@ Column {
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        // The lines it wraps into at the width its row gives it.
+        Layout.minimumHeight: contentHeight
     }
 
     component PasswordInput: TextField {
@@ -91,6 +95,7 @@ Column {
                 Layout.margins: 5
                 spacing: 6
                 Caption {
+                    objectName: "accountCaption"
                     Layout.preferredWidth: 75
                     Layout.preferredHeight: 33
                     text: rows.accountCaption
@@ -132,6 +137,7 @@ Column {
                 Layout.margins: 5
                 spacing: 6
                 Caption {
+                    objectName: "newCaption"
                     Layout.preferredWidth: rows.captionWidth >= 0 ? rows.captionWidth
                                                                   : Math.floor((fields.width - 16) * rows.captionShare)
                     text: "新密碼"
@@ -151,6 +157,7 @@ Column {
                 Layout.margins: 5
                 spacing: 6
                 Caption {
+                    objectName: "confirmCaption"
                     Layout.preferredWidth: rows.captionWidth >= 0 ? rows.captionWidth
                                                                   : Math.floor((fields.width - 16) * rows.captionShare)
                     text: "新密碼確認"

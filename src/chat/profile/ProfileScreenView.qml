@@ -154,6 +154,7 @@ ProfileScreen {
                         Layout.margins: 5
                         spacing: 6
                         Caption {
+                            objectName: "sexCaption"
                             Layout.preferredWidth: Math.floor((fields.width - 16) * 0.3)
                             horizontalAlignment: Text.AlignHCenter
                             font.pixelSize: 17

@@ -12,6 +12,7 @@
 #include "model/UserModel.h"
 #include "support/AppQml.h"
 #include "support/BarButtonLook.h"
+#include "support/TextInk.h"
 #include "support/TestWebService.h"
 
 #include <QDir>
@@ -147,6 +148,19 @@ private slots:
                  qPrintable(test::barButtonLookFault(image, female, true)));
         QVERIFY2(test::barButtonLookFault(image, male, false).isEmpty(),
                  qPrintable(test::barButtonLookFault(image, male, false)));
+        // The bar's labels are drawn the size of their row's caption "性別".
+        const auto inkOf = [this](QQuickItem *text) { return test::inkBounds(test::textInk(*window, {text})); };
+        const QRect caption = inkOf(child("sexCaption"));
+        for (QQuickItem *button : {female, male}) {
+            const QRect label = inkOf(button->findChild<QQuickItem *>(QStringLiteral("buttonLabel")));
+            QVERIFY2(qAbs(label.width() - caption.width()) <= 1 && qAbs(label.height() - caption.height()) <= 1,
+                     qPrintable(QStringLiteral("%1: label ink %2x%3, caption ink %4x%5")
+                                    .arg(button->objectName())
+                                    .arg(label.width())
+                                    .arg(label.height())
+                                    .arg(caption.width())
+                                    .arg(caption.height())));
+        }
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(male));
         QCOMPARE(screen->sexIndex(), 1);
         QCOMPARE(AppState::user()->sex(), QStringLiteral("0"));

@@ -2,12 +2,14 @@
 // mouse and keyboard, saved as a picture and compared with the intended
 // layout (title band, panel, rows, buttons and their colours).
 #include "chat/profile/PasswordChangeScreen.h"
+#include "chat/profile/PasswordForm.h"
 #include "chat/profile/ProfileScreen.h"
 #include "chat/profile/SecondPasswordForm.h"
 #include "chat/profile/VerificationScreen.h"
 #include "ProfileFixture.h"
 #include "support/AppQml.h"
 #include "support/BarButtonLook.h"
+#include "support/TextInk.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -71,6 +73,8 @@ class TestViews : public QObject {
         view->setSize(QSizeF(width, height));
         return screen;
     }
+    // Where the text item draws.
+    QRect inkOf(QQuickItem *text) { return test::inkBounds(test::textInk(window, {text})); }
     QImage save(const char *name)
     {
         QImage image = window.grabWindow();
@@ -156,6 +160,18 @@ private slots:
                  qPrintable(test::barButtonLookFault(image, entry("sex0"), true)));
         QVERIFY2(test::barButtonLookFault(image, entry("sex1"), false).isEmpty(),
                  qPrintable(test::barButtonLookFault(image, entry("sex1"), false)));
+        // The bar's labels are drawn the size of their row's caption "性別".
+        const QRect caption = inkOf(child("sexCaption"));
+        for (const char *name : {"sex0", "sex1"}) {
+            const QRect label = inkOf(entry(name)->findChild<QQuickItem *>(QStringLiteral("buttonLabel")));
+            QVERIFY2(qAbs(label.width() - caption.width()) <= 1 && qAbs(label.height() - caption.height()) <= 1,
+                     qPrintable(QStringLiteral("%1: label ink %2x%3, caption ink %4x%5")
+                                    .arg(QLatin1String(name))
+                                    .arg(label.width())
+                                    .arg(label.height())
+                                    .arg(caption.width())
+                                    .arg(caption.height())));
+        }
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(entry("sex1")));
         QCOMPARE(AppState::user()->sex(), QStringLiteral("1"));
         QCOMPARE(screen->sexIndex(), 1);
@@ -244,6 +260,46 @@ private slots:
         QCOMPARE(topLeft(child("closeButton")), QPointF(480 - 5 - 27, 5));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(child("closeButton")));
         QCOMPARE(world.root.take(), QStringList{"PAGE UP_MENU|會員設定"});
+    }
+
+    // Every caption of both password forms draws inside its place, at the
+    // widths the forms meet: "新密碼確認" is wider than 75 units and than 30%
+    // of a narrow row, so it wraps there instead of running onto the panel's
+    // frame.
+    void passwordCaptionsInside_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("width");
+        for (int width : {240, 360, 480})
+            QTest::addRow("change screen, %d", width) << QByteArray("PasswordChangeScreenView") << width;
+        for (int width : {240, 360, 480})
+            QTest::addRow("second form, %d", width) << QByteArray("SecondPasswordFormView") << width;
+    }
+    void passwordCaptionsInside()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(int, width);
+        QVERIFY(load<PasswordForm>(type.constData(), width, 640));
+        QTest::qWait(50);
+        save(QStringLiteral("profile_password_captions_%1_%2.png").arg(QLatin1String(type)).arg(width).toUtf8().constData());
+        for (const char *name : {"accountCaption", "currentCaption", "newCaption", "confirmCaption"}) {
+            QQuickItem *caption = child(name);
+            QVERIFY2(caption, name);
+            const QRect place = test::sceneRect(caption);
+            const QList<QPoint> ink = test::textInk(window, {caption});
+            QVERIFY2(!ink.isEmpty(), name);
+            const QRect drawn = test::inkBounds(ink);
+            QVERIFY2(place.contains(drawn), qPrintable(QStringLiteral("%1 drawn at %2,%3 %4x%5, outside its place %6,%7 %8x%9")
+                                                           .arg(QLatin1String(name))
+                                                           .arg(drawn.x())
+                                                           .arg(drawn.y())
+                                                           .arg(drawn.width())
+                                                           .arg(drawn.height())
+                                                           .arg(place.x())
+                                                           .arg(place.y())
+                                                           .arg(place.width())
+                                                           .arg(place.height())));
+        }
     }
 
     void verificationScreen()
