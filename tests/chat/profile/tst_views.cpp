@@ -281,7 +281,8 @@ private slots:
         QFETCH(int, width);
         QVERIFY(load<PasswordForm>(type.constData(), width, 640));
         QTest::qWait(50);
-        save(QStringLiteral("profile_password_captions_%1_%2.png").arg(QLatin1String(type)).arg(width).toUtf8().constData());
+        const QString shot = QStringLiteral("profile_password_captions_%1_%2.png").arg(QLatin1String(type)).arg(width);
+        save(shot.toUtf8().constData());
         for (const char *name : {"accountCaption", "currentCaption", "newCaption", "confirmCaption"}) {
             QQuickItem *caption = child(name);
             QVERIFY2(caption, name);
@@ -289,16 +290,11 @@ private slots:
             const QList<QPoint> ink = test::textInk(window, {caption});
             QVERIFY2(!ink.isEmpty(), name);
             const QRect drawn = test::inkBounds(ink);
-            QVERIFY2(place.contains(drawn), qPrintable(QStringLiteral("%1 drawn at %2,%3 %4x%5, outside its place %6,%7 %8x%9")
-                                                           .arg(QLatin1String(name))
-                                                           .arg(drawn.x())
-                                                           .arg(drawn.y())
-                                                           .arg(drawn.width())
-                                                           .arg(drawn.height())
-                                                           .arg(place.x())
-                                                           .arg(place.y())
-                                                           .arg(place.width())
-                                                           .arg(place.height())));
+            const auto text = [](const QRect &r) {
+                return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            QVERIFY2(place.contains(drawn), qPrintable(QStringLiteral("%1 drawn at %2, outside its place %3")
+                                                           .arg(QLatin1String(name), text(drawn), text(place))));
         }
     }
 
