@@ -326,6 +326,57 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(present(QString::fromUtf8("小美")), 1, 10000);
     }
 
+    // A guest dropped twice over: after each reconnection the client lists
+    // exactly whom the room lists, as after entering anew, and announces none
+    // of them. The guest's own entry of each dropped connection goes (each
+    // connection lists a guest under a new id), and so does a resident who
+    // did not come back.
+    void dropsLeaveNoGhosts()
+    {
+        DemoCrowd crowd(m_service->data(), m_service->media().port());
+        crowd.addResident(kRoom, QStringLiteral("eve"));
+        QTRY_COMPARE_WITH_TIMEOUT(present(QString::fromUtf8("小雯")), 1, 10000);
+        m_client = std::make_unique<RoomClient>();
+        m_client->start(*m_service);
+        m_client->enter(kRoom, kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->loggedOn(), 15000);
+        auto listed = [this] {
+            QStringList ids;
+            for (int i = 0; i < m_client->users.length(); ++i)
+                ids << m_client->users.at(i)->memberId;
+            ids.sort();
+            return ids;
+        };
+        auto inRoom = [this] {
+            QStringList ids;
+            for (TestRtmpSession *s : m_service->rooms()->members(kRoom))
+                ids << s->userData.value(QStringLiteral("uid")).toString();
+            ids.sort();
+            return ids;
+        };
+        // Whether the room tells the client of the others' drop before its
+        // own depends on the order of the drop; entries it must not show.
+        auto entries = [this] {
+            QStringList out;
+            for (const QString &n : m_client->notices())
+                if (n.startsWith(QLatin1Char('+')))
+                    out << n;
+            return out;
+        };
+        QCOMPARE(listed().size(), 2);
+        QCOMPARE(listed(), inRoom());
+        const QStringList entered = entries();
+
+        for (int drop = 1; drop <= 2; ++drop) {
+            m_console->feed("drop\n");
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("連線完成")), drop + 1, 15000);
+            QCOMPARE(inRoom().size(), 1);
+            QCOMPARE(listed(), inRoom());
+            QCOMPARE(m_client->tabLabel, QStringLiteral("在線名單(1)"));
+            QCOMPARE(entries(), entered);
+        }
+    }
+
     // A web API path hangs or answers garbage or an error page until it is
     // set back; then it answers exactly as before.
     void webFaults_data()

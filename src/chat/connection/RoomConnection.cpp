@@ -597,6 +597,10 @@ void RoomConnection::logIntoRoom()
             self->screen()->showInitialPage();
     };
 
+    // The answer brings the members present anew: the lists are rebuilt
+    // from them, not merged into what an earlier connection left.
+    if (m_client)
+        m_client->startMemberList();
     amf::Values args;
     args << amf::Value(user->nickname()) << amf::Value(user->name()) << amf::Value(user->credential)
          << amf::Value(user->sex()) << amf::Value(user->camera) << amf::Value(user->microphone) << amf::Value(roomId)

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace zavri {
 
@@ -185,6 +186,8 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
     UserList *broadcasters = v->cameraMemberList();
     const QString stat = u->status;
     if (stat == QLatin1String("1") || stat == QLatin1String("11")) {
+        if (m_listStarted)
+            m_namedIds.insert(u->memberId);
         if (u->cameraState == QLatin1String("9") || u->cameraState == QLatin1String("99"))
             PersonLists::putPerson(broadcasters, u);
         else
@@ -195,6 +198,7 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
                 t->addEntryNotice(u);
         }
     } else if (stat == QLatin1String("0") || stat == QLatin1String("00")) {
+        m_namedIds.remove(u->memberId);
         PersonLists::removePerson(broadcasters, u);
         const bool removed = PersonLists::removePerson(all, u);
         if (removed && connection()->memberListState == QLatin1String("1")) {
@@ -206,6 +210,30 @@ void RoomServerCalls::applyMember(const std::function<QString(int)> &textAt)
     // only a carrier of the push and goes.
     if ((all && all->contains(u)) || (broadcasters && broadcasters->contains(u)) || u->parent())
         user.release();
+}
+
+void RoomServerCalls::startMemberList()
+{
+    if (RoomConnection *fms = connection())
+        fms->memberListState = QStringLiteral("0");
+    m_listStarted = true;
+    m_namedIds.clear();
+}
+
+void RoomServerCalls::dropUnnamedMembers()
+{
+    m_listStarted = false;
+    const QSet<QString> named = std::exchange(m_namedIds, {});
+    RoomScreenPort *v = view();
+    if (!v)
+        return;
+    for (UserList *list : {v->memberList(), v->cameraMemberList()}) {
+        for (int i = list ? list->length() - 1 : -1; i >= 0; --i) {
+            if (!named.contains(list->at(i)->memberId))
+                list->removeItemAt(i);
+        }
+    }
+    refreshOnlineLabel();
 }
 
 void RoomServerCalls::refreshOnlineLabel()
@@ -268,8 +296,11 @@ QString RoomServerCalls::chatState(const QString &code, const QString &b, const 
         findCodedAnswer(answers, [&code](const char *c) { return code == QLatin1String(c); });
     if (!answer)
         return code;
-    if (*answer->listStat)
+    if (*answer->listStat) {
         connection()->memberListState = QLatin1String(answer->listStat);
+        if (m_listStarted && connection()->memberListState == QLatin1String("1"))
+            dropUnnamedMembers();
+    }
     if (!answer->message.isEmpty())
         alert(answer->message);
     // Sent out of the room: the view goes back to its initial page and no

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,13 @@ public:
     void read(const amf::Values &record);
     // 20 lists, one per position of a member record.
     void readArray(const amf::Values &lists);
+    // A logon is being sent: the server answers it with the members present,
+    // as to a newcomer, and ends that list with list state "1". Until then
+    // the pushes fill the lists without notices; at its end every entry the
+    // server did not name again goes, silently. After a dropped link these
+    // are members who left while it was down, whose departure went to the
+    // dead connection, and this user's own entry of that connection.
+    void startMemberList();
     // One chat line pushed by the server, for the room transcript.
     void showLine(const ChatLine &line);
     QString chatState(const QString &code = QString(), const QString &b = QString(), const QString &c = QString());
@@ -77,6 +85,8 @@ public:
 private:
     void applyMember(const std::function<QString(int)> &textAt);
     void refreshOnlineLabel();
+    // The end of the list startMemberList() waits for.
+    void dropUnnamedMembers();
     RoomScreenPort *view() const;
     RoomTranscriptPort *transcript() const;
     void alert(const QString &text) const;
@@ -85,6 +95,10 @@ private:
 
     QPointer<UserModel> ownerUser;
     RoomSession *m_session;
+    // Between startMemberList() and the end of that list: the ids the
+    // server named as present.
+    bool m_listStarted = false;
+    QSet<QString> m_namedIds;
 };
 
 } // namespace zavri

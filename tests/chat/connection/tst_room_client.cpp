@@ -81,6 +81,59 @@ private slots:
         QCOMPARE(w->view->label, QStringLiteral("在線名單(1)"));
     }
 
+    // The link drops and the connection logs on anew: the lists hold exactly
+    // the members the server names, as after entering, without notices. A
+    // member on camera and a member who both left while the link was down
+    // go, and so does the user's own entry when the new logon lists the
+    // user under another id (a member who signed out: a guest now).
+    void reconnectionRebuildsTheLists_data()
+    {
+        QTest::addColumn<bool>("asGuest");
+        QTest::newRow("same member") << false;
+        QTest::newRow("now a guest") << true;
+    }
+    void reconnectionRebuildsTheLists()
+    {
+        QFETCH(bool, asGuest);
+        push(QStringLiteral("read"), memberArgs(QStringLiteral("cam"), QStringLiteral("1"), QStringLiteral("c1"),
+                                                QStringLiteral("1"), QStringLiteral("9")));
+        FakeView view2;
+        view2.roomRecord.roomId = QStringLiteral("1001");
+        AppState::user()->setNickname(QStringLiteral("bob"));
+        AppState::user()->credential = QStringLiteral("bob123");
+        RoomSession session2(AppState::user(), &view2, &view2.transcript);
+        RoomConnection &fms2 = *session2.openConnection();
+        fms2.roomId = QStringLiteral("1001");
+        fms2.serverHost = QStringLiteral("127.0.0.1");
+        fms2.connectToRoom();
+        QTRY_COMPARE(ids(&w->view->users), (QStringList{"10001", "c1", "10002"}));
+        QCOMPARE(w->transcript().ins, (QStringList{"cam", "阿明"}));
+        RoomWorld::signIn(asGuest ? QString() : QStringLiteral("amy"), asGuest ? QString() : QStringLiteral("amy123"));
+
+        session->close();
+        QTRY_COMPARE(w->fms()->linkState(), RoomConnection::LinkState::Down);
+        fms2.reset(); // told to the others only
+        QTRY_VERIFY(w->rooms->members(QStringLiteral("1001")).size() == 0);
+        w->recheck()->fire();
+        QTRY_COMPARE(w->transcript().alerts.count(QStringLiteral("連線完成")), 2);
+
+        const QList<TestRtmpSession *> present = w->rooms->members(QStringLiteral("1001"));
+        QCOMPARE(present.size(), 1);
+        const QString ownId = present.first()->userData.value(QStringLiteral("uid")).toString();
+        QCOMPARE(ownId == QLatin1String("10001"), !asGuest);
+        QCOMPARE(ids(&w->view->users), QStringList{ownId});
+        QVERIFY(ids(&w->view->broadcasters).isEmpty());
+        QCOMPARE(w->view->label, QStringLiteral("在線名單(1)"));
+        QCOMPARE(w->transcript().ins, (QStringList{"cam", "阿明"}));
+        QVERIFY(w->transcript().outs.isEmpty());
+
+        // The list is complete: arrivals are announced again.
+        session = w->media()->lastSession();
+        push(QStringLiteral("read"), memberArgs(QStringLiteral("m4"), QStringLiteral("1"), QStringLiteral("u4")));
+        QCOMPARE(w->transcript().ins.last(), QStringLiteral("m4"));
+        QCOMPARE(w->view->label, QStringLiteral("在線名單(2)"));
+    }
+
     // `read` before the end of the initial list fills the lists silently;
     // after "999" an arrival gives an entry notice.
     void readBeforeAndAfter999()

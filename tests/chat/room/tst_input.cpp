@@ -414,6 +414,8 @@ private slots:
     {
         RoomViewWorld::signInAmy();
         makeView();
+        // The room's own member list first: its end drops whom it did not name.
+        QTRY_VERIFY_WITH_TIMEOUT(loggedOn() && v->session()->connection()->memberListState == QLatin1String("1"), 15000);
         PersonLists::putPerson(v->memberList(), person("10001", "小美", "0", nullptr));
         PersonLists::putPerson(v->memberList(), person("10002", "阿明", "1", nullptr));
         const int bob = PersonLists::indexOfPerson(v->memberList(), QStringLiteral("10002"));
