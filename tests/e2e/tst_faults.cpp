@@ -1,8 +1,9 @@
 // Fault runs on the room road: the real room web-API client, room connection,
 // room transcript and directory connection against the whole local test
-// service, while the service misbehaves; and the private messages of two
-// members over real private-message connections while their server drops
-// everyone.
+// service, while the service misbehaves; a line sent in a room or in a
+// private conversation while the web step misbehaves; and the private
+// messages of two members over real private-message connections while their
+// server drops everyone.
 #include "e2e_client.h"
 
 #include "chat/connection/DirectoryConnection.h"
@@ -28,6 +29,7 @@ const QString kRoom = QStringLiteral("1001");
 const QString kTitle = QStringLiteral("午後咖啡");
 const QString kLogin = QStringLiteral("/API/u_logon.phtml");
 const QString kSent = QStringLiteral("/API/sent.phtml");
+const QString kSay = QStringLiteral("/API/say.phtml");
 const QString kLineLost = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
 
 // One member's open conversation with a partner: the real private
@@ -178,80 +180,151 @@ private slots:
         QCOMPARE(m_client->rowsContaining(QStringLiteral("大家午安")), 1);
     }
 
-    // A chat line whose web step never answers: the time-out reports the
-    // lost line in the transcript, the room stays usable.
-    void chatLineHangs()
+    // Garbage, an error page or an empty body on the room login: handled
+    // quietly (nothing connected, no row), and the room is entered once the
+    // service answers properly.
+    void badRoomLoginReplies_data()
     {
-        startClient(400);
-        RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
-        enterAndWait();
-        m_service->web().setHang(kSent);
-        m_client->http->postChatLine(QStringLiteral("有人嗎"), QString(), QString(), QString(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(kLineLost + QStringLiteral("!3")), 1, 10000);
-        QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
-
-        restoreWeb();
-        m_client->http->postChatLine(QStringLiteral("現在可以了"), QString(), QString(), QString(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("現在可以了")), 1, 10000);
-        QVERIFY(m_client->loggedOn());
-    }
-
-    // Garbage, an error page or an empty body on the room login or on the
-    // chat-line step: handled quietly (nothing connected, nothing sent, no
-    // row), and the road goes on once the service answers properly.
-    void badWebReplies_data()
-    {
-        QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         const QByteArray html = "<html><head><title>500 Internal Server Error</title></head>"
                                 "<body><h1>Internal Server Error</h1></body></html>";
-        const QList<QPair<QString, QString>> paths{{kLogin, QStringLiteral("room login")},
-                                                   {kSent, QStringLiteral("chat line")}};
-        for (const auto &p : paths) {
-            QTest::addRow("%s: garbage", qPrintable(p.second)) << p.first << QByteArray("{\"CHK\":\"UID_LO\x01\xff") << 200;
-            QTest::addRow("%s: error page", qPrintable(p.second)) << p.first << html << 500;
-            QTest::addRow("%s: html 200", qPrintable(p.second)) << p.first << html << 200;
-            QTest::addRow("%s: empty", qPrintable(p.second)) << p.first << QByteArray() << 200;
-            QTest::addRow("%s: json array", qPrintable(p.second)) << p.first << QByteArray("[1,2,3]") << 200;
-        }
+        QTest::newRow("garbage") << QByteArray("{\"CHK\":\"UID_LO\x01\xff") << 200;
+        QTest::newRow("error page") << html << 500;
+        QTest::newRow("html 200") << html << 200;
+        QTest::newRow("empty") << QByteArray() << 200;
+        QTest::newRow("json array") << QByteArray("[1,2,3]") << 200;
     }
-    void badWebReplies()
+    void badRoomLoginReplies()
     {
-        QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         startClient();
         RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
-        const bool login = path == kLogin;
-        if (!login)
-            enterAndWait();
         const int rowsBefore = int(m_client->rows().size());
-        const int requests = int(m_service->web().requests(path).size());
 
-        m_service->web().setReply(path, body, status);
-        if (login)
-            m_client->enter(kRoom, kTitle);
-        else
-            m_client->http->postChatLine(QStringLiteral("第一句"), QString(), QString(), QString(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_service->web().requests(path).size()), requests + 1, 10000);
+        m_service->web().setReply(kLogin, body, status);
+        m_client->enter(kRoom, kTitle);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_service->web().requests(kLogin).size()), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->http->loginPending, 0, 10000);
         QTest::qWait(200);
         QCOMPARE(m_client->rows().size(), rowsBefore);
-        QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
-        if (login) {
-            QCOMPARE(connects(), 0);
-            QVERIFY(!m_client->loggedOn());
-        }
+        QCOMPARE(connects(), 0);
+        QVERIFY(!m_client->loggedOn());
 
         restoreWeb();
-        if (login) {
-            enterAndWait();
-        } else {
-            m_client->http->postChatLine(QStringLiteral("第二句"), QString(), QString(), QString(), QString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("第二句")), 1, 10000);
-            QCOMPARE(m_client->rowsContaining(QStringLiteral("第一句")), 0);
+        enterAndWait();
+    }
+
+    // A line sent in a room or in a private conversation while the web step
+    // answers, refuses, answers something unreadable or never answers: the
+    // input is already empty, so the member either sees the line or is told
+    // that it was not sent. Once the service answers properly again the next
+    // line shows.
+    void lineShownOrReported_data()
+    {
+        QTest::addColumn<bool>("room");
+        // "service": the service's own answer; "reply": body and status;
+        // "silence": the request is taken and never answered.
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        // The message the member is told; empty: the line shows.
+        QTest::addColumn<QString>("told");
+        const QByteArray garbage("{\"CHK\":\"UID_LO\x01\xff garbage");
+        const QByteArray html = "<html><head><title>500 Error</title></head><body><h1>Error 500</h1>"
+                                "<p>The server could not answer the request.</p></body></html>";
+        const QString timedOut = kLineLost + QStringLiteral("!3");
+        for (const bool room : {true, false}) {
+            const char *where = room ? "room" : "private";
+            const QString noLine = room ? kLineLost + QStringLiteral("1") : PrivateWebApi::kSendRefusedMessage;
+            const QByteArray refusal = room ? QByteArray(R"({"SAY":""})") : QByteArray(R"({"CHK":"ERR_UID"})");
+            QTest::addRow("%s: ok", where) << room << "service" << QByteArray() << 200 << QString();
+            QTest::addRow("%s: refused", where) << room << "reply" << refusal << 200 << noLine;
+            QTest::addRow("%s: unparsable", where) << room << "reply" << garbage << 200 << noLine;
+            QTest::addRow("%s: HTML page", where) << room << "reply" << html << 500 << noLine;
+            QTest::addRow("%s: empty answer", where) << room << "reply" << QByteArray() << 200 << noLine;
+            QTest::addRow("%s: HTTP error status", where)
+                << room << "reply" << QByteArray("Service Unavailable") << 503 << noLine;
+            QTest::addRow("%s: no answer", where) << room << "silence" << QByteArray() << 200 << timedOut;
         }
+    }
+    void lineShownOrReported()
+    {
+        QFETCH(bool, room);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        const QString path = room ? kSent : kSay;
+        const QString first = QStringLiteral("第一句");
+        const QString second = QStringLiteral("第二句");
+        auto misbehave = [&] {
+            if (answer == QLatin1String("reply"))
+                m_service->web().overrideReply(path, body, status);
+            else if (answer == QLatin1String("silence"))
+                m_service->web().overrideHang(path);
+        };
+
+        if (room) {
+            startClient(400);
+            RoomClient::signIn(QStringLiteral("amy"), QStringLiteral("amy123"));
+            enterAndWait();
+            misbehave();
+            m_client->http->postChatLine(first, QString(), QString(), QString(), QString());
+            if (told.isEmpty()) {
+                QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(first), 1, 10000);
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(told), 1, 10000);
+                QCOMPARE(m_client->rowsContaining(first), 0);
+                QCOMPARE(m_service->media().calls(QStringLiteral("SAY1")).size(), 0);
+            }
+            m_service->web().clearOverride(path);
+            m_client->http->postChatLine(second, QString(), QString(), QString(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(second), 1, 10000);
+            QCOMPARE(m_client->rowsContaining(first), told.isEmpty() ? 1 : 0);
+            QVERIFY(m_client->loggedOn());
+            return;
+        }
+
+        PrivateWorld world;
+        world.setUp();
+        const Settings settings = Settings::current();
+        struct TearDown {
+            PrivateWorld &world;
+            const Settings &settings;
+            ~TearDown()
+            {
+                world.tearDown();
+                Settings::setCurrent(settings);
+            }
+        } tearDown{world, settings};
+        Settings s = settings;
+        s.webBase = m_service->web().baseUrl();
+        s.webTimeoutMs = 400;
+        Settings::setCurrent(s);
+        AppState::config()->webApiBases[0] = s.webBase;
+        const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
+        const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
+        UserModel *me = world.signIn(amy.id, amy.password, amy.name, amy.sex);
+        me->memberIdType = amy.idType;
+        LiveConversation view(me, bob);
+        world.host.views << &view;
+
+        misbehave();
+        view.say(first);
+        if (told.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(view.rowsWith(first), 1, 10000);
+            QVERIFY(view.alerts.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(view.alerts, QStringList{told}, 10000);
+            QCOMPARE(view.rowsWith(first), 0);
+        }
+        m_service->web().clearOverride(path);
+        view.say(second);
+        QTRY_COMPARE_WITH_TIMEOUT(view.rowsWith(second), 1, 10000);
+        QCOMPARE(view.rowsWith(first), told.isEmpty() ? 1 : 0);
+        QCOMPARE(view.alerts.size(), told.isEmpty() ? 0 : 1);
     }
 
     // Amy's app and bob's app keep their private-message links and each has

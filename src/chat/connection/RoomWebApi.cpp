@@ -292,12 +292,14 @@ void RoomWebApi::postChatLine(const QString &lineText, const QString &toName, co
 
 void RoomWebApi::onChatLine(const QString &text)
 {
-    if (text.isEmpty() || !screen())
+    if (!screen())
         return;
-    const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(text);
-    if (!parsed)
-        return;
-    const QJsonObject &reply = *parsed;
+    // The input bar was emptied when the line went out: a reply that is
+    // empty or cannot be read (an error page, a cut answer) carries no line
+    // to send, and the member is told so, as for a refused line, rather than
+    // losing the line without a word.
+    const std::optional<QJsonObject> parsed = text.isEmpty() ? std::nullopt : WebApiFrame::parseReply(text);
+    const QJsonObject reply = parsed.value_or(QJsonObject());
     const QString say = orEmpty(webjson::text(reply, QStringLiteral("SAY")));
     const QString toUid = orEmpty(webjson::text(reply, QStringLiteral("TO_UID")));
     const QString toUidType = orEmpty(webjson::text(reply, QStringLiteral("TO_UID_TYPE")));

@@ -28,7 +28,9 @@ public:
     // Posts the room login for room aid; skipped while one is outstanding.
     void logIntoRoom(const QString &aid);
     // Posts one chat line; the reply's accepted line goes to the room
-    // connection's sendLine. serverNumber is not used.
+    // connection's sendLine. A reply without a line to send (refused, empty
+    // or unreadable) and a post that fails are reported in the room.
+    // serverNumber is not used.
     void postChatLine(const QString &lineText, const QString &toName, const QString &toUid, const QString &toSex,
                       const QString &moodCode, quint32 serverNumber = 0);
     // Posts the user's video and sound settings (the text is not used).

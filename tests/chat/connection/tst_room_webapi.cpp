@@ -334,7 +334,8 @@ private slots:
         QCOMPARE(got, values);
     }
 
-    // What the chat-line reply shows when no line can be sent.
+    // What the chat-line reply shows when no line can be sent: every reply
+    // that carries no line is reported, since the input is already empty.
     void chatLineFailures_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -343,8 +344,9 @@ private slots:
         const QString base = QStringLiteral("發言訊息未正常傳送~請檢查您的電腦網路是否正常連線或電腦網路不穩!");
         QTest::newRow("no line") << QByteArray(R"({"TO_UID":"1"})") << false << QString(base + QStringLiteral("1"));
         QTest::newRow("null line") << QByteArray(R"({"SAY":null})") << false << QString(base + QStringLiteral("1"));
-        QTest::newRow("empty reply") << QByteArray() << false << QString();
-        QTest::newRow("does not parse") << QByteArray("oops") << false << QString();
+        QTest::newRow("empty reply") << QByteArray() << false << QString(base + QStringLiteral("1"));
+        QTest::newRow("does not parse") << QByteArray("oops") << false << QString(base + QStringLiteral("1"));
+        QTest::newRow("json array") << QByteArray("[\"hi\"]") << false << QString(base + QStringLiteral("1"));
         QTest::newRow("input-output error") << QByteArray() << true << QString(base + QStringLiteral("!3"));
     }
     void chatLineFailures()
@@ -358,14 +360,8 @@ private slots:
         w->fms()->level = 0;
         w->fms()->rank = 0;
         w->http()->postChatLine(QStringLiteral("hi"), QString(), QString(), QString(), QString(), 0);
-        if (message.isEmpty()) {
-            QTRY_COMPARE(w->web.requests(QStringLiteral("/API/sent.phtml")).size(), 1);
-            QTest::qWait(100);
-            QVERIFY(w->view->alertR1.isEmpty());
-        } else {
-            QTRY_COMPARE(w->view->alertR1.size(), 1);
-            QCOMPARE(w->view->alertR1.first(), (QStringList{"0", "", "", message}));
-        }
+        QTRY_COMPARE(w->view->alertR1.size(), 1);
+        QCOMPARE(w->view->alertR1.first(), (QStringList{"0", "", "", message}));
         QVERIFY(w->transcript().alerts.isEmpty());
         QVERIFY(w->media()->calls(QStringLiteral("SAY1")).isEmpty());
     }
