@@ -1042,11 +1042,11 @@ void TranscriptViewTest::bubbleWidths()
         QTest::qWait(150);
         QCOMPARE(scrollBarOf(list) && scrollBarOf(list)->property("policy").toInt() == 2, filled); // AlwaysOn
         const QString what = QStringLiteral("width %1").arg(width);
-        if (qEnvironmentVariableIsSet("ZAVRI_BUBBLE_SHOT"))
-            view.grabWindow().save(qEnvironmentVariable("ZAVRI_BUBBLE_SHOT")
-                                       .arg(QString(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-"))
-                                                .replace(QLatin1Char(' '), QLatin1Char('-')))
-                                       .arg(width));
+        if (qEnvironmentVariableIsSet("ZAVRI_BUBBLE_SHOT")) { // e.g. /tmp/%1-%2.png: case, width
+            QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-"));
+            tag.replace(QLatin1Char(' '), QLatin1Char('-'));
+            view.grabWindow().save(qEnvironmentVariable("ZAVRI_BUBBLE_SHOT").arg(tag).arg(width));
+        }
         checkInkInside(view, {row}, "rowText", [fill](QRgb c) { return c == fill; }, what);
         if (QTest::currentTestFailed())
             return;
