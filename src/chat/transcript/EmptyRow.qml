@@ -11,6 +11,6 @@ QtObject {
         toUid: "", toName: "", toNameColor: "#CC0099", toSex: "", photoKey: "", photoReady: false,
         giftKey: "", giftReady: false, moodKey: "", moodReady: false,
         moodHeight: 50, notices: [], serial: 0, plainText: "", textColor: "#000000",
-        plainTop: 0, plainLineHeight: 25, blockLeft: 0, blockWidth: 0, blockHeight: 23
+        plainTop: 0, plainLineHeight: 25, blockLeft: 0, blockWidth: 0, blockHeight: 23, madeWidth: 0
     })
 }

@@ -37,7 +37,7 @@ TranscriptRow {
             minHeight: 30
             rightPadding: 3
             panelLeft: 0
-            maxTextWidth: rowItem.transcriptWidth - 100
+            maxTextWidth: rowItem.layoutWidth - 100
         }
         // The time, standing on the bubble's lower edge.
         Text {

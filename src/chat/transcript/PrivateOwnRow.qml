@@ -2,9 +2,11 @@ import QtQuick
 import Zavri.Transcript
 
 // The member's own message in a private conversation: time and pale yellow
-// bubble anchored 5 from the right edge, at the top of the row.
+// bubble anchored 5 from the right edge, at the top of a row as wide as the
+// transcript (as the room's own line).
 TranscriptRow {
     id: rowItem
+    width: transcriptWidth
     // The bubble's text is plain text (else rich text) in every row this look draws.
     property bool plain: false
 
@@ -34,7 +36,7 @@ TranscriptRow {
             plain: rowItem.plain
             rightPadding: 5
             panelLeft: 0
-            maxTextWidth: rowItem.transcriptWidth - 100
+            maxTextWidth: rowItem.layoutWidth - 100
         }
     }
 }

@@ -86,7 +86,7 @@ TranscriptRow {
             minWidth: 60
             minHeight: 30
             rightPadding: 3
-            maxTextWidth: rowItem.transcriptWidth - 100
+            maxTextWidth: rowItem.layoutWidth - 100
         }
         // The time, standing on the bubble's lower edge.
         Text {

@@ -2,9 +2,12 @@ import QtQuick
 import Zavri.Transcript
 
 // The user's own line in the room: addressee at the top right, then the
-// time and the pale yellow bubble anchored to the right edge.
+// time and the pale yellow bubble anchored 5 from the right edge of a row as
+// wide as the transcript (it starts inside the list's padding, so the bubble
+// ends 2 from the transcript's edge, under the scroll bar when one shows).
 TranscriptRow {
     id: rowItem
+    width: transcriptWidth
     // The bubble's text is plain text (else rich text) in every row this look draws.
     property bool plain: false
 
@@ -65,7 +68,7 @@ TranscriptRow {
             pooled: rowItem.pooled
             plain: rowItem.plain
             rightPadding: 5
-            maxTextWidth: rowItem.transcriptWidth - 100
+            maxTextWidth: rowItem.layoutWidth - 100
         }
     }
 }

@@ -1,18 +1,20 @@
 import QtQuick
 import Zavri.Transcript
 
-// A system message: a centred bubble as wide as the transcript less its
-// scroll margin, with a rim and outline in the border colour.
+// A system message: a bubble as wide as the transcript less its scroll
+// margin, centred in a row as wide as the list inside its padding, with a rim
+// and outline in the border colour. The bubble keeps the width it was made
+// with when the transcript grows wider, and narrows with it.
 TranscriptRow {
     id: rowItem
 
     readonly property color borderColor: row.border
-    readonly property real bubbleWidth: Math.max(0, Math.floor(transcriptWidth - 12))
+    width: Math.max(0, transcriptWidth - 6)
     height: rt.implicitHeight
 
     Item {
         id: bubble
-        width: Math.min(rowItem.bubbleWidth, rowItem.width)
+        width: Math.max(0, rowItem.layoutWidth - 12)
         height: rt.implicitHeight
         x: Math.floor((rowItem.width - width) * 0.5)
 

@@ -65,6 +65,7 @@ void TranscriptBase::setViewWidth(qreal w)
     if (qFuzzyCompare(w, m_viewWidth))
         return;
     m_viewWidth = w;
+    m_rows.setWidth(int(w));
     emit viewWidthChanged();
     applySize();
 }

@@ -15,6 +15,11 @@ Item {
     readonly property var row: model ? model : EmptyRow.row
     property TranscriptBase transcript: null
     property real transcriptWidth: 0
+    // The width the row's text is laid out for: the transcript's width when
+    // the row was made. A transcript grown wider since leaves it; one grown
+    // narrower narrows it, so that the row stays inside its edges.
+    readonly property real layoutWidth: row.madeWidth > 0 ? Math.min(row.madeWidth, Math.floor(transcriptWidth))
+                                                          : Math.floor(transcriptWidth)
     // Set while the list keeps the delegate for a later row: its animations
     // stop, and start again from their first frame when it shows a row again.
     property bool pooled: false

@@ -139,6 +139,7 @@ QVariant TranscriptRows::data(const QModelIndex &index, int role) const
     case BlockLeftRole: return r.block.left;
     case BlockWidthRole: return r.block.width;
     case BlockHeightRole: return r.block.height;
+    case MadeWidthRole: return r.madeWidth;
     }
     return {};
 }
@@ -176,7 +177,8 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
             {LookRole, "look"},
             {BlockLeftRole, "blockLeft"},
             {BlockWidthRole, "blockWidth"},
-            {BlockHeightRole, "blockHeight"}};
+            {BlockHeightRole, "blockHeight"},
+            {MadeWidthRole, "madeWidth"}};
 }
 
 void TranscriptRows::changed(int i, const QList<int> &roles)
@@ -185,9 +187,23 @@ void TranscriptRows::changed(int i, const QList<int> &roles)
     emit dataChanged(idx, idx, roles);
 }
 
+void TranscriptRows::setWidth(int width)
+{
+    m_width = qMax(0, width);
+    if (m_width == 0)
+        return;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (m_rows[i]->madeWidth > 0)
+            continue;
+        m_rows[i]->madeWidth = m_width;
+        changed(i, {MadeWidthRole});
+    }
+}
+
 void TranscriptRows::append(Row row)
 {
     row.serial = m_nextSerial++;
+    row.madeWidth = m_width;
     const int n = int(m_rows.size());
     beginInsertRows(QModelIndex(), n, n);
     m_rows.push_back(std::make_unique<Row>(std::move(row)));

@@ -85,6 +85,7 @@ public:
         BlockLeftRole,
         BlockWidthRole,
         BlockHeightRole,
+        MadeWidthRole,
     };
     Q_ENUM(Roles)
 
@@ -98,6 +99,11 @@ public:
     const Row &at(int i) const;
     Row &edit(int i);
     void changed(int i, const QList<int> &roles = {});
+
+    // The transcript's width, whole pixels (0 while it has none). A row
+    // appended keeps the width it was made at; rows made while the width was
+    // unknown take the first one known.
+    void setWidth(int width);
 
     void append(Row row);
     void removeAt(int i);
@@ -125,6 +131,7 @@ public:
 private:
     std::vector<std::unique_ptr<Row>> m_rows;
     quint64 m_nextSerial = 1;
+    int m_width = 0;
 };
 
 // One row of a transcript: a chat line (another member's or the user's own),
@@ -139,6 +146,10 @@ struct Row {
     static constexpr Kind NoticeGroup = TranscriptRows::NoticeGroup;
     quint64 serial = 0;
     Kind kind = RoomOther;
+    // The transcript's width when the row was made: its text wraps, and a
+    // system bubble is sized, for this width or a narrower transcript's,
+    // never for a wider one. 0 until the transcript has a width.
+    int madeWidth = 0;
 
     QString time;       // time label
     QString html;       // the paragraph, escaped rich text

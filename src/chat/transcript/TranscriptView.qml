@@ -43,7 +43,9 @@ Item {
                                                              : Math.min(fullHeight, Math.max(0, root.height - 2))
         clip: true
         topMargin: 3
-        bottomMargin: 3
+        // The bottom padding is a footer, not a margin: brought to its end,
+        // the list shows its footer under the newest row, but no margin.
+        footer: Item { width: 1; height: 3 }
         spacing: root.transcript ? root.transcript.rowGap : 10
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.transcript !== null && root.transcript.filled

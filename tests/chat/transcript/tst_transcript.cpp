@@ -180,6 +180,7 @@ private slots:
     void noticeLayoutNeedsWidth();
 
     void alert();
+    void rowsKeepTheirMadeWidth();
 
     void roomTrim();
     void roomTrimBurst();
@@ -861,6 +862,28 @@ void TranscriptTest::alert()
     f.t.setColorStyle(QStringLiteral("x"));
     f.t.addSystemMessage(QStringLiteral("plain"));
     QCOMPARE(f.t.rows()->at(2).fill, QStringLiteral("#EEEEEE"));
+}
+
+// A row keeps the transcript's width of the moment it was made; rows made
+// before the transcript had a width take the first one it gets.
+void TranscriptTest::rowsKeepTheirMadeWidth()
+{
+    Fixture<RoomTranscript> f;
+    f.t.setViewWidth(0);
+    say(f.t, Line{});
+    f.t.addSystemMessage(QStringLiteral("before"));
+    QCOMPARE(f.t.rows()->at(0).madeWidth, 0);
+    QSignalSpy changed(f.t.rows(), &QAbstractItemModel::dataChanged);
+    f.t.setViewWidth(300.7);
+    QCOMPARE(f.t.rows()->at(0).madeWidth, 300);
+    QCOMPARE(f.t.rows()->at(1).madeWidth, 300);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{TranscriptRows::MadeWidthRole});
+    f.t.setViewWidth(420);
+    say(f.t, Line{});
+    QCOMPARE(f.t.rows()->at(0).madeWidth, 300);
+    QCOMPARE(f.t.rows()->at(2).madeWidth, 420);
+    QCOMPARE(f.t.rows()->index(2).data(TranscriptRows::MadeWidthRole).toInt(), 420);
 }
 
 void TranscriptTest::roomTrim()

@@ -177,6 +177,41 @@ void checkInkInside(QQuickView &view, const QList<QQuickItem *> &rows, const cha
                                                .arg(outside.value(0).y())));
 }
 
+// The shown delegate of row index, or null.
+QQuickItem *shownRow(QQuickItem *list, int index)
+{
+    for (QQuickItem *row : shownRows(list))
+        if (row->property("index").toInt() == index)
+            return row;
+    return nullptr;
+}
+
+// The columns of the pixels of colour rgb in the scene rectangle area of
+// image: the first and the last, or -1 and -1.
+QPair<int, int> columnsOf(const QImage &image, const QRectF &area, QRgb rgb)
+{
+    const QImage rgb32 = image.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area.toAlignedRect() & rgb32.rect();
+    int first = -1, last = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((rgb32.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) {
+                first = first < 0 ? x : qMin(first, x);
+                last = qMax(last, x);
+            }
+    return {first, last};
+}
+
+// The list's scroll bar, which lies over the rows' right edge.
+QQuickItem *scrollBarOf(QQuickItem *list)
+{
+    const auto items = list->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items)
+        if (item->inherits("QQuickScrollBar"))
+            return item;
+    return nullptr;
+}
+
 } // namespace
 
 class TranscriptViewTest : public QObject {
@@ -209,6 +244,8 @@ private slots:
     void noticeGroupPictures_data();
     void noticeGroupPictures();
     void narrowerViewKeepsRowsInside();
+    void bubbleWidths_data();
+    void bubbleWidths();
     void reusedRowsKeepTheirLook();
 
 private:
@@ -760,7 +797,8 @@ void TranscriptViewTest::rowsHoldTheirText()
 }
 
 // After the list has followed a new line, the newest row lies whole inside
-// the chat area: its bubble and text above the area's lower edge.
+// the chat area: its bubble and text above the area's lower edge, with the
+// list's bottom padding under it.
 void TranscriptViewTest::newestRowShownWhole_data()
 {
     QTest::addColumn<bool>("own");
@@ -796,22 +834,30 @@ void TranscriptViewTest::newestRowShownWhole()
     }()), 5000);
     QTest::qWait(150);
 
-    // The row's place lies within the list's area...
+    // The row's place lies within the list's height, its lower edge 3 above
+    // the list's: the list's bottom padding shows under it.
     const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     const QRectF place = newest->mapRectToScene(QRectF(0, 0, newest->width(), newest->height()));
-    QVERIFY2(area.contains(place), qPrintable(QStringLiteral("row %1..%2, area %3..%4")
-                                                  .arg(place.top()).arg(place.bottom())
-                                                  .arg(area.top()).arg(area.bottom())));
-    // ...and so does its bubble, with the text on it.
+    QVERIFY2(place.top() >= area.top(), qPrintable(QStringLiteral("row %1..%2, area %3..%4")
+                                                       .arg(place.top()).arg(place.bottom())
+                                                       .arg(area.top()).arg(area.bottom())));
+    QCOMPARE(place.bottom(), area.bottom() - 3);
+    // So does its bubble, with the text on it: the fill ends 1 inside the
+    // outline, and under the outline the padding shows the background.
     const QRgb fill = own ? 0xFFFF99 : 0xFEFEFE;
     const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
-    int bubbleBottom = -1;
+    int bubbleBottom = -1, bubbleColumn = -1;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            if ((shot.pixel(x, y) & 0xFFFFFF) == fill && y >= place.top())
+            if ((shot.pixel(x, y) & 0xFFFFFF) == fill && y >= place.top()) {
                 bubbleBottom = y;
+                bubbleColumn = x;
+            }
     QVERIFY(bubbleBottom >= 0);
-    QVERIFY2(bubbleBottom < area.bottom() - 1, qPrintable(QString::number(bubbleBottom)));
+    const int listBottom = int(area.bottom()); // the first pixel line below the list
+    QCOMPARE(bubbleBottom, listBottom - 5);
+    for (int y = listBottom - 3; y < listBottom; ++y)
+        QCOMPARE(shot.pixel(bubbleColumn, y) & 0xFFFFFF, QRgb(0xEEEEEE));
     checkInkInside(view, {newest}, "rowText", [fill](QRgb c) { return c == fill; }, QStringLiteral("newest"));
 }
 
@@ -929,6 +975,109 @@ void TranscriptViewTest::narrowerViewKeepsRowsInside()
     const QSet<QRgb> fills{0xFEFEFE, 0xFFFF99, 0xEEFFEE};
     checkInkInside(view, shownRows(list), "rowText", [&fills](QRgb c) { return fills.contains(c); },
                    QStringLiteral("narrower"));
+}
+
+// The user's own bubbles stand 5 from the right edge of a row as wide as
+// the transcript, which starts inside the list's padding of 3; a system
+// bubble is as wide as the transcript less 12, centred in a row as wide as
+// the list inside its padding; both with and without the scroll bar. When
+// the transcript grows wider, an own bubble follows the right edge with its
+// text wrapped as before and a system bubble keeps its width; when it grows
+// narrower than it was, both narrow with it. The text stays on the bubble.
+void TranscriptViewTest::bubbleWidths_data()
+{
+    QTest::addColumn<QString>("kind"); // "room own", "private own", "system"
+    QTest::addColumn<bool>("filled");
+    for (const char *kind : {"room own", "private own", "system"}) {
+        QTest::addRow("%s, growing", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, with scroll bar", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+void TranscriptViewTest::bubbleWidths()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, filled);
+    const bool priv = kind.startsWith(QLatin1String("private"));
+    const bool system = kind == QLatin1String("system");
+    RoomTranscript room;
+    PrivateTranscript conversation;
+    TranscriptBase &t = priv ? static_cast<TranscriptBase &>(conversation) : room;
+    setUpLive(room, nullptr);
+    setUpLive(conversation, nullptr);
+    QQuickView view;
+    auto *list = showSpaciousView(view, t, QSize(360, 300));
+    QVERIFY(list);
+    auto *transcriptView = list->parentItem();
+    view.resize(460, view.height()); // room for the wider transcript
+
+    const auto add = [&](int id, const QString &uid, const QString &text) {
+        if (priv)
+            conversation.addLine(test::privateLine(id, {"2026-12-16 21:40", "0", "Ann", uid, "#3366CC", text, "Me",
+                                                        "1000", "1", "0", "", "", "", "", "", "", "", "1"}));
+        else
+            say(room, id, uid, "Ann", "0", {}, text, {}, {}, {}, QStringLiteral("#3366CC"));
+    };
+    if (filled) {
+        for (int id = 1; id <= 12; ++id)
+            add(id, QStringLiteral("1001"), QStringLiteral("line %1").arg(id));
+        QTRY_VERIFY(t.filled());
+    }
+    const QString text = QStringLiteral("A longer line that has to wrap inside its bubble because it is wider than "
+                                        "the transcript less one hundred");
+    if (system)
+        t.addSystemMessage(text);
+    else
+        add(100, QStringLiteral("1000"), text);
+    const int newest = t.rows()->size() - 1;
+    const QRgb fill = system ? 0xEEFFEE : 0xFFFF99;
+
+    int madeWidth = 0; // the own bubble's width as made
+    for (const int width : {360, 440, 300}) {
+        transcriptView->setWidth(width);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = shownRow(list, newest)) && row->findChild<QQuickItem *>("rowText") &&
+                                     !t.followPending && !list->property("moving").toBool(),
+                                 5000);
+        QTest::qWait(150);
+        QCOMPARE(scrollBarOf(list) && scrollBarOf(list)->property("policy").toInt() == 2, filled); // AlwaysOn
+        const QString what = QStringLiteral("width %1").arg(width);
+        if (qEnvironmentVariableIsSet("ZAVRI_BUBBLE_SHOT")) { // e.g. /tmp/%1-%2.png: case, width
+            QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-"));
+            tag.replace(QLatin1Char(' '), QLatin1Char('-'));
+            view.grabWindow().save(qEnvironmentVariable("ZAVRI_BUBBLE_SHOT").arg(tag).arg(width));
+        }
+        checkInkInside(view, {row}, "rowText", [fill](QRgb c) { return c == fill; }, what);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The bubble's fill lies 1 inside its outline; the scroll bar, drawn
+        // over the rows' right edge, is hidden to show the bubble under it.
+        const QRectF place = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF rowArea(area.left(), place.top(), area.width(), place.height());
+        if (QQuickItem *bar = scrollBarOf(list))
+            bar->setVisible(false);
+        const auto [first, last] = columnsOf(view.grabWindow(), rowArea, fill);
+        if (QQuickItem *bar = scrollBarOf(list))
+            bar->setVisible(true);
+        QVERIFY2(first >= 0, qPrintable(what));
+        const int left = first - 1 - int(area.left());
+        const int right = last + 2 - int(area.left()); // the bubble's right edge
+        const int bubble = right - left;
+        if (system) {
+            const int expected = qMin(360, width) - 12;
+            QCOMPARE(bubble, expected);
+            QCOMPARE(left, 3 + (width - 6 - expected) / 2);
+        } else {
+            QCOMPARE(right, 3 + width - 5);
+            QVERIFY2(bubble <= qMin(360, width) - 100, qPrintable(QStringLiteral("%1: %2").arg(what).arg(bubble)));
+            if (width == 360)
+                madeWidth = bubble;
+            else if (width > 360)
+                QCOMPARE(bubble, madeWidth); // wrapped as it was made
+        }
+    }
 }
 
 // Rows of every look pass through a small view, trimmed and scrolled, so that
