@@ -15,7 +15,9 @@
 #include "platform/media/StreamPlayer.h"
 #include "platform/rtmp/NetStream.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -148,13 +150,29 @@ private slots:
         QVERIFY(!panel.stream);
     }
 
+    void stoppedPanelTellsServer_data()
+    {
+        QTest::addColumn<bool>("serverSends");
+        QTest::newRow("server idle") << false;
+        QTest::newRow("server sending") << true;
+    }
+
     // A panel that stops tells the server: "closeStream" and "deleteStream"
-    // reach nginx before the connection closes, and it closes in order.
+    // reach nginx, and the connection ends in order, also while the server
+    // is still sending media that the client has not read yet (closing a
+    // socket with unread bytes resets the connection).
     void stoppedPanelTellsServer()
     {
+        QFETCH(bool, serverSends);
+        const QList<MediaProfile> profiles = availableProfiles();
+        if (serverSends && profiles.isEmpty())
+            QSKIP("ffmpeg can encode no media for FLV");
         NginxRtmp nginx;
         nginx.addApplication(kRoomApp);
         QVERIFY2(nginx.start(), qPrintable(nginx.error()));
+        FfmpegPublisher publisher;
+        if (serverSends)
+            publisher.start(profiles.first(), nginx.url(kRoomApp) + QLatin1Char('/') + kStream, 60);
         RecordingProxy proxy(nginx.port());
         QVERIFY(proxy.port() != 0);
         Settings settings = Settings::current();
@@ -164,17 +182,30 @@ private slots:
         Area area;
         Panel panel;
         QStringList codes;
+        int tags = 0;
         VideoSubscription subscription(&panel, 1);
         panel.shows(&subscription, QStringLiteral("host"), kStream);
         area.onShow = [&](int) {
             auto *ns = qobject_cast<NetStream *>(panel.stream.data());
             QVERIFY(ns);
             connect(ns, &NetStream::netStatus, this, [&](const NetStatusEvent &e) { codes << e.code; });
+            connect(ns, &NetStream::tagReceived, this, [&] { ++tags; });
         };
         panel.roomScreen = &area;
         subscription.play(QStringLiteral("1001"), QStringLiteral("host"), kStream, QStringLiteral("127.0.0.1"));
         QTRY_VERIFY2_WITH_TIMEOUT(codes.contains(QStringLiteral("NetStream.Play.Start")),
                                   qPrintable(codes.join(',') + proxy.events().join(',')), 10000);
+        if (serverSends) {
+            QTRY_VERIFY2_WITH_TIMEOUT(tags > 0, qPrintable(publisher.log()), 30000);
+            // This thread reads nothing for a moment: what the server sends
+            // meanwhile waits unread in the client's socket when it stops.
+            const qint64 before = proxy.bytesToClient();
+            QDeadlineTimer deadline(10000);
+            while (proxy.bytesToClient() == before && !deadline.hasExpired())
+                QThread::msleep(5);
+            QVERIFY(proxy.bytesToClient() > before);
+            QThread::msleep(20);
+        }
 
         subscription.stop();
         QTRY_VERIFY_WITH_TIMEOUT(proxy.clientEnded(), 10000);

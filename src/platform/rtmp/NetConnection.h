@@ -53,8 +53,9 @@ public:
     // Closes the connection; "NetConnection.Connect.Closed" follows on the
     // next event-loop turn when a connection was up or being attempted.
     // What was sent before (a stream's "closeStream" and "deleteStream")
-    // still goes out, for at most RtmpTransport::DefaultCloseTimeoutMs,
-    // before the socket closes; a connection that failed is dropped at once.
+    // still goes out and the server is left to end the connection, for at
+    // most RtmpTransport::DefaultCloseTimeoutMs, before the socket closes; a
+    // connection that failed is dropped at once.
     void close();
     bool connected() const { return m_state == State::Connected; }
     QString uri() const { return m_url; }
@@ -100,7 +101,7 @@ private:
     void drop(const QString &description);
     void emitStatus(const NetStatusEvent &event);
     void postStatus(const NetStatusEvent &event);
-    // orderly: the transport first writes what is queued (see close()).
+    // orderly: the transport closes in order on its own (see close()).
     void teardown(bool orderly = false);
     bool sendCommand(const Command &command, quint32 streamId = 0);
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace zavri::rtmp {
 
 namespace {
@@ -76,18 +78,32 @@ void RtmpTransport::close(bool graceful)
         m_socket->abort();
         return;
     }
-    if (m_socket->bytesToWrite() == 0) {
-        m_socket->disconnectFromHost();
-        return;
-    }
-    // What is queued goes out first, within a bound: a peer that does not
-    // read gets the connection aborted. Meanwhile nothing more is read in
-    // than a small buffer holds.
+    // What is queued goes out first, then this side's end of the stream
+    // (QTcpSocket can only close both ways at once: the write side is shut
+    // on its descriptor). The socket closes only once the peer has ended its
+    // side too, and what the peer still sends meanwhile is read and dropped:
+    // closing with unread bytes resets the connection, and a peer that sees
+    // the reset may throw our last messages away unread. A peer that neither
+    // reads nor ends its side gets the connection aborted after the close
+    // time-out.
     m_closing = true;
     m_socket->setReadBufferSize(ReadPiece);
+    QObject::connect(m_socket, &QTcpSocket::bytesWritten, this, &RtmpTransport::endWriting);
     QObject::connect(m_socket, &QTcpSocket::disconnected, this, &RtmpTransport::finishClosing);
     QTimer::singleShot(m_closeTimeoutMs, this, &RtmpTransport::finishClosing);
-    m_socket->disconnectFromHost();
+    endWriting();
+    // Also lets the socket read on should its buffer be full.
+    m_socket->readAll();
+}
+
+void RtmpTransport::endWriting()
+{
+    if (!m_closing || m_writeEnded || m_socket->bytesToWrite() > 0)
+        return;
+    m_writeEnded = true;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor >= 0)
+        ::shutdown(int(descriptor), SHUT_WR);
 }
 
 void RtmpTransport::finishClosing()
@@ -124,6 +140,11 @@ void RtmpTransport::onConnected()
 
 void RtmpTransport::onReadyRead()
 {
+    if (m_closing) {
+        // Read only to see the peer's end of the stream.
+        m_socket->readAll();
+        return;
+    }
     QPointer<RtmpTransport> self(this);
     while ((m_state == State::Handshaking || m_state == State::Ready) && !m_failing) {
         if (m_socket->bytesAvailable() <= 0)

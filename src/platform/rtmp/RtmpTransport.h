@@ -53,23 +53,25 @@ public:
     void setMaxInFlight(qsizetype bytes) { m_reader.setMaxInFlight(bytes); }
 
     void connectToHost(const QString &host, quint16 port);
-    // Closes the connection; emits nothing. graceful: what was sent so far
-    // still goes out before the socket closes, for at most closeTimeoutMs
-    // (then the socket is aborted); otherwise it is dropped. A graceful close
-    // with bytes still queued leaves the transport to finish on its own: it
-    // leaves its parent for the application object and deletes itself once
-    // the socket is closed, so the caller must not delete it afterwards (see
-    // release()).
+    // Closes the connection; emits nothing. graceful (on a ready
+    // connection): what was sent so far still goes out, then this side ends
+    // its stream and reads and drops what the peer still sends until the
+    // peer ends its side too; the socket closes then, or after closeTimeoutMs
+    // at the latest (it is aborted). Otherwise it is dropped at once. A
+    // graceful close leaves the transport to finish on its own: after
+    // release() it leaves its parent for the application object and deletes
+    // itself once the socket is closed, so the caller must not delete it.
     void close(bool graceful = false);
     void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
-    // Hands the transport over after close(): it is deleted now when it has
-    // nothing left to write, else once the orderly close is done.
+    // Hands the transport over after close(): it is deleted now when it is
+    // not closing in order, else once the orderly close is done.
     void release();
     void setMaxUnsentBytes(qint64 bytes) { m_maxUnsent = bytes; }
 
     State state() const { return m_state; }
     bool isReady() const { return m_state == State::Ready && !m_failing; }
-    // An orderly close still waits for its bytes to go out.
+    // An orderly close still waits for its bytes to go out or for the peer
+    // to end its side.
     bool isClosing() const { return m_closing; }
     QString errorString() const { return m_error; }
 
@@ -105,6 +107,7 @@ private:
     void handleChunkData(QByteArrayView data);
     void handleControl(const RtmpMessage &message);
     void write(const QByteArray &bytes);
+    void endWriting();
     void finishClosing();
 
     QTcpSocket *m_socket = nullptr;
@@ -117,6 +120,7 @@ private:
     int m_closeTimeoutMs = DefaultCloseTimeoutMs;
     qint64 m_maxUnsent = MaxUnsentBytes;
     bool m_closing = false;  // an orderly close waits for the socket
+    bool m_writeEnded = false; // this side's end of the stream went out
     bool m_failing = false;  // failed() is on its way: nothing more is read or sent
     bool m_released = false; // nobody owns it any more: it deletes itself
     QString m_error;

@@ -6,17 +6,22 @@
 #include "support/DeadPort.h"
 #include "support/TestRtmpServer.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -244,6 +249,149 @@ private:
     std::thread m_thread;
 };
 
+// A peer on its own thread, with plain sockets: it answers the handshake
+// and the connect, then sends a small audio message every few milliseconds
+// while it reads what comes. It notes the command names it reads and how
+// the client's side ended: "<closed>" for the end of the stream,
+// "<reset>" when a read or a write failed with a reset. With endsItsSide
+// it then ends its own side; without, it goes on sending and never closes
+// until it is destroyed.
+class SendingPeer {
+public:
+    explicit SendingPeer(bool endsItsSide) : m_endsItsSide(endsItsSide)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 1) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SendingPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    // Writes that sent something so far.
+    int sent() const { return m_sent; }
+    QStringList events() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    bool clientEnded() const { return m_ended; }
+
+private:
+    void run()
+    {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return;
+        const int fd = ::accept(m_listener, nullptr, nullptr);
+        serve(fd);
+        while (!m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    }
+    void note(const QString &event)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_ended)
+            m_events << event;
+    }
+    void clientEnd(const QString &how)
+    {
+        note(how);
+        m_ended = true;
+    }
+    // False when the connection broke.
+    bool feed(ChunkReader &reader, QByteArrayView bytes)
+    {
+        if (!reader.feed(bytes))
+            return false;
+        while (reader.hasMessage()) {
+            const RtmpMessage m = reader.takeMessage();
+            if (m.type != MessageType::CommandAmf0)
+                continue;
+            if (const std::optional<Command> c = decodeCommand(m.payload))
+                note(c->name);
+        }
+        return true;
+    }
+    void serve(int fd)
+    {
+        Handshake handshake(Handshake::Role::Server);
+        char buffer[16384];
+        while (handshake.state() == Handshake::State::InProgress) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const QByteArray reply = n > 0 ? handshake.feed(QByteArray(buffer, n)) : QByteArray();
+            if (n <= 0 || ::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL) != reply.size())
+                return;
+        }
+        ChunkReader reader;
+        if (!feed(reader, handshake.takeRemainder()))
+            return;
+        while (events().isEmpty()) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0 || !feed(reader, QByteArrayView(buffer, n)))
+                return;
+        }
+        ChunkWriter writer;
+        QByteArray out;
+        amf::Value info = amf::Value::object();
+        info.insert(QStringLiteral("code"), amf::Value::string(QStringLiteral("NetConnection.Connect.Success")));
+        writer.write(makeCommandMessage(Command{QStringLiteral("_result"), 1, amf::Value::object(), {info}}), out);
+        RtmpMessage audio;
+        audio.type = MessageType::Audio;
+        audio.streamId = 1;
+        audio.payload = QByteArray(1000, '\x2a');
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        while (!m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2) > 0) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n > 0) {
+                    feed(reader, QByteArrayView(buffer, n));
+                } else if (n == 0) {
+                    clientEnd(QStringLiteral("<closed>"));
+                    if (m_endsItsSide) {
+                        ::shutdown(fd, SHUT_WR);
+                        return;
+                    }
+                } else if (errno != EAGAIN && errno != EINTR) {
+                    clientEnd(QStringLiteral("<reset>"));
+                    return;
+                }
+            }
+            if (out.size() < 64 * 1024)
+                writer.write(audio, out);
+            const ssize_t n = ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                out.remove(0, n);
+                ++m_sent;
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                clientEnd(QStringLiteral("<reset>"));
+                return;
+            }
+        }
+    }
+
+    bool m_endsItsSide;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+    std::atomic_bool m_ended = false;
+    std::atomic_int m_sent = 0;
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class NetConnectionTest : public QObject {
@@ -281,6 +429,8 @@ private slots:
     void tooManyValuesIsSaid();
     void largeConnectResultIsNotCopied();
     void orderlyCloseWaitsOnlySoLong();
+    void orderlyCloseEndsTheStream_data();
+    void orderlyCloseEndsTheStream();
     void deletedFromItsOwnHandlers_data();
     void deletedFromItsOwnHandlers();
 
@@ -968,6 +1118,46 @@ void NetConnectionTest::orderlyCloseWaitsOnlySoLong()
     t->release();
     QVERIFY(t);
     QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 10000);
+}
+
+void NetConnectionTest::orderlyCloseEndsTheStream_data()
+{
+    QTest::addColumn<bool>("peerEndsItsSide");
+    QTest::newRow("peer ends its side") << true;
+    QTest::newRow("peer never ends its side") << false;
+}
+
+// An orderly close while the peer is still sending: the last message and
+// then the end of the stream reach the peer, not a reset, although bytes
+// from the peer wait unread when it starts. The transport goes once the
+// peer has ended its side too, or after the close time-out when it never
+// does.
+void NetConnectionTest::orderlyCloseEndsTheStream()
+{
+    QFETCH(bool, peerEndsItsSide);
+    SendingPeer peer(peerEndsItsSide);
+    QPointer<RtmpTransport> t = new RtmpTransport;
+    // Far beyond the wait below when the peer ends its side.
+    t->setCloseTimeout(peerEndsItsSide ? 600000 : 300);
+    QSignalSpy ready(t.data(), &RtmpTransport::ready);
+    t->connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+    t->send(makeCommandMessage(Command{QStringLiteral("connect"), 1, amf::Value::object(), {}}));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.sent() > 0, 10000);
+    // Nothing is read on this thread meanwhile: what the peer sends now
+    // waits in the socket.
+    const int before = peer.sent();
+    QDeadlineTimer deadline(10000);
+    while (peer.sent() < before + 3 && !deadline.hasExpired())
+        QThread::msleep(2);
+    t->send(makeCommandMessage(Command{QStringLiteral("last"), 0, amf::Value::null(), {}}));
+    t->close(true);
+    QVERIFY(t->isClosing());
+    t->release();
+    QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.clientEnded(), 10000);
+    QCOMPARE(peer.events(),
+             (QStringList{QStringLiteral("connect"), QStringLiteral("last"), QStringLiteral("<closed>")}));
 }
 
 void NetConnectionTest::deletedFromItsOwnHandlers_data()
