@@ -1,0 +1,454 @@
+// The app on a machine without a display, served by scripts/headless as
+// scripts/run serves it: who can reach its screen, and a VNC viewer that
+// signs in, enters a room and sends a Chinese line there.
+#include "support/DevService.h"
+#include "support/DirectoryService.h"
+#include "support/RoomService.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QImage>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace zavri::test;
+
+namespace {
+
+// Waits for the socket while this process's event loop turns: the service
+// the app talks to lives here.
+bool waitFor(QTcpSocket &socket, qint64 bytes, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.bytesAvailable() < bytes && socket.state() == QAbstractSocket::ConnectedState &&
+           timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        socket.waitForReadyRead(5);
+    }
+    return socket.bytesAvailable() >= bytes;
+}
+
+// A small VNC viewer: the RFB 3.8 handshake, then taps, keys and the screen.
+class VncViewer {
+public:
+    // Connects and reads the server's version and the security types it
+    // offers; false when nothing answers there. RFB 3.8, or 3.3 where the
+    // server names the one type itself.
+    bool open(const QHostAddress &address, quint16 port)
+    {
+        m_socket.connectToHost(address, port);
+        if (!m_socket.waitForConnected(3000) || !waitFor(m_socket, 12))
+            return false;
+        const QByteArray version = m_socket.read(12);
+        if (version == QByteArrayLiteral("RFB 003.003\n")) {
+            m_socket.write(version);
+            if (!waitFor(m_socket, 4))
+                return false;
+            m_securityTypes = QByteArray(1, char(number(4)));
+            m_oldVersion = true;
+            return true;
+        }
+        if (version != QByteArrayLiteral("RFB 003.008\n"))
+            return false;
+        m_socket.write("RFB 003.008\n");
+        if (!waitFor(m_socket, 1))
+            return false;
+        const int count = quint8(m_socket.read(1).at(0));
+        if (count == 0 || !waitFor(m_socket, count))
+            return false;
+        m_securityTypes = m_socket.read(count);
+        return true;
+    }
+    QByteArray securityTypes() const { return m_securityTypes; }
+
+    // Goes on without a password (security type None) and shares the screen.
+    bool start()
+    {
+        if (!m_oldVersion) {
+            m_socket.write(QByteArray(1, char(1)));
+            if (!waitFor(m_socket, 4) || quint32(number(4)) != 0)
+                return false;
+        }
+        m_socket.write(QByteArray(1, char(1))); // shared
+        if (!waitFor(m_socket, 24))
+            return false;
+        const QByteArray init = m_socket.read(24);
+        m_size = QSize(qFromBigEndian<quint16>(init.constData()), qFromBigEndian<quint16>(init.constData() + 2));
+        const quint32 nameLength = qFromBigEndian<quint32>(init.constData() + 20);
+        if (!waitFor(m_socket, nameLength))
+            return false;
+        m_socket.read(nameLength);
+        // 32-bit pixels 0x00RRGGBB, little-endian, as QImage::Format_RGB32
+        // holds them here; raw encoding only.
+        QByteArray format(20, '\0');
+        const char pixel[] = {32, 24, 0, 1, 0, char(255), 0, char(255), 0, char(255), 16, 8, 0};
+        std::copy(std::begin(pixel), std::end(pixel), format.begin() + 4);
+        m_socket.write(format);
+        m_socket.write(QByteArray("\x02\x00\x00\x01\x00\x00\x00\x00", 8));
+        return m_socket.waitForBytesWritten(3000);
+    }
+    QSize size() const { return m_size; }
+
+    void tap(int x, int y)
+    {
+        pointer(0, x, y);
+        pointer(1, x, y);
+        QTest::qWait(100);
+        pointer(0, x, y);
+        QTest::qWait(100);
+    }
+
+    // Each character as its key: Latin-1 as its own keysym, anything else
+    // as a Unicode keysym (0x01000000 + code point).
+    void type(const QString &text)
+    {
+        for (const char32_t c : text.toUcs4()) {
+            const quint32 keysym = c < 0x100 ? quint32(c) : 0x01000000u + quint32(c);
+            key(keysym, true);
+            key(keysym, false);
+        }
+        m_socket.waitForBytesWritten(3000);
+        QTest::qWait(100);
+    }
+
+    // The whole screen as it is now.
+    QImage grab()
+    {
+        QByteArray request(10, '\0');
+        request[0] = 3;
+        qToBigEndian<quint16>(quint16(m_size.width()), request.data() + 6);
+        qToBigEndian<quint16>(quint16(m_size.height()), request.data() + 8);
+        m_socket.write(request);
+        QImage image(m_size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        for (;;) {
+            if (!waitFor(m_socket, 1))
+                return {};
+            const int type = quint8(m_socket.read(1).at(0));
+            if (type == 2) // bell
+                continue;
+            if (type == 3) { // server cut text
+                if (!waitFor(m_socket, 7))
+                    return {};
+                const quint32 length = quint32(number(7) & 0xffffffffu);
+                if (!waitFor(m_socket, length))
+                    return {};
+                m_socket.read(length);
+                continue;
+            }
+            if (type != 0 || !waitFor(m_socket, 3))
+                return {};
+            const int rectangles = int(number(3) & 0xffff);
+            for (int i = 0; i < rectangles; ++i) {
+                if (!waitFor(m_socket, 12))
+                    return {};
+                const QByteArray head = m_socket.read(12);
+                const int x = qFromBigEndian<quint16>(head.constData());
+                const int y = qFromBigEndian<quint16>(head.constData() + 2);
+                const int w = qFromBigEndian<quint16>(head.constData() + 4);
+                const int h = qFromBigEndian<quint16>(head.constData() + 6);
+                if (qFromBigEndian<qint32>(head.constData() + 8) != 0 || !waitFor(m_socket, qint64(w) * h * 4))
+                    return {};
+                const QByteArray pixels = m_socket.read(qint64(w) * h * 4);
+                for (int row = 0; row < h; ++row) {
+                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y + row)) + x;
+                    for (int col = 0; col < w; ++col)
+                        line[col] = qFromLittleEndian<quint32>(pixels.constData() + (qint64(row) * w + col) * 4);
+                }
+            }
+            return image;
+        }
+    }
+
+private:
+    void pointer(int buttons, int x, int y)
+    {
+        QByteArray event(6, '\0');
+        event[0] = 5;
+        event[1] = char(buttons);
+        qToBigEndian<quint16>(quint16(x), event.data() + 2);
+        qToBigEndian<quint16>(quint16(y), event.data() + 4);
+        m_socket.write(event);
+        m_socket.waitForBytesWritten(3000);
+    }
+    void key(quint32 keysym, bool down)
+    {
+        QByteArray event(8, '\0');
+        event[0] = 4;
+        event[1] = down ? 1 : 0;
+        qToBigEndian<quint32>(keysym, event.data() + 4);
+        m_socket.write(event);
+    }
+    // The next `bytes` (at most 8) as a big-endian number.
+    quint64 number(int bytes)
+    {
+        quint64 value = 0;
+        for (const char c : m_socket.read(bytes))
+            value = (value << 8) | quint8(c);
+        return value;
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_securityTypes;
+    bool m_oldVersion = false;
+    QSize m_size;
+};
+
+// Whether anything takes a connection at address:port.
+bool answers(const QHostAddress &address, quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(address, port);
+    return socket.waitForConnected(3000);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::Any, 0) ? probe.serverPort() : 0;
+}
+
+// The machine's addresses other than loopback, where a screen open to the
+// network would answer.
+QList<QHostAddress> otherAddresses()
+{
+    QList<QHostAddress> found;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback())
+            found << address;
+    }
+    return found;
+}
+
+// scripts/headless serving the app against the service, in a home of its
+// own, with its output kept.
+class HeadlessApp {
+public:
+    ~HeadlessApp() { stop(); }
+
+    bool start(const DevService &service, const QMap<QString, QString> &settings)
+    {
+        if (!m_home.isValid())
+            return false;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZAVRI_VNC_PORT",
+                                 "ZAVRI_VNC_PASSWORD_FILE", "ZAVRI_VNC_OPEN"})
+            e.remove(QLatin1String(name));
+        const QMap<QString, QString> env = service.environment();
+        for (auto it = env.cbegin(); it != env.cend(); ++it)
+            e.insert(it.key(), it.value());
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            e.insert(it.key(), it.value());
+        e.insert(QStringLiteral("HOME"), m_home.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        // Sanitizer builds: Qt keeps a few allocations to process exit.
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        m_process.setProcessEnvironment(e);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(E2E_HEADLESS), {QStringLiteral(E2E_APP)});
+        return m_process.waitForStarted(10000);
+    }
+
+    // Everything the script and the app printed so far.
+    QString output()
+    {
+        m_output += QString::fromUtf8(m_process.readAll());
+        return m_output;
+    }
+    QProcess &process() { return m_process; }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_output;
+};
+
+} // namespace
+
+class TestHeadless : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_passwordFile;
+
+private slots:
+    // scripts/setup installs the VNC server and its password tool: missing,
+    // they are a broken setup, not a reason to skip.
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvnc")).isEmpty(),
+                 "Xvnc is missing: scripts/setup installs it (Debian package tigervnc-standalone-server)");
+        const QString vncpasswd = QStandardPaths::findExecutable(QStringLiteral("vncpasswd"));
+        QVERIFY2(!vncpasswd.isEmpty(), "vncpasswd is missing: scripts/setup installs it (Debian package tigervnc-tools)");
+        QVERIFY(m_dir.isValid());
+        m_passwordFile = m_dir.filePath(QStringLiteral("passwd"));
+        QProcess make;
+        make.setStandardOutputFile(m_passwordFile);
+        make.start(vncpasswd, {QStringLiteral("-f")});
+        QVERIFY(make.waitForStarted(10000));
+        make.write("secret12\n");
+        make.closeWriteChannel();
+        QVERIFY(make.waitForFinished(10000));
+        QCOMPARE(make.exitCode(), 0);
+        QVERIFY(QFileInfo(m_passwordFile).size() > 0);
+    }
+
+    // By default the screen answers on 127.0.0.1 only and asks no password;
+    // a password file makes a viewer give that password; the network is
+    // reached only when asked for and only with a password. Ending the
+    // script ends the server: nothing stays behind on the port.
+    void whoReachesTheScreen_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QByteArray>("securityTypes"); // offered on 127.0.0.1
+        QTest::addColumn<bool>("network");             // answers on the other addresses
+
+        QTest::newRow("default") << QString() << false << true << QByteArray("\x01") << false;
+        QTest::newRow("password") << QString() << true << true << QByteArray("\x02") << false;
+        QTest::newRow("open with a password") << QStringLiteral("1") << true << true << QByteArray("\x02") << true;
+        QTest::newRow("open without a password") << QStringLiteral("1") << false << false << QByteArray() << false;
+    }
+    void whoReachesTheScreen()
+    {
+        QFETCH(QString, open);
+        QFETCH(bool, password);
+        QFETCH(bool, starts);
+        QFETCH(QByteArray, securityTypes);
+        QFETCH(bool, network);
+
+        DevService service;
+        QVERIFY(service.start());
+        const quint16 port = freePort();
+        QVERIFY(port != 0);
+        QMap<QString, QString> settings{{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}};
+        if (!open.isEmpty())
+            settings.insert(QStringLiteral("ZAVRI_VNC_OPEN"), open);
+        if (password)
+            settings.insert(QStringLiteral("ZAVRI_VNC_PASSWORD_FILE"), m_passwordFile);
+        HeadlessApp app;
+        QVERIFY(app.start(service, settings));
+
+        if (!starts) {
+            QTRY_VERIFY_WITH_TIMEOUT(app.process().state() == QProcess::NotRunning, 10000);
+            QCOMPARE(app.process().exitCode(), 1);
+            QVERIFY2(app.output().contains(QLatin1String("vncpasswd")), qPrintable(app.output()));
+            QVERIFY(!answers(QHostAddress::LocalHost, port));
+            return;
+        }
+
+        // The address to give a viewer, and from afar the way to it.
+        const QString said = network ? QStringLiteral(":%1 (every network interface; password from ").arg(port)
+                                     : QStringLiteral("127.0.0.1:%1 (this machine only)").arg(port);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.output().contains(said), qPrintable(app.output()), 20000);
+        if (!network)
+            QTRY_VERIFY2_WITH_TIMEOUT(app.output().contains(QStringLiteral("ssh -L %1:127.0.0.1:%1 ").arg(port)),
+                                      qPrintable(app.output()), 5000);
+        VncViewer viewer;
+        QVERIFY(viewer.open(QHostAddress::LocalHost, port));
+        QCOMPARE(viewer.securityTypes(), securityTypes);
+
+        const QList<QHostAddress> others = otherAddresses();
+        for (const QHostAddress &other : others) {
+            if (network) {
+                VncViewer fromAfar;
+                QVERIFY2(fromAfar.open(other, port), qPrintable(other.toString()));
+                QCOMPARE(fromAfar.securityTypes(), securityTypes);
+            } else {
+                QVERIFY2(!answers(other, port), qPrintable(other.toString()));
+            }
+        }
+
+        app.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!answers(QHostAddress::LocalHost, port), 10000);
+        if (others.isEmpty())
+            QSKIP("this machine has no network address but loopback: whether the screen is closed (or open) to "
+                  "the network could not be checked");
+    }
+
+    // A viewer on this machine sees the app, signs in as amy through the
+    // login form, enters room 1001 and types 你好 there (Unicode keysyms):
+    // the line reaches the service as amy's.
+    void typesAChineseLineIntoARoom()
+    {
+        DevService service;
+        // One room in the directory: it is the first row.
+        service.data().rooms.removeIf([](const ServiceRoom &room) { return room.id != QLatin1String("1001"); });
+        QVERIFY(service.start());
+        const quint16 port = freePort();
+        QVERIFY(port != 0);
+        HeadlessApp app;
+        QVERIFY(app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}));
+        // The app is up once it has reached the room directory.
+        QTRY_VERIFY_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), 30000);
+        QTest::qWait(1500);
+
+        VncViewer viewer;
+        QVERIFY(viewer.open(QHostAddress::LocalHost, port));
+        QVERIFY(viewer.start());
+        QCOMPARE(viewer.size(), QSize(360, 640));
+        const QImage screen = viewer.grab();
+        QCOMPARE(screen.size(), QSize(360, 640));
+        QSet<QRgb> colours;
+        for (int y = 0; y < screen.height(); y += 7) {
+            for (int x = 0; x < screen.width(); x += 7)
+                colours.insert(screen.pixel(x, y));
+        }
+        QVERIFY2(colours.size() >= 8, "the screen is nearly one flat colour");
+
+        // The last tab (其他) shows a visitor the login form.
+        viewer.tap(315, 617);
+        QTest::qWait(1500);
+        viewer.tap(230, 80); // account
+        viewer.type(QStringLiteral("amy"));
+        viewer.tap(230, 126); // password
+        viewer.type(QStringLiteral("amy123"));
+        service.web().clearRequests();
+        viewer.tap(180, 173); // 登入
+        QTRY_VERIFY_WITH_TIMEOUT(!service.web().requests(QStringLiteral("/API/u_logon.phtml")).isEmpty(), 15000);
+        QTest::qWait(1500);
+
+        // The room directory's tab (生活圈), then the room.
+        viewer.tap(225, 617);
+        QTest::qWait(1500);
+        viewer.tap(200, 70);
+        QTRY_COMPARE_WITH_TIMEOUT(service.rooms()->members(QStringLiteral("1001")).size(), 1, 20000);
+        QTest::qWait(1500);
+
+        viewer.tap(170, 616); // the line's input
+        viewer.type(QStringLiteral("你好"));
+        viewer.tap(332, 616); // 送出
+        const QString amy = service.data().memberByAccount(QStringLiteral("amy"))->id;
+        const auto sent = [&service, &amy] {
+            for (const ServiceLine &line : service.data().roomHistory.value(QStringLiteral("1001"))) {
+                if (line.uid == amy && line.say == QStringLiteral("你好"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sent(), 15000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "tst_headless.moc"
