@@ -7,8 +7,9 @@
 // unread count and read mark, friends and invitations, block and unblock, and
 // logout. The account road: a visitor registers, signs in, updates the
 // profile, changes the password, signs out and back in, and is signed in by
-// itself at the next start. The host's pictures come back after the media
-// server restarts.
+// itself at the next start. A room chosen again after a sign-in or sign-out
+// elsewhere takes the account signed in now. The host's pictures come back
+// after the media server restarts.
 #include "support/ClientProcess.h"
 #include "support/DemoCamera.h"
 #include "support/DevService.h"
@@ -321,6 +322,56 @@ private slots:
         QCOMPARE(bob.page(), QStringLiteral("A_LIST"));
         QCOMPARE(bob.value(QStringLiteral("USER")), QString());
         QCOMPARE(bob.value(QStringLiteral("STORED")), QStringLiteral("0"));
+    }
+
+    // A visitor in a room signs in by the tab bar's member menu instead of
+    // the room's own login prompt, then chooses the same room again: the
+    // room takes the member, whose lines go out. Signed out with the room
+    // still open, the member is a visitor in it again on the next choice,
+    // and the login form holds the account name but no password.
+    void roomFollowsTheSignedInAccount()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        Instance amy;
+        QVERIFY(amy.start(service.environment()));
+        const auto field = [&amy](const QString &name) {
+            for (const QString &line : amy.state())
+                if (line.startsWith(QStringLiteral("FIELD ") + name + QLatin1Char(' ')))
+                    return line.mid(7 + name.size());
+            return QString();
+        };
+        const QString asVisitor = QStringLiteral("訪客登入[午後咖啡]生活圈");
+        const QString asMember = QStringLiteral("會員登入[午後咖啡]生活圈");
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.rows(asVisitor) == 1 && amy.members() == 1);
+        amy.send(QStringLiteral("say 哈囉"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_LOGON"));
+
+        // Not the login form the room opened: the member menu's tab, then the login.
+        amy.send(QStringLiteral("tabmenu"));
+        amy.send(QStringLiteral("login amy amy123"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_MENU") && amy.value(QStringLiteral("USER")) == QLatin1String("10001"));
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.rows(asMember) == 1 && amy.members() == 1);
+        QCOMPARE(amy.rows(asVisitor), 0);
+        amy.send(QStringLiteral("say 我是小美"));
+        ROAD_WAIT(amy, amy.rows(QStringLiteral("我是小美")) == 1);
+        QCOMPARE(amy.rows(QStringLiteral("會員才能傳送訊息")), 0);
+
+        // Signed out while the room stays open.
+        amy.send(QStringLiteral("menu UP_LOGOUT"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST") && amy.value(QStringLiteral("USER")).isEmpty());
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.rows(asVisitor) == 1 && amy.members() == 1);
+        QCOMPARE(amy.rows(asMember), 0);
+        amy.send(QStringLiteral("say 還在嗎"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_LOGON")
+                           && amy.value(QStringLiteral("FORM")) == QLatin1String("UP_LOGON"));
+        QCOMPARE(field(QStringLiteral("nickname")), QStringLiteral("amy"));
+        QCOMPARE(field(QStringLiteral("password")), QString());
     }
 
     // A visitor becomes a member through the registration form, signs in,

@@ -494,6 +494,7 @@ void RoomConnection::logIntoRoom()
         return;
     }
     logonState = LogonState::Sent;
+    logonAccount = user->nickname();
     if (!m_netConnection)
         return;
     if (isRoomHost() && (user->nickname().isEmpty() || user->credential.isEmpty())) {

@@ -165,6 +165,9 @@ public:
     enum class LogonState { None, Sent, Done };
     Q_ENUM(LogonState)
     LogonState logonState = LogonState::None;
+    // The account the room logon was sent with (empty for a visitor): who
+    // the room server takes the user for while logonState is not None.
+    QString logonAccount;
     QString memberListState = QStringLiteral("0");
     QPointer<UserModel> ownerUser;
     quint32 serverNumber = 1;

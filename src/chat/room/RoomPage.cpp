@@ -2,9 +2,12 @@
 
 #include "RoomScreen.h"
 #include "chat/comps/ScreenStack.h"
+#include "chat/connection/RoomConnection.h"
+#include "chat/connection/RoomSession.h"
 #include "model/AppState.h"
 #include "model/PersonLists.h"
 #include "model/RoomModel.h"
+#include "model/UserModel.h"
 
 #include "platform/core/Logging.h"
 #include <QQmlComponent>
@@ -16,6 +19,21 @@
 
 
 namespace zavri {
+
+namespace {
+
+// True while the view's room connection is logged on (or logging on) under
+// another account than the signed-in user's. A connection not logged on
+// takes whoever is signed in when it logs on.
+bool loggedOnAsAnother(RoomScreen *v)
+{
+    const RoomConnection *connection = v->session() ? v->session()->connection() : nullptr;
+    const UserModel *user = AppState::user();
+    return connection && user && connection->logonState != RoomConnection::LogonState::None
+           && connection->logonAccount != user->nickname();
+}
+
+} // namespace
 
 RoomPage::RoomPage(QQuickItem *parent) : QQuickItem(parent) {}
 
@@ -78,9 +96,13 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
         return;
     RoomScreen *v = m_screens.last();
     // A view still in another room leaves it first; otherwise its connection
-    // could stay with the old room.
+    // could stay with the old room. So does a view whose room knows the user
+    // under another account than the one signed in now (a visitor who has
+    // signed in since, a member who has signed out): the same room entered
+    // again would keep the earlier identity.
     RoomModel *shown = v->room();
-    if (shown && !shown->roomId.isEmpty() && shown->roomId != room->roomId)
+    const bool otherRoom = shown && !shown->roomId.isEmpty() && shown->roomId != room->roomId;
+    if (otherRoom || loggedOnAsAnother(v))
         v->resetRoom();
     v->enterRoom(room);
     bringToFront(v);

@@ -392,11 +392,13 @@ void AppRoot::logOutMember()
     if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
         host->dropConversations();
     // The login page forgets where it was to go back to and the login it
-    // would send by itself; what is typed in its form stays.
+    // would send by itself. Its form keeps the account name but not the
+    // password: one tap must not sign the departed member back in.
     auto *login = qobject_cast<LoginScreen *>(madeScreen(LaterScreen::Login));
     if (login) {
         login->backPage = Page::RoomDirectory;
         login->backPageData = QVariant();
+        login->setPassword(QString(QLatin1String("")));
     }
     if (LoginStore *store = AppState::loginStore())
         store->reset();

@@ -2,8 +2,8 @@
 // in through the login page and enters the menu, then "登出帳號". Afterwards
 // the private-message link is closed, the person lists, the remembered login
 // and the member's identity are gone, the kept conversations are dropped,
-// the login page forgets where to return, the lists are announced and the
-// room directory is in front.
+// the login page forgets where to return and the typed password, the lists
+// are announced and the room directory is in front.
 #include "../shell/ShellFixture.h"
 
 #include "chat/connection/PrivateConnection.h"
@@ -135,16 +135,26 @@ private slots:
         QVERIFY(login->backPageData.isNull());
         QVERIFY(login->storedAccount.isEmpty());
         QVERIFY(login->storedPassword.isEmpty());
-        // The form's own texts stay.
+        // The form keeps the account name; the password is gone from it and
+        // from its field, so that one tap cannot sign amy back in.
         QCOMPARE(login->nickname(), QStringLiteral("amy"));
+        QVERIFY(login->password().isEmpty());
+        auto *passwordField = login->findChild<QQuickItem *>(QStringLiteral("password"));
+        QVERIFY(passwordField);
+        QVERIFY(passwordField->property("text").toString().isEmpty());
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().first().toString(), AppState::ConversationsChanged);
         QCOMPARE(stage.root->currentState(), Page::RoomDirectory);
         QVERIFY(stage.root->roomDirectoryScreen()->isVisible());
 
-        // The tab bar's member-menu road now leads to the login page.
+        // The tab bar's member-menu road now leads to the login page, where
+        // the login button alone asks for the password.
         stage.root->tabBar()->showMemberMenu();
         QCOMPARE(stage.root->currentState(), Page::Login);
+        login->submit();
+        QCOMPARE(login->message(), QStringLiteral("請輸入您的會員密碼"));
+        QVERIFY(!login->busy());
+        QVERIFY(user->memberId.isEmpty());
     }
 };
 

@@ -129,6 +129,18 @@ struct RoomViewWorld : RoomServiceWorld {
         u->loginType = QStringLiteral("UU");
     }
     static void signInAmy() { signIn("amy", "amy123", "10001", "小美", "0"); }
+    // The member as the logout leaves him: a visitor again.
+    static void signOut()
+    {
+        UserModel *u = AppState::user();
+        u->memberId = QStringLiteral("");
+        u->setNickname(QStringLiteral(""));
+        u->credential = QStringLiteral("");
+        u->setName(QStringLiteral(""));
+        u->photo = QStringLiteral("");
+        u->memberLevel = 0;
+        u->setSex(QStringLiteral(""));
+    }
 
     RoomScreen *view() const
     {

@@ -25,6 +25,31 @@ private:
                 return s;
         return nullptr;
     }
+    // The names the room server took the room's open links for.
+    QStringList loggedOnNames(const QString &room) const
+    {
+        QStringList names;
+        for (TestRtmpSession *s : w->rooms->server()->sessions())
+            if (s->isOpen() && s->app() == RoomService::kAppPrefix + room && s->userData.contains(QStringLiteral("name")))
+                names << s->userData.value(QStringLiteral("name")).toString();
+        return names;
+    }
+    // The names in the view's member list.
+    static QStringList shownMembers(RoomScreen *v)
+    {
+        QStringList names;
+        for (int i = 0; i < v->memberList()->length(); ++i)
+            names << v->memberList()->at(i)->name();
+        return names;
+    }
+    static int rowsContaining(RoomScreen *v, const QString &text)
+    {
+        int n = 0;
+        const transcript::TranscriptRows *rows = v->transcript()->rows();
+        for (int i = 0; i < rows->size(); ++i)
+            n += rows->at(i).html.contains(text) ? 1 : 0;
+        return n;
+    }
 
 private slots:
     void init()
@@ -111,12 +136,15 @@ private slots:
         QCOMPARE(v->room()->title(), QStringLiteral("夜貓子"));
     }
 
-    // The room already shown, chosen again: a new room login, the transcript kept.
+    // The room already shown, chosen again by the same user: a new room
+    // login, the same link to the room, the transcript kept.
     void sameRoomAgain()
     {
         RoomViewWorld::signInAmy();
         QVERIFY(w->enterAndWait(QStringLiteral("1001")));
         RoomScreen *v = w->view();
+        QPointer<TestRtmpSession> link = sessionOf(QStringLiteral("1001"));
+        QVERIFY(link);
         v->transcript()->addSystemMessage(QStringLiteral("留著"));
         const int rows = v->transcript()->rows()->rowCount();
         const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
@@ -125,6 +153,46 @@ private slots:
         QTRY_COMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
         QVERIFY(v->transcript()->rows()->rowCount() >= rows);
         QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
+        QVERIFY(link && link->isOpen());
+        QCOMPARE(sessionOf(QStringLiteral("1001")), link.data());
+    }
+
+    // The room already shown, chosen again after the user signed in or out
+    // elsewhere (the tab bar's member menu) while it stayed open: the view
+    // leaves the room and enters it again under the account signed in now,
+    // so the room lists and hears that user, not the earlier one.
+    void sameRoomUnderAnotherAccount_data()
+    {
+        QTest::addColumn<bool>("memberFirst");
+        QTest::addColumn<QString>("logonLine");
+        QTest::newRow("visitor signs in") << false << "會員登入[午後咖啡]生活圈";
+        QTest::newRow("member signs out") << true << "訪客登入[午後咖啡]生活圈";
+    }
+    void sameRoomUnderAnotherAccount()
+    {
+        QFETCH(bool, memberFirst);
+        QFETCH(QString, logonLine);
+        if (memberFirst)
+            RoomViewWorld::signInAmy();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        RoomScreen *v = w->view();
+        QTRY_COMPARE(shownMembers(v).size(), 1);
+        QCOMPARE(shownMembers(v).first() == QStringLiteral("小美"), memberFirst);
+
+        if (memberFirst)
+            RoomViewWorld::signOut();
+        else
+            RoomViewWorld::signInAmy();
+        w->choose(QStringLiteral("1001"));
+        QCOMPARE(w->view(), v);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsContaining(v, logonLine) == 1 && v->currentState() == RoomScreen::State::Chat,
+                                 15000);
+        // One user in the room, the one signed in now, on both sides.
+        QTRY_COMPARE(loggedOnNames(QStringLiteral("1001")).size(), 1);
+        const QString name = loggedOnNames(QStringLiteral("1001")).first();
+        QCOMPARE(name == QStringLiteral("小美"), !memberFirst);
+        QTRY_COMPARE(shownMembers(v), QStringList{name});
+        QCOMPARE(v->session()->connection()->level >= 0, !memberFirst);
     }
 
     // A lost connection takes the view back to the loading notice over the
