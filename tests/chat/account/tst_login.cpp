@@ -51,12 +51,13 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     }
     void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override
     {
-        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->memberId : QStringLiteral("null"), pageName(backPage));
+        calls << QStringLiteral("CONVERSATION %1|%2")
+                     .arg(person ? person->memberId : QStringLiteral("null"), pageName(backPage));
         lastBackPageData = backPageData;
     }
     void enterRoom(RoomModel *room) override
     {
-        calls << QStringLiteral("ROOM_GO %1").arg(room ? room->roomId : QStringLiteral("null"));
+        calls << QStringLiteral("ROOM %1").arg(room ? room->roomId : QStringLiteral("null"));
     }
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
@@ -356,10 +357,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("pages");
 
-        QTest::newRow("conversation") << "UP_CHAT" << "person" << "進入閒聊" << QStringList{"CHAT_GO 30001|A_CHAT"};
+        QTest::newRow("conversation") << "UP_CHAT" << "person" << "進入閒聊" << QStringList{"CONVERSATION 30001|A_CHAT"};
         QTest::newRow("conversation without person")
             << "UP_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
-        QTest::newRow("room") << "A_CHAT" << "room" << "會員登入" << QStringList{"PAGE A_CHAT|", "ROOM_GO 1001"};
+        QTest::newRow("room") << "A_CHAT" << "room" << "會員登入" << QStringList{"PAGE A_CHAT|", "ROOM 1001"};
         QTest::newRow("room without room") << "A_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
         QTest::newRow("conversations") << "U3_LIST" << "" << "進入好友" << QStringList{"PAGE U3_LIST|會員登入"};
         QTest::newRow("friends") << "U4_LIST" << "" << "進入閒聊列表" << QStringList{"PAGE U4_LIST|會員登入"};

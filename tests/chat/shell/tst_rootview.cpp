@@ -284,7 +284,7 @@ private slots:
     }
 
     // Pages are asked for by type; only the system names of the table map
-    // to one (the --page option and the stored login action go through it).
+    // to one (the stored login action goes through it).
     void pageNamesMapBothWays()
     {
         const QStringList names = {"VER",     "UP_LOGON", "UP_MENU", "UP_REG",  "UP_PASSWORD",    "UP_PHOTO",
