@@ -453,16 +453,18 @@ private slots:
         ShellConnections *real = ShellConnections::real();
         QObject *directory = real->createDirectory(stage.root);
         QObject *privateOne = real->createPrivate(stage.root);
-        auto *fmsA = qobject_cast<DirectoryConnection *>(directory);
-        auto *fmsS = qobject_cast<PrivateConnection *>(privateOne);
-        QVERIFY(fmsA && fmsS);
+        auto *directoryLink = qobject_cast<DirectoryConnection *>(directory);
+        auto *privateLink = qobject_cast<PrivateConnection *>(privateOne);
+        QVERIFY(directoryLink && privateLink);
         QCOMPARE(directory->parent(), stage.root);
         QCOMPARE(privateOne->parent(), stage.root);
-        QCOMPARE(fmsA->rootView(), stage.root);
-        QVERIFY(fmsS->rootView());
-        QCOMPARE(fmsS->rootView()->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
-        QCOMPARE(fmsS->rootView()->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
-        QVERIFY(fmsS->netConnection() == nullptr); // not connected
+        QCOMPARE(directoryLink->rootView(), stage.root);
+        QVERIFY(privateLink->rootView());
+        QCOMPARE(privateLink->rootView()->contactList(),
+                 static_cast<ContactListPort *>(stage.root->personListScreen()));
+        QCOMPARE(privateLink->rootView()->privateHost(),
+                 static_cast<ConversationHostPort *>(stage.root->conversationPage()));
+        QVERIFY(privateLink->netConnection() == nullptr); // not connected
     }
 
     // The remembered login is sent by the login screen at start, without the
