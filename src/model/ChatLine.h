@@ -69,7 +69,7 @@ public:
     // private web reply to a sent message ("private sent reply") and
     // fromMap. A field without a key is never on the wire.
     int id = 0;         // ID (not fromMap): message number; 0 takes part in no duplicate check
-    qint32 status = 0;  // STAT (room line): the transcript does not use it
+    qint32 status = 0;  // STAT (room push; 1 otherwise): the transcript does not use it
     QString time = QStringLiteral("");            // LTIME
     QString senderSex = QStringLiteral("");       // SEX (room line, "S" push, fromMap)
     QString senderName = QStringLiteral("");      // NAME (room line, "S" push, fromMap)
