@@ -44,17 +44,16 @@ namespace {
 // How long start-up waits for the first frame before going on without it.
 constexpr int kStartUpFallbackMs = 1000;
 
-// --screenshot FILE: after --delay ms (optionally after asking for --page),
-// saves the window to FILE and quits. Used by tools/screenshot. startUp makes
-// sure the root view is there before a page is asked for.
+// --screenshot FILE: after --delay ms (optionally after asking for the
+// --page page), saves the window to FILE and quits. Used by tools/screenshot.
+// startUp makes sure the root view is there before a page is asked for.
 void scheduleScreenshot(QQuickWindow *window, const std::function<zavri::AppRoot *()> &startUp, const QString &file,
-                        int delayMs, const QString &page)
+                        int delayMs, std::optional<zavri::Page> page)
 {
     QTimer::singleShot(delayMs, window, [window, startUp, file, page] {
         zavri::AppRoot *root = startUp();
-        const std::optional<zavri::Page> wanted = zavri::pageFromName(page);
-        if (wanted && root)
-            root->showPage(*wanted, QString());
+        if (page && root)
+            root->showPage(*page, QString());
         QTimer::singleShot(300, window, [window, file] {
             const bool saved = window->grabWindow().save(file);
             QCoreApplication::exit(saved ? 0 : 2);
@@ -87,33 +86,40 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(ZAVRI_VERSION));
 }
 
-// The pages --page can show, by the names the router knows them by. The
-// other page names are states of the router with no screen of their own
-// (or, like a room or a conversation, a screen that needs one chosen first).
-constexpr std::pair<const char *, const char *> kShownPages[] = {
-    {"A_LIST", "room directory (the first page)"},
-    {"VER", "versions"},
-    {"UP_LOGON", "login"},
-    {"UP_REG", "registration"},
-    {"UP_PASSWORD", "password reset"},
-    {"UP_MENU", "member menu"},
-    {"U3_LIST", "conversations"},
-    {"U4_LIST", "friends"},
-    {"U6_LIST", "block list"},
-    {"UP_UPDATE", "profile"},
-    {"UP_MPASSWORD", "password change"},
-    {"UP_EMAIL", "e-mail verification"},
-    {"UP_TEL", "mobile-number verification"},
-    {"UP_PHOTO", "second password-change form"},
+// The pages --page can show, by the names a person types: lower-case and
+// hyphenated like the options themselves (and like tools/screenshot's
+// picture names). The router's other pages are states with no screen of
+// their own (or, like a room or a conversation, a screen that needs one
+// chosen first).
+struct ShownPage {
+    const char *name;
+    zavri::Page page;
+    const char *what;
+};
+constexpr ShownPage kShownPages[] = {
+    {"room-directory", zavri::Page::RoomDirectory, "room directory (the first page)"},
+    {"versions", zavri::Page::VersionCheck, "versions"},
+    {"login", zavri::Page::Login, "login"},
+    {"registration", zavri::Page::Registration, "registration"},
+    {"password-reset", zavri::Page::PasswordReset, "password reset"},
+    {"member-menu", zavri::Page::MemberMenu, "member menu"},
+    {"conversations", zavri::Page::Conversations, "conversations"},
+    {"friends", zavri::Page::Friends, "friends"},
+    {"block-list", zavri::Page::BlockList, "block list"},
+    {"profile", zavri::Page::Profile, "profile"},
+    {"password-change", zavri::Page::PasswordChange, "password change"},
+    {"verification-email", zavri::Page::Verification, "e-mail verification"},
+    {"verification-mobile", zavri::Page::Telephone, "mobile-number verification"},
+    {"second-password", zavri::Page::SecondPassword, "second password-change form"},
 };
 
-bool isShownPage(const QString &name)
+std::optional<zavri::Page> shownPage(const QString &name)
 {
-    for (const auto &[page, what] : kShownPages) {
-        if (name == QLatin1String(page))
-            return true;
+    for (const ShownPage &shown : kShownPages) {
+        if (name == QLatin1String(shown.name))
+            return shown.page;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The command line the app understands.
@@ -131,8 +137,9 @@ struct Options {
         QString description = QStringLiteral("The ZAVRI client: live video chat rooms, conversations and friends.\n"
                                              "Settings come from zavri.ini and ZAVRI_* variables.\n\n"
                                              "Pages for --page:");
-        for (const auto &[name, what] : kShownPages)
-            description += QStringLiteral("\n  %1  %2").arg(QLatin1String(name), -12).arg(QLatin1String(what));
+        for (const ShownPage &shown : kShownPages)
+            description +=
+                QStringLiteral("\n  %1  %2").arg(QLatin1String(shown.name), -19).arg(QLatin1String(shown.what));
         parser.setApplicationDescription(description);
         parser.addHelpOption();
         parser.addVersionOption();
@@ -235,7 +242,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption &screenshot = options.screenshot;
     const QCommandLineOption &delay = options.delay;
     const QCommandLineOption &page = options.page;
-    if (parser.isSet(page) && !isShownPage(parser.value(page))) {
+    const std::optional<zavri::Page> pageAskedFor = shownPage(parser.value(page));
+    if (parser.isSet(page) && !pageAskedFor) {
         std::fprintf(stderr, "zavri: no page \"%s\"; zavri --help lists the pages\n",
                      qPrintable(parser.value(page)));
         return 2;
@@ -309,7 +317,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(kStartUpFallbackMs, &app, startUp);
 
     if (parser.isSet(screenshot))
-        scheduleScreenshot(window, startUp, parser.value(screenshot), parser.value(delay).toInt(), parser.value(page));
+        scheduleScreenshot(window, startUp, parser.value(screenshot), parser.value(delay).toInt(), pageAskedFor);
     const int code = app.exec();
     // The screens go before the registries they are bound to.
     engine.reset();

@@ -65,8 +65,8 @@ void BuiltinPictures::setValue(const QString &key, const QVariant &value)
 
 QVariant BuiltinPictures::getValue(const QString &key) { return state().values.value(key); }
 
-QUrl BuiltinPictures::noPhoto0() { return icon("no_photo0"); }
-QUrl BuiltinPictures::noPhoto1() { return icon("no_photo1"); }
+QUrl BuiltinPictures::femaleNoPhoto() { return icon("no_photo0"); }
+QUrl BuiltinPictures::maleNoPhoto() { return icon("no_photo1"); }
 QUrl BuiltinPictures::noRoomPhoto() { return icon("no_photo_group"); }
 
 QUrl BuiltinPictures::divideIcon() { return state().divideIcon; }

@@ -16,8 +16,8 @@ namespace zavri {
 class BuiltinPictures : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QUrl noPhoto0 READ noPhoto0 CONSTANT)
-    Q_PROPERTY(QUrl noPhoto1 READ noPhoto1 CONSTANT)
+    Q_PROPERTY(QUrl femaleNoPhoto READ femaleNoPhoto CONSTANT)
+    Q_PROPERTY(QUrl maleNoPhoto READ maleNoPhoto CONSTANT)
     Q_PROPERTY(QUrl noRoomPhoto READ noRoomPhoto CONSTANT)
     Q_PROPERTY(QUrl emoticonIcon READ emoticonIcon WRITE setEmoticonIcon NOTIFY emoticonIconChanged)
     Q_PROPERTY(QUrl keyboardIcon READ keyboardIcon WRITE setKeyboardIcon NOTIFY keyboardIconChanged)
@@ -30,11 +30,11 @@ public:
     static void setValue(const QString &key, const QVariant &value = QVariant());
     static QVariant getValue(const QString &key);
 
-    static QUrl noPhoto0();      // member without photo, SEX "0"
-    static QUrl noPhoto1();      // member without photo, any other SEX
-    static QUrl noRoomPhoto(); // room without photo
+    static QUrl femaleNoPhoto(); // member without photo, sex "0"
+    static QUrl maleNoPhoto();   // member without photo, any other sex
+    static QUrl noRoomPhoto();   // room without photo
     // The member picture for a sex value.
-    static QUrl noPhotoFor(const QString &sex) { return sex == QLatin1String("0") ? noPhoto0() : noPhoto1(); }
+    static QUrl noPhotoFor(const QString &sex) { return sex == QLatin1String("0") ? femaleNoPhoto() : maleNoPhoto(); }
 
     static QUrl divideIcon();
     static void setDivideIcon(const QUrl &value);

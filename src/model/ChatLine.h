@@ -61,33 +61,41 @@ public:
     static ChatLine fromRoomTexts(qint32 status, qint32 id, const QStringList &texts);
     QStringList roomTexts() const;
 
-    // The wire's key of each field is in the comment: the room and private
-    // lines' key first, then fromMap's where it differs. A field without a
-    // key is never on the wire.
-    int id = 0;         // ID: message number; 0 takes part in no duplicate check
-    qint32 status = 0;  // STAT of a room line; the transcript does not use it
+    // Each field's comment names the keys it is read under and, where not
+    // every decoder reads it, which ones do. The decoders: the room line
+    // (the room server's push and answer and the room's web history, see
+    // roomWireFields; the room's web reply to a sent line reads four of its
+    // keys), the private server's "S" push, the private web history, the
+    // private web reply to a sent message ("private sent reply") and
+    // fromMap. A field without a key is never on the wire.
+    int id = 0;         // ID (not fromMap): message number; 0 takes part in no duplicate check
+    qint32 status = 0;  // STAT (room push; 1 otherwise): the transcript does not use it
     QString time = QStringLiteral("");            // LTIME
-    QString senderSex = QStringLiteral("");       // SEX
-    QString senderName = QStringLiteral("");      // NAME
-    QString senderId = QStringLiteral("");        // UID
-    QString senderIdType = QStringLiteral("");    // UID_TYPE
-    QString senderPhoto = QStringLiteral("");     // PHOTO
+    QString senderSex = QStringLiteral("");       // SEX (room line, "S" push, fromMap)
+    QString senderName = QStringLiteral("");      // NAME (room line, "S" push, fromMap)
+    QString senderId = QStringLiteral("");        // UID (room line, "S" push)
+    QString senderIdType = QStringLiteral("");    // UID_TYPE (room line, "S" push)
+    QString senderPhoto = QStringLiteral("");     // PHOTO (room line, "S" push, private sent reply)
     QString text = QStringLiteral("");            // SAY
-    QString addresseeName = QStringLiteral("");   // TO_NAME / TONAME
-    QString addresseeId = QStringLiteral("");     // TO_UID
-    QString addresseeSex = QStringLiteral("");    // TO_SEX
-    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE
-    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO
-    QString privateMark = QStringLiteral("");     // PM / AUTOTO: a private line's mark
-    QString senderIp = QStringLiteral("");        // IP
+    QString addresseeName = QStringLiteral("");   // TO_NAME (room line, "S" push); TONAME (fromMap)
+    QString addresseeId = QStringLiteral("");     // TO_UID (room line, "S" push)
+    // TO_SEX (room line, "S" push, private history); SEX1 (private sent reply)
+    QString addresseeSex = QStringLiteral("");
+    QString addresseeIdType = QStringLiteral(""); // TO_UID_TYPE (room line, "S" push)
+    QString addresseePhoto = QStringLiteral("");  // TO_PHOTO (room line, "S" push)
+    // PM (room line, "S" push); AUTOTO (fromMap): a private line's mark
+    QString privateMark = QStringLiteral("");
+    QString senderIp = QStringLiteral("");        // IP ("S" push, fromMap)
     QString mood = QStringLiteral("");            // WORD_MOOD: the emoticon code
-    QString roomId = QStringLiteral("");          // ROOM
-    QString roomAppId = QStringLiteral("");       // AID (fromMap only)
-    QString roomKey = QStringLiteral("");         // MID: the site key the line belongs to
-    QString data = QStringLiteral("");            // DATA: a gift's animation code
-    QString dataType = QStringLiteral("");        // DATA_TYPE
-    QString fontColor = QStringLiteral("");       // FONTCOLOR
-    QString fontSize = QStringLiteral("");        // FONTSIZE
+    QString roomId = QStringLiteral("");          // ROOM (room line, private history and sent reply, fromMap)
+    QString roomAppId = QStringLiteral("");       // AID (private history and sent reply, fromMap)
+    // MID (room line, "S" push, fromMap): the site key the line belongs to
+    QString roomKey = QStringLiteral("");
+    QString data = QStringLiteral("");            // DATA (room line, "S" push, fromMap): a gift's animation code
+    QString dataType = QStringLiteral("");        // DATA_TYPE (room line, "S" push, fromMap)
+    // FONTCOLOR (room line, "S" push, fromMap); COLOR (private history and sent reply)
+    QString fontColor = QStringLiteral("");
+    QString fontSize = QStringLiteral("");        // FONTSIZE (room line, "S" push, fromMap)
 };
 
 } // namespace zavri

@@ -9,16 +9,16 @@ namespace zavri {
 
 namespace {
 
-struct FmsAState
+struct DirectoryRoomsState
 {
     DirectoryRooms *instance = nullptr;
     RoomList *rooms = nullptr;
     QHash<QString, QVariant> values;
 };
 
-std::unique_ptr<FmsAState> s_state;
+std::unique_ptr<DirectoryRoomsState> s_state;
 
-FmsAState &state()
+DirectoryRoomsState &state()
 {
     if (!s_state)
         DirectoryRooms::create();
@@ -38,7 +38,7 @@ DirectoryRooms::DirectoryRooms(QObject *parent)
 void DirectoryRooms::create()
 {
     destroy();
-    s_state = std::make_unique<FmsAState>();
+    s_state = std::make_unique<DirectoryRoomsState>();
     s_state->instance = new DirectoryRooms();
     s_state->rooms = new RoomList(s_state->instance);
     serverTimeOffset = 0;
@@ -46,7 +46,7 @@ void DirectoryRooms::create()
 
 void DirectoryRooms::destroy()
 {
-    std::unique_ptr<FmsAState> old = std::move(s_state);
+    std::unique_ptr<DirectoryRoomsState> old = std::move(s_state);
     if (old)
         delete old->instance;
 }
@@ -55,7 +55,7 @@ DirectoryRooms *DirectoryRooms::getModel() { return state().instance; }
 
 void DirectoryRooms::setValue(const QString &key, const QVariant &value)
 {
-    FmsAState &st = state();
+    DirectoryRoomsState &st = state();
     st.values.insert(key, value);
     emit st.instance->announced(key, value);
 }

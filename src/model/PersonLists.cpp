@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSayKeep = 20;
 
-struct FmsUState
+struct PersonListsState
 {
     PersonLists *instance = nullptr; // parent of the lists
     UserList *otherPersons = nullptr;
@@ -32,9 +32,9 @@ struct FmsUState
     QHash<QString, QVariant> values;
 };
 
-std::unique_ptr<FmsUState> s_state;
+std::unique_ptr<PersonListsState> s_state;
 
-FmsUState &state()
+PersonListsState &state()
 {
     if (!s_state)
         PersonLists::create();
@@ -51,8 +51,8 @@ PersonLists::PersonLists(QObject *parent)
 void PersonLists::create()
 {
     destroy();
-    s_state = std::make_unique<FmsUState>();
-    FmsUState &st = *s_state;
+    s_state = std::make_unique<PersonListsState>();
+    PersonListsState &st = *s_state;
     st.instance = new PersonLists();
     st.otherPersons = new UserList(st.instance);
     st.conversations = new UserList(st.instance);
@@ -65,7 +65,7 @@ void PersonLists::create()
 
 void PersonLists::destroy()
 {
-    std::unique_ptr<FmsUState> old = std::move(s_state);
+    std::unique_ptr<PersonListsState> old = std::move(s_state);
     if (old) {
         qDeleteAll(old->recentMessages); // the kept messages are owned here
         delete old->instance;
@@ -76,7 +76,7 @@ PersonLists *PersonLists::getModel() { return state().instance; }
 
 void PersonLists::setValue(const QString &key, const QVariant &value)
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     st.values.insert(key, value);
     emit st.instance->announced(key, value);
 }
@@ -97,7 +97,7 @@ void PersonLists::addRecentMessage(ChatLine *say)
 {
     if (!say)
         return;
-    FmsUState &st = state();
+    PersonListsState &st = state();
     st.recentMessages.append(say);
     while (st.recentMessages.size() > kSayKeep)
         delete st.recentMessages.takeFirst();
@@ -108,7 +108,7 @@ QString PersonLists::currentPage() { return state().currentPage; }
 
 void PersonLists::setCurrentPage(const QString &value)
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     if (sameText(st.currentPage, value))
         return;
     const QString old = st.currentPage;
@@ -121,7 +121,7 @@ QVariant PersonLists::currentPageData() { return state().currentPageData.get(); 
 
 void PersonLists::setCurrentPageData(const QVariant &value)
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     const QVariant old = st.currentPageData.get();
     if (sameValue(old, value))
         return;
@@ -139,7 +139,7 @@ void PersonLists::setListsOwner(const QString &memberId)
 
 void PersonLists::clearPersonLists()
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     for (UserList *list : {st.otherPersons, st.conversations, st.friends, st.invitations, st.blockList})
         list->removeAll();
     st.listsOwner.clear();
@@ -151,7 +151,7 @@ void PersonLists::sortPersonLists()
     const QList<SortField> order = {{QStringLiteral("lastMessageTime"), true, C::Number},
                                     {QStringLiteral("unreadCount"), true, C::Number},
                                     {QStringLiteral("name"), true, C::Text}};
-    FmsUState &st = state();
+    PersonListsState &st = state();
     for (UserList *list : {st.conversations, st.friends, st.invitations}) {
         list->setSort(order);
         list->refresh();
@@ -162,7 +162,7 @@ QString PersonLists::afterLoginPage() { return state().afterLoginPage; }
 
 void PersonLists::setAfterLoginPage(const QString &value)
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     if (sameText(st.afterLoginPage, value))
         return;
     const QString old = st.afterLoginPage;
@@ -175,7 +175,7 @@ QVariant PersonLists::afterLoginData() { return state().afterLoginData.get(); }
 
 void PersonLists::setAfterLoginData(const QVariant &value)
 {
-    FmsUState &st = state();
+    PersonListsState &st = state();
     const QVariant old = st.afterLoginData.get();
     if (sameValue(old, value))
         return;

@@ -137,9 +137,9 @@ class StartupHost : public QObject
     Q_PROPERTY(QString sex MEMBER sex CONSTANT)
     Q_PROPERTY(QString sexType MEMBER sexType CONSTANT)
     Q_PROPERTY(QString age MEMBER age CONSTANT)
-    Q_PROPERTY(QString R12 MEMBER R12 CONSTANT)
-    Q_PROPERTY(QString H MEMBER H CONSTANT)
-    Q_PROPERTY(QString W MEMBER W CONSTANT)
+    Q_PROPERTY(QString zodiacSign MEMBER zodiacSign CONSTANT)
+    Q_PROPERTY(QString height MEMBER height CONSTANT)
+    Q_PROPERTY(QString weight MEMBER weight CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString memo MEMBER memo CONSTANT)
     Q_PROPERTY(QString loginTime MEMBER loginTime CONSTANT)
@@ -154,9 +154,12 @@ public:
     QString sex = QStringLiteral("");
     QString sexType = QStringLiteral("");
     QString age = QStringLiteral("");
-    QString R12 = QStringLiteral("");
-    QString H = QStringLiteral("");
-    QString W = QStringLiteral("");
+    // The three profile entries after the age (R12, H and W in a host
+    // record); nothing reads them, and the names say what they most likely
+    // hold: the zodiac sign, body height and weight.
+    QString zodiacSign = QStringLiteral("");
+    QString height = QStringLiteral("");
+    QString weight = QStringLiteral("");
     QString title = QStringLiteral("");
     QString memo = QStringLiteral("");
     QString loginTime = QStringLiteral("");

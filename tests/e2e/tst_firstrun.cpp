@@ -10,6 +10,14 @@
 class TestFirstRun : public QObject {
     Q_OBJECT
 
+    // Sanitizer builds: Qt keeps a few allocations to process exit.
+    static QProcessEnvironment appEnvironment()
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        return e;
+    }
+
 private slots:
     // The tour against its own in-process service: every screen has its
     // picture, and each picture shows something (not one flat colour).
@@ -73,36 +81,53 @@ private slots:
         }
     }
 
-    // --help names every page --page takes, and --page takes each of them.
+    // --help names every page --page takes, by the names a person types.
     void helpListsThePages()
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         QProcess help;
-        help.setProcessEnvironment(e);
+        help.setProcessEnvironment(appEnvironment());
         help.start(QStringLiteral(E2E_APP), {QStringLiteral("--help")});
         QVERIFY(help.waitForFinished(20000));
         QCOMPARE(help.exitCode(), 0);
         const QString text = QString::fromUtf8(help.readAllStandardOutput());
-        for (const char *page : {"A_LIST", "VER", "UP_LOGON", "UP_REG", "UP_PASSWORD", "UP_MENU", "U3_LIST", "U4_LIST",
-                                 "U6_LIST", "UP_UPDATE", "UP_MPASSWORD", "UP_EMAIL", "UP_TEL", "UP_PHOTO"})
+        for (const char *page : {"room-directory", "versions", "login", "registration", "password-reset",
+                                 "member-menu", "conversations", "friends", "block-list", "profile", "password-change",
+                                 "verification-email", "verification-mobile", "second-password"})
             QVERIFY2(text.contains(QLatin1String("  ") + QLatin1String(page) + QLatin1Char(' ')), page);
+    }
 
-        // A name that is no page is refused: no picture of another page.
+    // --page takes those names and saves the picture; any other name (the
+    // router's own page names included) is refused: no picture of another
+    // page.
+    void pageOptionTakesTheListedNames_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("verification-email") << "verification-email" << true;
+        QTest::newRow("block-list") << "block-list" << true;
+        QTest::newRow("router's name") << "UP_EMAIL" << false;
+        QTest::newRow("no page") << "NO_SUCH_PAGE" << false;
+    }
+    void pageOptionTakesTheListedNames()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, taken);
         QTemporaryDir out;
         QVERIFY(out.isValid());
         const QString shot = out.filePath(QStringLiteral("x.png"));
+        QProcessEnvironment e = appEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QStringLiteral("HOME"), out.path());
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), out.path());
-        QProcess wrong;
-        wrong.setProcessEnvironment(e);
-        wrong.start(QStringLiteral(E2E_APP), {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"),
-                                              QStringLiteral("100"), QStringLiteral("--page"), QStringLiteral("NO_SUCH_PAGE")});
-        QVERIFY(wrong.waitForFinished(20000));
-        QCOMPARE(wrong.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(wrong.readAllStandardError()).contains(QLatin1String("NO_SUCH_PAGE")));
-        QVERIFY(!QFile::exists(shot));
+        QProcess app;
+        app.setProcessEnvironment(e);
+        app.start(QStringLiteral(E2E_APP), {QStringLiteral("--screenshot"), shot, QStringLiteral("--delay"),
+                                            QStringLiteral("100"), QStringLiteral("--page"), page});
+        QVERIFY(app.waitForFinished(60000));
+        QCOMPARE(app.exitCode(), taken ? 0 : 2);
+        QCOMPARE(QFile::exists(shot), taken);
+        if (!taken)
+            QVERIFY(QString::fromUtf8(app.readAllStandardError()).contains(page));
     }
 
     // Without a display: one line that says so and names both ways to look,

@@ -18,8 +18,8 @@ private slots:
     void picturesLoad_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("noPhoto0") << BuiltinPictures::noPhoto0();
-        QTest::newRow("noPhoto1") << BuiltinPictures::noPhoto1();
+        QTest::newRow("femaleNoPhoto") << BuiltinPictures::femaleNoPhoto();
+        QTest::newRow("maleNoPhoto") << BuiltinPictures::maleNoPhoto();
         QTest::newRow("noRoomPhoto") << BuiltinPictures::noRoomPhoto();
         QTest::newRow("divideIcon") << BuiltinPictures::divideIcon();
         QTest::newRow("settingsIcon") << BuiltinPictures::settingsIcon();

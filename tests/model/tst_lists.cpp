@@ -461,9 +461,9 @@ private slots:
     void iconsAndTheirAnnouncements()
     {
         QCOMPARE(BuiltinPictures::getModel(), BuiltinPictures::getModel());
-        QVERIFY(BuiltinPictures::noPhoto0() != BuiltinPictures::noPhoto1());
-        QCOMPARE(BuiltinPictures::noPhotoFor(QStringLiteral("0")), BuiltinPictures::noPhoto0());
-        QCOMPARE(BuiltinPictures::noPhotoFor(QString()), BuiltinPictures::noPhoto1());
+        QVERIFY(BuiltinPictures::femaleNoPhoto() != BuiltinPictures::maleNoPhoto());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QStringLiteral("0")), BuiltinPictures::femaleNoPhoto());
+        QCOMPARE(BuiltinPictures::noPhotoFor(QString()), BuiltinPictures::maleNoPhoto());
         QSignalSpy spy(BuiltinPictures::getModel(), &BuiltinPictures::propertyChange);
         BuiltinPictures::setEmoticonIcon(BuiltinPictures::emoticonIcon());
         QCOMPARE(spy.size(), 0);

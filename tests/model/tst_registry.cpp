@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(list->at(0), b2);
     }
 
-    void returnSec_data()
+    void calendarSeconds_data()
     {
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<double>("expected");
@@ -178,7 +178,7 @@ private slots:
         QTest::newRow("2007-03-02 10:11:12") << local(2007, 3, 2, 10, 11, 12)
                                               << (31536000.0 + 2 * 2678400.0 + 2 * 86400.0 + 36000 + 660 + 12);
     }
-    void returnSec()
+    void calendarSeconds()
     {
         QFETCH(QDateTime, at);
         QFETCH(double, expected);
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(SecondsClock::calendarSeconds(), expected);
     }
 
-    void returnSecSteps_data()
+    void calendarSecondsSteps_data()
     {
         QTest::addColumn<QDateTime>("from");
         QTest::addColumn<QDateTime>("to");
@@ -196,7 +196,7 @@ private slots:
         // 372 calendar days of December's end against 366 of the next New Year.
         QTest::newRow("end of year") << local(2015, 12, 31, 23, 59, 59) << local(2016, 1, 1, 0, 0, 0) << -604799.0;
     }
-    void returnSecSteps()
+    void calendarSecondsSteps()
     {
         QFETCH(QDateTime, from);
         QFETCH(QDateTime, to);

@@ -5,7 +5,7 @@
 #
 #   tools/screenshot/main_road.sh [build-dir] [out-dir]
 #
-# Saves <out>/A_LIST.png (directory) and <out>/UP_LOGON.png (login page)
+# Saves <out>/room-directory.png and <out>/login.png (the login page)
 # through screenshot.sh. The app cannot be told to enter a room from the
 # command line, so the room with chat comes from zavri_screenshot_room (the
 # room screen on its own against an in-process service):
@@ -19,7 +19,7 @@ out=${2:-$build/screenshots/main_road}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-sh "$here/screenshot.sh" "$build" "$out" A_LIST UP_LOGON
+sh "$here/screenshot.sh" "$build" "$out" room-directory login
 
 mkdir -p "$out/room"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen \

@@ -6,8 +6,8 @@
 #   tools/screenshot/screenshot.sh [build-dir] [out-dir] [page...]
 #
 # With no pages it saves the start page (start.png); each page name given
-# (A_LIST, UP_LOGON, U3_LIST, ...) is asked for through the router first and
-# saved as <page>.png. `zavri --help` lists the pages. The build folder is
+# (room-directory, login, conversations, ...) is asked for through the router
+# first and saved as <page>.png. `zavri --help` lists the pages. The build folder is
 # found and the programs built as find_build.sh says.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

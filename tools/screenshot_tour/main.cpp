@@ -367,7 +367,7 @@ int main(int argc, char *argv[])
         };
         for (const auto &[page, form, name] : forms) {
             root->showPage(page, QString());
-            tour.shoot(QString::fromLatin1(name), QStringLiteral("the form %1").arg(pageName(page)),
+            tour.shoot(QString::fromLatin1(name), QStringLiteral("the form %1").arg(QLatin1String(name)),
                        [&child, form = form] { return child(form); });
         }
 

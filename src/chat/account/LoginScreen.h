@@ -30,7 +30,7 @@ private:
     HeldValue m_value;
 };
 
-// The member login screen (page "UP_LOGON"): account name and password, the
+// The member login screen (Page::Login): account name and password, the
 // login button, and the ways to registration and password reset. Besides the
 // visitor's own login it serves the automatic login at start (the root view
 // fills storedAccount and storedPassword and calls submit) and the

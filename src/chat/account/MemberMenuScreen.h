@@ -13,7 +13,7 @@ class AccountRootPort;
 class MenuEntry;
 class WebAddressOpener;
 
-// The member menu (page "UP_MENU"): one list of a header row (picture, name,
+// The member menu (Page::MemberMenu): one list of a header row (picture, name,
 // points), the section "會員" with the member's functions and the section
 // "其他" with the version check. The entries live in the registry's two
 // menu lists (visitors', members'), filled by the first entry and refreshed

@@ -10,7 +10,7 @@ namespace zavri {
 
 class AccountRootPort;
 
-// The password reset (page "UP_PASSWORD"), in two steps on
+// The password reset (Page::PasswordReset), in two steps on
 // "/API/u_password.phtml". The lookup form ("PASSWORD") names the account by
 // its account name, e-mail address or mobile number and has the service send
 // a code; the confirmation form ("PASSWORD_CODE") sends that 8-character code

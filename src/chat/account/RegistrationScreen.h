@@ -11,7 +11,7 @@ namespace zavri {
 
 class AccountRootPort;
 
-// The registration screen (page "UP_REG"): account name, password twice, the
+// The registration screen (Page::Registration): account name, password twice, the
 // terms box, e-mail address, mobile number, display name and sex, and the
 // button "確定送出". A submission checks the entries in a fixed order and
 // reports the first fault in the title line; entries that pass are posted to

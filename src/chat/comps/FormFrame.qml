@@ -41,7 +41,7 @@ Item {
 
     // 3: the title bar
     Item {
-        id: topMenu
+        id: topBar
         objectName: "topBar"
         width: parent.width
         height: 45

@@ -38,7 +38,8 @@ enum class Page {
 
 // The page's system name ("A_LIST", "UP_LOGON", ...): what the contact lists'
 // registry stores as the page in front, what a login gate stores as the page
-// to go on to, and what debug traces and the --page option show.
+// to go on to, and what debug traces show. (The app's --page option has
+// names of its own, see main.cpp.)
 QString pageName(Page page);
 // The page with that system name; none for any other text.
 std::optional<Page> pageFromName(const QString &name);

@@ -31,9 +31,8 @@ ChatLine roomLineFromHistory(const QJsonObject &record);
 // null stay null texts. kind receives the push's TYPE (only 1 is a message).
 ChatLine privateLineFromPush(const amf::Values &args, qint32 *kind);
 
-// One person's friend status pushed by the private server ("U"): TYPE,
-// memberId, memberIdType, TYPE (of the person), NAME, SEX, PHOTO, lastMessageTime, GOOD, NU,
-// ONLINE; texts left out stay null, numbers 0.
+// One person's friend status pushed by the private server ("U"), its values
+// in the order of the fields below; texts left out stay null, numbers 0.
 struct PersonStatus {
     qint32 kind = 0; // only 1 is a status
     QString id;
@@ -49,9 +48,9 @@ struct PersonStatus {
 };
 PersonStatus personStatusFromPush(const amf::Values &args);
 
-// One room of the directory pushed by the directory server ("A"): TYPE,
-// STAT, AID, (unused), NAME, SEX, UPHOTO, TITLE, (unused), PHOTO, ONLINE,
-// NU, CAM, MIC; texts left out stay null, numbers 0.
+// One room of the directory pushed by the directory server ("A"), its values
+// in the order of the fields below, with positions 3 and 8 unused; texts
+// left out stay null, numbers 0.
 struct DirectoryEntry {
     qint32 kind = 0; // only 1 is a room
     qint32 state = 0;

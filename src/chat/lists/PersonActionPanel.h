@@ -46,7 +46,7 @@ public:
     bool alertVisible() const { return m_alert; }
     int appWidth() const;
     // A quarter and a half of the application width, less the 2 pixels of
-    // the gap between buttons: int(W x 0.25) - 2 and int(W x 0.5) - 2 (the
+    // the gap between buttons: int(width x 0.25) - 2 and int(width x 0.5) - 2 (the
     // unblock panel's buttons have no gap).
     int quarterWidth() const { return int(appWidth() * 0.25) - 2; }
     int halfWidth() const { return int(appWidth() * 0.5) - buttonGap(); }

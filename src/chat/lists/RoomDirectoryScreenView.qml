@@ -12,7 +12,7 @@ RoomDirectoryScreen {
         color: AppStyle.pageColor
     }
     Item {
-        id: topMenu
+        id: topBar
         objectName: "topBar"
         anchors.top: parent.top
         width: root.width

@@ -148,12 +148,12 @@ ConversationScreen {
             width: parent.width
             height: root.mainHeight + root.lastHeight
             contentWidth: width
-            contentHeight: scrollObj.height
+            contentHeight: scrollContent.height
             interactive: false
             clip: true
 
             Column {
-                id: scrollObj
+                id: scrollContent
                 objectName: "scrollContent"
                 width: scroll.width
                 spacing: 0

@@ -6,7 +6,7 @@
 
 namespace zavri {
 
-// The password change screen (page "UP_MPASSWORD"), opened from the member
+// The password change screen (Page::PasswordChange), opened from the member
 // menu: the member's account name, the current password and the new one
 // twice. See PasswordForm.
 class PasswordChangeScreen : public PasswordForm {

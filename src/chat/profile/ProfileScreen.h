@@ -13,7 +13,7 @@ namespace zavri {
 class ProfileRootPort;
 class UserModel;
 
-// The profile update screen (page "UP_UPDATE"), opened from the member menu:
+// The profile update screen (Page::Profile), opened from the member menu:
 // e-mail address, mobile number, nickname and sex of the signed-in member.
 //
 // At its first display the screen reads the profile afresh from the web

@@ -6,7 +6,7 @@
 
 namespace zavri {
 
-// The second password-change form (page "UP_PHOTO"): the password change of
+// The second password-change form (Page::SecondPassword): the password change of
 // PasswordForm in a slightly different layout, plus a sign-out.
 class SecondPasswordForm : public PasswordForm {
     Q_OBJECT

@@ -13,7 +13,7 @@ namespace zavri {
 class ProfileRootPort;
 class UserModel;
 
-// The verification screen (pages "UP_EMAIL" and "UP_TEL"): has the
+// The verification screen (Page::Verification and Page::Telephone): has the
 // verification service send a 6-digit code to the member's stored e-mail
 // address or mobile number and sends the code the member types back for
 // confirmation.

@@ -228,8 +228,9 @@ private:
     QString m_mic = QStringLiteral("");
     QString m_camStat = QStringLiteral("0");
     QString m_micStat = QStringLiteral("0");
-    // Grows at every DISCONNECT; a delayed chat-page step of an earlier
-    // connection does not undo a later loss of connection.
+    // Grows each time the view goes back to its loading page (a connection
+    // lost, refused or closed); a delayed chat-page step of an earlier
+    // connection does not undo that.
     quint64 m_disconnects = 0;
     int m_focusClears = 0;
 };

@@ -59,7 +59,7 @@ RoomScreen {
             spacing: 0
 
             Item {
-                id: chatVideo
+                id: videoSection
                 objectName: "videoArea"
                 width: parent.width
                 height: root.sizes.videoHeight
@@ -220,12 +220,12 @@ RoomScreen {
                 Item {
                     objectName: "panes"
                     width: parent.width
-                    height: Math.max(u3Pane.visible ? u3Pane.height : 0,
+                    height: Math.max(conversationPane.visible ? conversationPane.height : 0,
                                      listPane.visible ? listPane.height : 0,
                                      chatColumn.visible ? chatColumn.height : 0)
 
                     Item {
-                        id: u3Pane
+                        id: conversationPane
                         objectName: "conversationPane"
                         width: parent.width
                         height: root.sizes.conversationPaneHeight

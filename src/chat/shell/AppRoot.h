@@ -79,7 +79,7 @@ class AppRoot : public QQuickItem,
                          public RoomRootPort {
     Q_OBJECT
     QML_ELEMENT
-    // The application registry, for sizes bound to its W and H.
+    // The application registry, for sizes bound to its appWidth and appHeight.
     Q_PROPERTY(zavri::AppState *model READ model CONSTANT)
     Q_PROPERTY(QQmlComponent *tabBarComponent MEMBER m_tabBarComponent)
     Q_PROPERTY(QQmlComponent *memberMenuComponent MEMBER m_memberMenuComponent)

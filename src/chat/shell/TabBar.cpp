@@ -18,7 +18,7 @@ void TabBar::componentComplete()
 
 void TabBar::startListening()
 {
-    trace(QStringLiteral("INIT"));
+    trace(QStringLiteral("listening"));
     connect(AppState::getModel(), &AppState::announced, this,
             [this](const QString &key, const QVariant &) { onAnnouncement(key); });
 }
@@ -111,7 +111,7 @@ void TabBar::showMemberMenu()
 
 void TabBar::showRoomDirectory()
 {
-    trace(QStringLiteral("A_LIST"));
+    trace(QStringLiteral("rooms"));
     if (m_rootView)
         m_rootView->showPage(Page::RoomDirectory, QStringLiteral("生活圈列表"));
     select(Rooms);
@@ -119,7 +119,7 @@ void TabBar::showRoomDirectory()
 
 void TabBar::markRoomDirectory()
 {
-    trace(QStringLiteral("SET_A_LIST"));
+    trace(QStringLiteral("rooms marked"));
     select(Rooms);
 }
 

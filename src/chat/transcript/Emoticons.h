@@ -17,7 +17,8 @@ public:
     EmoticonImageProvider();
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
-    // Set and number of an id ("FACE_320_007" -> 320, 7); false when malformed.
+    // Set and number of a picture id of the form above (set 320 and picture 7
+    // for the seventh face of the 320 set); false when malformed.
     static bool parseId(const QString &id, int *set, int *number);
     // Pixel side of a picture of the set (35 layout units at that density).
     static int pixelSize(int set);

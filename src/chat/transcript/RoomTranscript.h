@@ -12,7 +12,7 @@ namespace zavri::transcript {
 // The chat area of a room view: the room's chat lines, entry and exit
 // notices and system messages. The room connection and the room's web-API
 // client write into it through RoomTranscriptPort; the room view shows it
-// with TranscriptView and clears it (RESET) when it leaves a room.
+// with TranscriptView and clears it (reset) when it leaves a room.
 class RoomTranscript : public TranscriptBase, public RoomTranscriptPort {
     Q_OBJECT
     QML_ELEMENT

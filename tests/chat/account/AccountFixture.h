@@ -24,7 +24,7 @@ struct FakeAccountRoot : AccountRootPort {
         calls << QStringLiteral("PAGE %1|%2").arg(pageName(page), title);
     }
     void logOutMember() override { calls << QStringLiteral("LOGOUT"); }
-    void checkVersion() override { calls << QStringLiteral("VER_CHECK"); }
+    void checkVersion() override { calls << QStringLiteral("VERSION CHECK"); }
     QStringList take()
     {
         const QStringList out = calls;

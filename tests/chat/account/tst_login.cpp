@@ -51,21 +51,22 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     }
     void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override
     {
-        calls << QStringLiteral("CHAT_GO %1|%2").arg(person ? person->memberId : QStringLiteral("null"), pageName(backPage));
+        calls << QStringLiteral("CONVERSATION %1|%2")
+                     .arg(person ? person->memberId : QStringLiteral("null"), pageName(backPage));
         lastBackPageData = backPageData;
     }
     void enterRoom(RoomModel *room) override
     {
-        calls << QStringLiteral("ROOM_GO %1").arg(room ? room->roomId : QStringLiteral("null"));
+        calls << QStringLiteral("ROOM %1").arg(room ? room->roomId : QStringLiteral("null"));
     }
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
     {
         calls << QStringLiteral("CONNECT %1|%2|%3|%4").arg(uid, uidType, password, mid);
     }
-    void refreshConversationsTab() override { calls << QStringLiteral("BTN U3"); }
-    void refreshFriendsTab() override { calls << QStringLiteral("BTN U4"); }
-    void refreshInvitationsTab() override { calls << QStringLiteral("BTN U5"); }
+    void refreshConversationsTab() override { calls << QStringLiteral("TAB conversations"); }
+    void refreshFriendsTab() override { calls << QStringLiteral("TAB friends"); }
+    void refreshInvitationsTab() override { calls << QStringLiteral("TAB invitations"); }
 
     QStringList take()
     {
@@ -356,10 +357,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("pages");
 
-        QTest::newRow("conversation") << "UP_CHAT" << "person" << "進入閒聊" << QStringList{"CHAT_GO 30001|A_CHAT"};
+        QTest::newRow("conversation") << "UP_CHAT" << "person" << "進入閒聊" << QStringList{"CONVERSATION 30001|A_CHAT"};
         QTest::newRow("conversation without person")
             << "UP_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
-        QTest::newRow("room") << "A_CHAT" << "room" << "會員登入" << QStringList{"PAGE A_CHAT|", "ROOM_GO 1001"};
+        QTest::newRow("room") << "A_CHAT" << "room" << "會員登入" << QStringList{"PAGE A_CHAT|", "ROOM 1001"};
         QTest::newRow("room without room") << "A_CHAT" << "" << "進入閒聊列表" << QStringList{"PAGE A_LIST|會員登入"};
         QTest::newRow("conversations") << "U3_LIST" << "" << "進入好友" << QStringList{"PAGE U3_LIST|會員登入"};
         QTest::newRow("friends") << "U4_LIST" << "" << "進入閒聊列表" << QStringList{"PAGE U4_LIST|會員登入"};
@@ -410,13 +411,13 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("s");
         QTest::addColumn<QStringList>("lists");
-        QTest::newRow("invitation") << QJsonValue(9) << QStringList{"U3", "U5"};
-        QTest::newRow("friend") << QJsonValue(1) << QStringList{"U3", "U4"};
+        QTest::newRow("invitation") << QJsonValue(9) << QStringList{"conversations", "invitations"};
+        QTest::newRow("friend") << QJsonValue(1) << QStringList{"conversations", "friends"};
         QTest::newRow("blocked") << QJsonValue(-9) << QStringList{};
-        QTest::newRow("none") << QJsonValue(0) << QStringList{"U3"};
-        QTest::newRow("other value") << QJsonValue(5) << QStringList{"U3"};
-        QTest::newRow("friend sent as text") << QJsonValue("1") << QStringList{"U3", "U4"};
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QStringList{"U3"};
+        QTest::newRow("none") << QJsonValue(0) << QStringList{"conversations"};
+        QTest::newRow("other value") << QJsonValue(5) << QStringList{"conversations"};
+        QTest::newRow("friend sent as text") << QJsonValue("1") << QStringList{"conversations", "friends"};
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QStringList{"conversations"};
     }
     void siRecordsByRelation()
     {
@@ -434,10 +435,10 @@ private slots:
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::conversations()},
-                                                    {"U4", PersonLists::friends()},
-                                                    {"U5", PersonLists::invitations()},
-                                                    {"U6", PersonLists::blockList()}};
+        const QList<QPair<QString, UserList *>> all{{"conversations", PersonLists::conversations()},
+                                                    {"friends", PersonLists::friends()},
+                                                    {"invitations", PersonLists::invitations()},
+                                                    {"block list", PersonLists::blockList()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
@@ -448,7 +449,7 @@ private slots:
             QCOMPARE(p->lastMessage, QStringLiteral("嗨"));
         }
         // Conversation records leave the tab labels alone.
-        QVERIFY(!root.calls.join(',').contains("BTN"));
+        QVERIFY(!root.calls.join(',').contains("TAB "));
     }
 
     void uRecordsByRelation_data()
@@ -457,11 +458,12 @@ private slots:
         QTest::addColumn<QStringList>("lists");
         QTest::addColumn<QStringList>("buttons");
         // The person starts in the conversation and block lists.
-        QTest::newRow("none") << 0 << QStringList{"U3", "U4"} << QStringList{"BTN U4"};
-        QTest::newRow("friend") << 1 << QStringList{"U3", "U4"} << QStringList{"BTN U4"};
-        QTest::newRow("invitation") << 9 << QStringList{"U3", "U5"} << QStringList{"BTN U5"};
-        QTest::newRow("blocked") << -9 << QStringList{"U6"} << QStringList{"BTN U3"};
-        QTest::newRow("other value") << 4 << QStringList{"U3"} << QStringList{};
+        QTest::newRow("none") << 0 << QStringList{"conversations", "friends"} << QStringList{"TAB friends"};
+        QTest::newRow("friend") << 1 << QStringList{"conversations", "friends"} << QStringList{"TAB friends"};
+        QTest::newRow("invitation") << 9 << QStringList{"conversations", "invitations"}
+                                    << QStringList{"TAB invitations"};
+        QTest::newRow("blocked") << -9 << QStringList{"block list"} << QStringList{"TAB conversations"};
+        QTest::newRow("other value") << 4 << QStringList{"conversations"} << QStringList{};
     }
     void uRecordsByRelation()
     {
@@ -477,17 +479,17 @@ private slots:
         submit("eve", "eve123");
 
         QStringList in;
-        const QList<QPair<QString, UserList *>> all{{"U3", PersonLists::conversations()},
-                                                    {"U4", PersonLists::friends()},
-                                                    {"U5", PersonLists::invitations()},
-                                                    {"U6", PersonLists::blockList()}};
+        const QList<QPair<QString, UserList *>> all{{"conversations", PersonLists::conversations()},
+                                                    {"friends", PersonLists::friends()},
+                                                    {"invitations", PersonLists::invitations()},
+                                                    {"block list", PersonLists::blockList()}};
         for (const auto &[name, list] : all)
             if (ids(list).contains("40001"))
                 in << name;
         QCOMPARE(in, lists);
         QStringList pressed;
         for (const QString &call : root.calls)
-            if (call.startsWith("BTN"))
+            if (call.startsWith("TAB "))
                 pressed << call;
         QCOMPARE(pressed, buttons);
     }
@@ -502,7 +504,7 @@ private slots:
         submit("eve", "eve123");
         QCOMPARE(ids(PersonLists::friends()), (QStringList{"40001", "40002"}));
         QCOMPARE(PersonLists::friends()->at(0)->name(), QStringLiteral("某人"));
-        QCOMPARE(root.calls.count("BTN U4"), 1);
+        QCOMPARE(root.calls.count("TAB friends"), 1);
     }
 
     // Without a contact-list screen nothing is refreshed and nothing breaks.

@@ -26,7 +26,7 @@ struct RecordingOpener : WebAddressOpener {
     void openChecked(const QUrl &url) override { opened << url.toString(); }
 };
 
-// "ID|TYPE|SORT|TITLE|ICON|DESC|EVENT" of each shown entry.
+// "id|type|sortOrder|title|icon|description|eventName" of each shown entry.
 QStringList rows(const MemberMenuScreen &menu)
 {
     QStringList out;
@@ -176,7 +176,7 @@ private slots:
                                               << QStringList{"https://www.example.test/?FID=10000"};
         QTest::newRow("logout") << "UP_LOGOUT" << QStringList{"LOGOUT"} << QStringList{};
         QTest::newRow("block list") << "U6_LIST" << QStringList{"PAGE U6_LIST|閒聊清單"} << QStringList{};
-        QTest::newRow("version") << "VER" << QStringList{"VER_CHECK"} << QStringList{};
+        QTest::newRow("version") << "VER" << QStringList{"VERSION CHECK"} << QStringList{};
         QTest::newRow("section 會員") << "MEMBER" << QStringList{} << QStringList{};
         QTest::newRow("section 其他") << "TOOL" << QStringList{} << QStringList{};
     }

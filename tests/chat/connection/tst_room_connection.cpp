@@ -318,10 +318,11 @@ private slots:
         QCOMPARE(w->fms()->logonState, RoomConnection::LogonState::Sent);
     }
 
-    // The re-check period: the user's RTIME when the object is made, 9000 for 0.
+    // The re-check period: the user's reconnectInterval when the object is
+    // made, 9000 for 0.
     void recheckPeriod_data()
     {
-        QTest::addColumn<double>("rtime");
+        QTest::addColumn<double>("interval");
         QTest::addColumn<int>("period");
         QTest::newRow("0") << 0.0 << 9000;
         QTest::newRow("9000") << 9000.0 << 9000;
@@ -329,8 +330,8 @@ private slots:
     }
     void recheckPeriod()
     {
-        QFETCH(double, rtime);
-        AppState::user()->reconnectInterval = rtime;
+        QFETCH(double, interval);
+        AppState::user()->reconnectInterval = interval;
         RoomSession session(AppState::user(), w->view.get(), &w->view->transcript);
         RoomConnection &fms = *session.openConnection();
         QTEST(fms.recheckTimer->interval(), "period");

@@ -157,7 +157,7 @@ private slots:
             QCOMPARE(r->badgeText(), badge);
             QCOMPARE(r->backgroundColor(), background);
             QCOMPARE(r->nameTextColor(), nameColor);
-            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::noPhoto0() : BuiltinPictures::noPhoto1());
+            QCOMPARE(r->photo()->fallback(), sex == QLatin1String("0") ? BuiltinPictures::femaleNoPhoto() : BuiltinPictures::maleNoPhoto());
             QVERIFY(r->photo()->showFallback());
             r->setRecord(nullptr);
             QCOMPARE(r->badgeText(), badge);

@@ -199,15 +199,16 @@ private slots:
         QTest::newRow("contact lists") << Page::PersonLists << Page::PersonLists << "PersonListScreen" << ""
                                        << "U_LIST";
         QTest::newRow("conversations") << Page::Conversations << Page::PersonLists << "PersonListScreen"
-                                       << "U_LIST: showTab U3_LIST" << "U_LIST";
+                                       << "person lists: showTab conversations" << "U_LIST";
         QTest::newRow("friends") << Page::Friends << Page::PersonLists << "PersonListScreen"
-                                 << "U_LIST: showTab U4_LIST" << "U_LIST";
-        QTest::newRow("block list") << Page::BlockList << Page::Login << "BlockListScreen" << "U6_LIST: enter" << "-";
+                                 << "person lists: showTab friends" << "U_LIST";
+        QTest::newRow("block list") << Page::BlockList << Page::Login << "BlockListScreen" << "block list: enter"
+                                    << "-";
         QTest::newRow("room directory") << Page::RoomDirectory << Page::RoomDirectory << "RoomDirectoryScreen"
                                         << "tab bar: rooms" << "A_LIST";
         QTest::newRow("conversation") << Page::Conversation << Page::Login << "ConversationPage" << "" << "-";
         QTest::newRow("room") << Page::Room << Page::Login << "RoomPage" << "" << "-";
-        QTest::newRow("member menu") << Page::MemberMenu << Page::MemberMenu << "" << "UP_MENU: enter" << "-";
+        QTest::newRow("member menu") << Page::MemberMenu << Page::MemberMenu << "" << "member menu: enter" << "-";
         QTest::newRow("version check") << Page::VersionCheck << Page::VersionCheck << "VersionCheckScreen" << ""
                                        << "-";
         for (Page page : {Page::Registration, Page::PasswordReset, Page::Profile, Page::PasswordChange,
@@ -253,20 +254,21 @@ private slots:
         QStringList calls;
         const PersonListScreen::Tab tab = root->personListScreen()->tab();
         if (tab != PersonListScreen::Invitations)
-            calls << QStringLiteral("U_LIST: showTab ") + (tab == PersonListScreen::Conversations ? "U3_LIST" : "U4_LIST");
+            calls << QStringLiteral("person lists: showTab ") +
+                         (tab == PersonListScreen::Conversations ? "conversations" : "friends");
         // The block list decides its empty-list text (its list is empty
         // here) when it is entered.
         if (root->blockListScreen()->emptyNoticeVisible())
-            calls << QStringLiteral("U6_LIST: enter");
+            calls << QStringLiteral("block list: enter");
         // The member menu has been entered once it shows its entries.
         if (auto *menu = root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
-            calls << QStringLiteral("UP_MENU: enter");
+            calls << QStringLiteral("member menu: enter");
         if (page == Page::RoomDirectory && root->tabBar()->roomsTabColor() == QColor("#707C8D"))
             calls << QStringLiteral("tab bar: rooms");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         QCOMPARE(PersonLists::currentPage(), viewPage);
 
-        QCOMPARE(root->personPanel()->isVisible(), !entry.startsWith(QLatin1String("U_LIST: showTab")));
+        QCOMPARE(root->personPanel()->isVisible(), !entry.startsWith(QLatin1String("person lists: showTab")));
         QVERIFY(root->partnerMenu()->isVisible());
         QVERIFY(root->networkLostNotice()->isVisible());
     }
@@ -284,7 +286,7 @@ private slots:
     }
 
     // Pages are asked for by type; only the system names of the table map
-    // to one (the --page option and the stored login action go through it).
+    // to one (the stored login action goes through it).
     void pageNamesMapBothWays()
     {
         const QStringList names = {"VER",     "UP_LOGON", "UP_MENU", "UP_REG",  "UP_PASSWORD",    "UP_PHOTO",
@@ -451,16 +453,18 @@ private slots:
         ShellConnections *real = ShellConnections::real();
         QObject *directory = real->createDirectory(stage.root);
         QObject *privateOne = real->createPrivate(stage.root);
-        auto *fmsA = qobject_cast<DirectoryConnection *>(directory);
-        auto *fmsS = qobject_cast<PrivateConnection *>(privateOne);
-        QVERIFY(fmsA && fmsS);
+        auto *directoryLink = qobject_cast<DirectoryConnection *>(directory);
+        auto *privateLink = qobject_cast<PrivateConnection *>(privateOne);
+        QVERIFY(directoryLink && privateLink);
         QCOMPARE(directory->parent(), stage.root);
         QCOMPARE(privateOne->parent(), stage.root);
-        QCOMPARE(fmsA->rootView(), stage.root);
-        QVERIFY(fmsS->rootView());
-        QCOMPARE(fmsS->rootView()->contactList(), static_cast<ContactListPort *>(stage.root->personListScreen()));
-        QCOMPARE(fmsS->rootView()->privateHost(), static_cast<ConversationHostPort *>(stage.root->conversationPage()));
-        QVERIFY(fmsS->netConnection() == nullptr); // not connected
+        QCOMPARE(directoryLink->rootView(), stage.root);
+        QVERIFY(privateLink->rootView());
+        QCOMPARE(privateLink->rootView()->contactList(),
+                 static_cast<ContactListPort *>(stage.root->personListScreen()));
+        QCOMPARE(privateLink->rootView()->privateHost(),
+                 static_cast<ConversationHostPort *>(stage.root->conversationPage()));
+        QVERIFY(privateLink->netConnection() == nullptr); // not connected
     }
 
     // The remembered login is sent by the login screen at start, without the
@@ -565,8 +569,9 @@ private slots:
         // The room host switches to the room page and makes its first room
         // view a moment later (below).
         QTest::newRow("room") << "A_CHAT" << Page::Login << "RoomPage" << "";
-        QTest::newRow("friends") << "U3_LIST" << Page::PersonLists << "PersonListScreen" << "U_LIST: showTab U3_LIST";
-        QTest::newRow("tab bar setup") << "SETUP" << Page::MemberMenu << "" << "UP_MENU: enter";
+        QTest::newRow("conversations") << "U3_LIST" << Page::PersonLists << "PersonListScreen"
+                                       << "person lists: showTab conversations";
+        QTest::newRow("tab bar setup") << "SETUP" << Page::MemberMenu << "" << "member menu: enter";
     }
     void loginGoesOnThroughTheRootView()
     {
@@ -601,9 +606,9 @@ private slots:
             QCOMPARE(child(stage.root, name)->isVisible(), name == front);
         QStringList calls;
         if (stage.root->personListScreen()->tab() == PersonListScreen::Conversations)
-            calls << QStringLiteral("U_LIST: showTab U3_LIST");
+            calls << QStringLiteral("person lists: showTab conversations");
         if (auto *menu = stage.root->memberMenuScreen(); menu && !menu->shownEntries().isEmpty())
-            calls << QStringLiteral("UP_MENU: enter");
+            calls << QStringLiteral("member menu: enter");
         QCOMPARE(calls.join(QLatin1Char(',')), entry);
         // Every road connects the private messages as the member.
         QCOMPARE(stage.connections.calls.last().section(QLatin1Char(','), 0, 0),

@@ -102,7 +102,7 @@ private slots:
             QCOMPARE(colours[i], i == selected ? QColor("#707C8D") : QColor("#394353"));
     }
 
-    void setAListSelectsWithoutNavigating()
+    void markRoomDirectorySelectsWithoutNavigating()
     {
         FakeNavigator navigator;
         TabBar bar;

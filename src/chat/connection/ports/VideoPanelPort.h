@@ -14,7 +14,7 @@ namespace zavri {
 class RoomVideoPanelPort : public VideoPanelPort {
 public:
     // Plays the stream streamName of member, from the media server host,
-    // in room roomId (the subscription's PLAY).
+    // in room roomId (VideoSubscription::play).
     virtual void playStream(const QString &roomId, const QString &member, const QString &streamName,
                             const QString &host) = 0;
     // Stops the subscription: its stream and its connection, also an
