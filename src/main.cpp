@@ -189,8 +189,8 @@ private:
         const QByteArray what = platform.isEmpty() ? QByteArray("no display found")
                                                    : "no display found (platform \"" + platform + "\" did not start)";
         std::fprintf(stderr,
-                     "zavri: %s; to look at the app without one, run scripts/run (it serves the app over VNC) or "
-                     "start zavri with QT_QPA_PLATFORM=vnc and connect a VNC viewer to port 5900\n",
+                     "zavri: %s; to look at the app without one, run scripts/run, or scripts/headless with this "
+                     "program: either serves the app to a VNC viewer on this machine only\n",
                      what.constData());
         std::fflush(stderr);
         // Nothing of the half-made application may run on the way out.

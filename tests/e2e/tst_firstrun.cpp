@@ -160,7 +160,10 @@ private slots:
         QVERIFY2(!said.contains(QLatin1Char('\n')), qPrintable(said));
         QVERIFY2(said.contains(QLatin1String("no display")), qPrintable(said));
         QVERIFY2(said.contains(QLatin1String("scripts/run")), qPrintable(said));
-        QVERIFY2(said.contains(QLatin1String("QT_QPA_PLATFORM=vnc")), qPrintable(said));
+        // Qt's own VNC screen is open to the network without a password: the
+        // hint names only the loopback-only route.
+        QVERIFY2(said.contains(QLatin1String("scripts/headless")), qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("QT_QPA_PLATFORM=vnc")), qPrintable(said));
         QVERIFY(app.readAllStandardOutput().isEmpty());
     }
 };
