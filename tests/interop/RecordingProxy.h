@@ -2,6 +2,7 @@
 
 #include "platform/rtmp/ChunkStream.h"
 #include "platform/rtmp/Command.h"
+#include "support/LoopbackListener.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -35,12 +36,9 @@ class RecordingProxy {
 public:
     explicit RecordingProxy(quint16 serverPort) : m_serverPort(serverPort)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = loopback(0);
-        socklen_t length = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 1) == 0
-            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-            m_port = ntohs(a.sin_port);
+        const test::LoopbackListener l = test::listenOnLoopback();
+        m_listener = l.descriptor;
+        m_port = l.port;
         m_thread = std::thread([this] { run(); });
     }
     ~RecordingProxy()

@@ -4,6 +4,7 @@
 #include "platform/rtmp/NetConnection.h"
 #include "platform/rtmp/RtmpTransport.h"
 #include "support/DeadPort.h"
+#include "support/LoopbackListener.h"
 #include "support/TestRtmpServer.h"
 
 #include <QDeadlineTimer>
@@ -128,18 +129,11 @@ public:
         : m_prelude(std::move(prelude)), m_flood(std::move(flood)), m_floodBytes(floodBytes),
           m_connectResult(std::move(connectResult))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         // A small receive window: what it does not read stays on the
         // client's side.
-        const int window = 8192;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 1) == 0
-            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-            m_port = ntohs(a.sin_port);
+        const test::LoopbackListener l = test::listenOnLoopback(8192);
+        m_listener = l.descriptor;
+        m_port = l.port;
         m_thread = std::thread([this] { run(); });
     }
     ~FloodingPeer()
@@ -260,14 +254,9 @@ class SendingPeer {
 public:
     explicit SendingPeer(bool endsItsSide) : m_endsItsSide(endsItsSide)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 1) == 0
-            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-            m_port = ntohs(a.sin_port);
+        const test::LoopbackListener l = test::listenOnLoopback();
+        m_listener = l.descriptor;
+        m_port = l.port;
         m_thread = std::thread([this] { run(); });
     }
     ~SendingPeer()
