@@ -107,6 +107,22 @@ class TestFaults : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_client->loggedOn(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->rowsContaining(QStringLiteral("連線完成")), 1, 10000);
     }
+    ServiceMember serviceMember(const char *account) const
+    {
+        return *m_service->data().memberByAccount(QLatin1String(account));
+    }
+    // The private world's web API at the service, with s's other settings,
+    // and amy signed in there.
+    UserModel *signInAmyAtService(PrivateWorld &world, Settings s)
+    {
+        s.webBase = m_service->web().baseUrl();
+        Settings::setCurrent(s);
+        AppState::config()->webApiBases[0] = s.webBase;
+        const ServiceMember amy = serviceMember("amy");
+        UserModel *me = world.signIn(amy.id, amy.password, amy.name, amy.sex);
+        me->memberIdType = amy.idType;
+        return me;
+    }
 
 private slots:
     void init()
@@ -300,14 +316,9 @@ private slots:
             }
         } tearDown{world, settings};
         Settings s = settings;
-        s.webBase = m_service->web().baseUrl();
         s.webTimeoutMs = 400;
-        Settings::setCurrent(s);
-        AppState::config()->webApiBases[0] = s.webBase;
-        const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
-        const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
-        UserModel *me = world.signIn(amy.id, amy.password, amy.name, amy.sex);
-        me->memberIdType = amy.idType;
+        UserModel *me = signInAmyAtService(world, s);
+        const ServiceMember bob = serviceMember("bob");
         LiveConversation view(me, bob);
         world.host.views << &view;
 
@@ -353,15 +364,11 @@ private slots:
             ~TearDown() { world.tearDown(); }
         } tearDown{world};
         Settings s = Settings::current();
-        s.webBase = m_service->web().baseUrl();
         s.privateHost = QStringLiteral("127.0.0.1");
         s.rtmpPorts = QStringList{QString::number(m_service->media().port())};
-        Settings::setCurrent(s);
-        AppState::config()->webApiBases[0] = s.webBase;
-        const ServiceMember amy = *m_service->data().memberByAccount(QStringLiteral("amy"));
-        const ServiceMember bob = *m_service->data().memberByAccount(QStringLiteral("bob"));
-        UserModel *me = world.signIn(amy.id, amy.password, amy.name, amy.sex);
-        me->memberIdType = amy.idType;
+        UserModel *me = signInAmyAtService(world, s);
+        const ServiceMember amy = serviceMember("amy");
+        const ServiceMember bob = serviceMember("bob");
 
         // Amy's side is the app's own (its registries); bob's has its own
         // root view with his open conversation.

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 using namespace roomtest;
@@ -32,6 +33,21 @@ private:
         for (int i = 0; i < list->length(); ++i)
             out << list->at(i)->memberId;
         return out;
+    }
+    // Bob enters room 1001 through a second connection of the service,
+    // shown in view.
+    static std::unique_ptr<RoomSession> enterAsBob(FakeView &view)
+    {
+        view.roomRecord.roomId = QStringLiteral("1001");
+        view.roomRecord.setTitle(QStringLiteral("午後咖啡"));
+        AppState::user()->setNickname(QStringLiteral("bob"));
+        AppState::user()->credential = QStringLiteral("bob123");
+        auto bob = std::make_unique<RoomSession>(AppState::user(), &view, &view.transcript);
+        RoomConnection &fms = *bob->openConnection();
+        fms.roomId = QStringLiteral("1001");
+        fms.serverHost = QStringLiteral("127.0.0.1");
+        fms.connectToRoom();
+        return bob;
     }
 
 private slots:
@@ -62,15 +78,8 @@ private slots:
 
         // A second member enters through a second connection of the service.
         FakeView view2;
-        view2.roomRecord.roomId = QStringLiteral("1001");
-        view2.roomRecord.setTitle(QStringLiteral("午後咖啡"));
-        AppState::user()->setNickname(QStringLiteral("bob"));
-        AppState::user()->credential = QStringLiteral("bob123");
-        RoomSession session2(AppState::user(), &view2, &view2.transcript);
-        RoomConnection &fms2 = *session2.openConnection();
-        fms2.roomId = QStringLiteral("1001");
-        fms2.serverHost = QStringLiteral("127.0.0.1");
-        fms2.connectToRoom();
+        const std::unique_ptr<RoomSession> session2 = enterAsBob(view2);
+        RoomConnection &fms2 = *session2->connection();
         QTRY_COMPARE(w->transcript().ins, QStringList{QStringLiteral("阿明")});
         QCOMPARE(w->view->label, QStringLiteral("在線名單(2)"));
         QTRY_COMPARE(ids(&view2.users).size(), 2);
@@ -98,14 +107,8 @@ private slots:
         push(QStringLiteral("read"), memberArgs(QStringLiteral("cam"), QStringLiteral("1"), QStringLiteral("c1"),
                                                 QStringLiteral("1"), QStringLiteral("9")));
         FakeView view2;
-        view2.roomRecord.roomId = QStringLiteral("1001");
-        AppState::user()->setNickname(QStringLiteral("bob"));
-        AppState::user()->credential = QStringLiteral("bob123");
-        RoomSession session2(AppState::user(), &view2, &view2.transcript);
-        RoomConnection &fms2 = *session2.openConnection();
-        fms2.roomId = QStringLiteral("1001");
-        fms2.serverHost = QStringLiteral("127.0.0.1");
-        fms2.connectToRoom();
+        const std::unique_ptr<RoomSession> session2 = enterAsBob(view2);
+        RoomConnection &fms2 = *session2->connection();
         QTRY_COMPARE(ids(&w->view->users), (QStringList{"10001", "c1", "10002"}));
         QCOMPARE(w->transcript().ins, (QStringList{"cam", "阿明"}));
         RoomWorld::signIn(asGuest ? QString() : QStringLiteral("amy"), asGuest ? QString() : QStringLiteral("amy123"));
