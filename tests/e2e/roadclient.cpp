@@ -459,6 +459,8 @@ void printState(RoadRoot &root, QTextStream &out)
         rooms << list->at(i)->roomId + QLatin1Char(':') + list->at(i)->title();
     out << "ROOMS " << rooms.join(QLatin1Char('|')) << '\n';
     if (RoomScreen *view = root.room()) {
+        out << "ROOM " << (view->room() ? view->room()->roomId + QLatin1Char(' ') + view->room()->title() : QString())
+            << (view->currentState() == RoomScreen::State::Loading ? " loading" : " chat") << '\n';
         out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->memberList()->length() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();

@@ -13,6 +13,7 @@
 
 #include "platform/rtmp/NetConnection.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -128,6 +129,10 @@ private slots:
         QTest::newRow("html with a word for status") << "html /API/v.phtml abc"
                                                      << "error: \"abc\" is no HTTP status (100-599)" << 0;
         QTest::newRow("normal with two paths") << "normal /a /b" << usage + "normal PATH" << 0;
+        QTest::newRow("slow without seconds") << "slow /API/v.phtml" << usage + "slow PATH SECONDS" << 0;
+        QTest::newRow("slow by a word") << "slow /API/v.phtml soon"
+                                        << "error: \"soon\" is no number of seconds" << 0;
+        QTest::newRow("slow by no time") << "slow /API/v.phtml 0" << "error: \"0\" is no number of seconds" << 0;
         QTest::newRow("help in capitals") << "  HELP  " << "say ROOM MEMBER TEXT" << 0;
         QTest::newRow("say by account") << "say 1001 amy hello" << QString::fromUtf8("ok 小美 says line") << 1;
         QTest::newRow("say by id and room title") << QString::fromUtf8("say 午後咖啡 10002 嗨")
@@ -377,20 +382,22 @@ private slots:
         }
     }
 
-    // A web API path hangs or answers garbage or an error page until it is
-    // set back; then it answers exactly as before.
+    // A web API path hangs, answers garbage or an error page, or answers
+    // late until it is set back; then it answers exactly as before, at once.
     void webFaults_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("answers");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("bodyStart");
-        QTest::newRow("garbage") << "garbage /API/v.phtml" << true << 200 << QByteArray("{\"CHK\":\"UID_LO\x01\xff");
+        QTest::addColumn<QByteArray>("bodyStart"); // empty: the usual answer
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("garbage") << "garbage /API/v.phtml" << true << 200 << QByteArray("{\"CHK\":\"UID_LO\x01\xff") << 0;
         QTest::newRow("garbage, status given, path without slash")
-            << "garbage API/v.phtml 503" << true << 503 << QByteArray("{\"CHK\"");
-        QTest::newRow("html") << "html /API/v.phtml" << true << 500 << QByteArray("<html>");
-        QTest::newRow("html with status 200") << "html /API/v.phtml 200" << true << 200 << QByteArray("<html>");
-        QTest::newRow("hang") << "hang /API/v.phtml" << false << 0 << QByteArray();
+            << "garbage API/v.phtml 503" << true << 503 << QByteArray("{\"CHK\"") << 0;
+        QTest::newRow("html") << "html /API/v.phtml" << true << 500 << QByteArray("<html>") << 0;
+        QTest::newRow("html with status 200") << "html /API/v.phtml 200" << true << 200 << QByteArray("<html>") << 0;
+        QTest::newRow("hang") << "hang /API/v.phtml" << false << 0 << QByteArray() << 0;
+        QTest::newRow("slow") << "slow /API/v.phtml 1.5" << true << 200 << QByteArray() << 1500;
     }
     void webFaults()
     {
@@ -398,17 +405,26 @@ private slots:
         QFETCH(bool, answers);
         QFETCH(int, status);
         QFETCH(QByteArray, bodyStart);
+        QFETCH(int, lateMs);
         const WebAnswer before = fetch(VersionService::kPath);
         QVERIFY(before.finished);
         QCOMPARE(before.status, 200);
 
         m_console->feed(command.toUtf8() + '\n');
         QVERIFY2(m_answers.last().startsWith(QStringLiteral("ok /API/v.phtml ")), qPrintable(m_answers.last()));
-        const WebAnswer faulty = fetch(VersionService::kPath, answers ? 10000 : 500);
+        if (lateMs > 0) {
+            // A client that gives up before the late answer gets none, and
+            // the service goes on serving.
+            QVERIFY(!fetch(VersionService::kPath, lateMs / 5).finished);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const WebAnswer faulty = fetch(VersionService::kPath, answers ? 10000 + lateMs : 500);
         QCOMPARE(faulty.finished, answers);
+        QVERIFY2(clock.elapsed() >= lateMs - 50, qPrintable(QString::number(clock.elapsed())));
         if (answers) {
             QCOMPARE(faulty.status, status);
-            QVERIFY2(faulty.body.startsWith(bodyStart), faulty.body.constData());
+            QVERIFY2(faulty.body.startsWith(bodyStart.isEmpty() ? before.body : bodyStart), faulty.body.constData());
         } else {
             QCOMPARE(m_service->web().requests(VersionService::kPath).size(), 2);
         }
@@ -417,8 +433,11 @@ private slots:
 
         m_console->feed("normal /API/v.phtml\n");
         QCOMPARE(m_answers.last(), QStringLiteral("ok /API/v.phtml answers as usual"));
+        clock.restart();
         const WebAnswer after = fetch(VersionService::kPath);
         QVERIFY(after.finished);
+        if (lateMs > 0)
+            QVERIFY2(clock.elapsed() < lateMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(after.status, before.status);
         QCOMPARE(after.body, before.body);
     }
@@ -463,7 +482,7 @@ private slots:
         QVERIFY(help.waitForFinished(30000));
         const QString usage = QString::fromUtf8(help.readAllStandardOutput());
         for (const char *command : {"say ROOM MEMBER TEXT", "photo MEMBER URL", "come ROOM MEMBER", "go ROOM MEMBER",
-                                    "drop", "hang PATH", "garbage PATH", "html PATH", "normal PATH"})
+                                    "drop", "hang PATH", "garbage PATH", "html PATH", "slow PATH SECONDS", "normal PATH"})
             QVERIFY2(usage.contains(QLatin1String(command)), command);
 
         QProcess service;

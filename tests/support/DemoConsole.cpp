@@ -77,7 +77,8 @@ QString DemoConsole::commandList()
         "hang PATH              the web API takes requests to PATH and never answers\n"
         "garbage PATH [STATUS]  PATH answers broken JSON (status 200)\n"
         "html PATH [STATUS]     PATH answers an HTML error page (status 500)\n"
-        "normal PATH            PATH answers as usual again\n"
+        "slow PATH SECONDS      PATH answers as usual, SECONDS late\n"
+        "normal PATH            PATH answers as usual again, at once\n"
         "help                   this list\n"
         "ROOM: room id (1001) or title; MEMBER: member id (10001), account (amy) or name;\n"
         "PATH: web API path, e.g. /API/u_logon.phtml (logins), /API/sent.phtml (room lines)");
@@ -193,7 +194,7 @@ QString DemoConsole::run(const QString &line)
     if (command == QLatin1String("drop"))
         return words.size() == 1 ? drop() : usage("drop");
     if (command == QLatin1String("hang") || command == QLatin1String("garbage") || command == QLatin1String("html")
-        || command == QLatin1String("normal"))
+        || command == QLatin1String("normal") || command == QLatin1String("slow"))
         return webFault(command, words);
     if (command == QLatin1String("help"))
         return commandList();
@@ -396,6 +397,18 @@ void DemoConsole::reenterVisitors()
 
 QString DemoConsole::webFault(const QString &command, const QStringList &words)
 {
+    if (command == QLatin1String("slow")) {
+        if (words.size() != 3)
+            return usage("slow PATH SECONDS");
+        bool number = false;
+        const double seconds = words.at(2).toDouble(&number);
+        if (!number || !(seconds > 0) || seconds > 3600)
+            return QStringLiteral("error: \"%1\" is no number of seconds (above 0, at most 3600)")
+                .arg(shown(words.at(2)));
+        const QString path = webPath(words.at(1));
+        m_service.web().setDelay(path, qMax(1, qRound(seconds * 1000)));
+        return QStringLiteral("ok %1 answers %2 s late").arg(shown(path), shown(words.at(2)));
+    }
     const bool takesStatus = command == QLatin1String("garbage") || command == QLatin1String("html");
     if (words.size() != 2 && !(takesStatus && words.size() == 3)) {
         return usage(command == QLatin1String("hang")      ? "hang PATH"
@@ -411,6 +424,7 @@ QString DemoConsole::webFault(const QString &command, const QStringList &words)
     }
     if (command == QLatin1String("normal")) {
         web.clearOverride(path);
+        web.setDelay(path, 0);
         return QStringLiteral("ok %1 answers as usual").arg(shown(path));
     }
     int status = command == QLatin1String("html") ? 500 : 200;

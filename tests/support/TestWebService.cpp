@@ -4,7 +4,12 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace zavri::test {
 
@@ -68,7 +73,20 @@ bool TestWebService::start(quint16 port)
             return;
         }
         const QByteArray body = route.handler ? route.handler(request) : QByteArray();
-        responder.write(body, "text/html; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(route.status));
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(route.status);
+        const int delay = m_delays.value(request.path, 0);
+        if (delay <= 0) {
+            responder.write(body, "text/html; charset=utf-8", status);
+            return;
+        }
+        // The answer is made now and written later, unless the client has
+        // hung up meanwhile (its socket is then gone).
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QPointer<QTcpSocket> socket = held->socket();
+        QTimer::singleShot(delay, this, [held, socket, body, status] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                held->write(body, "text/html; charset=utf-8", status);
+        });
     });
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     return m_port != 0;
@@ -112,6 +130,14 @@ void TestWebService::overrideHang(const QString &path)
 void TestWebService::clearOverride(const QString &path)
 {
     m_overrides.remove(path);
+}
+
+void TestWebService::setDelay(const QString &path, int delayMs)
+{
+    if (delayMs > 0)
+        m_delays[path] = delayMs;
+    else
+        m_delays.remove(path);
 }
 
 QList<TestWebService::Request> TestWebService::requests(const QString &path) const

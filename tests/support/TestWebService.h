@@ -49,6 +49,9 @@ public:
     void overrideReply(const QString &path, const QByteArray &body, int status = 200);
     void overrideHang(const QString &path);
     void clearOverride(const QString &path);
+    // The path answers as it would, delayMs late (0: at once again). A
+    // request whose client has gone by then gets no answer.
+    void setDelay(const QString &path, int delayMs);
 
     QList<Request> requests(const QString &path = QString()) const;
     void clearRequests() { m_requests.clear(); }
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<QHttpServer> m_server;
     QHash<QString, Route> m_routes;
     QHash<QString, Route> m_overrides;
+    QHash<QString, int> m_delays;
     QList<Request> m_requests;
     std::vector<std::unique_ptr<QHttpServerResponder>> m_hanging;
     quint16 m_port = 0;

@@ -714,7 +714,15 @@ void RoomConnection::reset()
     totalGifts = 0;
     videoTitleChanged = 0;
     statusAlertText = QStringLiteral("---");
-    ++m_roomGeneration;
+    if (m_session)
+        m_session->endEntry();
+}
+
+void RoomConnection::takeRoom(const QString &id)
+{
+    roomId = id;
+    if (recheckTimer && !recheckTimer->isActive())
+        recheckTimer->start();
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,11 @@ public:
     void netStatusHandler(const rtmp::NetStatusEvent &event);
     void logIntoRoom();
     void recheckLink();
+    // The room the screen enters: its id, and the re-check from the first
+    // room login on, so that a first login that fails is repeated as a
+    // later one is.
+    void takeRoom(const QString &id);
+    // Leaves the room; the session's stay in it ends.
     void reset();
     // A member sent out of the room (kicked, or a name the room refuses) is
     // not logged back in by the re-check: attempts stop until the member
@@ -219,9 +224,6 @@ public:
     RoomServerCalls *client() const { return m_client; }
     // The attempt timer of the attempt under way, or null (for tests).
     RoomTicker *attemptTimer() const { return m_attemptTimer; }
-    // Grows at every reset(): a room login sent before it belongs to a room
-    // the user has left.
-    quint64 roomGeneration() const { return m_roomGeneration; }
 
 signals:
     // Every status event handled (after the handling), for observers.
@@ -272,7 +274,6 @@ private:
     // ignored until this marker's turn of the event loop has passed.
     quint64 m_quietGeneration = 0;
     bool m_quiet = false;
-    quint64 m_roomGeneration = 0;
     bool m_attemptsStopped = false;
     RoomSession *m_session;
     LinkState m_linkState = LinkState::Down;

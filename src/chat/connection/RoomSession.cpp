@@ -3,6 +3,7 @@
 #include "chat/connection/RoomConnection.h"
 #include "chat/connection/RoomWebApi.h"
 #include "model/UserModel.h"
+#include "platform/core/Logging.h"
 
 namespace zavri {
 
@@ -28,6 +29,36 @@ RoomConnection *RoomSession::openConnection()
     if (!m_connection)
         m_connection = new RoomConnection(m_ownerUser, this, this);
     return m_connection;
+}
+
+void RoomSession::enterRoom(const QString &roomId)
+{
+    RoomConnection *connection = openConnection();
+    // Entering is the member's own choice: a room that sent them out earlier
+    // may be tried again.
+    connection->allowAttempts();
+    connection->takeRoom(roomId);
+    m_webApi->logIntoRoom(roomId);
+}
+
+WebApiHandlers RoomSession::keepToEntry(WebApiHandlers handlers) const
+{
+    const QPointer<const RoomSession> self(this);
+    const quint64 entry = m_entry;
+    auto keep = [&self, entry](std::function<void(const QString &)> &handler) {
+        if (!handler)
+            return;
+        handler = [self, entry, inner = std::move(handler)](const QString &text) {
+            if (self && self->isCurrentEntry(entry))
+                inner(text);
+            else
+                qCDebug(lcConnection) << "answer for a room left since dropped";
+        };
+    };
+    keep(handlers.complete);
+    keep(handlers.ioError);
+    keep(handlers.securityError);
+    return handlers;
 }
 
 RoomServerCalls *RoomSession::serverCalls() const

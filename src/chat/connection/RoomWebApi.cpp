@@ -61,14 +61,15 @@ QString RoomWebApi::roomId() const
 
 void RoomWebApi::logIntoRoom(const QString &aid)
 {
-    RoomConnection *fms = m_session ? m_session->connection() : nullptr;
-    const quint64 generation = fms ? fms->roomGeneration() : 0;
+    const quint64 entry = m_session ? m_session->entry() : 0;
     // One room login at a time; but one sent for a room the user has left
     // since cannot hold up the login of the room in front.
-    if (loginPending == 1 && generation == m_loginGeneration)
+    if (loginPending == 1 && entry == m_loginEntry)
         return;
+    if (entry != m_loginEntry)
+        m_failureShown = false;
     loginPending = 1;
-    m_loginGeneration = generation;
+    m_loginEntry = entry;
     UserModel *user = ownerUser;
 
     FormFields fields;
@@ -83,36 +84,82 @@ void RoomWebApi::logIntoRoom(const QString &aid)
 
     QPointer<RoomWebApi> self(this);
     // Only the latest room login's outcome ends the outstanding state.
-    auto release = [self, generation]() {
-        if (self && self->m_loginGeneration == generation)
+    auto release = [self, entry]() {
+        if (self && self->m_loginEntry == entry)
             self->loginPending = 0;
     };
-    WebApiHandlers handlers;
-    handlers.complete = [self, aid, generation, release](const QString &text) {
-        release();
+    // The outcome acts only while the screen is still in the room it was
+    // sent for.
+    WebApiHandlers kept;
+    kept.complete = [self, aid](const QString &text) {
         if (self)
-            self->onRoomLogin(aid, generation, text);
+            self->onRoomLogin(aid, text);
     };
-    handlers.ioError = [release](const QString &) { release(); };
-    handlers.securityError = [release](const QString &) { release(); };
+    kept.ioError = [self](const QString &) {
+        if (self)
+            self->roomLoginFailed();
+    };
+    kept.securityError = kept.ioError;
+    if (m_session)
+        kept = m_session->keepToEntry(std::move(kept));
+    WebApiHandlers handlers;
+    handlers.complete = [release, act = std::move(kept.complete)](const QString &text) {
+        release();
+        act(text);
+    };
+    handlers.ioError = [release, act = kept.ioError](const QString &message) {
+        release();
+        act(message);
+    };
+    handlers.securityError = [release, act = std::move(kept.securityError)](const QString &message) {
+        release();
+        act(message);
+    };
     WebApiFrame::post(QStringLiteral("/API/u_logon.phtml"), fields, this, std::move(handlers));
 }
 
-void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const QString &body)
+void RoomWebApi::roomLoginFailed()
 {
-    if (body.isEmpty() || !screen())
+    // The room's re-check repeats the login while the link is down; the
+    // member is told once, until a login gets through, that the room is
+    // being tried again rather than left on the loading notice without a
+    // word.
+    if (m_failureShown)
         return;
+    RoomTranscriptPort *transcript = m_session ? m_session->transcript() : nullptr;
+    RoomModel *room = screen() ? screen()->room() : nullptr;
+    if (!transcript)
+        return;
+    m_failureShown = true;
+    transcript->addSystemMessage(roomLoginFailedText(room ? room->title() : QString()));
+}
+
+QString RoomWebApi::roomLoginFailedText(const QString &title)
+{
+    return QStringLiteral("登入[") + title
+           + QStringLiteral("]生活圈失敗~請檢查您的電腦網路是否正常連線或電腦網路不穩!重新連線中..");
+}
+
+void RoomWebApi::onRoomLogin(const QString &aid, const QString &body)
+{
+    if (!screen())
+        return;
+    if (body.isEmpty()) {
+        roomLoginFailed();
+        return;
+    }
     RoomConnection *fms = m_session->connection();
     RoomModel *room = screen()->room();
-    // A reply for a room the user has left, or for another room than the one
-    // in front, must not touch the room in front.
-    if ((fms && fms->roomGeneration() != roomGeneration) || (room && room->roomId != aid)) {
+    // A reply for another room than the one in front must not touch it.
+    if (room && room->roomId != aid) {
         qCDebug(lcConnection) << "room login reply for a room no longer in front dropped";
         return;
     }
     const std::optional<QJsonObject> parsed = WebApiFrame::parseReply(body);
-    if (!parsed)
+    if (!parsed) {
+        roomLoginFailed();
         return;
+    }
     const QJsonObject &reply = *parsed;
     using namespace webjson;
 
@@ -212,8 +259,11 @@ void RoomWebApi::onRoomLogin(const QString &aid, quint64 roomGeneration, const Q
     }
 
     // Media server, connection and history.
-    if (isAbsentOrNull(reply, QStringLiteral("FMS_FCS")) || text(reply, QStringLiteral("FMS_FCS")).isEmpty())
+    if (isAbsentOrNull(reply, QStringLiteral("FMS_FCS")) || text(reply, QStringLiteral("FMS_FCS")).isEmpty()) {
+        roomLoginFailed();
         return;
+    }
+    m_failureShown = false;
     if (fms) {
         fms->serverHost = text(reply, QStringLiteral("FMS_FCS"));
         fms->roomId = aid;
@@ -287,6 +337,10 @@ void RoomWebApi::postChatLine(const QString &lineText, const QString &toName, co
             self->screen()->showSystemMessage(QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""),
                                   ChatLineLost + QStringLiteral("!2"));
     };
+    // A line is said only in the room it was typed in, and its notices show
+    // only there: once the member has left that room, the answer is dropped.
+    if (m_session)
+        handlers = m_session->keepToEntry(std::move(handlers));
     WebApiFrame::post(QStringLiteral("/API/sent.phtml"), fields, this, std::move(handlers));
 }
 

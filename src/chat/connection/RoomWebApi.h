@@ -40,6 +40,8 @@ public:
 
     // The system message for a chat line that did not go out.
     static QString lineNotSentText();
+    // The system message for a room login that failed and is tried again.
+    static QString roomLoginFailedText(const QString &title);
 
     static QString lineBreaksToMarks(const QString &text);
     static QString marksToLineBreaks(const QString &text);
@@ -66,15 +68,20 @@ public:
 
 private:
     void postIgnoringReply(const QString &path, const FormFields &fields);
-    void onRoomLogin(const QString &aid, quint64 roomGeneration, const QString &body);
+    void onRoomLogin(const QString &aid, const QString &body);
+    // A room login that brought no media server: the member is told (once
+    // until a login gets through) that the room is being tried again.
+    void roomLoginFailed();
     void onChatLine(const QString &text);
     QString roomId() const;
     RoomScreenPort *screen() const;
 
     RoomSession *m_session;
 
-    // The room generation of the outstanding room login (see onRoomLogin).
-    quint64 m_loginGeneration = 0;
+    // The session's stay the latest room login was sent in.
+    quint64 m_loginEntry = 0;
+    // The retry notice was shown and no login has got through since.
+    bool m_failureShown = false;
 };
 
 } // namespace zavri

@@ -109,6 +109,14 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     v->setVisible(true);
 }
 
+void RoomPage::leaveRooms()
+{
+    const QList<QPointer<RoomScreen>> screens = m_screens;
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it)
+        if (*it)
+            (*it)->leave();
+}
+
 void RoomPage::switchToRoom(RoomModel *room)
 {
     if (!room)

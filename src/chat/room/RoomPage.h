@@ -42,6 +42,10 @@ public:
     void openRoomInNewScreen(RoomModel *room) override;
     void openRoomInLastScreen(RoomModel *room) override;
 
+    // Every view leaves its room, the newest first (the member goes back
+    // to the directory, or logs out); the page shown does not change.
+    void leaveRooms();
+
     // Enters room in the last room view after leaving the one it shows;
     // without a view, switches to the room page and makes one a moment later.
     void switchToRoom(RoomModel *room);

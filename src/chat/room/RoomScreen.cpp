@@ -195,11 +195,8 @@ void RoomScreen::enterRoom(RoomModel *room)
     emit roomChanged();
     if (!m_session)
         m_session = new RoomSession(AppState::user(), this, m_transcript, this);
-    // Entering is the member's own choice: a room that sent them out earlier
-    // may be tried again.
-    m_session->openConnection()->allowAttempts();
     closePartnerMenu();
-    m_session->webApi()->logIntoRoom(m_room->roomId);
+    m_session->enterRoom(m_room->roomId);
     if (!m_screenTimer->isActive())
         m_screenTimer->start();
     clearAddressee();
@@ -227,18 +224,19 @@ void RoomScreen::resetRoom()
     m_transcript->reset();
 }
 
-void RoomScreen::leaveRoom()
+void RoomScreen::leave()
 {
     m_screenTimer->stop();
     emit scrollTopRequested();
-    if (m_page) {
-        const auto screens = m_page->roomScreens();
-        for (auto it = screens.crbegin(); it != screens.crend(); ++it)
-            if (*it)
-                (*it)->resetRoom();
-    } else {
-        resetRoom();
-    }
+    resetRoom();
+}
+
+void RoomScreen::leaveRoom()
+{
+    if (m_page)
+        m_page->leaveRooms();
+    else
+        leave();
     if (RoomRootPort *root = rootView())
         root->showPage(Page::RoomDirectory, QStringLiteral("返回列表"));
 }

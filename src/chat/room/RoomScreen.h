@@ -116,8 +116,12 @@ public:
     Q_INVOKABLE void initialize();
     // Enters room (a copy of it becomes room()): loading state, room login.
     void enterRoom(RoomModel *room);
-    // Leaves the room for the room directory.
+    // Leaves the room (every view of the page leaves its own) for the room
+    // directory.
     Q_INVOKABLE void leaveRoom();
+    // Leaves the room and stays on the page shown: the screen's timer stops,
+    // the transcript scrolls back to its top and resetRoom() follows.
+    void leave();
     // What leaving does to this view, without the page change: resets the
     // connection, empties the member lists, the addressee and the transcript.
     void resetRoom();

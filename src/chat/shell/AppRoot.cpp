@@ -1,6 +1,7 @@
 #include "AppRoot.h"
 
 #include "chat/connection/PrivateConnection.h"
+#include "chat/room/RoomPage.h"
 #include "chat/room/RoomScreen.h"
 #include "chat/shell/ShellConnections.h"
 #include "chat/shell/ShellScreens.h"
@@ -391,6 +392,11 @@ void AppRoot::logOutMember()
         link->signOut();
     if (auto *host = qobject_cast<ConversationPage *>(madeScreen(LaterScreen::Conversation)))
         host->dropConversations();
+    // Nor may an open room keep the departed member present: the rooms are
+    // left as by the back arrow, and chosen again they are entered under
+    // whoever is signed in then.
+    if (auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage)))
+        rooms->leaveRooms();
     // The login page forgets where it was to go back to and the login it
     // would send by itself. Its form keeps the account name but not the
     // password: one tap must not sign the departed member back in.

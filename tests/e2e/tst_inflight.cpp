@@ -1,0 +1,216 @@
+// Answers that arrive after the member has moved on, with whole app instances
+// (roadclient processes) against one in-process test service whose web API
+// answers late, never, or badly: a line typed in one room is never said in
+// another, nor is its notice shown there; a late room login of a room left
+// changes nothing; a room whose first login fails keeps trying and comes up
+// by itself; and logout takes the member out of an open room.
+#include "road.h"
+#include "support/DevService.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace zavri::test;
+using road::Instance;
+
+namespace {
+
+const QString kLogin = QStringLiteral("/API/u_logon.phtml");
+const QString kLine = QStringLiteral("/API/sent.phtml");
+// The web time-out of the instances: a request never answered fails after
+// it. A late answer comes well before it.
+constexpr int kWebTimeoutMs = 8000;
+constexpr int kLateMs = 4000;
+
+bool presentIn(DevService &service, const QString &roomId, const QString &name)
+{
+    for (TestRtmpSession *s : service.rooms()->members(roomId))
+        if (s->userData.value(QStringLiteral("name")).toString() == name)
+            return true;
+    return false;
+}
+
+bool saidIn(DevService &service, const QString &roomId, const QString &text)
+{
+    for (const ServiceLine &line : service.data().roomHistory.value(roomId))
+        if (line.say.contains(text))
+            return true;
+    return false;
+}
+
+QMap<QString, QString> environmentOf(const DevService &service)
+{
+    QMap<QString, QString> env = service.environment();
+    env.insert(QStringLiteral("ZAVRI_WEB_TIMEOUT_MS"), QString::number(kWebTimeoutMs));
+    return env;
+}
+
+} // namespace
+
+class TestInFlight : public QObject {
+    Q_OBJECT
+
+    // Signs the instance in and enters the room, and waits until it is in.
+    static bool enterAsMember(Instance &who, const QString &account, const QString &roomId, const QString &title)
+    {
+        who.send(QStringLiteral("login ") + account + QLatin1Char(' ') + account + QStringLiteral("123"));
+        if (!QTest::qWaitFor([&] { return who.refresh() && !who.value(QStringLiteral("USER")).isEmpty()
+                                          && who.value(QStringLiteral("ROOMS")).contains(roomId + QLatin1Char(':')); },
+                             20000))
+            return false;
+        who.send(QStringLiteral("enter ") + roomId);
+        return QTest::qWaitFor(
+            [&] {
+                return who.refresh() && who.value(QStringLiteral("ROOM")) == roomId + QLatin1Char(' ') + title + QStringLiteral(" chat")
+                       && who.rows(QStringLiteral("連線完成")) == 1;
+            },
+            20000);
+    }
+
+private slots:
+    // Amy moves from 午後咖啡 to 夜貓子, where bob is, while an answer for
+    // 午後咖啡 is still on its way: a line's answer late or never, or the
+    // room login itself late. When it comes, it acts nowhere: nothing is
+    // said in 夜貓子, no notice shows there, amy is not in 午後咖啡, and what
+    // she types in 夜貓子 afterwards is said there once.
+    void answerForARoomLeft_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("hangs"); // else it answers late
+        QTest::addColumn<bool>("typesALine");
+        QTest::newRow("line answered late") << kLine << false << true;
+        QTest::newRow("line never answered") << kLine << true << true;
+        QTest::newRow("room login answered late") << kLogin << false << false;
+    }
+    void answerForARoomLeft()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, hangs);
+        QFETCH(bool, typesALine);
+        DevService service;
+        QVERIFY(service.start());
+        Instance amy;
+        Instance bob;
+        QVERIFY(amy.start(environmentOf(service)));
+        QVERIFY(bob.start(environmentOf(service)));
+        QVERIFY(enterAsMember(bob, QStringLiteral("bob"), QStringLiteral("1002"), QStringLiteral("夜貓子")));
+
+        // The answer for 午後咖啡 comes late or never; everything after it
+        // is answered as usual.
+        const QString line = QStringLiteral("這句只在午後咖啡說");
+        const int answerMs = hangs ? kWebTimeoutMs : kLateMs;
+        QElapsedTimer sinceAsked;
+        if (typesALine) {
+            QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+            hangs ? service.web().overrideHang(path) : service.web().setDelay(path, kLateMs);
+            amy.send(QStringLiteral("say ") + line);
+            sinceAsked.start();
+            ROAD_WAIT(amy, service.web().requests(path).size() == 1);
+        } else {
+            // The member login goes to the same path: it is answered at once.
+            amy.send(QStringLiteral("login amy amy123"));
+            ROAD_WAIT(amy, !amy.value(QStringLiteral("USER")).isEmpty()
+                               && amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+            service.web().clearRequests();
+            service.web().setDelay(path, kLateMs);
+            amy.send(QStringLiteral("enter 1001"));
+            sinceAsked.start();
+            ROAD_WAIT(amy, service.web().requests(path).size() == 1
+                               && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 loading"));
+        }
+        service.web().clearOverride(path);
+        service.web().setDelay(path, 0);
+        amy.send(QStringLiteral("leave"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST"));
+        amy.send(QStringLiteral("enter 1002"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOM")) == QStringLiteral("1002 夜貓子 chat")
+                           && amy.rows(QStringLiteral("連線完成")) == 1 && amy.members() == 2);
+        QVERIFY2(sinceAsked.elapsed() < answerMs, "amy reached 夜貓子 only after the answer");
+        // The answer for 午後咖啡 (or the web time-out) comes, and a little more.
+        QTest::qWait(int(qMax<qint64>(0, answerMs + 1500 - sinceAsked.elapsed())));
+
+        amy.refresh();
+        QCOMPARE(amy.value(QStringLiteral("ROOM")), QStringLiteral("1002 夜貓子 chat"));
+        QCOMPARE(amy.rows(line), 0);
+        QCOMPARE(amy.rows(QStringLiteral("未正常傳送")), 0);
+        QCOMPARE(amy.rows(QStringLiteral("午後咖啡")), 0);
+        QCOMPARE(amy.members(), 2);
+        QVERIFY(!presentIn(service, QStringLiteral("1001"), QStringLiteral("小美")));
+        QVERIFY(presentIn(service, QStringLiteral("1002"), QStringLiteral("小美")));
+        QVERIFY(!saidIn(service, QStringLiteral("1002"), line));
+        bob.refresh();
+        QCOMPARE(bob.rows(line), 0);
+        QCOMPARE(bob.count(QStringLiteral("NOTICE +小美")), 1);
+
+        amy.send(QStringLiteral("say 夜貓子你好"));
+        ROAD_WAIT(bob, bob.rows(QStringLiteral("夜貓子你好")) == 1);
+        ROAD_WAIT(amy, amy.rows(QStringLiteral("夜貓子你好")) == 1);
+    }
+
+    // The room's first login fails or goes unanswered: the room stays on its
+    // loading notice, says once that it is being tried again, repeats the
+    // login on the re-check period, and comes up by itself once the web API
+    // answers again.
+    void firstRoomLoginRepeated_data()
+    {
+        QTest::addColumn<bool>("hangs");
+        QTest::addColumn<QByteArray>("reply"); // else: what the login answers
+        QTest::addColumn<int>("status");
+        QTest::newRow("never answered") << true << QByteArray() << 200;
+        QTest::newRow("error page") << false << QByteArray("<html><body>Error 500</body></html>") << 500;
+        QTest::newRow("no media server") << false << QByteArray("{\"CHK\":\"UID_LOGON\",\"U_ID\":\"\"}") << 200;
+    }
+    void firstRoomLoginRepeated()
+    {
+        QFETCH(bool, hangs);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        DevService service;
+        QVERIFY(service.start());
+        Instance amy;
+        QVERIFY(amy.start(environmentOf(service)));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        hangs ? service.web().overrideHang(kLogin) : service.web().overrideReply(kLogin, reply, status);
+
+        amy.send(QStringLiteral("enter 1001"));
+        const QString retrying = QStringLiteral("登入[午後咖啡]生活圈失敗");
+        // The re-check period is 9 s.
+        ROAD_WAIT_MS(amy, amy.rows(retrying) == 1 && service.web().requests(kLogin).size() >= 2, 30000);
+        QCOMPARE(amy.value(QStringLiteral("ROOM")), QStringLiteral("1001 午後咖啡 loading"));
+        QCOMPARE(amy.value(QStringLiteral("TAB")), QStringLiteral("在線名單(0)"));
+
+        service.web().clearOverride(kLogin);
+        ROAD_WAIT_MS(amy, amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat")
+                              && amy.rows(QStringLiteral("訪客登入[午後咖啡]生活圈")) == 1
+                              && amy.rows(QStringLiteral("連線完成")) == 1 && amy.members() == 1,
+                     30000);
+        QCOMPARE(amy.rows(retrying), 1);
+        QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 1);
+    }
+
+    // Logout from the member menu while a room is open leaves the room, as
+    // the back arrow does: bob, in the same room, sees amy go, and the room
+    // server no longer holds her.
+    void logoutLeavesTheRoom()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        Instance amy;
+        Instance bob;
+        QVERIFY(amy.start(environmentOf(service)));
+        QVERIFY(bob.start(environmentOf(service)));
+        QVERIFY(enterAsMember(bob, QStringLiteral("bob"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        ROAD_WAIT(bob, bob.members() == 2 && bob.count(QStringLiteral("NOTICE +小美")) == 1);
+        QVERIFY(presentIn(service, QStringLiteral("1001"), QStringLiteral("小美")));
+
+        amy.send(QStringLiteral("menu UP_LOGOUT"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("USER")).isEmpty() && amy.page() == QLatin1String("A_LIST"));
+        ROAD_WAIT(bob, bob.members() == 1 && bob.count(QStringLiteral("NOTICE -小美")) == 1);
+        QVERIFY(!presentIn(service, QStringLiteral("1001"), QStringLiteral("小美")));
+        QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestInFlight)
+#include "tst_inflight.moc"
