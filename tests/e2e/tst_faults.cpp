@@ -196,9 +196,9 @@ private slots:
         QCOMPARE(m_client->rowsContaining(QStringLiteral("大家午安")), 1);
     }
 
-    // Garbage, an error page or an empty body on the room login: handled
-    // quietly (nothing connected, no row), and the room is entered once the
-    // service answers properly.
+    // Garbage, an error page or an empty body on the room login: nothing is
+    // connected and the member is told, in one row, that the room is being
+    // tried again; the room is entered once the service answers properly.
     void badRoomLoginReplies_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -224,7 +224,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(m_service->web().requests(kLogin).size()), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->http->loginPending, 0, 10000);
         QTest::qWait(200);
-        QCOMPARE(m_client->rows().size(), rowsBefore);
+        QCOMPARE(m_client->rows().size(), rowsBefore + 1);
+        QCOMPARE(m_client->rowsContaining(RoomWebApi::roomLoginFailedText(kTitle)), 1);
         QCOMPARE(connects(), 0);
         QVERIFY(!m_client->loggedOn());
 
