@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <memory>
+
 using namespace zavri::test;
 using road::Instance;
 
@@ -50,6 +52,25 @@ QMap<QString, QString> environmentOf(const DevService &service)
 class TestInFlight : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<DevService> m_service;
+    std::unique_ptr<Instance> m_amy;
+    std::unique_ptr<Instance> m_bob;
+
+    // The service and amy's app; given a room, bob's app too, bob signed in
+    // and in that room.
+    bool startWith(const QString &bobsRoom = QString(), const QString &bobsTitle = QString())
+    {
+        m_service = std::make_unique<DevService>();
+        m_amy = std::make_unique<Instance>();
+        if (!m_service->start() || !m_amy->start(environmentOf(*m_service)))
+            return false;
+        if (bobsRoom.isEmpty())
+            return true;
+        m_bob = std::make_unique<Instance>();
+        return m_bob->start(environmentOf(*m_service))
+               && enterAsMember(*m_bob, QStringLiteral("bob"), bobsRoom, bobsTitle);
+    }
+
     // Signs the instance in and enters the room, and waits until it is in.
     static bool enterAsMember(Instance &who, const QString &account, const QString &roomId, const QString &title)
     {
@@ -68,6 +89,13 @@ class TestInFlight : public QObject {
     }
 
 private slots:
+    void cleanup()
+    {
+        m_amy.reset();
+        m_bob.reset();
+        m_service.reset();
+    }
+
     // Amy moves from 午後咖啡 to 夜貓子, where bob is, while an answer for
     // 午後咖啡 is still on its way: a line's answer late or never, or the
     // room login itself late. When it comes, it acts nowhere: nothing is
@@ -87,13 +115,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, hangs);
         QFETCH(bool, typesALine);
-        DevService service;
-        QVERIFY(service.start());
-        Instance amy;
-        Instance bob;
-        QVERIFY(amy.start(environmentOf(service)));
-        QVERIFY(bob.start(environmentOf(service)));
-        QVERIFY(enterAsMember(bob, QStringLiteral("bob"), QStringLiteral("1002"), QStringLiteral("夜貓子")));
+        QVERIFY(startWith(QStringLiteral("1002"), QStringLiteral("夜貓子")));
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
+        Instance &bob = *m_bob;
 
         // The answer for 午後咖啡 comes late or never; everything after it
         // is answered as usual.
@@ -165,10 +190,9 @@ private slots:
         QFETCH(bool, hangs);
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
-        DevService service;
-        QVERIFY(service.start());
-        Instance amy;
-        QVERIFY(amy.start(environmentOf(service)));
+        QVERIFY(startWith());
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
         ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
         hangs ? service.web().overrideHang(kLogin) : service.web().overrideReply(kLogin, reply, status);
 
@@ -193,13 +217,10 @@ private slots:
     // server no longer holds her.
     void logoutLeavesTheRoom()
     {
-        DevService service;
-        QVERIFY(service.start());
-        Instance amy;
-        Instance bob;
-        QVERIFY(amy.start(environmentOf(service)));
-        QVERIFY(bob.start(environmentOf(service)));
-        QVERIFY(enterAsMember(bob, QStringLiteral("bob"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        QVERIFY(startWith(QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
+        Instance &bob = *m_bob;
         QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
         ROAD_WAIT(bob, bob.members() == 2 && bob.count(QStringLiteral("NOTICE +小美")) == 1);
         QVERIFY(presentIn(service, QStringLiteral("1001"), QStringLiteral("小美")));
