@@ -1032,7 +1032,7 @@ void RoomConnection::changeRoom(const QString &newRoomId, const QString &newTitl
             fms->alert(QStringLiteral("離開 [") + oldTitle + QStringLiteral("] 生活圈~進入 [") + newTitle
                        + QStringLiteral("] 生活圈"));
         fms->reset();
-        fms->roomId = newRoomId;
+        fms->takeRoom(newRoomId);
         fms->title = newTitle;
         if (RoomScreenPort *screen = fms->screen()) {
             if (RoomModel *room = screen->room())

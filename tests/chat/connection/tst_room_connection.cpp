@@ -505,12 +505,46 @@ private slots:
         });
         w->fms()->changeRoom(QStringLiteral("1002"), QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->transcript().resets, 1);
+        // The new room's login is repeated should it fail.
+        QVERIFY(w->recheck()->isActive());
         QCOMPARE(w->view->roomRecord.roomId, QStringLiteral("1002"));
         QCOMPARE(w->fms()->title, QStringLiteral("夜貓子"));
         QTRY_COMPARE(w->media()->lastSession()->app(), QStringLiteral("FCS_CHAT3/1002"));
         QVERIFY(w->waitLoggedOn());
         QCOMPARE(w->web.requests(QStringLiteral("/API/u_logon.phtml")).last().field("MID"), QStringLiteral("1002"));
         QCOMPARE(w->transcript().alerts.contains(QStringLiteral("離開 [午後咖啡] 生活圈~進入 [夜貓子] 生活圈")), refused);
+    }
+
+    // Entering a room starts the re-check with the first room login: while
+    // the logins fail (one is never answered, then the service answers an
+    // error page) each tick sends another, the member is told once, and the
+    // first login answered brings the room up.
+    void firstRoomLoginRepeated()
+    {
+        const QString login = QStringLiteral("/API/u_logon.phtml");
+        w->web.overrideHang(login);
+        w->session->enterRoom(QStringLiteral("1001"));
+        QVERIFY(w->recheck()->isActive());
+        QTRY_COMPARE(w->web.requests(login).size(), 1);
+        w->recheck()->fire(); // the first is still outstanding: nothing more
+        QTest::qWait(100);
+        QCOMPARE(w->web.requests(login).size(), 1);
+
+        w->web.overrideReply(login, "<html><body>Error 500</body></html>", 500);
+        w->http()->loginPending = 0; // as at the web time-out, without waiting for it
+        for (int attempt = 2; attempt <= 3; ++attempt) {
+            w->recheck()->fire();
+            QTRY_COMPARE(w->web.requests(login).size(), attempt);
+            QTRY_COMPARE(w->http()->loginPending, 0);
+        }
+        QCOMPARE(w->transcript().alerts, QStringList{RoomWebApi::roomLoginFailedText(QStringLiteral("午後咖啡"))});
+        QCOMPARE(connects(), 0);
+
+        w->web.clearOverride(login);
+        w->recheck()->fire();
+        QVERIFY(w->waitLoggedOn());
+        QCOMPARE(w->web.requests(login).last().field(QStringLiteral("MID")), QStringLiteral("1001"));
+        QCOMPARE(connects(), 1);
     }
 
     // A failed attempt: state down, view back, re-check restarted.
