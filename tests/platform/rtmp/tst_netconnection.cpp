@@ -164,11 +164,24 @@ private:
         }
         return false;
     }
+    // Sends all of bytes; false when the connection broke or the peer is
+    // being stopped (then nothing more is sent: a flood loop must not take
+    // an unfinished send for a finished one and spin). A socket that takes
+    // nothing is waited on in short steps, so that stopping never waits for
+    // the client.
     bool sendAll(int fd, const QByteArray &bytes)
     {
         qsizetype at = 0;
-        while (at < bytes.size() && !m_stop) {
-            const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+        while (at < bytes.size()) {
+            if (m_stop)
+                return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t n =
+                ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (n <= 0)
                 return false;
             at += n;
