@@ -1017,7 +1017,15 @@ void NetConnectionTest::peerThatDoesNotReadIsBounded()
     QFETCH(QList<RtmpMessage>, flood);
     QFETCH(bool, ends);
     QFETCH(qint64, floodBytes);
-    constexpr qint64 allowed = 16 * 1024 * 1024;
+    // What the client may hold: the bytes read ahead of their handling and,
+    // where the flood asks for more replies than the peer takes, the
+    // replies waiting to be sent, each bounded by the transport; with 4 MB
+    // for their containers, the messages in hand and the allocator. The
+    // peer sends far more (with the system's socket buffers between them):
+    // without the read bound the client took in all that the system held
+    // for it at once, and the peak grew with what got through.
+    const qint64 allowed =
+        (ends ? RtmpTransport::MaxUnsentBytes : 0) + RtmpTransport::MaxUnreadBytes + 4 * 1024 * 1024;
     FloodingPeer peer(prelude, flood, floodBytes);
     QVERIFY(peer.port() != 0);
     NetConnection nc;
