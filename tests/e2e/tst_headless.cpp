@@ -286,6 +286,9 @@ public:
         return m_process.waitForStarted(10000);
     }
 
+    // The home the script and the app are given.
+    QString home() const { return m_home.path(); }
+
     // Every process started for this run (the script, the app, the VNC
     // server, the service and theirs), found by the home they were given,
     // as "pid name".
@@ -513,6 +516,31 @@ private slots:
         QVERIFY2(run.processes().isEmpty(), qPrintable(run.processes().join(QLatin1String(", "))));
         QVERIFY(!answers(QHostAddress::LocalHost, port));
         QVERIFY(!answers(QHostAddress::LocalHost, webPort));
+    }
+
+    // A service named in zavri.ini, in the user's config folder, is the one
+    // the app uses: scripts/run starts no local service over it.
+    void runUsesTheServiceOfTheSettingsFile()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        HeadlessApp run;
+        const QMap<QString, QString> env = service.environment();
+        const QString folder = run.home() + QStringLiteral("/config/zavri/zavri");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/zavri.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[web]\nbase = %1\n[media]\nports = %2\n")
+                       .arg(env.value(QStringLiteral("ZAVRI_WEB_BASE")), env.value(QStringLiteral("ZAVRI_RTMP_PORTS")))
+                       .toUtf8());
+        file.close();
+        QVERIFY(run.start(QStringLiteral(E2E_RUN), {},
+                          {{QStringLiteral("ZAVRI_RUN_BIN"), QFileInfo(QStringLiteral(E2E_APP)).path()},
+                           {QStringLiteral("ZAVRI_VNC_PORT"), QString::number(freePort())}}));
+        QTRY_VERIFY2_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), qPrintable(run.output()), 30000);
+        QVERIFY2(run.output().contains(QLatin1String("run: the service named in ")), qPrintable(run.output()));
+        QVERIFY2(run.processNamed(QStringLiteral("zavri_devservice")) == 0,
+                 qPrintable(run.processes().join(QLatin1String(", "))));
     }
 #endif
 
