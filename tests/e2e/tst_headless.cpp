@@ -345,6 +345,17 @@ private:
     QString m_output;
 };
 
+// Starts scripts/headless with the app against the service, its screen on
+// a free port, and waits until the app is up: it has reached the room
+// directory. Returns the port; 0 when the app did not come up.
+quint16 startOnFreePort(HeadlessApp &app, DevService &service)
+{
+    const quint16 port = freePort();
+    if (port == 0 || !app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}))
+        return 0;
+    return QTest::qWaitFor([&service] { return !service.directory()->logons().isEmpty(); }, 30000) ? port : 0;
+}
+
 } // namespace
 
 class TestHeadless : public QObject {
@@ -456,11 +467,8 @@ private slots:
     {
         DevService service;
         QVERIFY(service.start());
-        const quint16 port = freePort();
-        QVERIFY(port != 0);
         HeadlessApp app;
-        QVERIFY(app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}));
-        QTRY_VERIFY_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), 30000);
+        QVERIFY2(startOnFreePort(app, service) != 0, qPrintable(app.output()));
         QTest::qWait(1000);
         const qint64 server = app.processNamed(QStringLiteral("Xvnc"));
         QVERIFY2(server != 0, qPrintable(app.processes().join(QLatin1String(", "))));
@@ -553,12 +561,9 @@ private slots:
         // One room in the directory: it is the first row.
         service.data().rooms.removeIf([](const ServiceRoom &room) { return room.id != QLatin1String("1001"); });
         QVERIFY(service.start());
-        const quint16 port = freePort();
-        QVERIFY(port != 0);
         HeadlessApp app;
-        QVERIFY(app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}));
-        // The app is up once it has reached the room directory.
-        QTRY_VERIFY_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), 30000);
+        const quint16 port = startOnFreePort(app, service);
+        QVERIFY2(port != 0, qPrintable(app.output()));
         QTest::qWait(1500);
 
         VncViewer viewer;
