@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +203,61 @@ private:
     static inline QList<Held> s_held;
 };
 
+// When the display's connection breaks (the X server or the compositor went
+// away), Qt's platform plugin says so in one line and calls exit(1) from
+// inside the event loop. exit() then runs the static destructors under a
+// live application: the model's state, made before Qt's own globals, goes
+// after them, and its login store reaches into the SQL connection registry
+// that is already gone, a crash on the way out. An exit() while the event
+// loop runs therefore ends the process at once. Nothing is left half-stored
+// by it: every write (the login store's statements, the key file, saved and
+// renamed whole) ends within the event that makes it, and an exit() comes
+// between events.
+class ExitInsideEventLoop {
+public:
+    ExitInsideEventLoop()
+    {
+        static const bool registered = std::atexit(&ExitInsideEventLoop::endAtOnce) == 0;
+        s_running = registered;
+    }
+    ~ExitInsideEventLoop() { s_running = false; }
+    ExitInsideEventLoop(const ExitInsideEventLoop &) = delete;
+    ExitInsideEventLoop &operator=(const ExitInsideEventLoop &) = delete;
+
+private:
+    static void endAtOnce()
+    {
+        if (!s_running)
+            return;
+        std::fflush(nullptr);
+        // The status exit() was given is not known here; it is a failure.
+        std::_Exit(1);
+    }
+
+    static inline std::atomic_bool s_running = false;
+};
+
+// Whether --screenshot is asked for: the picture needs no screen, so without
+// a display the app then draws offscreen.
+bool asksForScreenshot(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "--screenshot" || arg.starts_with("--screenshot="))
+            return true;
+    }
+    return false;
+}
+
+// A display to open, or a platform asked for by name.
+bool displayOrPlatformGiven()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 bool asksForHelpOrVersion(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -230,6 +286,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (asksForScreenshot(argc, argv) && !displayOrPlatformGiven())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::optional<DisplayCheck> displayCheck(std::in_place);
     QGuiApplication app(argc, argv);
     displayCheck.reset();
@@ -318,7 +376,11 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(screenshot))
         scheduleScreenshot(window, startUp, parser.value(screenshot), parser.value(delay).toInt(), pageAskedFor);
-    const int code = app.exec();
+    int code = 0;
+    {
+        const ExitInsideEventLoop guard;
+        code = app.exec();
+    }
     // The screens go before the registries they are bound to.
     engine.reset();
     zavri::AppState::destroy();

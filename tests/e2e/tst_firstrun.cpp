@@ -130,6 +130,28 @@ private slots:
             QVERIFY(QString::fromUtf8(app.readAllStandardError()).contains(page));
     }
 
+    // A screenshot, as the README shows it, needs no display: without one
+    // the app draws offscreen and saves the page.
+    void screenshotWithoutADisplay()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment e = appEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+            e.remove(QLatin1String(name));
+        e.insert(QStringLiteral("HOME"), home.path());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        const QString shot = home.filePath(QStringLiteral("x.png"));
+        QProcess app;
+        app.setProcessEnvironment(e);
+        app.start(QStringLiteral(E2E_APP), {QStringLiteral("--screenshot"), shot, QStringLiteral("--page"),
+                                            QStringLiteral("verification-email"), QStringLiteral("--delay"),
+                                            QStringLiteral("100")});
+        QVERIFY(app.waitForFinished(60000));
+        QVERIFY2(app.exitCode() == 0, app.readAllStandardError().constData());
+        QCOMPARE(QImage(shot).size(), QSize(360, 640));
+    }
+
     // Without a display: one line that says so and names both ways to look,
     // and status 1 (not Qt's abort).
     void startWithoutADisplay_data()

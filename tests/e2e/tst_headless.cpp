@@ -18,6 +18,10 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 using namespace zavri::test;
 
 namespace {
@@ -228,23 +232,43 @@ QList<QHostAddress> otherAddresses()
     return found;
 }
 
-// scripts/headless serving the app against the service, in a home of its
-// own, with its output kept.
+// Whether the screen shows more than one flat colour: something is drawn.
+bool isDrawn(const QImage &screen)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < screen.height(); y += 7) {
+        for (int x = 0; x < screen.width(); x += 7)
+            colours.insert(screen.pixel(x, y));
+    }
+    return colours.size() >= 8;
+}
+
+// scripts/headless serving the app against the service (or scripts/run with
+// its own service), in a home of its own, with its output kept.
 class HeadlessApp {
 public:
     ~HeadlessApp() { stop(); }
 
     bool start(const DevService &service, const QMap<QString, QString> &settings)
     {
+        QMap<QString, QString> all = service.environment();
+        all.insert(settings);
+        return start(QStringLiteral(E2E_HEADLESS), {QStringLiteral(E2E_APP)}, all);
+    }
+    // The script in a process group of its own, as a shell starts a command
+    // in the foreground: a signal to the group reaches what a terminal's
+    // Ctrl-C reaches.
+    bool start(const QString &script, const QStringList &arguments, const QMap<QString, QString> &settings)
+    {
         if (!m_home.isValid())
             return false;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZAVRI_VNC_PORT",
-                                 "ZAVRI_VNC_PASSWORD_FILE", "ZAVRI_VNC_OPEN"})
+        for (const QString &name : e.keys()) {
+            if (name.startsWith(QLatin1String("ZAVRI_")))
+                e.remove(name);
+        }
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             e.remove(QLatin1String(name));
-        const QMap<QString, QString> env = service.environment();
-        for (auto it = env.cbegin(); it != env.cend(); ++it)
-            e.insert(it.key(), it.value());
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             e.insert(it.key(), it.value());
         e.insert(QStringLiteral("HOME"), m_home.path());
@@ -254,8 +278,47 @@ public:
         e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         m_process.setProcessEnvironment(e);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(E2E_HEADLESS), {QStringLiteral(E2E_APP)});
+        m_process.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::signal(SIGINT, SIG_DFL);
+        });
+        m_process.start(QStringLiteral("bash"), QStringList{script} + arguments);
         return m_process.waitForStarted(10000);
+    }
+
+    // The home the script and the app are given.
+    QString home() const { return m_home.path(); }
+
+    // Every process started for this run (the script, the app, the VNC
+    // server, the service and theirs), found by the home they were given,
+    // as "pid name".
+    QStringList processes() const
+    {
+        const QByteArray home = "HOME=" + QFile::encodeName(m_home.path());
+        QStringList found;
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+        for (const QString &pid : pids) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(home) ||
+                !cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> argv = cmdline.readAll().split('\0');
+            // A script shows as "bash SCRIPT".
+            const bool script = argv.size() > 1 && (argv.at(0) == "bash" || argv.at(0).endsWith("/bash"));
+            const QByteArray program = script ? argv.at(1) : argv.at(0);
+            found << pid + QLatin1Char(' ') + QFileInfo(QFile::decodeName(program)).fileName();
+        }
+        return found;
+    }
+    // The id of the first of processes() named name; 0 when there is none.
+    qint64 processNamed(const QString &name) const
+    {
+        for (const QString &p : processes()) {
+            if (p.section(QLatin1Char(' '), 1) == name)
+                return p.section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
+        return 0;
     }
 
     // Everything the script and the app printed so far.
@@ -281,6 +344,17 @@ private:
     QProcess m_process;
     QString m_output;
 };
+
+// Starts scripts/headless with the app against the service, its screen on
+// a free port, and waits until the app is up: it has reached the room
+// directory. Returns the port; 0 when the app did not come up.
+quint16 startOnFreePort(HeadlessApp &app, DevService &service)
+{
+    const quint16 port = freePort();
+    if (port == 0 || !app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}))
+        return 0;
+    return QTest::qWaitFor([&service] { return !service.directory()->logons().isEmpty(); }, 30000) ? port : 0;
+}
 
 } // namespace
 
@@ -386,6 +460,98 @@ private slots:
                   "the network could not be checked");
     }
 
+    // The VNC server goes away under the app: the app ends with one line
+    // (the platform's, saying why) and status 1, not with a crash on the
+    // way out, and the script ends with it.
+    void losingTheDisplayEndsTheAppInOneLine()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        HeadlessApp app;
+        QVERIFY2(startOnFreePort(app, service) != 0, qPrintable(app.output()));
+        QTest::qWait(1000);
+        const qint64 server = app.processNamed(QStringLiteral("Xvnc"));
+        QVERIFY2(server != 0, qPrintable(app.processes().join(QLatin1String(", "))));
+        const qsizetype said = app.output().size();
+
+        QCOMPARE(::kill(pid_t(server), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.process().state() == QProcess::NotRunning, 30000);
+        const QString after = app.output().mid(said);
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QVERIFY2(app.process().exitCode() == 1, qPrintable(after));
+        QVERIFY2(after.trimmed().count(QLatin1Char('\n')) == 0 && !after.trimmed().isEmpty(), qPrintable(after));
+        QVERIFY2(app.processes().isEmpty(), qPrintable(app.processes().join(QLatin1String(", "))));
+    }
+
+#ifdef E2E_RUN
+    // scripts/run without a display, stopped as a terminal's Ctrl-C stops
+    // it (SIGINT to its process group, which the VNC server and the service
+    // would get too if they were in it): the app ends first, then the VNC
+    // server and the service, with no crash and nothing said beyond the
+    // script's own lines; nothing is left running or listening.
+    void ctrlCEndsTheDemoInOrder()
+    {
+        const quint16 port = freePort();
+        QVERIFY(port != 0);
+        HeadlessApp run;
+        QVERIFY(run.start(QStringLiteral(E2E_RUN), {},
+                          {{QStringLiteral("ZAVRI_RUN_BIN"), QFileInfo(QStringLiteral(E2E_APP)).path()},
+                           {QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(QStringLiteral("127.0.0.1:%1 (this machine only)").arg(port)),
+                                  qPrintable(run.output()), 30000);
+        // The app is on the screen once it has drawn there.
+        const auto drawn = [port] {
+            VncViewer viewer;
+            return viewer.open(QHostAddress::LocalHost, port) && viewer.start() && isDrawn(viewer.grab());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
+        const QRegularExpression web(QStringLiteral("run: ZAVRI_WEB_BASE=http://127.0.0.1:(\\d+)"));
+        const quint16 webPort = web.match(run.output()).captured(1).toUShort();
+        QVERIFY2(webPort != 0, qPrintable(run.output()));
+        const QStringList started = run.processes();
+        for (const char *name : {"run", "headless", "zavri", "Xvnc", "zavri_devservice"})
+            QVERIFY2(run.processNamed(QLatin1String(name)) != 0, qPrintable(started.join(QLatin1String(", "))));
+        const qsizetype said = run.output().size();
+
+        QCOMPARE(::kill(-pid_t(run.process().processId()), SIGINT), 0);
+        QVERIFY(run.process().waitForFinished(30000));
+        const QString after = run.output().mid(said);
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.process().exitCode() == 130, qPrintable(after));
+        for (const QString &line : after.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QLatin1String("run: ")) || line.startsWith(QLatin1String("headless: ")),
+                     qPrintable(after));
+        QVERIFY2(run.processes().isEmpty(), qPrintable(run.processes().join(QLatin1String(", "))));
+        QVERIFY(!answers(QHostAddress::LocalHost, port));
+        QVERIFY(!answers(QHostAddress::LocalHost, webPort));
+    }
+
+    // A service named in zavri.ini, in the user's config folder, is the one
+    // the app uses: scripts/run starts no local service over it.
+    void runUsesTheServiceOfTheSettingsFile()
+    {
+        DevService service;
+        QVERIFY(service.start());
+        HeadlessApp run;
+        const QMap<QString, QString> env = service.environment();
+        const QString folder = run.home() + QStringLiteral("/config/zavri/zavri");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/zavri.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[web]\nbase = %1\n[media]\nports = %2\n")
+                       .arg(env.value(QStringLiteral("ZAVRI_WEB_BASE")), env.value(QStringLiteral("ZAVRI_RTMP_PORTS")))
+                       .toUtf8());
+        file.close();
+        QVERIFY(run.start(QStringLiteral(E2E_RUN), {},
+                          {{QStringLiteral("ZAVRI_RUN_BIN"), QFileInfo(QStringLiteral(E2E_APP)).path()},
+                           {QStringLiteral("ZAVRI_VNC_PORT"), QString::number(freePort())}}));
+        QTRY_VERIFY2_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), qPrintable(run.output()), 30000);
+        QVERIFY2(run.output().contains(QLatin1String("run: the service named in ")), qPrintable(run.output()));
+        QVERIFY2(run.processNamed(QStringLiteral("zavri_devservice")) == 0,
+                 qPrintable(run.processes().join(QLatin1String(", "))));
+    }
+#endif
+
     // A viewer on this machine sees the app, signs in as amy through the
     // login form, enters room 1001 and types 你好 there (Unicode keysyms):
     // the line reaches the service as amy's.
@@ -395,12 +561,9 @@ private slots:
         // One room in the directory: it is the first row.
         service.data().rooms.removeIf([](const ServiceRoom &room) { return room.id != QLatin1String("1001"); });
         QVERIFY(service.start());
-        const quint16 port = freePort();
-        QVERIFY(port != 0);
         HeadlessApp app;
-        QVERIFY(app.start(service, {{QStringLiteral("ZAVRI_VNC_PORT"), QString::number(port)}}));
-        // The app is up once it has reached the room directory.
-        QTRY_VERIFY_WITH_TIMEOUT(!service.directory()->logons().isEmpty(), 30000);
+        const quint16 port = startOnFreePort(app, service);
+        QVERIFY2(port != 0, qPrintable(app.output()));
         QTest::qWait(1500);
 
         VncViewer viewer;
@@ -409,12 +572,7 @@ private slots:
         QCOMPARE(viewer.size(), QSize(360, 640));
         const QImage screen = viewer.grab();
         QCOMPARE(screen.size(), QSize(360, 640));
-        QSet<QRgb> colours;
-        for (int y = 0; y < screen.height(); y += 7) {
-            for (int x = 0; x < screen.width(); x += 7)
-                colours.insert(screen.pixel(x, y));
-        }
-        QVERIFY2(colours.size() >= 8, "the screen is nearly one flat colour");
+        QVERIFY2(isDrawn(screen), "the screen is nearly one flat colour");
 
         // The last tab (其他) shows a visitor the login form.
         viewer.tap(315, 617);

@@ -48,6 +48,7 @@ RtmpTransport::~RtmpTransport()
 
 void RtmpTransport::setup()
 {
+    m_socket->setReadBufferSize(MaxUnreadBytes);
     m_handshakeTimer.setSingleShot(true);
     QObject::connect(&m_handshakeTimer, &QTimer::timeout, this,
                      [this] { fail(QStringLiteral("handshake timed out")); });

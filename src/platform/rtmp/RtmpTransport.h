@@ -26,7 +26,9 @@ namespace zavri::rtmp {
 // The bytes waiting to be written are bounded (MaxUnsentBytes): a peer that
 // stops reading while it keeps asking for replies (pings, bandwidth changes,
 // acknowledgements) ends the connection with failed() instead of growing
-// this side's memory.
+// this side's memory. So are the bytes read from the network and not yet
+// handled (MaxUnreadBytes): what a fast peer sends beyond them waits in the
+// system's socket buffer.
 class RtmpTransport : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +41,11 @@ public:
     // a publisher keeps (NetStream::MaxUnsentBytes), with room for commands
     // and the replies this side owes.
     static constexpr qint64 MaxUnsentBytes = 5 * 1024 * 1024;
+    // Most bytes taken from the network ahead of their handling. Without a
+    // bound the socket takes in all that the system holds for it at once,
+    // which grows with a fast sender to tens of MB; a few pieces of
+    // handling are plenty for any stream.
+    static constexpr qint64 MaxUnreadBytes = 1024 * 1024;
     // How long an orderly close waits for what is queued to go out.
     static constexpr int DefaultCloseTimeoutMs = 2000;
 

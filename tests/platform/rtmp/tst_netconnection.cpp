@@ -164,11 +164,24 @@ private:
         }
         return false;
     }
+    // Sends all of bytes; false when the connection broke or the peer is
+    // being stopped (then nothing more is sent: a flood loop must not take
+    // an unfinished send for a finished one and spin). A socket that takes
+    // nothing is waited on in short steps, so that stopping never waits for
+    // the client.
     bool sendAll(int fd, const QByteArray &bytes)
     {
         qsizetype at = 0;
-        while (at < bytes.size() && !m_stop) {
-            const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+        while (at < bytes.size()) {
+            if (m_stop)
+                return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t n =
+                ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (n <= 0)
                 return false;
             at += n;
@@ -1004,7 +1017,15 @@ void NetConnectionTest::peerThatDoesNotReadIsBounded()
     QFETCH(QList<RtmpMessage>, flood);
     QFETCH(bool, ends);
     QFETCH(qint64, floodBytes);
-    constexpr qint64 allowed = 16 * 1024 * 1024;
+    // What the client may hold: the bytes read ahead of their handling and,
+    // where the flood asks for more replies than the peer takes, the
+    // replies waiting to be sent, each bounded by the transport; with 4 MB
+    // for their containers, the messages in hand and the allocator. The
+    // peer sends far more (with the system's socket buffers between them):
+    // without the read bound the client took in all that the system held
+    // for it at once, and the peak grew with what got through.
+    const qint64 allowed =
+        (ends ? RtmpTransport::MaxUnsentBytes : 0) + RtmpTransport::MaxUnreadBytes + 4 * 1024 * 1024;
     FloodingPeer peer(prelude, flood, floodBytes);
     QVERIFY(peer.port() != 0);
     NetConnection nc;
