@@ -45,19 +45,16 @@ WebApiHandlers RoomSession::keepToEntry(WebApiHandlers handlers) const
 {
     const QPointer<const RoomSession> self(this);
     const quint64 entry = m_entry;
-    auto keep = [&self, entry](std::function<void(const QString &)> &handler) {
-        if (!handler)
-            return;
-        handler = [self, entry, inner = std::move(handler)](const QString &text) {
+    for (auto *handler : {&handlers.complete, &handlers.ioError, &handlers.securityError}) {
+        if (!*handler)
+            continue;
+        *handler = [self, entry, inner = std::move(*handler)](const QString &text) {
             if (self && self->isCurrentEntry(entry))
                 inner(text);
             else
                 qCDebug(lcConnection) << "answer for a room left since dropped";
         };
-    };
-    keep(handlers.complete);
-    keep(handlers.ioError);
-    keep(handlers.securityError);
+    }
     return handlers;
 }
 

@@ -83,38 +83,29 @@ void RoomWebApi::logIntoRoom(const QString &aid)
            << qMakePair(QStringLiteral("SID"), user ? user->sessionId : QString());
 
     QPointer<RoomWebApi> self(this);
-    // Only the latest room login's outcome ends the outstanding state.
-    auto release = [self, entry]() {
-        if (self && self->m_loginEntry == entry)
-            self->loginPending = 0;
-    };
     // The outcome acts only while the screen is still in the room it was
     // sent for.
-    WebApiHandlers kept;
-    kept.complete = [self, aid](const QString &text) {
+    WebApiHandlers handlers;
+    handlers.complete = [self, aid](const QString &text) {
         if (self)
             self->onRoomLogin(aid, text);
     };
-    kept.ioError = [self](const QString &) {
+    handlers.ioError = [self](const QString &) {
         if (self)
             self->roomLoginFailed();
     };
-    kept.securityError = kept.ioError;
+    handlers.securityError = handlers.ioError;
     if (m_session)
-        kept = m_session->keepToEntry(std::move(kept));
-    WebApiHandlers handlers;
-    handlers.complete = [release, act = std::move(kept.complete)](const QString &text) {
-        release();
-        act(text);
-    };
-    handlers.ioError = [release, act = kept.ioError](const QString &message) {
-        release();
-        act(message);
-    };
-    handlers.securityError = [release, act = std::move(kept.securityError)](const QString &message) {
-        release();
-        act(message);
-    };
+        handlers = m_session->keepToEntry(std::move(handlers));
+    // Whatever the stay, every outcome of the latest room login ends the
+    // outstanding state first.
+    for (auto *handler : {&handlers.complete, &handlers.ioError, &handlers.securityError}) {
+        *handler = [self, entry, act = std::move(*handler)](const QString &text) {
+            if (self && self->m_loginEntry == entry)
+                self->loginPending = 0;
+            act(text);
+        };
+    }
     WebApiFrame::post(QStringLiteral("/API/u_logon.phtml"), fields, this, std::move(handlers));
 }
 
