@@ -74,12 +74,6 @@ public:
     // The server's `S`: one private message.
     // kind is the push's TYPE; only 1 is a message.
     void receiveMessage(qint32 kind, const ChatLine &line);
-    // Files one message in the lists: the conversation entry with its last
-    // line and unread count (or, with the conversation in front, no count
-    // and, if postReadMark, the read mark), and the announcement. A message
-    // handled before, and one with a person in the block list, change
-    // nothing.
-    void fileMessage(const ChatLine &line, bool postReadMark);
     // Duplicate guard: true the first time an (id, siteKey) pair is seen among
     // the last kRecentIdLimit messages, false for a repeat.
     bool rememberMessage(qint32 id, const QString &siteKey);
@@ -99,6 +93,12 @@ public:
 
 private:
     bool signedIn() const { return !memberId.isEmpty(); }
+    // Files one message in the lists: the conversation entry with its last
+    // line and unread count (or, with the conversation in front, no count
+    // and, if postReadMark, the read mark), and the announcement. A message
+    // handled before, and one with a person in the block list, change
+    // nothing.
+    void fileMessage(const ChatLine &line, bool postReadMark);
     // Each link that comes up fetches the kept conversations' lines it
     // missed while it was down.
     void askForMissedLines();

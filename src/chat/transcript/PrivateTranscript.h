@@ -49,7 +49,8 @@ protected:
 
 private:
     // Adds a message row from the sender's id, name, sex and photo, the
-    // emoticon panel's code, the text, its colour and the time.
+    // emoticon panel's code, the text, its colour and the time, at the
+    // place its number gives it.
     void appendMessage(const QString &uid, const QString &name, const QString &sex, const QString &photo,
                        const QString &mood, const QString &text, const QString &color, const QString &time,
                        qint32 lineId);
