@@ -17,6 +17,7 @@
 //   psay <text>            types the text in the front conversation and sends it
 //   pleave                 the conversation's back button
 //   pfriend                the conversation's partner menu: its friend button
+//   pblock                 the conversation's partner menu: its block button, then its confirmation
 //   tab conversations|friends|invitations   the person lists' tab
 //   open <name>            taps that person's row of the shown person list
 //   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
@@ -28,8 +29,10 @@
 // (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
 // "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
 // "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
-// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
-// person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
+// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "BLOCKEDNU <name>:<unread>|..."
+// (the block list with the counts its rows show), "LISTTAB <label>" (the
+// person lists' conversation tab), "BARTAB <label>" (the tab bar's
+// conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
 // "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
 //
@@ -483,8 +486,11 @@ void printState(RoadRoot &root, QTextStream &out)
     out << "FRIENDS " << names(PersonLists::friends(), false) << '\n';
     out << "INVITATIONS " << names(PersonLists::invitations(), false) << '\n';
     out << "BLOCKED " << names(PersonLists::blockList(), false) << '\n';
+    out << "BLOCKEDNU " << names(PersonLists::blockList(), true) << '\n';
     if (auto *lists = qobject_cast<PersonListScreen *>(root.app()->madeScreen(AppRoot::LaterScreen::PersonList)))
         out << "LISTTAB " << lists->conversationsTabText() << '\n';
+    if (TabBar *bar = root.app()->tabBar())
+        out << "BARTAB " << bar->conversationsTabText() << '\n';
     if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->filled() && panel->person())
         out << "PANEL " << panel->person()->name() << '\n';
     if (auto *panel = qobject_cast<UnblockPanel *>(root.app()->madeScreen(AppRoot::LaterScreen::UnblockPanel));
@@ -541,6 +547,12 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         root.conversation()->toggleMenu(true);
         if (PartnerMenu *menu = root.app()->partnerMenu())
             menu->addFriend();
+    } else if (command == QLatin1String("pblock") && root.conversation()) {
+        root.conversation()->toggleMenu(true);
+        if (PartnerMenu *menu = root.app()->partnerMenu()) {
+            menu->askBlock();
+            menu->confirmBlock();
+        }
     } else if (command == QLatin1String("pleave") && root.conversation()) {
         root.conversation()->leave();
     } else if (command == QLatin1String("tab")) {
