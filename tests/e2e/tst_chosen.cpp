@@ -83,6 +83,17 @@ class TestChosenPerson : public QObject {
                                20000);
     }
 
+    // 阿芳 leaves through the console; true once amy's list shows her gone.
+    bool fayLeaves()
+    {
+        if (!m_console->run(QStringLiteral("go %1 fay").arg(kRoom)).startsWith(QLatin1String("ok")))
+            return false;
+        Instance &amy = *m_amy;
+        return QTest::qWaitFor([&] { return amy.refresh() && amy.members() == 1
+                                            && amy.count(QStringLiteral("NOTICE -") + kFay) == 1; },
+                               20000);
+    }
+
     // Opens amy's person menu for the member, the way the road says, and
     // waits until it stands for her.
     bool openMenu(const QString &from, const QString &name)
@@ -103,8 +114,9 @@ private slots:
     // Amy picks 阿芳 through the person menu (opened from the member list or
     // from her name in the transcript); then something changes the room's
     // list before amy types a line. The line is posted to 阿芳 (her id,
-    // name and sex), amy's bubble shows it addressed to her, and the bar
-    // still names her.
+    // name and sex), never to everyone, and the bar still names her: with
+    // her present, amy's bubble shows the line addressed to her; with her
+    // gone, the room answers that she is offline.
     void addresseeStaysChosen_data()
     {
         QTest::addColumn<QString>("from"); // "list" or "transcript"
@@ -135,15 +147,13 @@ private slots:
 
         QVERIFY(openMenu(from, kFay));
         if (then == QLatin1String("she leaves with the menu open")) {
-            QVERIFY(m_console->run(QStringLiteral("go 1001 fay")).startsWith(QLatin1String("ok")));
-            ROAD_WAIT(amy, amy.members() == 1 && amy.count(QStringLiteral("NOTICE -") + kFay) == 1);
+            QVERIFY(fayLeaves());
         }
         amy.send(QStringLiteral("address"));
         ROAD_WAIT(amy, amy.value(QStringLiteral("ADDRESSEE")) == kFay && amy.value(QStringLiteral("PANEL")).isEmpty());
 
         if (then == QLatin1String("she leaves")) {
-            QVERIFY(m_console->run(QStringLiteral("go 1001 fay")).startsWith(QLatin1String("ok")));
-            ROAD_WAIT(amy, amy.members() == 1 && amy.count(QStringLiteral("NOTICE -") + kFay) == 1);
+            QVERIFY(fayLeaves());
         } else if (then == QLatin1String("another menu")) {
             QVERIFY(come(QStringLiteral("dan"), kDan));
             QVERIFY(openMenu(from, kDan));
@@ -188,8 +198,7 @@ private slots:
         QVERIFY(startWithFay());
         Instance &amy = *m_amy;
         QVERIFY(openMenu(from, kFay));
-        QVERIFY(m_console->run(QStringLiteral("go 1001 fay")).startsWith(QLatin1String("ok")));
-        ROAD_WAIT(amy, amy.members() == 1 && amy.count(QStringLiteral("NOTICE -") + kFay) == 1);
+        QVERIFY(fayLeaves());
 
         amy.send(QStringLiteral("chat"));
         ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == kFay && amy.value(QStringLiteral("PANEL")).isEmpty());
