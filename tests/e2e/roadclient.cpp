@@ -11,6 +11,10 @@
 //   login <account> <pw>   fills the login form and submits it
 //   leave                  the room's back button
 //   panel <name>           taps the member of that name in the room's member list
+//   tapname <name>         taps the newest place that name shows in the room's transcript
+//                          (a line's sender or addressee, an entry or exit notice)
+//   address                the member panel's "對談" button
+//   panelclose             the member panel's "關閉" button
 //   chat                   the member panel's private conversation button
 //   befriend               the member panel's friend button
 //   block                  the member panel's block button, then its confirmation
@@ -26,7 +30,8 @@
 //   state                  prints what the user sees, then "END"
 // The state lines: "PAGE <page>" (the last page the root view was asked to
 // show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
-// (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
+// (emoticon rows as "ROW [mood <code>] <text>", a line to one member as
+// "ROW [to <name>] <text>"), "ADDRESSEE <name>" (the addressee bar shown), "NOTICE +<name>" /
 // "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
 // "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
 // "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "BLOCKEDNU <name>:<unread>|..."
@@ -265,7 +270,29 @@ QString rowText(const transcript::Row &row)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (!row.moodCode.isEmpty())
         text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
+    if (!row.toName.isEmpty())
+        text = QStringLiteral("[to %1] ").arg(row.toName) + text;
     return text;
+}
+
+// Taps the newest place of the transcript that shows the name: a line's
+// sender or addressee, or an entry or exit notice.
+void tapName(RoomScreen *view, const QString &name)
+{
+    const transcript::TranscriptRows *rows = view->transcript()->rows();
+    for (int i = rows->size() - 1; i >= 0; --i) {
+        const transcript::Row &row = rows->at(i);
+        for (const transcript::Notice &n : row.notices)
+            if (n.name == name)
+                return view->transcript()->nameClicked(n.uid, n.name, n.sex);
+        if (row.kind == transcript::Row::NoticeGroup)
+            continue;
+        if (row.name == name)
+            return view->transcript()->nameClicked(row.uid, row.name, row.sex);
+        if (row.toName == name)
+            return view->transcript()->nameClicked(row.toUid, row.toName, row.toSex);
+    }
+    qWarning("roadclient: no %s in the transcript", qPrintable(name));
 }
 
 // The account forms are operated through their views, as a user's fingers
@@ -466,6 +493,8 @@ void printState(RoadRoot &root, QTextStream &out)
             << (view->currentState() == RoomScreen::State::Loading ? " loading" : " chat") << '\n';
         out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->memberList()->length() << '\n';
+        if (view->inputBar()->addresseeBarVisible())
+            out << "ADDRESSEE " << view->inputBar()->addresseeName() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
         for (int i = 0; i < rows->size(); ++i) {
             const transcript::Row &row = rows->at(i);
@@ -533,6 +562,12 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         view->leaveRoom();
     } else if (command == QLatin1String("panel") && view) {
         view->chooseMember(RoomMemberLists::Members, indexOfName(view->memberList(), rest));
+    } else if (command == QLatin1String("tapname") && view) {
+        tapName(view, rest);
+    } else if (command == QLatin1String("address") && root.memberPanel()) {
+        root.memberPanel()->addressInRoom();
+    } else if (command == QLatin1String("panelclose") && root.memberPanel()) {
+        root.memberPanel()->close();
     } else if (command == QLatin1String("chat") && root.memberPanel()) {
         root.memberPanel()->openConversation();
     } else if (command == QLatin1String("befriend") && root.memberPanel()) {
