@@ -220,15 +220,21 @@ private slots:
     {
         QTest::addColumn<QStringList>("buttons"); // tapped in 小貓's menu
         QTest::addColumn<bool>("blocks");         // the block leaves for the contact lists
-        QTest::newRow("block") << QStringList{"blockButton", "confirmButton"} << true;
-        QTest::newRow("close") << QStringList{"closeButton"} << false;
-        QTest::newRow("friend") << QStringList{"friendButton"} << false;
-        QTest::newRow("menu not opened") << QStringList() << false;
+        QTest::addColumn<QString>("next");        // the conversation opened next
+        const QString ming = QStringLiteral("阿明");
+        QTest::newRow("block") << QStringList{"blockButton", "confirmButton"} << true << ming;
+        QTest::newRow("close") << QStringList{"closeButton"} << false << ming;
+        QTest::newRow("friend") << QStringList{"friendButton"} << false << ming;
+        QTest::newRow("menu not opened") << QStringList() << false << ming;
+        // The conversation left by the block, chosen again from the lists.
+        QTest::newRow("block, then the same") << QStringList{"blockButton", "confirmButton"} << true
+                                              << QStringLiteral("小貓");
     }
     void partnerMenuAfterTheLastConversation()
     {
         QFETCH(QStringList, buttons);
         QFETCH(bool, blocks);
+        QFETCH(QString, next);
         QVERIFY(startWith());
         // The demo members: amy talks with 小貓 and 阿明.
         DemoSeed::install(*m_service);
@@ -252,14 +258,14 @@ private slots:
         if (blocks) {
             ROAD_WAIT(amy, amy.page() == QLatin1String("U_LIST") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
             amy.send(QStringLiteral("tab conversations"));
-            amy.send(QStringLiteral("open 阿明"));
+            amy.send(QStringLiteral("open ") + next);
         } else {
             ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("down unseen"));
             amy.send(QStringLiteral("pleave"));
             ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
-            amy.send(QStringLiteral("pchat 阿明"));
+            amy.send(QStringLiteral("pchat ") + next);
         }
-        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == QStringLiteral("阿明"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == next);
         QTest::qWait(300);
         amy.refresh();
         QCOMPARE(amy.value(QStringLiteral("PMENU")), QStringLiteral("down unseen"));
@@ -267,6 +273,22 @@ private slots:
         ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("up seen"));
         amy.send(QStringLiteral("parrow"));
         ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("down unseen"));
+
+        // A line typed there goes to that partner, and shows once.
+        const QString line = QStringLiteral("還在嗎");
+        amy.send(QStringLiteral("psay ") + line);
+        const auto shown = [&] {
+            int n = 0;
+            for (const QString &row : amy.state())
+                n += row.startsWith(QLatin1String("PROW ")) && row.contains(line) ? 1 : 0;
+            return n;
+        };
+        ROAD_WAIT(amy, shown() == 1);
+        QStringList to;
+        for (const ServicePrivateMessage &m : std::as_const(m_service->data().privateMessages))
+            if (m.say == line)
+                to << m_service->data().memberById(m.toId)->name;
+        QCOMPARE(to, QStringList{next});
     }
 
     // Logout from the member menu while a room is open leaves the room, as
