@@ -100,8 +100,9 @@ void ConversationPage::openConversation(UserModel *person, Page backPage, const 
         bringToFront(v);
     }
     // Only the conversation in front is shown. One left without its back
-    // arrow (a block, the tab bar) would otherwise stay under it and take
-    // the same taps: its menu arrow would close the menu this one opens.
+    // arrow (by a block, or any other page change) would otherwise stay
+    // under it and take the same taps: its menu arrow would close the menu
+    // this one opens.
     for (ConversationScreen *other : screens())
         if (other != v)
             other->setVisible(false);

@@ -20,10 +20,10 @@ class UserModel;
 // host ("/API/u_logon.phtml") and fills the form; it reads it again on a
 // later display when that read did not bring the profile, and when another
 // member has signed in since, so one member's values are never shown, or
-// sent, as another's. The submit button
-// checks the form and posts it to "/API/u_update.phtml"; a success writes
-// the answer into the member record and returns to the member menu, a
-// refusal shows its message in the title line.
+// sent, as another's. The submit button checks the form and posts it to
+// "/API/u_update.phtml"; a success writes the answer into the member record
+// and returns to the member menu, a refusal shows its message in the title
+// line.
 //
 // The sex bar changes the member record's sex at once; it reaches the web
 // host with the next update.
