@@ -22,6 +22,10 @@
 //   pleave                 the conversation's back button
 //   pfriend                the conversation's partner menu: its friend button
 //   pblock                 the conversation's partner menu: its block button, then its confirmation
+//   pchat <name>           taps that person's row in the room's conversation tab
+//   parrow                 taps the front conversation's menu arrow
+//   pbutton <name>         taps the partner menu's button of that object name
+//                          (friendButton, blockButton, confirmButton, closeButton)
 //   tab conversations|friends|invitations   the person lists' tab
 //   open <name>            taps that person's row of the shown person list
 //   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
@@ -39,7 +43,9 @@
 // person lists' conversation tab), "BARTAB <label>" (the tab bar's
 // conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
-// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front),
+// "PMENU <up|down> <seen|unseen>" (its menu arrow, and whether the partner
+// menu's panel is what a user sees and taps at its place).
 //
 // The account forms (registration, login, profile, password change), operated
 // through their views: keys typed into the inputs, taps on boxes and buttons.
@@ -163,16 +169,24 @@ public:
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
-    // The conversation in front: the visible view of the visible conversation page.
+    // The conversation in front: the topmost visible view of the visible
+    // conversation page.
     ConversationScreen *conversation() const
     {
         auto *page = qobject_cast<ConversationPage *>(m_root->madeScreen(AppRoot::LaterScreen::Conversation));
         if (!page || !page->isVisible())
             return nullptr;
-        for (ConversationScreen *screen : page->screens())
-            if (screen && screen->isVisible())
-                return screen;
-        return nullptr;
+        const QList<ConversationScreen *> screens = page->screens();
+        ConversationScreen *front = nullptr;
+        for (ConversationScreen *screen : screens) {
+            if (!screen || !screen->isVisible())
+                continue;
+            const QList<QQuickItem *> stack = screen->parentItem() ? screen->parentItem()->childItems()
+                                                                    : QList<QQuickItem *>();
+            if (!front || stack.indexOf(screen) > stack.indexOf(front))
+                front = screen;
+        }
+        return front;
     }
     RoomMemberPanel *memberPanel() const
     {
@@ -329,6 +343,22 @@ void tap(QQuickItem *item)
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     release.setTimestamp(clock + 50);
     QCoreApplication::sendEvent(item->window(), &release);
+}
+
+// True when a tap in the middle of the item lands on it (or on one of its
+// children): it is shown and nothing covers it there.
+bool onTop(QQuickItem *item)
+{
+    if (!item || !item->window() || !item->isVisible() || item->opacity() <= 0)
+        return false;
+    QQuickItem *at = item->window()->contentItem();
+    const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    while (at) {
+        if (at == item)
+            return true;
+        at = at->childAt(at->mapFromScene(point).x(), at->mapFromScene(point).y());
+    }
+    return false;
 }
 
 void key(QWindow *window, int code, const QString &text = QString())
@@ -531,6 +561,9 @@ void printState(RoadRoot &root, QTextStream &out)
         for (int i = 0; i < rows->size(); ++i)
             if (rows->at(i).kind != transcript::Row::NoticeGroup)
                 out << "PROW " << rowText(rows->at(i)) << '\n';
+        PartnerMenu *menu = qobject_cast<PartnerMenu *>(root.app()->madeScreen(AppRoot::LaterScreen::PartnerMenu));
+        out << "PMENU " << (chat->menuArrowUp() ? "up" : "down") << ' '
+            << (onTop(viewItem(menu, QStringLiteral("buttonRow"))) ? "seen" : "unseen") << '\n';
     }
     printAccountState(root, out);
     out << "END" << Qt::endl;
@@ -588,6 +621,12 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
             menu->askBlock();
             menu->confirmBlock();
         }
+    } else if (command == QLatin1String("pchat") && view) {
+        view->chooseConversation(indexOfName(PersonLists::conversations(), rest));
+    } else if (command == QLatin1String("parrow") && root.conversation()) {
+        tap(viewItem(root.conversation(), QStringLiteral("menuArrow")));
+    } else if (command == QLatin1String("pbutton")) {
+        tap(viewItem(root.app()->madeScreen(AppRoot::LaterScreen::PartnerMenu), rest));
     } else if (command == QLatin1String("pleave") && root.conversation()) {
         root.conversation()->leave();
     } else if (command == QLatin1String("tab")) {

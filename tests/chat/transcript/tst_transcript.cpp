@@ -1093,7 +1093,7 @@ void TranscriptTest::reset()
     QCOMPARE(f.t.messageCount, 0);
     QCOMPARE(f.t.noticeGroupCount, 0);
     QVERIFY(!f.t.filled());
-    QVERIFY(!f.t.followLatest); // the follow flag keeps its value
+    QVERIFY(f.t.followLatest); // what comes next is followed again
     QCOMPARE(f.t.storedLines(), 0);
     QVERIFY(say(f.t, l)); // forgotten: drawn again
 }
