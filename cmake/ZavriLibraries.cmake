@@ -10,6 +10,17 @@ else()
   set(ZAVRI_LIBRARY_TYPE STATIC)
 endif()
 
+# Their relative relocations packed (where the linker can): the sanitizers'
+# data is mostly addresses, and unpacked their relocations took as much room
+# as the code, and time at every test program's start.
+if(ZAVRI_SHARED_LIBS)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ZAVRI_LINKER_RELR)
+  if(ZAVRI_LINKER_RELR)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+  endif()
+endif()
+
 # The backing library of a QML module, made before qt_add_qml_module. Its
 # plugin stays a static plugin either way, so that programs keep naming it
 # with Q_IMPORT_QML_PLUGIN and find the module's files under qrc:/qt/qml.
