@@ -3,11 +3,17 @@
 // answers late, never, or badly: a line typed in one room is never said in
 // another, nor is its notice shown there; a late room login of a room left
 // changes nothing; a room whose first login fails keeps trying and comes up
-// by itself; and logout takes the member out of an open room.
+// by itself; and logout takes the member out of an open room. Screens shown
+// again without their exit: the room chosen again while it is open shows it
+// as it is; a sign-in or password answer that comes after the user went into
+// a room leaves the room in front.
 #include "road.h"
+#include "support/DemoCamera.h"
 #include "support/DevService.h"
+#include "support/VersionService.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -210,6 +216,224 @@ private slots:
                      30000);
         QCOMPARE(amy.rows(retrying), 1);
         QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 1);
+    }
+
+    // A road that hides the open room without leaving it, then the tab
+    // bar's 生活圈 and the same room again: the room is shown as it was. Its
+    // host's video is drawn again within a few seconds, the member list,
+    // transcript and typed text are unchanged, no room login goes out again,
+    // and bob, in the room, sees amy neither leave nor enter.
+    void roomChosenAgainIsShownAsItIs_data()
+    {
+        QTest::addColumn<bool>("member");
+        // Amy's commands, each followed by a state line it leads to.
+        QTest::addColumn<QStringList>("hidingRoad");
+        QTest::newRow("member, conversation from the room blocked")
+            << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明", "pblock", "PAGE U_LIST"};
+        QTest::newRow("member, conversation from the room")
+            << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明"};
+        // The login gate leaves the typed text as it is.
+        QTest::newRow("visitor, login page of the input bar") << false << QStringList{"say 還沒送出", "PAGE UP_LOGON"};
+    }
+    void roomChosenAgainIsShownAsItIs()
+    {
+        QFETCH(bool, member);
+        QFETCH(QStringList, hidingRoad);
+        QVERIFY(startWith(QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
+        Instance &bob = *m_bob;
+        DemoCamera camera(*service.rooms(), service.media());
+        const bool video = DemoCamera::unavailable().isEmpty();
+        if (video) {
+            QVERIFY(camera.start(QStringLiteral("1001")));
+            QTRY_VERIFY_WITH_TIMEOUT(camera.isPublishing(), 20000);
+        } else {
+            qWarning("no live video: %s", qPrintable(DemoCamera::unavailable()));
+        }
+        const auto pictures = [&] {
+            return amy.video(1).place == QLatin1String("large") && amy.video(1).size == DemoCamera::pictureSize()
+                       ? amy.video(1).pictures
+                       : -1;
+        };
+        const auto rows = [&] { return amy.state().filter(QRegularExpression(QStringLiteral("^(ROW|NOTICE) "))); };
+
+        if (member) {
+            QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        } else {
+            ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+            amy.send(QStringLiteral("enter 1001"));
+            ROAD_WAIT(amy, amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat")
+                               && amy.rows(QStringLiteral("連線完成")) == 1);
+        }
+        ROAD_WAIT(amy, amy.members() == 2);
+        ROAD_WAIT(bob, bob.members() == 2);
+        if (video)
+            ROAD_WAIT(amy, pictures() > 0);
+        amy.send(QStringLiteral("type 還沒送出"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("INPUT")) == QStringLiteral("還沒送出"));
+        const QStringList before = rows();
+        const qsizetype logins = service.web().requests(kLogin).size();
+        const int bobNotices = bob.count(QStringLiteral("NOTICE "));
+        const qsizetype inRoom = service.rooms()->members(QStringLiteral("1001")).size();
+
+        // The road that hides the room, then the tab bar's 生活圈.
+        for (qsizetype i = 0; i + 1 < hidingRoad.size(); i += 2) {
+            amy.send(hidingRoad.at(i));
+            ROAD_WAIT(amy, amy.state().contains(hidingRoad.at(i + 1)));
+        }
+        amy.send(QStringLiteral("tabrooms"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("0"));
+
+        // The same room again.
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("1"));
+        if (video) {
+            ROAD_WAIT_MS(amy, pictures() > 0, 6000);
+            const qint64 seen = pictures();
+            ROAD_WAIT_MS(amy, pictures() > seen + 10, 6000);
+        } else {
+            QTest::qWait(3000);
+        }
+        amy.refresh();
+        QCOMPARE(amy.value(QStringLiteral("ROOM")), QStringLiteral("1001 午後咖啡 chat"));
+        QCOMPARE(amy.members(), 2);
+        QCOMPARE(amy.value(QStringLiteral("INPUT")), QStringLiteral("還沒送出"));
+        QCOMPARE(rows(), before);
+        QCOMPARE(service.web().requests(kLogin).size(), logins);
+        QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), inRoom);
+        bob.refresh();
+        QCOMPARE(bob.count(QStringLiteral("NOTICE ")), bobNotices);
+        QCOMPARE(bob.members(), 2);
+    }
+
+    // Amy signs in on the login page and, before the answer comes, goes to
+    // 午後咖啡 by the tab bar (or, at a start with a remembered login,
+    // chooses it while the automatic login is on its way). The answer signs
+    // her in, or reports its failure, where she is: the room stays in front
+    // and, once she is a member, takes her in as the member; bob sees the
+    // member enter, and no one stays in the room unseen.
+    void lateSignInLeavesTheRoomInFront_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown"); // the room's rows once the answer is in
+        QTest::newRow("form login") << false << "amy123" << "會員登入[午後咖啡]生活圈";
+        QTest::newRow("form login refused") << false << "wrong99" << "登入失敗";
+        QTest::newRow("automatic login at start") << true << QString() << "會員登入[午後咖啡]生活圈";
+    }
+    void lateSignInLeavesTheRoomInFront()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        QVERIFY(startWith(QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
+        Instance &bob = *m_bob;
+        const bool signsIn = shown.startsWith(QStringLiteral("會員"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        if (atStart) {
+            // A login remembered by the last run; this run's comes late.
+            amy.send(QStringLiteral("login amy amy123"));
+            ROAD_WAIT(amy, amy.value(QStringLiteral("STORED")) == QLatin1String("1"));
+            service.web().setDelay(kLogin, kLateMs);
+            QVERIFY(amy.restart());
+            ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+            QVERIFY(amy.value(QStringLiteral("USER")).isEmpty());
+        } else {
+            // The login page as the tab bar's member entry opens it.
+            amy.send(QStringLiteral("tabmenu"));
+            ROAD_WAIT(amy, amy.value(QStringLiteral("FORM")) == QLatin1String("UP_LOGON"));
+            amy.send(QStringLiteral("field nickname amy"));
+            amy.send(QStringLiteral("field password ") + password);
+            service.web().setDelay(kLogin, kLateMs);
+            amy.send(QStringLiteral("submit"));
+            amy.send(QStringLiteral("tabrooms"));
+        }
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT"));
+        QVERIFY(amy.value(QStringLiteral("USER")).isEmpty());
+
+        // The answer comes (and the room's own login after it), and a little more.
+        const auto settled = [&] {
+            return amy.rows(shown) >= 1 && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat")
+                   && amy.rows(QStringLiteral("連線完成")) >= 1;
+        };
+        ROAD_WAIT_MS(amy, settled(), 30000);
+        service.web().setDelay(kLogin, 0);
+        QTest::qWait(1500);
+        amy.refresh();
+        QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
+        QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
+        QCOMPARE(amy.value(QStringLiteral("USER")), signsIn ? QStringLiteral("10001") : QString());
+        QCOMPARE(amy.members(), 2);
+        // One of amy in the room, seen by bob as the member she now is.
+        QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 2);
+        if (signsIn) {
+            QCOMPARE(amy.rows(QStringLiteral("訪客登入[午後咖啡]生活圈")), 0);
+            QVERIFY(presentIn(service, QStringLiteral("1001"), QStringLiteral("小美")));
+            ROAD_WAIT(bob, bob.count(QStringLiteral("NOTICE +小美")) == 1 && bob.members() == 2);
+        }
+    }
+
+    // The password change sent, then the form closed and 午後咖啡 entered
+    // before the answer: the answer changes the password and leaves the
+    // member in the room.
+    void latePasswordAnswerLeavesTheRoomInFront()
+    {
+        QVERIFY(startWith());
+        DevService &service = *m_service;
+        Instance &amy = *m_amy;
+        const QString path = QStringLiteral("/API/u_mpassword.phtml");
+        QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+        amy.send(QStringLiteral("leave"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST"));
+        amy.send(QStringLiteral("menu UP_MPASSWORD"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("FORM")) == QLatin1String("UP_MPASSWORD"));
+        amy.send(QStringLiteral("field currentPassword amy123"));
+        amy.send(QStringLiteral("field newPassword amy456"));
+        amy.send(QStringLiteral("field confirmPassword amy456"));
+        service.web().setDelay(path, kLateMs);
+        amy.send(QStringLiteral("submit"));
+        ROAD_WAIT(amy, service.web().requests(path).size() == 1);
+        amy.send(QStringLiteral("closeform"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_MENU"));
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
+        QTest::qWait(kLateMs + 1500);
+        amy.refresh();
+        QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
+        QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
+        // The password did change: the next sign-in takes the new one.
+        QVERIFY(service.data().members.first().password == QLatin1String("amy456"));
+    }
+
+    // The version check at start answers late, offering a newer version,
+    // once the user is in 午後咖啡: going on without the update leaves the
+    // room in front.
+    void lateVersionOfferLeavesTheRoomInFront()
+    {
+        m_service = std::make_unique<DevService>();
+        QVERIFY(m_service->start());
+        DevService &service = *m_service;
+        QList<VersionService::Entry> entries = VersionService::defaultEntries();
+        entries << VersionService::Entry{QStringLiteral("90000000"), QStringLiteral("http://127.0.0.1/newest"),
+                                         QStringLiteral("新版"), QString(), 0};
+        service.web().overrideReply(VersionService::kPath, VersionService::reply(entries, QStringLiteral("127.0.0.1")));
+        service.web().setDelay(VersionService::kPath, kLateMs);
+        m_amy = std::make_unique<Instance>();
+        Instance &amy = *m_amy;
+        QVERIFY(amy.start(environmentOf(service)));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT")
+                           && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("VERSIONSCREEN")) == QLatin1String("1"));
+        amy.send(QStringLiteral("vcancel"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("VERSIONSCREEN")) == QLatin1String("0"));
+        QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
+        QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
     }
 
     // Logout from the member menu while a room is open leaves the room, as

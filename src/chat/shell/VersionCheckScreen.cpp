@@ -261,6 +261,12 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::cancel()
 {
     if (AppState::config()->versionNumber >= lowestVersion) {
+        // A late answer laid over a room the user went to meanwhile: the
+        // room stays in front, rather than streaming on behind the list.
+        if (m_rootView && m_rootView->frontPage() == Page::Room) {
+            setVisible(false);
+            return;
+        }
         if (m_rootView)
             m_rootView->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;
