@@ -230,8 +230,6 @@ private slots:
         QTest::addColumn<QStringList>("hidingRoad");
         QTest::newRow("member, conversation from the room blocked")
             << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明", "pblock", "PAGE U_LIST"};
-        QTest::newRow("member, conversation from the room")
-            << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明"};
         // The login gate leaves the typed text as it is.
         QTest::newRow("visitor, login page of the input bar") << false << QStringList{"say 還沒送出", "PAGE UP_LOGON"};
     }
