@@ -219,19 +219,24 @@ private slots:
     }
 
     // A road that hides the open room without leaving it, then the tab
-    // bar's 生活圈 and the same room again: the room is shown as it was. Its
+    // bar's 生活圈 and the same room again (or the login page's close mark):
+    // the room is shown as it was. Its
     // host's video is drawn again within a few seconds, the member list,
     // transcript and typed text are unchanged, no room login goes out again,
     // and bob, in the room, sees amy neither leave nor enter.
     void roomChosenAgainIsShownAsItIs_data()
     {
         QTest::addColumn<bool>("member");
-        // Amy's commands, each followed by a state line it leads to.
+        // Amy's commands, each followed by a state line it leads to, from
+        // the room in front to the room in front again.
         QTest::addColumn<QStringList>("hidingRoad");
+        const QStringList again{"tabrooms", "PAGE A_LIST", "enter 1001", "PAGE A_CHAT"};
         QTest::newRow("member, conversation from the room blocked")
-            << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明", "pblock", "PAGE U_LIST"};
+            << true << QStringList{"panel 阿明", "PANEL 阿明", "chat", "PRIVATE 阿明", "pblock", "PAGE U_LIST"} + again;
         // The login gate leaves the typed text as it is.
-        QTest::newRow("visitor, login page of the input bar") << false << QStringList{"say 還沒送出", "PAGE UP_LOGON"};
+        QTest::newRow("visitor, login page of the input bar") << false << QStringList{"say 還沒送出", "PAGE UP_LOGON"} + again;
+        QTest::newRow("visitor, login page closed")
+            << false << QStringList{"say 還沒送出", "PAGE UP_LOGON", "closeform", "PAGE A_CHAT"};
     }
     void roomChosenAgainIsShownAsItIs()
     {
@@ -275,17 +280,12 @@ private slots:
         const int bobNotices = bob.count(QStringLiteral("NOTICE "));
         const qsizetype inRoom = service.rooms()->members(QStringLiteral("1001")).size();
 
-        // The road that hides the room, then the tab bar's 生活圈.
+        // The road that hides the room and back to it.
         for (qsizetype i = 0; i + 1 < hidingRoad.size(); i += 2) {
             amy.send(hidingRoad.at(i));
             ROAD_WAIT(amy, amy.state().contains(hidingRoad.at(i + 1)));
         }
-        amy.send(QStringLiteral("tabrooms"));
-        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("0"));
-
-        // The same room again.
-        amy.send(QStringLiteral("enter 1001"));
-        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("1"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("1"));
         if (video) {
             ROAD_WAIT_MS(amy, pictures() > 0, 6000);
             const qint64 seen = pictures();
@@ -303,6 +303,34 @@ private slots:
         bob.refresh();
         QCOMPARE(bob.count(QStringLiteral("NOTICE ")), bobNotices);
         QCOMPARE(bob.members(), 2);
+    }
+
+    // The login page opened by the room's input bar, then the room left by
+    // its back arrow: the login page opened again by the tab bar closes to
+    // the room list, not to the page of the room left, which would stay
+    // loading for good.
+    void loginPageClosesToTheListOnceTheRoomIsLeft()
+    {
+        QVERIFY(startWith());
+        Instance &amy = *m_amy;
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
+        amy.send(QStringLiteral("enter 1001"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
+        amy.send(QStringLiteral("say 哈囉"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_LOGON"));
+        // Its close mark goes back to the room while the room is open.
+        amy.send(QStringLiteral("closeform"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("1"));
+        amy.send(QStringLiteral("say 哈囉"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_LOGON"));
+        amy.send(QStringLiteral("closeform"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT"));
+        amy.send(QStringLiteral("leave"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST"));
+        amy.send(QStringLiteral("tabmenu"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_LOGON"));
+        amy.send(QStringLiteral("closeform"));
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST") && amy.value(QStringLiteral("ROOMPAGE")) == QLatin1String("0"));
     }
 
     // Amy signs in on the login page and, before the answer comes, goes to

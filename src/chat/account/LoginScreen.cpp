@@ -106,7 +106,9 @@ void LoginScreen::showLoginTitle()
 
 void LoginScreen::close()
 {
-    if (backPage == Page::Room) {
+    // Back to the room that sent the visitor here while it is open; a room
+    // left since would show only its loading page.
+    if (backPage == Page::Room && m_rootView && m_rootView->roomOpen()) {
         showPage(Page::Room, QString(QLatin1String("")));
         return;
     }

@@ -81,7 +81,7 @@ public:
     // posts it to "/API/u_logon.phtml".
     Q_INVOKABLE void submit();
     // The close mark: back to the room page when the room sent the visitor
-    // here, else to the room directory.
+    // here and is still open, else to the room directory.
     Q_INVOKABLE void close() override;
     // The "註冊會員" and "忘記密碼" buttons.
     Q_INVOKABLE void openRegistration();

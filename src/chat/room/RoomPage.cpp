@@ -142,6 +142,13 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     v->setVisible(true);
 }
 
+bool RoomPage::roomOpen() const
+{
+    const RoomScreen *v = m_screens.isEmpty() ? nullptr : m_screens.last().data();
+    const RoomConnection *connection = v && v->session() ? v->session()->connection() : nullptr;
+    return connection && !connection->roomId.isEmpty();
+}
+
 void RoomPage::takeSignedInAccount()
 {
     RoomScreen *v = m_screens.isEmpty() ? nullptr : m_screens.last().data();

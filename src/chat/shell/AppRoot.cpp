@@ -442,6 +442,12 @@ void AppRoot::enterRoom(RoomModel *room)
         rooms->switchToRoom(room);
 }
 
+bool AppRoot::roomOpen() const
+{
+    const auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));
+    return rooms && rooms->roomOpen();
+}
+
 void AppRoot::roomInFrontTakesAccount()
 {
     auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));

@@ -148,6 +148,7 @@ public:
     void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override;
     void enterRoom(RoomModel *room) override;
     void roomInFrontTakesAccount() override;
+    bool roomOpen() const override;
     void reportInFront(const QString &text) override;
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                 const QString &mid) override;

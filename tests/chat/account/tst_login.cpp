@@ -64,6 +64,8 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     std::optional<Page> front;
     std::optional<Page> frontPage() const override { return front; }
     void roomInFrontTakesAccount() override { calls << QStringLiteral("ROOM TAKES ACCOUNT"); }
+    bool roomIsOpen = true;
+    bool roomOpen() const override { return roomIsOpen; }
     void reportInFront(const QString &text) override { calls << QStringLiteral("REPORT %1").arg(text); }
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
@@ -170,6 +172,7 @@ private slots:
         root.calls.clear();
         root.hasContactList = true;
         root.front.reset();
+        root.roomIsOpen = true;
         screen = std::make_unique<LoginScreen>();
         screen->setRootView(&root);
         screen->initialize();
@@ -881,6 +884,12 @@ private slots:
         screen->close();
         QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
         QCOMPARE(screen->message(), QStringLiteral("會員登入"));
+
+        // The room that sent the visitor here has been left since.
+        screen->backPage = Page::Room;
+        root.roomIsOpen = false;
+        screen->close();
+        QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
     }
 
     void otherButtons()
