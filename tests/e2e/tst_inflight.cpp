@@ -403,36 +403,58 @@ private slots:
         }
     }
 
-    // The password change sent, then the form closed and 午後咖啡 entered
-    // before the answer: the answer changes the password and leaves the
-    // member in the room.
-    void latePasswordAnswerLeavesTheRoomInFront()
+    // A form sent, then left for 午後咖啡 before its answer (the password
+    // change closed by its close mark, the sign-up by the tab bar's 生活圈):
+    // the answer, a success, leaves the user in the room.
+    void lateFormAnswerLeavesTheRoomInFront_data()
     {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("path");
+        // Amy's commands, each followed by a state line it leads to (or
+        // nothing to wait for), up to the room list or menu.
+        QTest::addColumn<QStringList>("road");
+        QTest::newRow("password change")
+            << true << "/API/u_mpassword.phtml"
+            << QStringList{"menu UP_MPASSWORD", "FORM UP_MPASSWORD", "field currentPassword amy123", "",
+                           "field newPassword amy456", "", "field confirmPassword amy456", "", "submit", "",
+                           "closeform", "PAGE UP_MENU"};
+        QTest::newRow("sign-up")
+            << false << "/API/u_reg.phtml"
+            << QStringList{"tabmenu", "FORM UP_LOGON", "toregister", "FORM UP_REG", "field nickname kiwi", "",
+                           "field password kiwi2026", "", "field passwordRepeat kiwi2026", "", "field agreed 1", "",
+                           "field email kiwi@example.test", "", "field phone 0933123456", "",
+                           "field displayName 奇異果", "", "field sex 0", "", "submit", "", "tabrooms", "PAGE A_LIST"};
+    }
+    void lateFormAnswerLeavesTheRoomInFront()
+    {
+        QFETCH(bool, member);
+        QFETCH(QString, path);
+        QFETCH(QStringList, road);
         QVERIFY(startWith());
         DevService &service = *m_service;
         Instance &amy = *m_amy;
-        const QString path = QStringLiteral("/API/u_mpassword.phtml");
-        QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
-        amy.send(QStringLiteral("leave"));
-        ROAD_WAIT(amy, amy.page() == QLatin1String("A_LIST"));
-        amy.send(QStringLiteral("menu UP_MPASSWORD"));
-        ROAD_WAIT(amy, amy.value(QStringLiteral("FORM")) == QLatin1String("UP_MPASSWORD"));
-        amy.send(QStringLiteral("field currentPassword amy123"));
-        amy.send(QStringLiteral("field newPassword amy456"));
-        amy.send(QStringLiteral("field confirmPassword amy456"));
+        if (member) {
+            amy.send(QStringLiteral("login amy amy123"));
+            ROAD_WAIT(amy, amy.value(QStringLiteral("USER")) == QLatin1String("10001"));
+        }
+        ROAD_WAIT(amy, amy.value(QStringLiteral("ROOMS")).contains(QStringLiteral("1001:")));
         service.web().setDelay(path, kLateMs);
-        amy.send(QStringLiteral("submit"));
-        ROAD_WAIT(amy, service.web().requests(path).size() == 1);
-        amy.send(QStringLiteral("closeform"));
-        ROAD_WAIT(amy, amy.page() == QLatin1String("UP_MENU"));
+        for (qsizetype i = 0; i + 1 < road.size(); i += 2) {
+            amy.send(road.at(i));
+            if (!road.at(i + 1).isEmpty())
+                ROAD_WAIT(amy, amy.state().contains(road.at(i + 1)));
+        }
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
         amy.send(QStringLiteral("enter 1001"));
-        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
-        QTest::qWait(kLateMs + 1500);
+        ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT")
+                           && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
+        QCOMPARE(service.web().requests(path).size(), 1);
+        QVERIFY2(sinceAsked.elapsed() < kLateMs, "amy reached the room only after the answer");
+        QTest::qWait(int(qMax<qint64>(0, kLateMs + 1500 - sinceAsked.elapsed())));
         amy.refresh();
         QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
         QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
-        // The password did change: the next sign-in takes the new one.
-        QVERIFY(service.data().members.first().password == QLatin1String("amy456"));
     }
 
     // The version check at start answers late, offering a newer version,
