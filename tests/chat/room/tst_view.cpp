@@ -289,6 +289,12 @@ private slots:
         QCOMPARE(v->currentState(), RoomScreen::State::Loading);
         QCOMPARE(v->room()->roomId, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
+
+        // Chosen again after leaving, the room is entered anew.
+        const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        QCOMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
+        QTRY_VERIFY(sessionOf(QStringLiteral("1001")));
     }
 
     // The login reply's way back into the room: through the directory page
