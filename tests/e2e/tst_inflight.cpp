@@ -457,17 +457,29 @@ private slots:
         QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
     }
 
-    // The version check at start answers late, offering a newer version,
-    // once the user is in 午後咖啡: going on without the update leaves the
-    // room in front.
-    void lateVersionOfferLeavesTheRoomInFront()
+    // The version check at start answers late, once the user is in 午後咖啡,
+    // with bob there too. A newer version offered: going on without it
+    // leaves the room in front. An update required: the screen offers no
+    // way on, and the room behind it is left, not kept streaming unseen.
+    void lateVersionAnswerOverTheRoom_data()
     {
+        QTest::addColumn<bool>("required");
+        QTest::newRow("newer version offered") << false;
+        QTest::newRow("update required") << true;
+    }
+    void lateVersionAnswerOverTheRoom()
+    {
+        QFETCH(bool, required);
         m_service = std::make_unique<DevService>();
         QVERIFY(m_service->start());
         DevService &service = *m_service;
-        QList<VersionService::Entry> entries = VersionService::defaultEntries();
+        QList<VersionService::Entry> entries = required ? QList<VersionService::Entry>() : VersionService::defaultEntries();
         entries << VersionService::Entry{QStringLiteral("90000000"), QStringLiteral("http://127.0.0.1/newest"),
                                          QStringLiteral("新版"), QString(), 0};
+        m_bob = std::make_unique<Instance>();
+        Instance &bob = *m_bob;
+        QVERIFY(bob.start(environmentOf(service)));
+        QVERIFY(enterAsMember(bob, QStringLiteral("bob"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
         service.web().overrideReply(VersionService::kPath, VersionService::reply(entries, QStringLiteral("127.0.0.1")));
         service.web().setDelay(VersionService::kPath, kLateMs);
         m_amy = std::make_unique<Instance>();
@@ -477,11 +489,20 @@ private slots:
         amy.send(QStringLiteral("enter 1001"));
         ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT")
                            && amy.value(QStringLiteral("ROOM")) == QStringLiteral("1001 午後咖啡 chat"));
+        ROAD_WAIT(bob, bob.members() == 2);
         ROAD_WAIT(amy, amy.value(QStringLiteral("VERSIONSCREEN")) == QLatin1String("1"));
+        if (required) {
+            ROAD_WAIT(bob, bob.members() == 1 && bob.count(QStringLiteral("NOTICE -")) == 1);
+            QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 1);
+            amy.refresh();
+            QCOMPARE(amy.value(QStringLiteral("VERSIONSCREEN")), QStringLiteral("1"));
+            return;
+        }
         amy.send(QStringLiteral("vcancel"));
         ROAD_WAIT(amy, amy.value(QStringLiteral("VERSIONSCREEN")) == QLatin1String("0"));
         QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
         QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
+        QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 2);
     }
 
     // Logout from the member menu while a room is open leaves the room, as

@@ -442,6 +442,12 @@ void AppRoot::enterRoom(RoomModel *room)
         rooms->switchToRoom(room);
 }
 
+void AppRoot::leaveRooms()
+{
+    if (auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage)))
+        rooms->leaveRooms();
+}
+
 bool AppRoot::roomOpen() const
 {
     const auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));

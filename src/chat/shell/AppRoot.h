@@ -149,6 +149,8 @@ public:
     void enterRoom(RoomModel *room) override;
     void roomInFrontTakesAccount() override;
     bool roomOpen() const override;
+    // ShellRootPort
+    void leaveRooms() override;
     void reportInFront(const QString &text) override;
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                 const QString &mid) override;

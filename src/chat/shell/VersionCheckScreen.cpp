@@ -241,6 +241,11 @@ void VersionCheckScreen::decide()
     setVersionTitle(AppState::config()->versionTitle);
     if (d < lowestVersion) {
         m_mustUpdate = true;
+        // The update is the only way on: a room open behind the screen (the
+        // answer came after the user went in) is left, not kept streaming
+        // out of sight.
+        if (m_rootView)
+            m_rootView->leaveRooms();
         setViewState(ViewState::UpdateRequired);
         setStatusTitle(kMustUpdate);
         setErrorText(kMustUpdate);
