@@ -98,4 +98,14 @@ UserModel::UserModel(const QVariantMap &src, QObject *parent)
 
 UserModel::~UserModel() = default;
 
+void UserModel::takePerson(const UserModel &other)
+{
+    memberId = other.memberId;
+    memberIdType = other.memberIdType;
+    setName(other.name());
+    setSex(other.sex());
+    photo = other.photo;
+    relation = other.relation;
+}
+
 } // namespace zavri

@@ -86,6 +86,13 @@ public:
 
     Q_INVOKABLE QString toString() const { return name(); }
 
+    // Takes who other is and how they are reached and shown: member id and
+    // its type, name, sex, photo and friend status. A person the user chose
+    // (the addressee, the person a panel was opened for) is kept in a record
+    // of its own filled so, apart from the list entry it came from, which a
+    // server push replaces or removes while the choice stands.
+    void takePerson(const UserModel &other);
+
     QString hostId = QStringLiteral("");
     QString credential = QStringLiteral(""); // never logged or shown
     QString loginType = QStringLiteral("");

@@ -11,6 +11,10 @@
 //   login <account> <pw>   fills the login form and submits it
 //   leave                  the room's back button
 //   panel <name>           taps the member of that name in the room's member list
+//   tapname <name>         taps the newest place that name shows in the room's transcript
+//                          (a line's sender or addressee, an entry or exit notice)
+//   address                the member panel's "對談" button
+//   panelclose             the member panel's "關閉" button
 //   chat                   the member panel's private conversation button
 //   befriend               the member panel's friend button
 //   block                  the member panel's block button, then its confirmation
@@ -21,6 +25,10 @@
 //   type <text>            types the text in the room's input bar without sending it
 //   tabrooms               taps the tab bar's room-directory entry (生活圈)
 //   vcancel                the version screen's button that goes on without the update
+//   pchat <name>           taps that person's row in the room's conversation tab
+//   parrow                 taps the front conversation's menu arrow
+//   pbutton <name>         taps the partner menu's button of that object name
+//                          (friendButton, blockButton, confirmButton, closeButton)
 //   tab conversations|friends|invitations   the person lists' tab
 //   open <name>            taps that person's row of the shown person list
 //   menu <event>           taps the member menu's entry of that event (UP_LOGOUT, U6_LIST, ...)
@@ -31,13 +39,18 @@
 // show), "ROOMS <id>:<title>|...", "ROOMPAGE <0|1>" (the room page shown),
 // "INPUT <text>" (the room's input bar), "VERSIONSCREEN <0|1>" (the version
 // screen shown), "TAB <label>", "MEMBERS <n>", "ROW <text>"
-// (emoticon rows as "ROW [mood <code>] <text>"), "NOTICE +<name>" /
+// (emoticon rows as "ROW [mood <code>] <text>", a line to one member as
+// "ROW [to <name>] <text>"), "ADDRESSEE <name>" (the addressee bar shown), "NOTICE +<name>" /
 // "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
 // "LINK <0|1>" (the private link up for a member), "CONVERSATIONS <name>:<unread>|...",
-// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "LISTTAB <label>" (the
-// person lists' conversation tab), "PANEL <name>" (the member panel shown and filled),
+// "FRIENDS ...", "INVITATIONS ...", "BLOCKED ...", "BLOCKEDNU <name>:<unread>|..."
+// (the block list with the counts its rows show), "LISTTAB <label>" (the
+// person lists' conversation tab), "BARTAB <label>" (the tab bar's
+// conversation tab), "PANEL <name>" (the member panel shown and filled),
 // "UNBLOCK <name>" (the unblock panel shown and filled),
-// "PRIVATE <partner>" and "PROW <text>" (the conversation in front).
+// "PRIVATE <partner>" and "PROW <text>" (the conversation in front),
+// "PMENU <up|down> <seen|unseen>" (its menu arrow, and whether the partner
+// menu's panel is what a user sees and taps at its place).
 //
 // The account forms (registration, login, profile, password change), operated
 // through their views: keys typed into the inputs, taps on boxes and buttons.
@@ -163,16 +176,24 @@ public:
         return views.isEmpty() ? nullptr : views.last().data();
     }
 
-    // The conversation in front: the visible view of the visible conversation page.
+    // The conversation in front: the topmost visible view of the visible
+    // conversation page.
     ConversationScreen *conversation() const
     {
         auto *page = qobject_cast<ConversationPage *>(m_root->madeScreen(AppRoot::LaterScreen::Conversation));
         if (!page || !page->isVisible())
             return nullptr;
-        for (ConversationScreen *screen : page->screens())
-            if (screen && screen->isVisible())
-                return screen;
-        return nullptr;
+        const QList<ConversationScreen *> screens = page->screens();
+        ConversationScreen *front = nullptr;
+        for (ConversationScreen *screen : screens) {
+            if (!screen || !screen->isVisible())
+                continue;
+            const QList<QQuickItem *> stack = screen->parentItem() ? screen->parentItem()->childItems()
+                                                                    : QList<QQuickItem *>();
+            if (!front || stack.indexOf(screen) > stack.indexOf(front))
+                front = screen;
+        }
+        return front;
     }
     RoomMemberPanel *memberPanel() const
     {
@@ -270,7 +291,29 @@ QString rowText(const transcript::Row &row)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (!row.moodCode.isEmpty())
         text = QStringLiteral("[mood %1] ").arg(row.moodCode) + text;
+    if (!row.toName.isEmpty())
+        text = QStringLiteral("[to %1] ").arg(row.toName) + text;
     return text;
+}
+
+// Taps the newest place of the transcript that shows the name: a line's
+// sender or addressee, or an entry or exit notice.
+void tapName(RoomScreen *view, const QString &name)
+{
+    const transcript::TranscriptRows *rows = view->transcript()->rows();
+    for (int i = rows->size() - 1; i >= 0; --i) {
+        const transcript::Row &row = rows->at(i);
+        for (const transcript::Notice &n : row.notices)
+            if (n.name == name)
+                return view->transcript()->nameClicked(n.uid, n.name, n.sex);
+        if (row.kind == transcript::Row::NoticeGroup)
+            continue;
+        if (row.name == name)
+            return view->transcript()->nameClicked(row.uid, row.name, row.sex);
+        if (row.toName == name)
+            return view->transcript()->nameClicked(row.toUid, row.toName, row.toSex);
+    }
+    qWarning("roadclient: no %s in the transcript", qPrintable(name));
 }
 
 // The account forms are operated through their views, as a user's fingers
@@ -307,6 +350,22 @@ void tap(QQuickItem *item)
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     release.setTimestamp(clock + 50);
     QCoreApplication::sendEvent(item->window(), &release);
+}
+
+// True when a tap in the middle of the item lands on it (or on one of its
+// children): it is shown and nothing covers it there.
+bool onTop(QQuickItem *item)
+{
+    if (!item || !item->window() || !item->isVisible() || item->opacity() <= 0)
+        return false;
+    QQuickItem *at = item->window()->contentItem();
+    const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    while (at) {
+        if (at == item)
+            return true;
+        at = at->childAt(at->mapFromScene(point).x(), at->mapFromScene(point).y());
+    }
+    return false;
 }
 
 void key(QWindow *window, int code, const QString &text = QString())
@@ -477,6 +536,8 @@ void printState(RoadRoot &root, QTextStream &out)
         out << "INPUT " << view->inputBar()->text() << '\n';
         out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->memberList()->length() << '\n';
+        if (view->inputBar()->addresseeBarVisible())
+            out << "ADDRESSEE " << view->inputBar()->addresseeName() << '\n';
         const transcript::TranscriptRows *rows = view->transcript()->rows();
         for (int i = 0; i < rows->size(); ++i) {
             const transcript::Row &row = rows->at(i);
@@ -499,8 +560,11 @@ void printState(RoadRoot &root, QTextStream &out)
     out << "FRIENDS " << names(PersonLists::friends(), false) << '\n';
     out << "INVITATIONS " << names(PersonLists::invitations(), false) << '\n';
     out << "BLOCKED " << names(PersonLists::blockList(), false) << '\n';
+    out << "BLOCKEDNU " << names(PersonLists::blockList(), true) << '\n';
     if (auto *lists = qobject_cast<PersonListScreen *>(root.app()->madeScreen(AppRoot::LaterScreen::PersonList)))
         out << "LISTTAB " << lists->conversationsTabText() << '\n';
+    if (TabBar *bar = root.app()->tabBar())
+        out << "BARTAB " << bar->conversationsTabText() << '\n';
     if (RoomMemberPanel *panel = root.memberPanel(); panel && panel->isVisible() && panel->filled() && panel->person())
         out << "PANEL " << panel->person()->name() << '\n';
     if (auto *panel = qobject_cast<UnblockPanel *>(root.app()->madeScreen(AppRoot::LaterScreen::UnblockPanel));
@@ -512,6 +576,9 @@ void printState(RoadRoot &root, QTextStream &out)
         for (int i = 0; i < rows->size(); ++i)
             if (rows->at(i).kind != transcript::Row::NoticeGroup)
                 out << "PROW " << rowText(rows->at(i)) << '\n';
+        PartnerMenu *menu = qobject_cast<PartnerMenu *>(root.app()->madeScreen(AppRoot::LaterScreen::PartnerMenu));
+        out << "PMENU " << (chat->menuArrowUp() ? "up" : "down") << ' '
+            << (onTop(viewItem(menu, QStringLiteral("buttonRow"))) ? "seen" : "unseen") << '\n';
     }
     printAccountState(root, out);
     out << "END" << Qt::endl;
@@ -543,6 +610,12 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
         view->leaveRoom();
     } else if (command == QLatin1String("panel") && view) {
         view->chooseMember(RoomMemberLists::Members, indexOfName(view->memberList(), rest));
+    } else if (command == QLatin1String("tapname") && view) {
+        tapName(view, rest);
+    } else if (command == QLatin1String("address") && root.memberPanel()) {
+        root.memberPanel()->addressInRoom();
+    } else if (command == QLatin1String("panelclose") && root.memberPanel()) {
+        root.memberPanel()->close();
     } else if (command == QLatin1String("chat") && root.memberPanel()) {
         root.memberPanel()->openConversation();
     } else if (command == QLatin1String("befriend") && root.memberPanel()) {
@@ -571,6 +644,12 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
     } else if (command == QLatin1String("vcancel")) {
         if (VersionCheckScreen *versions = root.app()->versionCheckScreen())
             versions->cancel();
+    } else if (command == QLatin1String("pchat") && view) {
+        view->chooseConversation(indexOfName(PersonLists::conversations(), rest));
+    } else if (command == QLatin1String("parrow") && root.conversation()) {
+        tap(viewItem(root.conversation(), QStringLiteral("menuArrow")));
+    } else if (command == QLatin1String("pbutton")) {
+        tap(viewItem(root.app()->madeScreen(AppRoot::LaterScreen::PartnerMenu), rest));
     } else if (command == QLatin1String("pleave") && root.conversation()) {
         root.conversation()->leave();
     } else if (command == QLatin1String("tab")) {

@@ -443,9 +443,18 @@ class TestForms : public QObject {
             QCOMPARE(root()->currentState(), Page::Login);
             QCOMPARE(m_service->data().memberByAccount(m_amy.account)->password, kNewPassword);
             return;
-        case Form::ProfileRead:
-            // The profile is read once a run; the member types it in and
+        case Form::ProfileRead: {
+            // Closed and opened again, the screen reads the profile it could
+            // not read before and fills the form; the member changes it and
             // sends it.
+            const int sent = requests(path(form));
+            profile()->close();
+            QCOMPARE(root()->currentState(), Page::MemberMenu);
+            root()->showPage(Page::Profile, QStringLiteral("我的包廂"));
+            QTRY_COMPARE_WITH_TIMEOUT(requests(path(form)), sent + 1, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(profile()->message(), QStringLiteral("修改個人資料"), 15000);
+            QCOMPARE(profile()->name(), m_amy.name);
+            QCOMPARE(profile()->email(), m_amy.email);
             profile()->setName(kShortName);
             profile()->setEmail(m_amy.email);
             profile()->setPhone(m_amy.tel);
@@ -453,6 +462,7 @@ class TestForms : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(root()->currentState(), Page::MemberMenu, 15000);
             QCOMPARE(AppState::user()->name(), kShortName);
             return;
+        }
         case Form::ProfileUpdate:
             submit(form);
             QTRY_COMPARE_WITH_TIMEOUT(root()->currentState(), Page::MemberMenu, 15000);

@@ -9,6 +9,7 @@
 // a room leaves the room in front.
 #include "road.h"
 #include "support/DemoCamera.h"
+#include "support/DemoSeed.h"
 #include "support/DevService.h"
 #include "support/VersionService.h"
 
@@ -503,6 +504,84 @@ private slots:
         QCOMPARE(amy.page(), QStringLiteral("A_CHAT"));
         QCOMPARE(amy.value(QStringLiteral("ROOMPAGE")), QStringLiteral("1"));
         QCOMPARE(service.rooms()->members(QStringLiteral("1001")).size(), 2);
+    }
+
+    // Whatever the partner menu did in one conversation (a block, 關閉,
+    // 加入好友, or nothing), the next conversation opens with its menu closed
+    // and its arrow down, and one tap on the arrow shows the menu.
+    void partnerMenuAfterTheLastConversation_data()
+    {
+        QTest::addColumn<QStringList>("buttons"); // tapped in 小貓's menu
+        QTest::addColumn<bool>("blocks");         // the block leaves for the contact lists
+        QTest::addColumn<QString>("next");        // the conversation opened next
+        const QString ming = QStringLiteral("阿明");
+        QTest::newRow("block") << QStringList{"blockButton", "confirmButton"} << true << ming;
+        QTest::newRow("close") << QStringList{"closeButton"} << false << ming;
+        QTest::newRow("friend") << QStringList{"friendButton"} << false << ming;
+        QTest::newRow("menu not opened") << QStringList() << false << ming;
+        // The conversation left by the block, chosen again from the lists.
+        QTest::newRow("block, then the same") << QStringList{"blockButton", "confirmButton"} << true
+                                              << QStringLiteral("小貓");
+    }
+    void partnerMenuAfterTheLastConversation()
+    {
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, blocks);
+        QFETCH(QString, next);
+        QVERIFY(startWith());
+        // The demo members: amy talks with 小貓 and 阿明.
+        DemoSeed::install(*m_service);
+        Instance &amy = *m_amy;
+        QVERIFY(enterAsMember(amy, QStringLiteral("amy"), QStringLiteral("1001"), QStringLiteral("午後咖啡")));
+
+        // The room's conversation tab: 小貓.
+        ROAD_WAIT(amy, amy.value(QStringLiteral("CONVERSATIONS")).contains(QStringLiteral("小貓:")));
+        amy.send(QStringLiteral("pchat 小貓"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == QStringLiteral("小貓")
+                           && amy.value(QStringLiteral("PMENU")) == QStringLiteral("down unseen"));
+        if (!buttons.isEmpty()) {
+            amy.send(QStringLiteral("parrow"));
+            ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("up seen"));
+        }
+        for (const QString &button : std::as_const(buttons))
+            amy.send(QStringLiteral("pbutton ") + button);
+
+        // On to 阿明: from the contact lists the block leads to, or back in
+        // the room and from its conversation tab.
+        if (blocks) {
+            ROAD_WAIT(amy, amy.page() == QLatin1String("U_LIST") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
+            amy.send(QStringLiteral("tab conversations"));
+            amy.send(QStringLiteral("open ") + next);
+        } else {
+            ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("down unseen"));
+            amy.send(QStringLiteral("pleave"));
+            ROAD_WAIT(amy, amy.page() == QLatin1String("A_CHAT") && amy.value(QStringLiteral("PRIVATE")).isEmpty());
+            amy.send(QStringLiteral("pchat ") + next);
+        }
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PRIVATE")) == next);
+        QTest::qWait(300);
+        amy.refresh();
+        QCOMPARE(amy.value(QStringLiteral("PMENU")), QStringLiteral("down unseen"));
+        amy.send(QStringLiteral("parrow"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("up seen"));
+        amy.send(QStringLiteral("parrow"));
+        ROAD_WAIT(amy, amy.value(QStringLiteral("PMENU")) == QStringLiteral("down unseen"));
+
+        // A line typed there goes to that partner, and shows once.
+        const QString line = QStringLiteral("還在嗎");
+        amy.send(QStringLiteral("psay ") + line);
+        const auto shown = [&] {
+            int n = 0;
+            for (const QString &row : amy.state())
+                n += row.startsWith(QLatin1String("PROW ")) && row.contains(line) ? 1 : 0;
+            return n;
+        };
+        ROAD_WAIT(amy, shown() == 1);
+        QStringList to;
+        for (const ServicePrivateMessage &m : std::as_const(m_service->data().privateMessages))
+            if (m.say == line)
+                to << m_service->data().memberById(m.toId)->name;
+        QCOMPARE(to, QStringList{next});
     }
 
     // Logout from the member menu while a room is open leaves the room, as

@@ -23,6 +23,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -34,16 +35,29 @@ namespace zavri::test {
 // Every line as 20 values in text form: id, 0, time, sender sex, name, id,
 // colour, text, addressee name, id, sex, private mark, "", sender photo, "",
 // mood, room key, room id, room application id, addressee sex.
+// Every line handed in is recorded, repeats too; the answer tells a new
+// line from a repeat (same non-zero id and room key), as the transcript's does.
 class FakeTranscript : public PrivateTranscriptPort {
 public:
     QList<QStringList> lines;
-    void addLine(const ChatLine &l) override
+    // The texts of the lines taken as new, in the order they came.
+    QStringList shown;
+    bool addLine(const ChatLine &l) override
     {
         lines << QStringList{QString::number(l.id), QStringLiteral("0"), l.time, l.senderSex, l.senderName,
                              l.senderId, l.fontColor, l.text, l.addresseeName, l.addresseeId, l.addresseeSex,
                              l.privateMark, QStringLiteral(""), l.senderPhoto, QStringLiteral(""), l.mood,
                              l.roomKey, l.roomId, l.roomAppId, l.addresseeSex};
+        const QString key = QString::number(l.id) + QChar(0x1F) + l.roomKey;
+        if (l.id != 0 && m_held.contains(key))
+            return false;
+        m_held.insert(key);
+        shown << l.text;
+        return true;
     }
+
+private:
+    QSet<QString> m_held;
 };
 
 // A conversation view with its partner, transcript and own web-API client.

@@ -307,8 +307,9 @@ void LoginScreen::addRelationRecord(const QJsonObject &record)
     if (skipRecord(record))
         return;
     UserModel *person = personFrom(record);
-    person->unreadCount = replyInt32(record, QStringLiteral("NU"));
     person->relation = replyInt32(record, QStringLiteral("S"));
+    // The block list counts nothing unread, whatever the service counts.
+    person->unreadCount = person->relation == -9 ? 0 : replyInt32(record, QStringLiteral("NU"));
     person->online = replyInt32(record, QStringLiteral("O"));
     person->lastMessageTime = replyNumber(record, QStringLiteral("L"));
 

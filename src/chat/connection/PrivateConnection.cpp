@@ -76,6 +76,7 @@ void PrivateConnection::signOut()
     memberIdType.clear();
     password.clear();
     siteKey.clear();
+    m_latestLineId = 0;
 }
 
 void PrivateConnection::watchdogReconnect()
@@ -87,6 +88,8 @@ void PrivateConnection::watchdogReconnect()
 void PrivateConnection::connectToServer(const QString &id, const QString &idType, const QString &credential,
                                         const QString &key)
 {
+    if (id != memberId)
+        m_latestLineId = 0;
     memberId = id;
     memberIdType = idType;
     password = credential;
@@ -124,9 +127,46 @@ void PrivateConnection::netStatusHandler(const rtmp::NetStatusEvent &event)
     if (event.code == QLatin1String("NetConnection.Connect.Success")) {
         linkStatus = 1;
         m_watchdog.resetPorts();
+        askForMissedLines();
         return;
     }
     markLinkDown();
+}
+
+void PrivateConnection::askForMissedLines()
+{
+    // Lines pushed while the link was down never come again: every kept
+    // conversation asks for its history and shows the lines it did not hold
+    // yet. Those numbered after every line pushed so far were said while the
+    // link was down; they go into the lists as their pushes would have (an
+    // earlier line the view had not fetched yet is only shown).
+    const QPointer<PrivateConnection> self(this);
+    const QString member = memberId;
+    const qint32 seenUpTo = m_latestLineId;
+    for (ConversationPort *view : conversationViews(m_rootView)) {
+        const UserModel *partner = view ? view->partner() : nullptr;
+        PrivateWebApi *http = view ? view->httpClient() : nullptr;
+        if (!partner || partner->memberId.isEmpty() || !http)
+            continue;
+        const QString partnerId = partner->memberId;
+        http->loadHistory(partnerId, [self, member, seenUpTo, partnerId](const QList<ChatLine> &lines) {
+            // Only for the member who asked, while still signed in.
+            if (!self || self->memberId != member || !self->signedIn())
+                return;
+            bool filed = false;
+            for (const ChatLine &line : lines) {
+                if (line.id <= seenUpTo)
+                    continue;
+                self->m_latestLineId = qMax(self->m_latestLineId, line.id);
+                self->fileMessage(line, false);
+                filed = true;
+            }
+            // One read mark for all of them when the conversation is in front.
+            if (filed && PersonLists::currentPage() == QLatin1String("U_CHAT")
+                && PersonLists::currentPageData().toString() == partnerId)
+                self->postReadMarkFor(partnerId);
+        });
+    }
 }
 
 // --- One private message -------------------------------------------------------
@@ -180,8 +220,15 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
         }
     }
 
+    m_latestLineId = qMax(m_latestLineId, line.id);
+    fileMessage(line, true);
+}
+
+void PrivateConnection::fileMessage(const ChatLine &line, bool postReadMark)
+{
     if (!rememberMessage(line.id, line.roomKey))
         return;  // handled before: no list change, no second announcement
+    const QString empty(QStringLiteral(""));
 
     // The kept copy: no address, no addressee picture, room "0", the
     // site key also as the room's application id.
@@ -194,6 +241,12 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
 
     const bool toMe = line.addresseeId == memberId && line.addresseeIdType == memberIdType;
     const bool fromMe = line.senderId == memberId && line.senderIdType == memberIdType;
+    // The member's block holds whatever the service delivers: a line with
+    // someone in the block list brings back no conversation entry, no unread
+    // count and no badge.
+    const QString otherId = toMe ? line.senderId : line.addresseeId;
+    if (!(toMe && fromMe) && PersonLists::indexOfPerson(PersonLists::blockList(), otherId) >= 0)
+        return;
     if (!(toMe && fromMe)) {
         // The other person of the conversation.
         auto *counterpart = new UserModel();
@@ -218,12 +271,8 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
             && PersonLists::currentPageData().toString() == counterpart->memberId;
         if (inFront) {
             counterpart->unreadCount = 0;
-            // The read mark goes through a conversation view's client; with no
-            // view there is no conversation in front to mark.
-            if (!views.isEmpty() && views.first()) {
-                if (PrivateWebApi *http = views.first()->httpClient())
-                    http->markRead(counterpart->memberId);
-            }
+            if (postReadMark)
+                postReadMarkFor(counterpart->memberId);
         } else {
             counterpart->unreadCount = PersonLists::unreadCount(PersonLists::conversations(), counterpart) + 1;
         }
@@ -233,6 +282,17 @@ void PrivateConnection::receiveMessage(qint32 kind, const ChatLine &line)
         PersonLists::setUnreadCount(PersonLists::friends(), id, nu);
     }
     AppState::setValue(AppState::ConversationsChanged, QVariant());
+}
+
+void PrivateConnection::postReadMarkFor(const QString &partnerId)
+{
+    // The read mark goes through a conversation view's client; with no view
+    // there is no conversation in front to mark.
+    const QList<ConversationPort *> views = conversationViews(m_rootView);
+    if (!views.isEmpty() && views.first()) {
+        if (PrivateWebApi *http = views.first()->httpClient())
+            http->markRead(partnerId);
+    }
 }
 
 bool PrivateConnection::rememberMessage(qint32 id, const QString &siteKey)
@@ -274,7 +334,8 @@ void PrivateConnection::receivePersonStatus(const wire::PersonStatus &status)
     user->setSex(status.sex);
     const AppConfig *app = AppState::config();
     user->photo = largePhoto(status.photo, app ? app->webApiBases.value(0) : QString());
-    user->unreadCount = status.unread;
+    // The block list counts nothing unread, whatever the service counts.
+    user->unreadCount = friendState == -9 ? 0 : status.unread;
     user->relation = friendState;
     user->online = status.online;
     user->lastMessageTime = double(status.lastDate);

@@ -93,6 +93,16 @@ public:
 
 private:
     bool signedIn() const { return !memberId.isEmpty(); }
+    // Files one message in the lists: the conversation entry with its last
+    // line and unread count (or, with the conversation in front, no count
+    // and, if postReadMark, the read mark), and the announcement. A message
+    // handled before, and one with a person in the block list, change
+    // nothing.
+    void fileMessage(const ChatLine &line, bool postReadMark);
+    // Each link that comes up fetches the kept conversations' lines it
+    // missed while it was down.
+    void askForMissedLines();
+    void postReadMarkFor(const QString &partnerId);
 
     RootViewPort *m_rootView;
     ReconnectWatchdog m_watchdog;
@@ -101,6 +111,9 @@ private:
     QQueue<QString> m_recentIds;
     QSet<QString> m_recentIndex;
     Clock m_clock;
+    // The highest message number handled so far: fetched lines numbered
+    // above it were missed while the link was down.
+    qint32 m_latestLineId = 0;
 };
 
 } // namespace zavri

@@ -92,9 +92,11 @@ ChatLine historyLine(const QJsonObject &record, const UserModel &sender, const U
     line.senderSex = sender.sex();
     line.senderName = sender.name();
     line.senderId = sender.memberId;
+    line.senderIdType = sender.memberIdType;
     line.senderPhoto = senderPhoto;
     line.addresseeName = addressee.name();
     line.addresseeId = addressee.memberId;
+    line.addresseeIdType = addressee.memberIdType;
     line.addresseeSex = webjson::text(record, QStringLiteral("TO_SEX"));
     line.privateMark = privateMark;
     return line;
@@ -126,7 +128,7 @@ void PrivateWebApi::alert(const QString &message)
 
 // --- History -------------------------------------------------------------
 
-void PrivateWebApi::loadHistory(const QString &partnerId)
+void PrivateWebApi::loadHistory(const QString &partnerId, LinesHandler newLines)
 {
     awaitingReply = 1;
     const UserModel *me = ownerUser;
@@ -137,16 +139,16 @@ void PrivateWebApi::loadHistory(const QString &partnerId)
         {QStringLiteral("UID1"), partnerId},
     };
     WebApiHandlers handlers;
-    handlers.complete = [this](const QString &text) {
+    handlers.complete = [this, newLines = std::move(newLines)](const QString &text) {
         awaitingReply = 0;
-        showHistory(text);
+        showHistory(text, newLines);
     };
     handlers.ioError = [this](const QString &) { awaitingReply = 0; };
     handlers.securityError = [this](const QString &) { awaitingReply = 0; };
     WebApiFrame::post(QStringLiteral("/API/get_say.phtml"), fields, this, std::move(handlers));
 }
 
-void PrivateWebApi::showHistory(const QString &text)
+void PrivateWebApi::showHistory(const QString &text, const LinesHandler &newLines)
 {
     if (text.isEmpty())
         return;
@@ -161,21 +163,28 @@ void PrivateWebApi::showHistory(const QString &text)
     if (!me || !partner || !transcript)
         return;
 
+    QList<ChatLine> added;
     for (const QJsonObject &r : historyRecords(*reply)) {
         if (webjson::isAbsentOrNull(r, QStringLiteral("UID")))
             continue;
         const QString uid = webjson::text(r, QStringLiteral("UID"));
         auto field = [&r](const char *key) { return webjson::text(r, QLatin1String(key)); };
+        ChatLine line;
         if (uid == me->memberId) {
             // The member's own message: only those to this conversation's partner.
             if (partner->memberId != field("TO_UID"))
                 continue;
-            transcript->addLine(historyLine(r, *me, *partner, QStringLiteral("1"), field("PHOTO")));
+            line = historyLine(r, *me, *partner, QStringLiteral("1"), field("PHOTO"));
         } else if (uid == partner->memberId) {
-            transcript->addLine(historyLine(r, *partner, *me, field("PM"), partner->photo));
+            line = historyLine(r, *partner, *me, field("PM"), partner->photo);
+        } else {
+            continue; // another conversation's
         }
-        // Any other record belongs to another conversation.
+        if (transcript->addLine(line))
+            added << line;
     }
+    if (newLines && !added.isEmpty())
+        newLines(added);
 }
 
 // --- Sending -------------------------------------------------------------
@@ -185,10 +194,12 @@ void PrivateWebApi::sendMessage(const QString &text, const QString &partnerName,
 {
     Q_UNUSED(unused);
     // The partner's conversation entry moves to the top at once, whatever
-    // the service answers; a blocked partner gets no entry.
+    // the service answers; a blocked partner gets no entry (blocked by the
+    // copy's mark, or in the block list since the conversation was entered).
     if (UserModel *partner = m_conversation ? m_conversation->partner() : nullptr) {
         partner->lastMessageTime = m_clock();
-        if (partner->relation != -9) {
+        if (partner->relation != -9
+            && PersonLists::indexOfPerson(PersonLists::blockList(), partner->memberId) < 0) {
             // The list gets a record of its own: the lists adopt the records
             // they hold and delete them when replaced, and the partner record
             // belongs to the conversation.

@@ -13,6 +13,7 @@ namespace zavri {
 
 class ConversationPort;
 class RoomModel;
+struct ChatLine;
 class UserModel;
 
 // The web-API client of private conversations: a conversation's history, a
@@ -53,8 +54,11 @@ public:
     qint32 awaitingReply = 0;
 
     // History of the conversation with the partner `partnerId` into the owner's
-    // transcript.
-    void loadHistory(const QString &partnerId);
+    // transcript. newLines, when given, gets the lines the transcript did not
+    // hold yet (when there are any), in the reply's order, with both
+    // people's ids and id types.
+    using LinesHandler = std::function<void(const QList<ChatLine> &lines)>;
+    void loadHistory(const QString &partnerId, LinesHandler newLines = {});
     // Sends one message to the partner; the stored message comes back in the
     // reply and is shown in the owner's transcript. The last argument is not
     // used.
@@ -79,7 +83,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
-    void showHistory(const QString &text);
+    void showHistory(const QString &text, const LinesHandler &newLines);
     void showSent(const QString &text);
     void alert(const QString &message);
 

@@ -6,6 +6,10 @@
 #include "model/UserModel.h"
 #include "platform/core/Logging.h"
 
+#include <QPointer>
+
+#include <utility>
+
 namespace zavri {
 
 PersonActionPanel::PersonActionPanel(QQuickItem *parent)
@@ -17,19 +21,21 @@ PersonActionPanel::PersonActionPanel(QQuickItem *parent)
     connect(AppState::getModel(), &AppState::appWidthChanged, this, &PersonActionPanel::appWidthChanged);
 }
 
-UserModel *PersonActionPanel::person() const
-{
-    return m_person;
-}
-
 int PersonActionPanel::appWidth() const
 {
     return AppState::appWidth();
 }
 
-void PersonActionPanel::fill(UserModel *person)
+void PersonActionPanel::fill(const UserModel *person)
 {
-    m_person = person;
+    // A copy: the record handed in is a list's, which a server push may
+    // replace or empty while the panel is open.
+    UserModel *chosen = nullptr;
+    if (person) {
+        chosen = new UserModel(this);
+        chosen->takePerson(*person);
+    }
+    delete std::exchange(m_person, chosen);
     m_memberId = person ? person->memberId : QString();
     m_name = person ? person->name() : QString();
     m_filled = person != nullptr;

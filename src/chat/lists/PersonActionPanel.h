@@ -2,7 +2,6 @@
 
 #include "ListsRootPort.h"
 
-#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -38,9 +37,10 @@ public:
     ListsRootPort *rootView() const { return m_rootView; }
     void setRootView(ListsRootPort *rootView) { m_rootView = rootView; }
 
-    // The person of the last fill (null before the first one, or once the
-    // record is gone).
-    UserModel *person() const;
+    // The person of the last fill (null before the first one): the panel's
+    // own copy, which stays while the panel stands for that person, whatever
+    // becomes of the record it was filled from.
+    UserModel *person() const { return m_person; }
     QString nameText() const { return m_name; }
     bool filled() const { return m_filled; }
     bool alertVisible() const { return m_alert; }
@@ -65,8 +65,9 @@ signals:
     void appWidthChanged();
 
 protected:
-    // Takes person as the panel's person: name, fill, confirmation closed.
-    void fill(UserModel *person);
+    // Takes a copy of person as the panel's person: name, fill,
+    // confirmation closed.
+    void fill(const UserModel *person);
     // Opens the confirmation box, only while filled.
     bool openConfirmation();
     void setAlertVisible(bool visible);
@@ -89,7 +90,7 @@ protected:
 private:
     ListsRootPort *m_rootView = nullptr;
     PrivateWebApi *m_web;
-    QPointer<UserModel> m_person;
+    UserModel *m_person = nullptr; // owned
     QString m_memberId;
     QString m_name;
     bool m_filled = false;

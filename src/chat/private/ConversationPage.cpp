@@ -99,6 +99,13 @@ void ConversationPage::openConversation(UserModel *person, Page backPage, const 
     } else {
         bringToFront(v);
     }
+    // Only the conversation in front is shown. One left without its back
+    // arrow (by a block, or any other page change) would otherwise stay
+    // under it and take the same taps: its menu arrow would close the menu
+    // this one opens.
+    for (ConversationScreen *other : screens())
+        if (other != v)
+            other->setVisible(false);
     v->setVisible(true);
     v->enter(person, backPage, backPageData);
     // The second history request of every opening; the transcript shows a

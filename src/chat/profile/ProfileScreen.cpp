@@ -104,17 +104,20 @@ void ProfileScreen::componentComplete()
 void ProfileScreen::itemChange(ItemChange change, const ItemChangeData &value)
 {
     FormScreen::itemChange(change, value);
-    // Shown again: the form is kept for the member it was read for; for
-    // anyone else it is emptied and read afresh.
+    // Shown again: the form is kept for the member it was read for, or
+    // while that member's read is on its way. A read that failed is read
+    // again; for anyone else the form is emptied first.
     if (change != ItemParentHasChanged || !value.item || !isComponentComplete() || !m_entered)
         return;
     const QString member = m_user ? m_user->memberId : QString();
-    if (member == m_filledFor)
+    if (member == m_filledFor || (!member.isEmpty() && member == m_readingFor))
         return;
-    const QString empty = QStringLiteral("");
-    setEmail(empty);
-    setPhone(empty);
-    setName(empty);
+    if (member != m_enteredFor) {
+        const QString empty = QStringLiteral("");
+        setEmail(empty);
+        setPhone(empty);
+        setName(empty);
+    }
     enter();
 }
 
@@ -140,18 +143,30 @@ void ProfileScreen::enter()
     m_entered = true;
     showSex(m_user ? m_user->sex() : QString());
     const QString member = m_user ? m_user->memberId : QString();
-    m_filledFor = member;
+    m_enteredFor = member;
     // Nobody signed in: there is no profile to read, and the form stays
     // empty until a member's display reads one.
+    m_filledFor = member.isEmpty() ? member : QString();
     if (member.isEmpty())
         return;
+    m_readingFor = member;
     showBusyMask(true);
     const FormFields fields{{QStringLiteral("UID"), member},
                             {QStringLiteral("NICKNAME"), m_user ? m_user->nickname() : QString()},
                             {QStringLiteral("PASSWORD"), m_user ? m_user->credential : QString()},
                             {QStringLiteral("ACTION"), kAction},
                             {QStringLiteral("PUT"), QStringLiteral("")}};
-    FormHandlers handlers{[this, member](const QJsonObject &reply) { onProfileReply(reply, member); }, {}, {}};
+    // Only a read that brought the profile counts: after any other end the
+    // next display reads again.
+    const auto ended = [this, member] {
+        if (m_readingFor == member)
+            m_readingFor.clear();
+    };
+    FormHandlers handlers{[this, member, ended](const QJsonObject &reply) {
+                              ended();
+                              onProfileReply(reply, member);
+                          },
+                          ended, ended};
     handlers.lostMessage = QStringLiteral("讀取個人資料未完成~請檢查網路連線");
     postForm(kLogonPath, fields, std::move(handlers));
 }

@@ -18,11 +18,12 @@ class UserModel;
 //
 // At its first display the screen reads the profile afresh from the web
 // host ("/API/u_logon.phtml") and fills the form; it reads it again on a
-// later display only when another member has signed in since, so one
-// member's values are never shown, or sent, as another's. The submit button
-// checks the form and posts it to "/API/u_update.phtml"; a success writes
-// the answer into the member record and returns to the member menu, a
-// refusal shows its message in the title line.
+// later display when that read did not bring the profile, and when another
+// member has signed in since, so one member's values are never shown, or
+// sent, as another's. The submit button checks the form and posts it to
+// "/API/u_update.phtml"; a success writes the answer into the member record
+// and returns to the member menu, a refusal shows its message in the title
+// line.
 //
 // The sex bar changes the member record's sex at once; it reaches the web
 // host with the next update.
@@ -113,7 +114,9 @@ private:
     QVariantList m_sexEntries;
     int m_sexIndex = 0;
     QString m_state = QStringLiteral("UPDATE");
-    QString m_filledFor;
+    QString m_filledFor;  // the member whose profile the form holds
+    QString m_enteredFor; // the member the form was last entered for
+    QString m_readingFor; // the member whose read is on its way
     bool m_entered = false;
 };
 

@@ -3,6 +3,8 @@
 #include "model/BuiltinPictures.h"
 #include "model/PersonLists.h"
 
+#include <utility>
+
 namespace zavri {
 
 RoomInputBar::RoomInputBar(QObject *parent)
@@ -22,18 +24,23 @@ void RoomInputBar::setText(const QString &text)
     emit textChanged();
 }
 
-void RoomInputBar::setAddressee(UserModel *person)
+void RoomInputBar::setAddressee(const UserModel *person)
 {
     m_addresseeBarVisible = true;
     m_addresseeBarHeight = AddresseeBarFullHeight;
-    m_addressee = person;
+    UserModel *chosen = nullptr;
+    if (person) {
+        chosen = new UserModel(this);
+        chosen->takePerson(*person);
+    }
+    delete std::exchange(m_addressee, chosen);
     m_addresseeName = person ? person->name() : QString();
     emit changed();
 }
 
 void RoomInputBar::clearAddressee()
 {
-    m_addressee = nullptr;
+    delete std::exchange(m_addressee, nullptr);
     m_addresseeName = QStringLiteral("對所有人發言");
     m_addresseeBarVisible = false;
     m_addresseeBarHeight = 0;

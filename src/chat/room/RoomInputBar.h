@@ -4,7 +4,6 @@
 #include "model/UserModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -45,13 +44,15 @@ public:
     // True when the typed line may be sent: not empty, shorter than SendLimit.
     bool textSendable() const { return !m_text.isEmpty() && m_text.size() < SendLimit; }
 
-    // The member the next line goes to; null for everyone.
-    UserModel *addressee() const { return m_addressee; }
+    // The member the next line goes to, as chosen; null for everyone.
+    const UserModel *addressee() const { return m_addressee; }
     QString addresseeName() const { return m_addresseeName; }
     bool addresseeBarVisible() const { return m_addresseeBarVisible; }
     int addresseeBarHeight() const { return m_addresseeBarHeight; }
-    // Addresses the next lines to person and shows the addressee bar.
-    void setAddressee(UserModel *person);
+    // Addresses the next lines to person and shows the addressee bar. The
+    // bar keeps a copy: the lines go to that person, present or not, until
+    // the addressee is changed or cleared.
+    void setAddressee(const UserModel *person);
     // Addresses the next lines to everyone and hides the addressee bar.
     void clearAddressee();
 
@@ -79,7 +80,7 @@ signals:
 
 private:
     QString m_text;
-    QPointer<UserModel> m_addressee;
+    UserModel *m_addressee = nullptr; // owned
     QString m_addresseeName = QStringLiteral("對所有人發言");
     bool m_addresseeBarVisible = true;
     int m_addresseeBarHeight = AddresseeBarFullHeight;

@@ -17,6 +17,8 @@
 
 #include <QQmlEngine>
 
+#include <memory>
+
 namespace zavri {
 
 namespace {
@@ -439,7 +441,7 @@ void RoomScreen::chooseConversation(int index)
     }
 }
 
-void RoomScreen::openMemberPanel(UserModel *person)
+void RoomScreen::openMemberPanel(const UserModel *person)
 {
     if (!requireMember())
         return;
@@ -449,26 +451,24 @@ void RoomScreen::openMemberPanel(UserModel *person)
     if (!root)
         return;
     root->setRoomMemberPanelVisible(true);
-    QPointer<UserModel> who(person);
-    later(AppState::deferralInterval(), [this, who] {
-        RoomRootPort *r = rootView();
-        if (r && who)
-            r->roomMemberPanelSetData(who, Page::Room, QVariant::fromValue<QObject *>(m_room));
+    // The member as chosen now: the panel is filled a moment later, and
+    // acts on this member even if the member has left by then.
+    auto chosen = std::make_shared<UserModel>();
+    chosen->takePerson(*person);
+    later(AppState::deferralInterval(), [this, chosen] {
+        if (RoomRootPort *r = rootView())
+            r->roomMemberPanelSetData(chosen.get(), Page::Room, QVariant::fromValue<QObject *>(m_room));
     });
 }
 
 void RoomScreen::memberTapped(const QString &uid, const QString &name, const QString &sex)
 {
-    // The record the panel gets holds what the row knows of the member. One
-    // record serves every tap, so a long stay in a busy room does not pile
-    // up records.
-    if (!m_tappedMember)
-        m_tappedMember = new UserModel(this);
-    UserModel *person = m_tappedMember;
-    person->memberId = uid;
-    person->setName(name);
-    person->setSex(sex);
-    openMemberPanel(person);
+    // What the row knows of the member; the panel takes a copy.
+    UserModel person;
+    person.memberId = uid;
+    person.setName(name);
+    person.setSex(sex);
+    openMemberPanel(&person);
 }
 
 void RoomScreen::closePartnerMenu()

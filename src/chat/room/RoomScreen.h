@@ -162,8 +162,9 @@ public:
     Q_INVOKABLE void chooseMember(zavri::RoomMemberLists::List list, int index);
     // A conversation chosen: opens it.
     Q_INVOKABLE void chooseConversation(int index);
-    // Opens the person panel for person (never for oneself).
-    void openMemberPanel(UserModel *person);
+    // Opens the person panel for person (never for oneself), who stays the
+    // panel's person whatever becomes of the record.
+    void openMemberPanel(const UserModel *person);
     void closePartnerMenu();
     // A name tapped in the transcript: the person menu for that member.
     void memberTapped(const QString &uid, const QString &name, const QString &sex);
@@ -224,7 +225,6 @@ private:
     QTimer *m_screenTimer;
     RoomModel *m_room;
     RoomSession *m_session = nullptr;
-    UserModel *m_tappedMember = nullptr;
     transcript::RoomTranscript *m_transcript;
     RoomInputBar *m_inputBar;
     RoomTabs *m_tabs;

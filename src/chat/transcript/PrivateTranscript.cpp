@@ -20,18 +20,38 @@ bool PrivateTranscript::showLine(const ChatLine &line)
         ++m_storedCount;
     }
     appendMessage(line.senderId, line.senderName, line.senderSex, line.senderPhoto, line.mood, line.text, color,
-                  line.time);
+                  line.time, line.id);
     return true;
+}
+
+int PrivateTranscript::placeFor(qint32 lineId) const
+{
+    int place = m_rows.size();
+    if (lineId == 0)
+        return place;
+    // The service numbers the lines as it stores them, so a line missed
+    // while the link was down and fetched later goes back among its
+    // neighbours.
+    for (int i = m_rows.size() - 1; i >= 0; --i) {
+        const qint32 other = m_rows.at(i).lineId;
+        if (other == 0)
+            continue;
+        if (other < lineId)
+            break;
+        place = i;
+    }
+    return place;
 }
 
 void PrivateTranscript::appendMessage(const QString &uid, const QString &name, const QString &sex,
                                       const QString &photo, const QString &mood, const QString &text,
-                                      const QString &color, const QString &time)
+                                      const QString &color, const QString &time, qint32 lineId)
 {
     ++messageCount;
     fontSize = 17;
     const bool own = !uid.isEmpty() && uid == ownUid();
     Row row;
+    row.lineId = lineId;
     row.kind = own ? Row::PrivateOwn : Row::PrivateOther;
     row.time = timeLabel(time);
     row.fontSize = fontSize;
@@ -52,7 +72,7 @@ void PrivateTranscript::appendMessage(const QString &uid, const QString &name, c
         row.moodHeight = 55;
         prepareAnimation(row.mood, mood);
     }
-    m_rows.append(std::move(row));
+    m_rows.insert(placeFor(lineId), std::move(row));
     scheduleTrim();
 }
 

@@ -21,9 +21,12 @@ public:
     explicit PrivateTranscript(QObject *parent = nullptr);
 
     // PrivateTranscriptPort
-    void addLine(const ChatLine &line) override { showLine(line); }
+    bool addLine(const ChatLine &line) override { return showLine(line); }
 
     // True when the message was drawn (marks included); false for a repetition.
+    // A numbered message stands after the numbered messages said before it
+    // and before those said after it, whatever order they arrive in (a
+    // history reply after a live line); any other row goes at the end.
     bool showLine(const ChatLine &line);
 
     int storedMessages() const { return m_storedCount; }
@@ -46,9 +49,15 @@ protected:
 
 private:
     // Adds a message row from the sender's id, name, sex and photo, the
-    // emoticon panel's code, the text, its colour and the time.
+    // emoticon panel's code, the text, its colour and the time, at the
+    // place its number gives it.
     void appendMessage(const QString &uid, const QString &name, const QString &sex, const QString &photo,
-                       const QString &mood, const QString &text, const QString &color, const QString &time);
+                       const QString &mood, const QString &text, const QString &color, const QString &time,
+                       qint32 lineId);
+    // Where a row of that number goes: before the first of the last rows
+    // that all carry a greater number (unnumbered rows among them kept
+    // where they are relative to the rest); the end for number 0.
+    int placeFor(qint32 lineId) const;
 
     // (ID, MID) of the most recent numbered messages.
     RecentKeys m_seen{RecentMessageLimit};

@@ -209,6 +209,9 @@ void TranscriptBase::trimFollowUp()
 
 void TranscriptBase::clear()
 {
+    // The rows the user had scrolled back to are gone: whatever comes next
+    // (another room) opens at its newest line and follows new ones.
+    followLatest = true;
     setFilled(false);
     messageCount = 0;
     noticeGroupCount = 0;

@@ -117,8 +117,8 @@ public:
     Q_INVOKABLE void setColorStyle(const QString &style);
     // Removes the oldest rows when a limit is passed.
     void trimToLimit();
-    // Empties the rows and the counters; the room transcript also forgets
-    // the lines kept for the repetition test.
+    // Empties the rows and the counters, and follows new rows again; the
+    // room transcript also forgets the lines kept for the repetition test.
     virtual void clear();
 
     // A tap on a sender, addressee or notice name in a row.

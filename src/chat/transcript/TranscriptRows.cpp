@@ -202,11 +202,16 @@ void TranscriptRows::setWidth(int width)
 
 void TranscriptRows::append(Row row)
 {
+    insert(int(m_rows.size()), std::move(row));
+}
+
+void TranscriptRows::insert(int at, Row row)
+{
+    at = qBound(0, at, int(m_rows.size()));
     row.serial = m_nextSerial++;
     row.madeWidth = m_width;
-    const int n = int(m_rows.size());
-    beginInsertRows(QModelIndex(), n, n);
-    m_rows.push_back(std::make_unique<Row>(std::move(row)));
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, std::make_unique<Row>(std::move(row)));
     endInsertRows();
 }
 

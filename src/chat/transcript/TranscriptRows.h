@@ -106,6 +106,8 @@ public:
     void setWidth(int width);
 
     void append(Row row);
+    // Puts the row at position at (0 to size()), before the row there.
+    void insert(int at, Row row);
     void removeAt(int i);
     // Removes count rows from first on (clamped to the rows there are) in
     // one change, so that the view settles its rows once instead of per row.
@@ -151,6 +153,9 @@ struct Row {
     // never for a wider one. 0 until the transcript has a width.
     int madeWidth = 0;
 
+    // Private message rows: the service's number of the line (0 for none),
+    // which keeps them in the order they were said.
+    qint32 lineId = 0;
     QString time;       // time label
     QString html;       // the paragraph, escaped rich text
     // Message rows: the text of a one-run paragraph that may be drawn as

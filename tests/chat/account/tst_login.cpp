@@ -337,6 +337,8 @@ private slots:
         QCOMPARE(ids(PersonLists::friends()), QStringList{"10002"});
         QCOMPARE(ids(PersonLists::invitations()), QStringList{"10003"});
         QCOMPARE(ids(PersonLists::blockList()), QStringList{"10004"});
+        // dan's line is unread on the service; the block list counts nothing.
+        QCOMPARE(PersonLists::blockList()->at(0)->unreadCount, 0);
         UserModel *bob = PersonLists::conversations()->at(0);
         QCOMPARE(bob->unreadCount, 2);
         QCOMPARE(bob->relation, 1);

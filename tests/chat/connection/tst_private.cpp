@@ -402,6 +402,118 @@ private slots:
         QCOMPARE(PersonLists::conversations()->length(), 0);
     }
 
+    // ---- The link comes back --------------------------------------------------------
+
+    // Lines said while the link was down were pushed to nobody. When it is
+    // back, the kept conversation fetches them, shows each once after what it
+    // held, and files them as their pushes would have been: counted unread
+    // while the conversation is closed, read (one read mark) while it is in
+    // front. A second comeback with nothing said changes nothing.
+    void missedLinesAfterTheLinkComesBack_data()
+    {
+        QTest::addColumn<bool>("inFront");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<int>("readMarks");
+        QTest::newRow("conversation closed") << false << 3 << 0;
+        // One mark for the live line, one for the two fetched.
+        QTest::newRow("conversation in front") << true << 0 << 2;
+    }
+    void missedLinesAfterTheLinkComesBack()
+    {
+        QFETCH(bool, inFront);
+        QFETCH(int, unread);
+        QFETCH(int, readMarks);
+        signIn();
+        PrivateService &service = *m_world.service;
+        FakeConversation *bob = openView(QStringLiteral("10002"));
+        PersonLists::setCurrentPage(inFront ? QStringLiteral("U_CHAT") : QStringLiteral("U_LIST"));
+        PersonLists::setCurrentPageData(inFront ? QStringLiteral("10002") : QString(""));
+        service.send(QStringLiteral("10002"), QStringLiteral("10001"), QStringLiteral("live"));
+        QTRY_COMPARE_WITH_TIMEOUT(bob->lines.shown, QStringList{"live"}, 10000);
+
+        auto drop = [&] {
+            service.sessionsOf(QStringLiteral("10001")).first()->close();
+            QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 0.0, 10000);
+        };
+        auto comeBack = [&] {
+            // The sixth tick closes the dead connection, the next one connects.
+            ticks(7);
+            QTRY_COMPARE_WITH_TIMEOUT(m_connection->linkStatus, 1.0, 10000);
+        };
+        drop();
+        QVERIFY(!QTest::currentTestFailed());
+        service.send(QStringLiteral("10002"), QStringLiteral("10001"), QStringLiteral("missed 1"));
+        service.send(QStringLiteral("10002"), QStringLiteral("10001"), QStringLiteral("missed 2"));
+        QTest::qWait(50); // their pushes go to nobody
+        QCOMPARE(bob->lines.shown, QStringList{"live"});
+        comeBack();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE_WITH_TIMEOUT(bob->lines.shown, (QStringList{"live", "missed 1", "missed 2"}), 10000);
+        sync();
+        UserModel *e = entry(PersonLists::conversations(), "10002");
+        QVERIFY(e);
+        QCOMPARE(e->unreadCount, unread);
+        QCOMPARE(e->lastMessage, QStringLiteral("missed 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).size(), readMarks,
+                                  10000);
+
+        const int asked = int(m_world.web->requests(QStringLiteral("/API/get_say.phtml")).size());
+        drop();
+        comeBack();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.web->requests(QStringLiteral("/API/get_say.phtml")).size(), asked + 1, 10000);
+        sync();
+        QCOMPARE(bob->lines.shown, (QStringList{"live", "missed 1", "missed 2"}));
+        QCOMPARE(entry(PersonLists::conversations(), "10002")->unreadCount, unread);
+        QTest::qWait(100);
+        QCOMPARE(m_world.web->requests(QStringLiteral("/API/reset_view.phtml")).size(), readMarks);
+    }
+
+    // ---- The block list -----------------------------------------------------------
+
+    // While a person is in the block list, a line with them (theirs, or the
+    // member's own from another device) brings back no conversation entry,
+    // no unread count and no announcement, whatever the service delivers;
+    // after an unblock the conversation works as before.
+    void blockedPersonsLinesChangeNoList_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("inFront");
+        QTest::addColumn<int>("unreadAfterUnblock");
+        QTest::newRow("from the blocked person") << "10002" << "10001" << false << 1;
+        QTest::newRow("with the conversation in front") << "10002" << "10001" << true << 0;
+        QTest::newRow("own line from another device") << "10001" << "10002" << false << 1;
+    }
+    void blockedPersonsLinesChangeNoList()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, inFront);
+        QFETCH(int, unreadAfterUnblock);
+        signIn();
+        PersonLists::setCurrentPage(inFront ? QStringLiteral("U_CHAT") : QStringLiteral("U_LIST"));
+        PersonLists::setCurrentPageData(inFront ? QStringLiteral("10002") : QString(""));
+        pushU(uArgs("10002", "Bob", -9));
+        QVERIFY(entry(PersonLists::blockList(), "10002"));
+        m_announced->clear();
+
+        push(sArgs(81, from, to, "still here"));
+        QVERIFY(!entry(PersonLists::conversations(), "10002"));
+        QCOMPARE(PersonLists::totalUnreadCount(PersonLists::conversations()), 0);
+        QCOMPARE(entry(PersonLists::blockList(), "10002")->unreadCount, 0);
+        QCOMPARE(announcements(), 0);
+
+        pushU(uArgs("10002", "Bob", 1));
+        QVERIFY(!entry(PersonLists::blockList(), "10002"));
+        push(sArgs(82, from, to, "again"));
+        UserModel *e = entry(PersonLists::conversations(), "10002");
+        QVERIFY(e);
+        QCOMPARE(e->lastMessage, QStringLiteral("again"));
+        QCOMPARE(e->unreadCount, unreadAfterUnblock);
+        QCOMPARE(entry(PersonLists::friends(), "10002")->unreadCount, unreadAfterUnblock);
+    }
+
     // ---- Person updates ---------------------------------------------------------
 
     void personUpdate_data()
@@ -444,7 +556,8 @@ private slots:
                 QCOMPARE(u->relation, good);
                 QCOMPARE(u->name(), QStringLiteral("Bob"));
                 QCOMPARE(u->lastMessageTime, 1700000000.0);
-                QCOMPARE(u->unreadCount, 3);
+                // The block list counts nothing unread, whatever the update says.
+                QCOMPARE(u->unreadCount, good == -9 ? 0 : 3);
                 QCOMPARE(u->online, 1);
             }
         }

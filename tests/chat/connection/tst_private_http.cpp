@@ -155,17 +155,28 @@ private slots:
     void sendStampsPartnerAndFilesConversation_data()
     {
         QTest::addColumn<int>("good");
+        QTest::addColumn<bool>("inBlockList");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("friend") << 1 << true;
-        QTest::newRow("unknown") << -99 << true;
-        QTest::newRow("blocked") << -9 << false;
+        QTest::newRow("friend") << 1 << false << true;
+        QTest::newRow("unknown") << -99 << false << true;
+        QTest::newRow("blocked") << -9 << true << false;
+        // Blocked after the conversation was entered from a record that did
+        // not say so: the block list still holds.
+        QTest::newRow("in the block list only") << -99 << true << false;
     }
     void sendStampsPartnerAndFilesConversation()
     {
         QFETCH(int, good);
+        QFETCH(bool, inBlockList);
         QFETCH(bool, listed);
         m_world.web->setReply(kSay, "{\"CHK\":\"UID_LOGON\",\"ID\":1}");
         m_view->partner()->relation = good;
+        if (inBlockList) {
+            auto *blocked = new UserModel;
+            blocked->memberId = QStringLiteral("10002");
+            blocked->relation = -9;
+            PersonLists::putPerson(PersonLists::blockList(), blocked);
+        }
         m_view->http->setClock([] { return 1700000000123.0; });
         m_view->http->sendMessage(QStringLiteral("x"), QStringLiteral("Ben"), QStringLiteral("10002"), QStringLiteral("1"));
         QCOMPARE(m_view->partner()->lastMessageTime, 1700000000123.0);

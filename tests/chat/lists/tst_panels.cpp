@@ -238,7 +238,9 @@ private slots:
             QCOMPARE(PersonLists::afterLoginPage(), QString());
         } else {
             QCOMPARE(PersonLists::afterLoginPage(), afterLogin);
-            QCOMPARE(PersonLists::afterLoginData().value<QObject *>(), &member);
+            auto *after = qobject_cast<UserModel *>(PersonLists::afterLoginData().value<QObject *>());
+            QVERIFY(after);
+            QCOMPARE(after->memberId, QStringLiteral("10002"));
         }
         QVERIFY(service.requests(kUpGood).isEmpty());
         PersonLists::setAfterLoginData(QVariant());

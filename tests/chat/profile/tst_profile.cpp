@@ -70,6 +70,7 @@ private slots:
     void cleanup()
     {
         screen.reset();
+        world.web.clearOverride(kLogon);
         world.finish();
     }
 
@@ -184,6 +185,69 @@ private slots:
         QCOMPARE(screen->message(), QStringLiteral("讀取個人資料未完成~請檢查網路連線"));
         QCOMPARE(screen->name(), QString());
         QCOMPARE(screen->sexIndex(), 0); // amy's stored sex on the bar
+    }
+
+    // A display after a read that did not bring the profile reads it
+    // again, and fills the form when it comes; a display while a read is on
+    // its way, or once the profile has come, sends nothing.
+    void failedReadIsReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("unreachable"); // else the host answers reply
+        QTest::addColumn<QString>("page");     // page the failed read asked for ("" none)
+        const QString loginPage = QStringLiteral("UP_LOGON|會員登入");
+        QTest::newRow("error page") << QByteArray("<html><body>Error 500</body></html>") << 500 << false << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << 200 << false << "";
+        QTest::newRow("refused") << json({{"CHK", "ERR_PASSWORD"}}) << 200 << false << loginPage;
+        QTest::newRow("no answer") << QByteArray() << 200 << true << "";
+    }
+    void failedReadIsReadAgain()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(bool, unreachable);
+        QFETCH(QString, page);
+        QQuickItem shown;
+        screen = std::make_unique<ProfileScreen>();
+        screen->setRootView(&world.root);
+        if (unreachable)
+            AppState::config()->webApiBases = QStringList{deadBase()};
+        else
+            world.web.overrideReply(kLogon, reply, status);
+        screen->setParentItem(&shown);
+        screen->enter();
+        waitIdle();
+        QCOMPARE(world.root.take(), page.isEmpty() ? QStringList() : QStringList{"PAGE " + page});
+        QCOMPARE(screen->name(), QString());
+
+        // The service answers again; the member closes the screen and opens it.
+        AppState::config()->webApiBases = QStringList{world.web.baseUrl()};
+        world.web.clearOverride(kLogon);
+        world.web.clearRequests();
+        screen->setParentItem(nullptr);
+        screen->setParentItem(&shown);
+        QVERIFY(screen->busy());
+        // Shown once more while the read is on its way: no second read.
+        screen->setParentItem(nullptr);
+        screen->setParentItem(&shown);
+        waitIdle();
+        const QList<TestWebService::Request> sent = world.web.requests(kLogon);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].field("UID"), QStringLiteral("10001"));
+        QCOMPARE(screen->message(), QStringLiteral("修改個人資料"));
+        QCOMPARE(screen->name(), QStringLiteral("小美"));
+        QCOMPARE(screen->email(), QStringLiteral("amy@example.test"));
+        QCOMPARE(screen->filledFor(), QStringLiteral("10001"));
+
+        // Read now: shown again, the form stays as the member left it.
+        screen->setName(QStringLiteral("打了一半"));
+        screen->setParentItem(nullptr);
+        screen->setParentItem(&shown);
+        QTest::qWait(50);
+        QCOMPARE(world.web.requests(kLogon).size(), 1);
+        QCOMPARE(screen->name(), QStringLiteral("打了一半"));
+        screen->setParentItem(nullptr);
     }
 
     void formChecks_data()

@@ -40,7 +40,9 @@ public:
     QString backPage;
     QVariant backData;
     bool panelVisible = false;
-    QList<QPointer<UserModel>> panelPeople;
+    // What the panel was handed, copied: the room screen hands a record of
+    // the moment.
+    QList<std::shared_ptr<UserModel>> panelPeople;
     QStringList panelBackPages;
     QVariantList panelBackData;
     bool partnerMenuVisible = true;
@@ -57,7 +59,10 @@ public:
     void setRoomMemberPanelVisible(bool visible) override { panelVisible = visible; }
     void roomMemberPanelSetData(UserModel *person, Page page, const QVariant &data) override
     {
-        panelPeople << person;
+        auto copy = std::make_shared<UserModel>();
+        if (person)
+            copy->takePerson(*person);
+        panelPeople << copy;
         panelBackPages << pageName(page);
         panelBackData << data;
     }

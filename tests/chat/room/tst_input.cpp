@@ -450,14 +450,15 @@ private slots:
         QTRY_COMPARE(w->root->panelPeople.size(), 2);
         QCOMPARE(w->root->panelPeople.last()->name(), QStringLiteral("阿華"));
 
-        // Further taps reuse that one record, filled with the latest member.
+        // Further taps leave no records behind in the view, each panel
+        // getting its own member.
         const qsizetype records = v->findChildren<UserModel *>().size();
         for (int i = 0; i < 5; ++i)
             v->transcript()->nameClicked(QStringLiteral("1100%1").arg(i), QStringLiteral("路人%1").arg(i),
                                          QStringLiteral("0"));
         QTRY_COMPARE(w->root->panelPeople.size(), 7);
         QCOMPARE(v->findChildren<UserModel *>().size(), records);
-        QCOMPARE(w->root->panelPeople.last().data(), w->root->panelPeople.at(1).data());
+        QCOMPARE(w->root->panelPeople.at(2)->memberId, QStringLiteral("11000"));
         QCOMPARE(w->root->panelPeople.last()->memberId, QStringLiteral("11004"));
         QCOMPARE(w->root->panelPeople.last()->name(), QStringLiteral("路人4"));
     }

@@ -718,7 +718,8 @@ private slots:
         port->setRoomMemberPanelVisible(true);
         QVERIFY(root->roomMemberPanel()->isVisible());
         port->roomMemberPanelSetData(&person, Page::Room, QVariant::fromValue<QObject *>(&room));
-        QCOMPARE(root->roomMemberPanel()->person(), &person);
+        QVERIFY(root->roomMemberPanel()->person());
+        QCOMPARE(root->roomMemberPanel()->person()->memberId, QStringLiteral("10003"));
         QCOMPARE(root->roomMemberPanel()->backPage(), Page::Room);
         QCOMPARE(root->roomMemberPanel()->backPageData().value<QObject *>(), &room);
         port->setRoomMemberPanelVisible(false);
@@ -780,7 +781,8 @@ private slots:
         port->roomMemberPanelSetData(&member, Page::Room, QVariant::fromValue<QObject *>(view->room()));
         root->roomMemberPanel()->addressInRoom();
         QVERIFY(!root->roomMemberPanel()->isVisible());
-        QCOMPARE(view->inputBar()->addressee(), &member);
+        QVERIFY(view->inputBar()->addressee());
+        QCOMPARE(view->inputBar()->addressee()->memberId, QStringLiteral("10004"));
         QCOMPARE(view->inputBar()->addresseeName(), QStringLiteral("Bob"));
         QVERIFY(view->tabs()->transcriptVisible());
 

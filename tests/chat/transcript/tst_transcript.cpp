@@ -169,6 +169,8 @@ private slots:
     void privateRepetitions();
     void privateRepetitionStoreIsBounded();
     void privateRows();
+    void privateLinesInTheOrderSaid_data();
+    void privateLinesInTheOrderSaid();
 
     void noticeGrouping_data();
     void noticeGrouping();
@@ -634,6 +636,45 @@ void TranscriptTest::privateRows()
     QCOMPARE(f.t.storedMessages(), 2);
 }
 
+// A line fetched late (missed while the link was down, or a history reply
+// after live lines) stands among the lines said before and after it; lines
+// without a number (a send-failure notice, 0 here) stay where they came.
+void TranscriptTest::privateLinesInTheOrderSaid_data()
+{
+    QTest::addColumn<QList<int>>("arrivals");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("in order") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+    QTest::newRow("a missed line after a later live one") << QList<int>{1, 3, 2} << QList<int>{1, 2, 3};
+    QTest::newRow("history after live lines") << QList<int>{7, 8, 1, 2, 7, 3} << QList<int>{1, 2, 3, 7, 8};
+    QTest::newRow("oldest of all") << QList<int>{4, 5, 2} << QList<int>{2, 4, 5};
+    QTest::newRow("past a notice among later lines") << QList<int>{1, 5, 0, 7, 3} << QList<int>{1, 3, 5, 0, 7};
+    QTest::newRow("a notice stays last") << QList<int>{1, 5, 0, 3} << QList<int>{1, 3, 5, 0};
+}
+
+void TranscriptTest::privateLinesInTheOrderSaid()
+{
+    QFETCH(QList<int>, arrivals);
+    QFETCH(QList<int>, shown);
+    Fixture<PrivateTranscript> f;
+    RowMirror mirror(f.t.rows());
+    for (int id : arrivals) {
+        PLine l;
+        l.id = id;
+        l.text = QStringLiteral("line %1").arg(id);
+        if (id == 0)
+            l.time = QStringLiteral("0"); // a notice
+        f.t.addLine(l);
+    }
+    QList<int> rows;
+    for (int i = 0; i < f.t.rows()->size(); ++i)
+        rows << f.t.rows()->at(i).lineId;
+    QCOMPARE(rows, shown);
+    for (int i = 0; i < f.t.rows()->size(); ++i)
+        QVERIFY(f.t.rows()->at(i).html.contains(QStringLiteral("line %1").arg(shown.at(i))));
+    // A view following the list's signals holds the same rows in the same order.
+    QCOMPARE(mirror.serials, serialsOf(f.t.rows()));
+}
+
 // Steps: "I" entry, "O" exit, "S" chat line. Then the notice counts of the
 // groups in row order and the expected noticeGroupCount.
 void TranscriptTest::noticeGrouping_data()
@@ -1052,7 +1093,7 @@ void TranscriptTest::reset()
     QCOMPARE(f.t.messageCount, 0);
     QCOMPARE(f.t.noticeGroupCount, 0);
     QVERIFY(!f.t.filled());
-    QVERIFY(!f.t.followLatest); // the follow flag keeps its value
+    QVERIFY(f.t.followLatest); // what comes next is followed again
     QCOMPARE(f.t.storedLines(), 0);
     QVERIFY(say(f.t, l)); // forgotten: drawn again
 }

@@ -247,6 +247,7 @@ private slots:
     void bubbleWidths_data();
     void bubbleWidths();
     void reusedRowsKeepTheirLook();
+    void nextRoomOpensAtItsNewestLine();
 
 private:
     template<class T>
@@ -1176,6 +1177,53 @@ void TranscriptViewTest::reusedRowsKeepTheirLook()
     }
     // Delegates of earlier rows drew later ones.
     QVERIFY(!handedOn.isEmpty());
+}
+
+// A room's lines scrolled back to read older ones: new lines do not pull
+// the reader down. The room is left (its transcript emptied) and another
+// entered: that room opens at its newest line and follows new ones.
+void TranscriptViewTest::nextRoomOpensAtItsNewestLine()
+{
+    RoomTranscript t;
+    setUpLive(t, nullptr);
+    QQuickView view;
+    QQuickItem *list = showSpaciousView(view, t, QSize(360, 300));
+    QVERIFY(list);
+    const auto atNewest = [&](int count) {
+        QQuickItem *newest = shownRow(list, count - 1);
+        if (!newest || list->property("count").toInt() != count || t.followPending
+            || list->property("moving").toBool())
+            return false;
+        const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF place = newest->mapRectToScene(QRectF(0, 0, newest->width(), newest->height()));
+        return place.top() >= area.top() && place.bottom() <= area.bottom();
+    };
+    for (int id = 1; id <= 20; ++id)
+        say(t, id, "1001", "Ann", "0", {}, QStringLiteral("午後 %1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(atNewest(20), 5000);
+
+    // A finger drags the lines down a little and lets go.
+    QPoint at(180, 60);
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    for (int step = 0; step < 12; ++step) {
+        at.ry() += 15;
+        QTest::mouseMove(&view, at, 16);
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at, 16);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), 5000);
+    QVERIFY(!t.followLatest);
+    QTest::qWait(600); // the touch lock ends
+    say(t, 21, "1001", "Ann", "0", {}, QStringLiteral("午後 21"));
+    QTest::qWait(300);
+    QVERIFY(!atNewest(21));
+
+    // The room is left; the next one's lines come.
+    t.reset();
+    for (int id = 101; id <= 120; ++id)
+        say(t, id, "1002", "Dan", "1", {}, QStringLiteral("夜貓 %1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(atNewest(20), 5000);
+    say(t, 121, "1002", "Dan", "1", {}, QStringLiteral("夜貓 121"));
+    QTRY_VERIFY_WITH_TIMEOUT(atNewest(21), 5000);
 }
 
 QTEST_MAIN(TranscriptViewTest)

@@ -20,8 +20,8 @@ public:
     // the message carries them, and privateMark with "1" for the signed-in
     // member's own messages and the message's PM value for the partner's.
     // The line is added unless a line with the same (non-zero) id and
-    // roomKey is already there.
-    virtual void addLine(const ChatLine &line) = 0;
+    // roomKey is already there; true when it was added.
+    virtual bool addLine(const ChatLine &line) = 0;
 };
 
 } // namespace zavri
