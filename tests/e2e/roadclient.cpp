@@ -22,6 +22,9 @@
 //   pleave                 the conversation's back button
 //   pfriend                the conversation's partner menu: its friend button
 //   pblock                 the conversation's partner menu: its block button, then its confirmation
+//   type <text>            types the text in the room's input bar without sending it
+//   tabrooms               taps the tab bar's room-directory entry (生活圈)
+//   vcancel                the version screen's button that goes on without the update
 //   pchat <name>           taps that person's row in the room's conversation tab
 //   parrow                 taps the front conversation's menu arrow
 //   pbutton <name>         taps the partner menu's button of that object name
@@ -33,7 +36,9 @@
 //   unblockok              the unblock panel's button, then its confirmation
 //   state                  prints what the user sees, then "END"
 // The state lines: "PAGE <page>" (the last page the root view was asked to
-// show), "ROOMS <id>:<title>|...", "TAB <label>", "MEMBERS <n>", "ROW <text>"
+// show), "ROOMS <id>:<title>|...", "ROOMPAGE <0|1>" (the room page shown),
+// "INPUT <text>" (the room's input bar), "VERSIONSCREEN <0|1>" (the version
+// screen shown), "TAB <label>", "MEMBERS <n>", "ROW <text>"
 // (emoticon rows as "ROW [mood <code>] <text>", a line to one member as
 // "ROW [to <name>] <text>"), "ADDRESSEE <name>" (the addressee bar shown), "NOTICE +<name>" /
 // "NOTICE -<name>"; "USER <member id>", "STORED <0|1>" (a remembered login),
@@ -56,6 +61,7 @@
 //                          "agreed 0|1" taps the terms box into that state, "sex 0|1"
 //                          taps the sex bar's female or male button
 //   submit                 taps the submit button of the form in front
+//   closeform              the close mark of the form in front
 //   menurow <title>        the member menu's row of that title ("帳號資料", "修改密碼", ...), as a tap selects it
 // and their state lines: "FORM <page>" (the form in front: UP_LOGON, UP_REG,
 // UP_UPDATE, UP_MPASSWORD), "TITLE <text>" (its title line), "BAR <#rrggbb>"
@@ -75,6 +81,7 @@
 #include "chat/profile/PasswordChangeScreen.h"
 #include "chat/profile/ProfileScreen.h"
 #include "chat/shell/TabBar.h"
+#include "chat/shell/VersionCheckScreen.h"
 #include "chat/connection/PrivateConnection.h"
 #include "chat/lists/BlockListScreen.h"
 #include "chat/lists/PersonListScreen.h"
@@ -494,6 +501,9 @@ bool runAccount(RoadRoot &root, const QString &command, const QString &rest)
     } else if (command == QLatin1String("submit")) {
         const FrontForm front = frontForm(root);
         tap(viewItem(front.form, front.submitButton));
+    } else if (command == QLatin1String("closeform")) {
+        if (const FrontForm front = frontForm(root); front.form)
+            front.form->close();
     } else if (command == QLatin1String("menurow")) {
         MemberMenuScreen *menu = root.app()->memberMenuScreen();
         if (menu && root.page() == QLatin1String("UP_MENU")) {
@@ -521,6 +531,9 @@ void printState(RoadRoot &root, QTextStream &out)
     if (RoomScreen *view = root.room()) {
         out << "ROOM " << (view->room() ? view->room()->roomId + QLatin1Char(' ') + view->room()->title() : QString())
             << (view->currentState() == RoomScreen::State::Loading ? " loading" : " chat") << '\n';
+        const QQuickItem *roomPage = root.app()->madeScreen(AppRoot::LaterScreen::RoomPage);
+        out << "ROOMPAGE " << (roomPage && roomPage->isVisible() && view->isVisible() ? 1 : 0) << '\n';
+        out << "INPUT " << view->inputBar()->text() << '\n';
         out << "TAB " << view->tabs()->membersTabText() << '\n';
         out << "MEMBERS " << view->memberList()->length() << '\n';
         if (view->inputBar()->addresseeBarVisible())
@@ -537,6 +550,8 @@ void printState(RoadRoot &root, QTextStream &out)
     }
     if (g_pictures)
         g_pictures->print(out);
+    const QQuickItem *versionScreen = root.app()->madeScreen(AppRoot::LaterScreen::VersionCheck);
+    out << "VERSIONSCREEN " << (versionScreen && versionScreen->isVisible() ? 1 : 0) << '\n';
     out << "USER " << AppState::user()->memberId << '\n';
     out << "STORED " << (AppState::loginStore()->getItem() ? 1 : 0) << '\n';
     const PrivateConnection *link = root.app()->privateConnection();
@@ -621,6 +636,14 @@ void run(RoadRoot &root, const QString &line, QTextStream &out)
             menu->askBlock();
             menu->confirmBlock();
         }
+    } else if (command == QLatin1String("type") && view) {
+        view->inputBar()->setText(rest);
+    } else if (command == QLatin1String("tabrooms")) {
+        if (TabBar *bar = root.app()->tabBar())
+            tap(viewItem(bar, QStringLiteral("roomsTab")));
+    } else if (command == QLatin1String("vcancel")) {
+        if (VersionCheckScreen *versions = root.app()->versionCheckScreen())
+            versions->cancel();
     } else if (command == QLatin1String("pchat") && view) {
         view->chooseConversation(indexOfName(PersonLists::conversations(), rest));
     } else if (command == QLatin1String("parrow") && root.conversation()) {

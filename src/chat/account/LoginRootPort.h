@@ -26,6 +26,15 @@ public:
     virtual void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) = 0;
     // The room page host shows the room page and enters room.
     virtual void enterRoom(RoomModel *room) = 0;
+    // True while a room is open in the room page (entered and not left).
+    virtual bool roomOpen() const = 0;
+    // After a sign-in whose reply came once the user had moved on: the room
+    // in front, if it is, takes the account signed in now, as choosing it
+    // again does (entered again when it knows the user under another).
+    virtual void roomInFrontTakesAccount() = 0;
+    // Tells the user, where they are, that a sign-in did not go through: a
+    // room in front shows it in its transcript.
+    virtual void reportInFront(const QString &text) = 0;
     // (Re)connects the private-message connection as this member; a held
     // connection is replaced, never doubled.
     virtual void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,

@@ -18,6 +18,7 @@ namespace {
 const QString kLogonPath = QStringLiteral("/API/u_logon.phtml");
 const QString kAction = QStringLiteral("UID_LOGON");
 const QString kLogonTitle = QStringLiteral("會員登入");
+const QString kLoginLost = QStringLiteral("登入未完成~請檢查網路連線");
 
 // Record photos are sent in their small size; the lists show the large one.
 QString largePhoto(const QString &photo)
@@ -105,7 +106,9 @@ void LoginScreen::showLoginTitle()
 
 void LoginScreen::close()
 {
-    if (backPage == Page::Room) {
+    // Back to the room that sent the visitor here while it is open; a room
+    // left since would show only its loading page.
+    if (backPage == Page::Room && m_rootView && m_rootView->roomOpen()) {
         showPage(Page::Room, QString(QLatin1String("")));
         return;
     }
@@ -185,24 +188,39 @@ void LoginScreen::submit()
                             {QStringLiteral("PASSWORD"), password},
                             {QStringLiteral("ACTION"), kAction}};
     // A reply that cannot be read (an error page, say) is no refusal: it is
-    // handled like a failed exchange, and the remembered login stays.
-    FormHandlers handlers{[this](const QJsonObject &reply) { onLoginReply(reply); }, [this] { onLoginFailed(); },
-                          [this] { onLoginFailed(); }};
-    handlers.lostMessage = QStringLiteral("登入未完成~請檢查網路連線");
+    // handled like a failed exchange, and the remembered login stays. The
+    // reply knows the page in front now, to leave a user who moves on
+    // meanwhile where they go.
+    const std::optional<Page> asked = frontPage();
+    FormHandlers handlers{[this, asked](const QJsonObject &reply) { onLoginReply(reply, asked); },
+                          [this, asked] { onLoginFailed(asked); }, [this, asked] { onLoginFailed(asked); }};
+    handlers.lostMessage = kLoginLost;
     postForm(kLogonPath, fields, std::move(handlers));
 }
 
-void LoginScreen::onLoginFailed()
+void LoginScreen::showFailure(const std::optional<Page> &asked, const QString &text)
+{
+    // A user who has moved on meanwhile (into a room, say) is told there and
+    // stays; the form keeps the text for when it is opened again.
+    if (movedOnSince(asked)) {
+        if (m_rootView)
+            m_rootView->reportInFront(text);
+        return;
+    }
+    showPage(Page::Login, kLogonTitle);
+}
+
+void LoginScreen::onLoginFailed(const std::optional<Page> &asked)
 {
     qCDebug(lcAccount) << "login request failed";
     storedPassword = QString(QLatin1String(""));
     storedAccount = QString(QLatin1String(""));
     // The remembered login stays: a start without network must not lose it.
     // (The busy mask is already down.)
-    showPage(Page::Login, kLogonTitle);
+    showFailure(asked, kLoginLost);
 }
 
-void LoginScreen::onLoginReply(const QJsonObject &data)
+void LoginScreen::onLoginReply(const QJsonObject &data, const std::optional<Page> &asked)
 {
     if (!replyEquals(data, QStringLiteral("CHK"), kAction)) {
         qCDebug(lcAccount) << "login refused";
@@ -210,7 +228,7 @@ void LoginScreen::onLoginReply(const QJsonObject &data)
         storedAccount = QString(QLatin1String(""));
         AppState::loginStore()->reset();
         setMessage(QStringLiteral("登入失敗"));
-        showPage(Page::Login, kLogonTitle);
+        showFailure(asked, QStringLiteral("登入失敗"));
         return;
     }
 
@@ -251,7 +269,12 @@ void LoginScreen::onLoginReply(const QJsonObject &data)
             addRelationRecord(record.toObject());
 
     AppState::setValue(AppState::ConversationsChanged, QVariant());
-    showNextPage();
+    // A user who has moved on since the login went out stays where they
+    // went; a room they went to takes the member in.
+    if (!movedOnSince(asked))
+        showNextPage();
+    else if (m_rootView)
+        m_rootView->roomInFrontTakesAccount();
     if (m_rootView)
         m_rootView->connectPrivateMessages(user->memberId, user->memberIdType, user->credential, QString(QLatin1String("")));
 }

@@ -39,7 +39,9 @@ private:
 //
 // A successful reply signs the member in: AppState.user, the remembered login,
 // the person lists, the list announcement, the page that asked for the login
-// and the private-message connection.
+// and the private-message connection. A reply that comes after the user has
+// gone to another page leaves them there: a room in front takes the member,
+// and a failure is told in it.
 class LoginScreen : public FormScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -79,7 +81,7 @@ public:
     // posts it to "/API/u_logon.phtml".
     Q_INVOKABLE void submit();
     // The close mark: back to the room page when the room sent the visitor
-    // here, else to the room directory.
+    // here and is still open, else to the room directory.
     Q_INVOKABLE void close() override;
     // The "註冊會員" and "忘記密碼" buttons.
     Q_INVOKABLE void openRegistration();
@@ -104,8 +106,10 @@ protected:
 private:
     bool checkForm();
     void refuseForm(const QString &message, const QString &field);
-    void onLoginReply(const QJsonObject &data);
-    void onLoginFailed();
+    // asked: the page in front when the login went out.
+    void onLoginReply(const QJsonObject &data, const std::optional<Page> &asked);
+    void onLoginFailed(const std::optional<Page> &asked);
+    void showFailure(const std::optional<Page> &asked, const QString &text);
     void addConversationRecord(const QJsonObject &record);
     void addRelationRecord(const QJsonObject &record);
     void showNextPage();

@@ -74,6 +74,17 @@ void FormScreen::showPage(Page page, const QString &title)
         m_navigator->showPage(page, title);
 }
 
+std::optional<Page> FormScreen::frontPage() const
+{
+    return m_navigator ? m_navigator->frontPage() : std::nullopt;
+}
+
+bool FormScreen::movedOnSince(const std::optional<Page> &asked) const
+{
+    const std::optional<Page> now = frontPage();
+    return asked && now && *asked != *now;
+}
+
 QString FormScreen::hostBase(FormHost host)
 {
     if (host == FormHost::Verification)

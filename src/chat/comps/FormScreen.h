@@ -122,6 +122,12 @@ protected:
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
     // Asks the router for a page; nothing when no router is set.
     void showPage(Page page, const QString &title);
+    // The page in front now, as the router keeps it (none without a router).
+    std::optional<Page> frontPage() const;
+    // True when the page in front is no longer the one in front at asked
+    // (taken when a request went out): the user has moved on, and its reply
+    // must not take them off the screen they went to.
+    bool movedOnSince(const std::optional<Page> &asked) const;
 
 private:
     QString m_message;

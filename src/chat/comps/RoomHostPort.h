@@ -13,8 +13,9 @@ public:
     virtual int roomViewCount() const = 0;
     // Makes the first room view, enters the room and shows the view.
     virtual void openRoomInNewScreen(RoomModel *room) = 0;
-    // Re-uses the last room view for the room: enters it, brings the view to
-    // the front of the host and shows it.
+    // Re-uses the last room view for the room: enters it (unless the view
+    // is still in that room under the account signed in now, which is then
+    // shown as it is), brings the view to the front of the host and shows it.
     virtual void openRoomInLastScreen(RoomModel *room) = 0;
 };
 

@@ -142,9 +142,10 @@ void PasswordForm::submit(const QString &put)
     // way: the typed passwords do not outlive it. An exchange that failed
     // (the web time-out, no network) keeps them: the service may never have
     // seen them, and the member sends them again once the network is back.
-    FormHandlers handlers{[this](const QJsonObject &reply) {
+    const std::optional<Page> asked = frontPage();
+    FormHandlers handlers{[this, asked](const QJsonObject &reply) {
                               endRequest(true);
-                              onReply(reply);
+                              onReply(reply, asked);
                           },
                           [this] { endRequest(false); }, [this] { endRequest(true); }};
     handlers.lostMessage = QStringLiteral("修改密碼未完成~請檢查網路連線");
@@ -158,7 +159,7 @@ void PasswordForm::endRequest(bool answered)
     setState(QStringLiteral("UPDATE"));
 }
 
-void PasswordForm::onReply(const QJsonObject &reply)
+void PasswordForm::onReply(const QJsonObject &reply, const std::optional<Page> &asked)
 {
     if (!replyEquals(reply, QStringLiteral("ERR"), QStringLiteral(""))) {
         const QString text = refusalText(reply);
@@ -178,7 +179,10 @@ void PasswordForm::onReply(const QJsonObject &reply)
             if (LoginStore *store = AppState::loginStore())
                 store->create(m_user);
         }
-        showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
+        // A member who has gone elsewhere meanwhile (closed the form, then
+        // into a room) stays there.
+        if (!movedOnSince(asked))
+            showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
     } else if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("3"))) {
         setMessage(QStringLiteral("[修改失敗]"));
     }

@@ -79,7 +79,8 @@ private:
     // Ends a sent request: state back to "UPDATE", the inputs emptied when
     // the service answered.
     void endRequest(bool answered);
-    void onReply(const QJsonObject &reply);
+    // asked: the page in front when the form was sent.
+    void onReply(const QJsonObject &reply, const std::optional<Page> &asked);
 
     ProfileRootPort *m_rootView = nullptr;
     QString m_closeTitle;

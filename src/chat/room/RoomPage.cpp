@@ -33,6 +33,29 @@ bool loggedOnAsAnother(RoomScreen *v)
            && connection->logonAccount != user->nickname();
 }
 
+// True while the view entered its room under another account than the one
+// signed in now: its room login went out under that account.
+bool enteredAsAnother(RoomScreen *v)
+{
+    const UserModel *user = AppState::user();
+    return user && v->enteredAs() != user->nickname();
+}
+
+// True while the view's connection is in the room and still tries to be: not
+// left since it was entered, nor sent out of it.
+bool inRoom(RoomScreen *v, const QString &roomId)
+{
+    const RoomConnection *connection = v->session() ? v->session()->connection() : nullptr;
+    return connection && !roomId.isEmpty() && connection->roomId == roomId && !connection->attemptsStopped();
+}
+
+// The view is in room, as the account signed in now.
+bool stillIn(RoomScreen *v, const RoomModel *room)
+{
+    return v->room() && v->room()->roomId == room->roomId && inRoom(v, room->roomId) && !loggedOnAsAnother(v)
+           && !enteredAsAnother(v);
+}
+
 } // namespace
 
 RoomPage::RoomPage(QQuickItem *parent) : QQuickItem(parent) {}
@@ -95,6 +118,16 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     if (!room || m_screens.isEmpty() || !m_screens.last())
         return;
     RoomScreen *v = m_screens.last();
+    // The room the view is still in, under the account signed in now, was
+    // only hidden (a conversation, the login page, the tabs): it is shown as
+    // it is. Entering it again would log in a second time over the first
+    // stay and lose its video, and the others would see nothing of it.
+    if (stillIn(v, room)) {
+        v->closePartnerMenu();
+        bringToFront(v);
+        v->setVisible(true);
+        return;
+    }
     // A view still in another room leaves it first; otherwise its connection
     // could stay with the old room. So does a view whose room knows the user
     // under another account than the one signed in now (a visitor who has
@@ -102,11 +135,26 @@ void RoomPage::openRoomInLastScreen(RoomModel *room)
     // again would keep the earlier identity.
     RoomModel *shown = v->room();
     const bool otherRoom = shown && !shown->roomId.isEmpty() && shown->roomId != room->roomId;
-    if (otherRoom || loggedOnAsAnother(v))
+    if (otherRoom || loggedOnAsAnother(v) || enteredAsAnother(v))
         v->resetRoom();
     v->enterRoom(room);
     bringToFront(v);
     v->setVisible(true);
+}
+
+bool RoomPage::roomOpen() const
+{
+    const RoomScreen *v = m_screens.isEmpty() ? nullptr : m_screens.last().data();
+    const RoomConnection *connection = v && v->session() ? v->session()->connection() : nullptr;
+    return connection && !connection->roomId.isEmpty();
+}
+
+void RoomPage::takeSignedInAccount()
+{
+    RoomScreen *v = m_screens.isEmpty() ? nullptr : m_screens.last().data();
+    if (!v || !v->room() || !inRoom(v, v->room()->roomId))
+        return;
+    openRoomInLastScreen(v->room());
 }
 
 void RoomPage::leaveRooms()

@@ -42,6 +42,14 @@ public:
     void openRoomInNewScreen(RoomModel *room) override;
     void openRoomInLastScreen(RoomModel *room) override;
 
+    // True while the last view is in a room: entered, and not left since.
+    bool roomOpen() const;
+
+    // After a sign-in: the room the last view is in is entered again when
+    // it knows the user under another account (as choosing it again does);
+    // a view not in a room is left alone.
+    void takeSignedInAccount();
+
     // Every view leaves its room, the newest first (the member goes back
     // to the directory, or logs out); the page shown does not change.
     void leaveRooms();

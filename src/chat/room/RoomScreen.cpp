@@ -198,6 +198,7 @@ void RoomScreen::enterRoom(RoomModel *room)
     if (!m_session)
         m_session = new RoomSession(AppState::user(), this, m_transcript, this);
     closePartnerMenu();
+    m_enteredAs = AppState::user() ? AppState::user()->nickname() : QString();
     m_session->enterRoom(m_room->roomId);
     if (!m_screenTimer->isActive())
         m_screenTimer->start();

@@ -116,6 +116,9 @@ public:
     Q_INVOKABLE void initialize();
     // Enters room (a copy of it becomes room()): loading state, room login.
     void enterRoom(RoomModel *room);
+    // The account name the room was last entered under (empty for a
+    // visitor): its room login went out under it.
+    QString enteredAs() const { return m_enteredAs; }
     // Leaves the room (every view of the page leaves its own) for the room
     // directory.
     Q_INVOKABLE void leaveRoom();
@@ -236,6 +239,7 @@ private:
     // lost, refused or closed); a delayed chat-page step of an earlier
     // connection does not undo that.
     quint64 m_disconnects = 0;
+    QString m_enteredAs;
     int m_focusClears = 0;
 };
 

@@ -442,6 +442,34 @@ void AppRoot::enterRoom(RoomModel *room)
         rooms->switchToRoom(room);
 }
 
+void AppRoot::leaveRooms()
+{
+    if (auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage)))
+        rooms->leaveRooms();
+}
+
+bool AppRoot::roomOpen() const
+{
+    const auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));
+    return rooms && rooms->roomOpen();
+}
+
+void AppRoot::roomInFrontTakesAccount()
+{
+    auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));
+    if (rooms && m_front == Page::Room)
+        rooms->takeSignedInAccount();
+}
+
+void AppRoot::reportInFront(const QString &text)
+{
+    const auto *rooms = qobject_cast<RoomPage *>(madeScreen(LaterScreen::RoomPage));
+    if (!rooms || m_front != Page::Room || rooms->roomScreens().isEmpty())
+        return;
+    if (RoomScreen *view = rooms->roomScreens().last())
+        view->showSystemMessage(QString(), QString(), QString(), text);
+}
+
 void AppRoot::setLogonBackPage(Page page, const QVariant &data)
 {
     LoginScreen *login = loginScreen();
@@ -579,6 +607,7 @@ void AppRoot::showPage(Page page, const QString &title)
 {
     Q_UNUSED(title);
     trace(QStringLiteral("showPage ") + pageName(page));
+    m_front = page;
 
     // Step 1: the view state and the entry calls made before the switch.
     Page front = page;

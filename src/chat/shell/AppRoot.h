@@ -123,8 +123,10 @@ public:
     // connections and the reachability monitor. Runs once.
     Q_INVOKABLE void init();
 
-    // Navigator: shows the page.
+    // Navigator: shows the page; the page last asked for (Page::VersionCheck
+    // until the first).
     void showPage(Page page, const QString &title) override;
+    std::optional<Page> frontPage() const override { return m_front; }
     // The reachability monitor reported: show or hide the network notice.
     void updateNetworkNotice();
     Q_INVOKABLE void showConnecting();
@@ -145,6 +147,11 @@ public:
     // RoomRootPort as well.
     void openConversation(UserModel *person, Page backPage, const QVariant &backPageData) override;
     void enterRoom(RoomModel *room) override;
+    void roomInFrontTakesAccount() override;
+    bool roomOpen() const override;
+    // ShellRootPort
+    void leaveRooms() override;
+    void reportInFront(const QString &text) override;
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                                 const QString &mid) override;
 
@@ -258,6 +265,7 @@ private:
     void placePage(LaterScreen screen, bool inFront, bool raise);
 
     Page m_state = Page::VersionCheck;
+    Page m_front = Page::VersionCheck;
     bool m_stateApplied = false;
     bool m_initDone = false;
     ShellConnections *m_connections;

@@ -241,6 +241,11 @@ void VersionCheckScreen::decide()
     setVersionTitle(AppState::config()->versionTitle);
     if (d < lowestVersion) {
         m_mustUpdate = true;
+        // The update is the only way on: a room open behind the screen (the
+        // answer came after the user went in) is left, not kept streaming
+        // out of sight.
+        if (m_rootView)
+            m_rootView->leaveRooms();
         setViewState(ViewState::UpdateRequired);
         setStatusTitle(kMustUpdate);
         setErrorText(kMustUpdate);
@@ -261,6 +266,12 @@ void VersionCheckScreen::decide()
 void VersionCheckScreen::cancel()
 {
     if (AppState::config()->versionNumber >= lowestVersion) {
+        // A late answer laid over a room the user went to meanwhile: the
+        // room stays in front, rather than streaming on behind the list.
+        if (m_rootView && m_rootView->frontPage() == Page::Room) {
+            setVisible(false);
+            return;
+        }
         if (m_rootView)
             m_rootView->showPage(Page::RoomDirectory, QStringLiteral("會員登入"));
         return;

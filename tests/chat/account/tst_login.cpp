@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +60,13 @@ struct FakeRoot : LoginRootPort, ContactListPort {
     {
         calls << QStringLiteral("ROOM %1").arg(room ? room->roomId : QStringLiteral("null"));
     }
+    // The page in front: none kept unless a test sets one.
+    std::optional<Page> front;
+    std::optional<Page> frontPage() const override { return front; }
+    void roomInFrontTakesAccount() override { calls << QStringLiteral("ROOM TAKES ACCOUNT"); }
+    bool roomIsOpen = true;
+    bool roomOpen() const override { return roomIsOpen; }
+    void reportInFront(const QString &text) override { calls << QStringLiteral("REPORT %1").arg(text); }
     void connectPrivateMessages(const QString &uid, const QString &uidType, const QString &password,
                        const QString &mid) override
     {
@@ -163,6 +171,8 @@ private slots:
 
         root.calls.clear();
         root.hasContactList = true;
+        root.front.reset();
+        root.roomIsOpen = true;
         screen = std::make_unique<LoginScreen>();
         screen->setRootView(&root);
         screen->initialize();
@@ -780,6 +790,48 @@ private slots:
         QVERIFY(!screen->busy());
     }
 
+    // The reply to a login sent from the login page, after the user went to
+    // another page (a room, say) or came back: a user who has moved on stays
+    // there, signed in (the room in front taking the member) or told of the
+    // failure; one back on the login page goes on as usual.
+    void replyAfterTheUserMovedOn_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("reply"); // else the service's own answer
+        QTest::addColumn<QList<Page>>("road"); // the pages shown before the reply
+        QTest::addColumn<QStringList>("expected"); // of the calls: pages, the room's and reports
+        const QList<Page> toRoom{Page::RoomDirectory, Page::Room};
+        QTest::newRow("signed in, in a room") << "amy123" << QByteArray() << toRoom << QStringList{"ROOM TAKES ACCOUNT"};
+        QTest::newRow("refused, in a room") << "wrong1" << QByteArray() << toRoom << QStringList{"REPORT 登入失敗"};
+        QTest::newRow("unreadable, in a room")
+            << "amy123" << QByteArray("<html>busy</html>") << toRoom << QStringList{"REPORT 登入未完成~請檢查網路連線"};
+        QTest::newRow("signed in, on the room list")
+            << "amy123" << QByteArray() << QList<Page>{Page::RoomDirectory} << QStringList{"ROOM TAKES ACCOUNT"};
+        QTest::newRow("signed in, back on the login page")
+            << "amy123" << QByteArray() << QList<Page>{Page::Room, Page::Login} << QStringList{"PAGE UP_MENU|會員登入"};
+        QTest::newRow("refused, back on the login page")
+            << "wrong1" << QByteArray() << QList<Page>{Page::Room, Page::Login} << QStringList{"PAGE UP_LOGON|會員登入"};
+    }
+    void replyAfterTheUserMovedOn()
+    {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, reply);
+        QFETCH(QList<Page>, road);
+        QFETCH(QStringList, expected);
+        if (!reply.isEmpty())
+            service.setReply(kLogon, reply);
+        root.front = Page::Login;
+        screen->setNickname("amy");
+        screen->setPassword(password);
+        screen->submit();
+        for (Page page : road)
+            root.front = page;
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 10000);
+        QTest::qWait(50);
+        const QStringList shown = root.calls.filter(QRegularExpression("^(PAGE|ROOM|REPORT) "));
+        QCOMPARE(shown, expected);
+    }
+
     // The root view's start-up with a remembered login, as it drives the
     // screen: fields set, then submit without a page change.
     void automaticLoginAtStart_data()
@@ -834,6 +886,12 @@ private slots:
         screen->close();
         QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
         QCOMPARE(screen->message(), QStringLiteral("會員登入"));
+
+        // The room that sent the visitor here has been left since.
+        screen->backPage = Page::Room;
+        root.roomIsOpen = false;
+        screen->close();
+        QCOMPARE(root.take(), QStringList{"PAGE A_LIST|聊天室列表"});
     }
 
     void otherButtons()

@@ -25,6 +25,9 @@ struct PageLog : LoginRootPort {
     void showPage(Page page, const QString &) override { pages << pageName(page); }
     void openConversation(UserModel *, Page, const QVariant &) override {}
     void enterRoom(RoomModel *) override {}
+    void roomInFrontTakesAccount() override {}
+    bool roomOpen() const override { return true; }
+    void reportInFront(const QString &) override {}
     void connectPrivateMessages(const QString &, const QString &, const QString &, const QString &) override {}
 };
 

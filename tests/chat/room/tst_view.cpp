@@ -136,8 +136,9 @@ private slots:
         QCOMPARE(v->room()->title(), QStringLiteral("夜貓子"));
     }
 
-    // The room already shown, chosen again by the same user: a new room
-    // login, the same link to the room, the transcript kept.
+    // The room already shown, chosen again by the same user: shown as it
+    // is, with no new room login, the same link to the room, the chat page,
+    // the transcript and the typed text kept.
     void sameRoomAgain()
     {
         RoomViewWorld::signInAmy();
@@ -146,13 +147,17 @@ private slots:
         QPointer<TestRtmpSession> link = sessionOf(QStringLiteral("1001"));
         QVERIFY(link);
         v->transcript()->addSystemMessage(QStringLiteral("留著"));
+        v->inputBar()->setText(QStringLiteral("打了一半"));
         const int rows = v->transcript()->rows()->rowCount();
         const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
         w->choose(QStringLiteral("1001"));
         QCOMPARE(w->view(), v);
-        QTRY_COMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
-        QVERIFY(v->transcript()->rows()->rowCount() >= rows);
-        QTRY_COMPARE_WITH_TIMEOUT(v->currentState(), RoomScreen::State::Chat, 15000);
+        QCOMPARE(v->currentState(), RoomScreen::State::Chat);
+        QTest::qWait(300);
+        QCOMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins);
+        QCOMPARE(v->transcript()->rows()->rowCount(), rows);
+        QCOMPARE(v->inputBar()->text(), QStringLiteral("打了一半"));
+        QCOMPARE(v->currentState(), RoomScreen::State::Chat);
         QVERIFY(link && link->isOpen());
         QCOMPARE(sessionOf(QStringLiteral("1001")), link.data());
     }
@@ -284,6 +289,12 @@ private slots:
         QCOMPARE(v->currentState(), RoomScreen::State::Loading);
         QCOMPARE(v->room()->roomId, QStringLiteral("1001"));
         QTRY_VERIFY(!sessionOf(QStringLiteral("1001")));
+
+        // Chosen again after leaving, the room is entered anew.
+        const qsizetype logins = w->posts(QStringLiteral("/API/u_logon.phtml")).size();
+        QVERIFY(w->enterAndWait(QStringLiteral("1001")));
+        QCOMPARE(w->posts(QStringLiteral("/API/u_logon.phtml")).size(), logins + 1);
+        QTRY_VERIFY(sessionOf(QStringLiteral("1001")));
     }
 
     // The login reply's way back into the room: through the directory page

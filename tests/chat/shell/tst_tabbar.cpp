@@ -19,6 +19,7 @@ namespace {
 struct FakeNavigator : ShellRootPort {
     QStringList pages;
     void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
+    void leaveRooms() override { pages << QStringLiteral("LEAVE ROOMS"); }
 };
 
 UserModel *member(const QString &id, int unread)

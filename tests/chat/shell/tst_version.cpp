@@ -26,6 +26,9 @@ namespace {
 struct FakeNavigator : ShellRootPort {
     QStringList pages;
     void showPage(Page page, const QString &title) override { pages << pageName(page) + QLatin1Char('|') + title; }
+    void leaveRooms() override { pages << QStringLiteral("LEAVE ROOMS"); }
+    std::optional<Page> front;
+    std::optional<Page> frontPage() const override { return front; }
 };
 
 VersionService::Entry entry(const QString &version, const QString &url = QString())
@@ -184,13 +187,26 @@ private slots:
         s.ver.cancel();
         QCOMPARE(s.navigator.pages, QStringList{QStringLiteral("A_LIST|會員登入")});
 
+        // Laid over a room the user went to: the room stays in front.
+        VersionService::install(service, {entry("80000014"), entry("90000000")});
+        Screen overRoom;
+        overRoom.navigator.front = Page::Room;
+        overRoom.ver.checkVersion(false);
+        QVERIFY(overRoom.waitForResult());
+        QCOMPARE(overRoom.ver.viewState(), State::UpdateOffered);
+        QVERIFY(overRoom.ver.isVisible());
+        overRoom.ver.cancel();
+        QVERIFY(overRoom.navigator.pages.isEmpty());
+        QVERIFY(!overRoom.ver.isVisible());
+
+        // A required update leaves the open rooms, and offers no way on.
         VersionService::install(service, {entry("90000000")});
         Screen fresh;
         fresh.ver.checkVersion(false);
         QVERIFY(fresh.waitForResult());
         QCOMPARE(fresh.ver.viewState(), State::UpdateRequired);
         fresh.ver.cancel();
-        QVERIFY(fresh.navigator.pages.isEmpty());
+        QCOMPARE(fresh.navigator.pages, QStringList{QStringLiteral("LEAVE ROOMS")});
         QCOMPARE(fresh.ver.viewState(), State::UpdateRequired);
         QCOMPARE(fresh.ver.errorText(), QStringLiteral("你必需更新版本才能進入"));
     }
