@@ -405,7 +405,8 @@ private slots:
     }
 
     // A form sent, then left for 午後咖啡 before its answer (the password
-    // change closed by its close mark, the sign-up by the tab bar's 生活圈):
+    // change and the profile closed by their close marks, the sign-up by the
+    // tab bar's 生活圈):
     // the answer, a success, leaves the user in the room.
     void lateFormAnswerLeavesTheRoomInFront_data()
     {
@@ -418,6 +419,10 @@ private slots:
             << true << "/API/u_mpassword.phtml"
             << QStringList{"menu UP_MPASSWORD", "FORM UP_MPASSWORD", "field currentPassword amy123", "",
                            "field newPassword amy456", "", "field confirmPassword amy456", "", "submit", "",
+                           "closeform", "PAGE UP_MENU"};
+        QTest::newRow("profile save")
+            << true << "/API/u_update.phtml"
+            << QStringList{"menu UP_UPDATE", "FIELD email amy@example.test", "field name 小美美", "", "submit", "",
                            "closeform", "PAGE UP_MENU"};
         QTest::newRow("sign-up")
             << false << "/API/u_reg.phtml"

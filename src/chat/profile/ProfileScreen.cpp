@@ -162,16 +162,18 @@ void ProfileScreen::enter()
         if (m_readingFor == member)
             m_readingFor.clear();
     };
-    FormHandlers handlers{[this, member, ended](const QJsonObject &reply) {
+    const std::optional<Page> asked = frontPage();
+    FormHandlers handlers{[this, member, ended, asked](const QJsonObject &reply) {
                               ended();
-                              onProfileReply(reply, member);
+                              onProfileReply(reply, member, asked);
                           },
                           ended, ended};
     handlers.lostMessage = QStringLiteral("讀取個人資料未完成~請檢查網路連線");
     postForm(kLogonPath, fields, std::move(handlers));
 }
 
-void ProfileScreen::onProfileReply(const QJsonObject &reply, const QString &requestedFor)
+void ProfileScreen::onProfileReply(const QJsonObject &reply, const QString &requestedFor,
+                                   const std::optional<Page> &asked)
 {
     // An answer about a member who has since left is no one's profile now.
     if (!m_user || m_user->memberId != requestedFor) {
@@ -179,7 +181,8 @@ void ProfileScreen::onProfileReply(const QJsonObject &reply, const QString &requ
         return;
     }
     if (!replyEquals(reply, QStringLiteral("CHK"), kAction)) {
-        showPage(Page::Login, QStringLiteral("會員登入"));
+        if (!movedOnSince(asked))
+            showPage(Page::Login, QStringLiteral("會員登入"));
         return;
     }
     UserModel *user = m_user;
@@ -273,13 +276,15 @@ void ProfileScreen::submit(const QString &put)
                             {QStringLiteral("SEX"), m_user ? m_user->sex() : QString()}};
     setState(QStringLiteral("LOADING"));
     const QString member = m_user ? m_user->memberId : QString();
-    FormHandlers handlers{[this, member](const QJsonObject &reply) { onUpdateReply(reply, member); },
+    const std::optional<Page> asked = frontPage();
+    FormHandlers handlers{[this, member, asked](const QJsonObject &reply) { onUpdateReply(reply, member, asked); },
                           [this] { setState(QStringLiteral("UPDATE")); }, {}};
     handlers.lostMessage = QStringLiteral("修改個人資料未完成~請檢查網路連線");
     postForm(kUpdatePath, fields, std::move(handlers));
 }
 
-void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentFor)
+void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentFor,
+                                  const std::optional<Page> &asked)
 {
     // The record now belongs to someone else: the answer is not theirs.
     if (!m_user || m_user->memberId != sentFor) {
@@ -301,7 +306,10 @@ void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentF
             putText(reply, QStringLiteral("TEL"), [user](const QString &v) { user->setPhone(v); });
             putText(reply, QStringLiteral("EMAIL"), [user](const QString &v) { user->setEmail(v); });
             m_filledFor = user->memberId;
-            showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
+            // A member who has gone elsewhere meanwhile (closed the form,
+            // then into a room) stays there.
+            if (!movedOnSince(asked))
+                showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
         }
         setState(QStringLiteral("UPDATE"));
         return;
@@ -315,7 +323,8 @@ void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentF
     }
     if (replyEquals(reply, QStringLiteral("ERR"), QStringLiteral("PASSWORD"))) {
         setMessage(QStringLiteral("[會員帳號密碼錯誤]"));
-        showPage(Page::Login, QStringLiteral("聊天室列表"));
+        if (!movedOnSince(asked))
+            showPage(Page::Login, QStringLiteral("聊天室列表"));
         return;
     }
     setState(QStringLiteral("UPDATE"));

@@ -103,8 +103,10 @@ private:
     void showSex(const QString &sex);
     void setState(const QString &state);
     void refuse(const QString &message, const QString &field);
-    void onProfileReply(const QJsonObject &reply, const QString &requestedFor);
-    void onUpdateReply(const QJsonObject &reply, const QString &sentFor);
+    // asked: the page in front when the request went out; a reply that
+    // comes after the member has moved on changes no page.
+    void onProfileReply(const QJsonObject &reply, const QString &requestedFor, const std::optional<Page> &asked);
+    void onUpdateReply(const QJsonObject &reply, const QString &sentFor, const std::optional<Page> &asked);
 
     ProfileRootPort *m_rootView = nullptr;
     QPointer<UserModel> m_user;

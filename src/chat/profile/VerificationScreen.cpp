@@ -143,9 +143,10 @@ void VerificationScreen::post(Step step)
     fields.append({QStringLiteral("UID"), m_user ? m_user->memberId : QString()});
 
     FormHandlers handlers;
+    const std::optional<Page> asked = frontPage();
     switch (step) {
     case Step::Enter:
-        handlers.complete = [this](const QJsonObject &reply) { onEnterReply(reply); };
+        handlers.complete = [this, asked](const QJsonObject &reply) { onEnterReply(reply, asked); };
         // The entry shows no mask, so it hides none.
         handlers.leavesMask = true;
         break;
@@ -154,7 +155,7 @@ void VerificationScreen::post(Step step)
         handlers.lostMessage = QStringLiteral("傳送驗證碼未完成~請檢查網路連線");
         break;
     case Step::Confirm:
-        handlers.complete = [this](const QJsonObject &reply) { onConfirmReply(reply); };
+        handlers.complete = [this, asked](const QJsonObject &reply) { onConfirmReply(reply, asked); };
         handlers.lostMessage = QStringLiteral("驗證未完成~請檢查網路連線");
         break;
     }
@@ -173,7 +174,7 @@ void VerificationScreen::failed(const QString &message)
     setBarColor(kFailColor);
 }
 
-void VerificationScreen::onEnterReply(const QJsonObject &reply)
+void VerificationScreen::onEnterReply(const QJsonObject &reply, const std::optional<Page> &asked)
 {
     if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("1"))) {
         if (m_state == QLatin1String("EMAIL"))
@@ -182,7 +183,8 @@ void VerificationScreen::onEnterReply(const QJsonObject &reply)
             setState(QStringLiteral("TEL_CODE"));
     } else if (replyEquals(reply, QStringLiteral("ERR"), QStringLiteral("PASSWORD"))) {
         failed(QStringLiteral("傳送驗證碼失敗[會員帳號密碼錯誤]"));
-        showPage(Page::Login, QStringLiteral("會員登入"));
+        if (!movedOnSince(asked))
+            showPage(Page::Login, QStringLiteral("會員登入"));
     }
 }
 
@@ -208,7 +210,7 @@ void VerificationScreen::onSendReply(const QJsonObject &reply)
     }
 }
 
-void VerificationScreen::onConfirmReply(const QJsonObject &reply)
+void VerificationScreen::onConfirmReply(const QJsonObject &reply, const std::optional<Page> &asked)
 {
     const auto err = [&reply](const char *code) {
         return replyEquals(reply, QStringLiteral("ERR"), QString::fromLatin1(code));
@@ -218,7 +220,8 @@ void VerificationScreen::onConfirmReply(const QJsonObject &reply)
     if (err("")) {
         if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("1"))) {
             succeeded(email ? QStringLiteral("驗證電子郵件完成~") : QStringLiteral("驗證行動電話完成~"));
-            showPage(Page::Login, QStringLiteral("會員登入"));
+            if (!movedOnSince(asked))
+                showPage(Page::Login, QStringLiteral("會員登入"));
         } else if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("3"))) {
             failed(email ? QStringLiteral("驗證電子郵件失敗") : QStringLiteral("驗證行動電話失敗"));
         }

@@ -89,9 +89,11 @@ private:
     // confirmation.
     void startCodeStep(const QString &kind);
     void post(Step step);
-    void onEnterReply(const QJsonObject &reply);
+    // asked: the page in front when the request went out; a reply that
+    // comes after the member has moved on changes no page.
+    void onEnterReply(const QJsonObject &reply, const std::optional<Page> &asked);
     void onSendReply(const QJsonObject &reply);
-    void onConfirmReply(const QJsonObject &reply);
+    void onConfirmReply(const QJsonObject &reply, const std::optional<Page> &asked);
     void succeeded(const QString &message);
     void failed(const QString &message);
 

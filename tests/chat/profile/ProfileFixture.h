@@ -21,11 +21,15 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace zavri::test {
 
 struct FakeProfileRoot : ProfileRootPort {
     QStringList calls;
+    // The page in front as the router would report it (none: not known).
+    std::optional<Page> front;
+    std::optional<Page> frontPage() const override { return front; }
     void showPage(Page page, const QString &title) override
     {
         calls << QStringLiteral("PAGE %1|%2").arg(pageName(page), title);
@@ -59,6 +63,7 @@ struct ProfileWorld {
     // login as the login reply would have left it (nobody when empty).
     void reset(const QString &signedIn = QStringLiteral("amy"))
     {
+        root.front.reset();
         dir = std::make_unique<QTemporaryDir>();
         StoreOptions store;
         store.documentsDir = dir->path();

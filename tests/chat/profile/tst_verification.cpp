@@ -305,6 +305,49 @@ private slots:
         QCOMPARE(world.root.take(), page.isEmpty() ? QStringList() : QStringList{page});
     }
 
+    // An answer that would change the page comes after the member has gone
+    // elsewhere (into a room): it is shown on the screen and changes no page.
+    // With the screen still in front it changes the page as usual.
+    void answerAfterTheMemberMovedOn_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("movedOn");
+        QTest::addColumn<QString>("message");
+        const QByteArray confirmed = json({{"ERR", ""}, {"RESULT", "1"}});
+        const QByteArray refused = json({{"ERR", "PASSWORD"}});
+        QTest::newRow("confirmed, moved on") << true << confirmed << true << "驗證電子郵件完成~";
+        QTest::newRow("confirmed, still in front") << true << confirmed << false << "驗證電子郵件完成~";
+        QTest::newRow("entry refused, moved on") << false << refused << true << "傳送驗證碼失敗[會員帳號密碼錯誤]";
+        QTest::newRow("entry refused, still in front") << false << refused << false
+                                                       << "傳送驗證碼失敗[會員帳號密碼錯誤]";
+    }
+    void answerAfterTheMemberMovedOn()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, movedOn);
+        QFETCH(QString, message);
+
+        world.verify.setReply(kEmail, reply);
+        make();
+        world.root.front = Page::Verification;
+        if (confirm) {
+            screen->setEmailCode(QStringLiteral("111111"));
+            screen->confirmCode(QStringLiteral("EMAIL"));
+        } else {
+            screen->enter(QStringLiteral("EMAIL"));
+        }
+        // The request is out; the answer can only come once the loop runs.
+        if (movedOn)
+            world.root.front = Page::Room;
+        waitRequests(kEmail, 1);
+        waitIdle();
+        QCOMPARE(screen->message(), message);
+        QCOMPARE(world.root.take(),
+                 movedOn ? QStringList() : QStringList{QStringLiteral("PAGE UP_LOGON|會員登入")});
+    }
+
     // The entry's answer neither shows nor hides the mask of a send under way.
     void entryLeavesTheMaskAlone()
     {
