@@ -2,6 +2,7 @@
 #include "chat/shell/SplashScreen.h"
 #include "chat/shell/AppStartup.h"
 #include "model/AppState.h"
+#include "platform/anim/FramePacer.h"
 #include "platform/core/Settings.h"
 
 #include <QCommandLineParser>
@@ -327,6 +328,9 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     stampFirstFrame(window);
+    // On a screen without vertical sync (the headless screen, --screenshot)
+    // frames are paced at a display's rate instead of drawn without pause.
+    zavri::FramePacer::attach(window);
     // The root view, made by start-up (below).
     QObject *rootView = window->findChild<QObject *>(QStringLiteral("rootView"));
     auto *splash = window->findChild<zavri::SplashScreen *>();
