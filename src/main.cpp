@@ -204,6 +204,32 @@ private:
     static inline QList<Held> s_held;
 };
 
+// Without an audio server, Qt Multimedia says so on the first sound the app
+// makes (a room's, a click) in the sound library's terms, "PulseAudioService:
+// pa_context_connect() failed", which reads as an error. The app then plays
+// no sound, as it should on such a machine; it says that once in its own
+// words instead. Every other message passes on as it came.
+class NoSoundNotice {
+public:
+    static void install() { s_previous = qInstallMessageHandler(&NoSoundNotice::handle); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) {
+            if (!s_said.exchange(true)) {
+                std::fprintf(stderr, "zavri: no audio server answers here; the app plays no sound\n");
+                std::fflush(stderr);
+            }
+            return;
+        }
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic_bool s_said = false;
+};
+
 // When the display's connection breaks (the X server or the compositor went
 // away), Qt's platform plugin says so in one line and calls exit(1) from
 // inside the event loop. exit() then runs the static destructors under a
@@ -292,6 +318,7 @@ int main(int argc, char *argv[])
     std::optional<DisplayCheck> displayCheck(std::in_place);
     QGuiApplication app(argc, argv);
     displayCheck.reset();
+    NoSoundNotice::install();
     nameApplication();
 
     QCommandLineParser parser;

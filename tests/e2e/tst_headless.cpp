@@ -88,11 +88,17 @@ public:
             if (name.startsWith(QLatin1String("ZAVRI_")))
                 e.remove(name);
         }
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        // As on a machine without a desktop session: no display, no runtime
+        // folder, no audio server named.
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "PULSE_SERVER"})
             e.remove(QLatin1String(name));
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             e.insert(it.key(), it.value());
         e.insert(QStringLiteral("HOME"), m_home.path());
+        // A temporary folder of the run's own, to see what is left there.
+        if (!QDir(m_home.path()).mkpath(QStringLiteral("tmp")))
+            return false;
+        e.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         // Sanitizer builds: Qt keeps a few allocations to process exit.
@@ -109,6 +115,11 @@ public:
 
     // The home the script and the app are given.
     QString home() const { return m_home.path(); }
+    // What is in the run's temporary folder.
+    QStringList leftInTemporaryFolder() const
+    {
+        return QDir(m_home.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     // Every process started for this run (the script, the app, the VNC
     // server, the service and theirs), found by the home they were given,
@@ -305,11 +316,14 @@ private slots:
     }
 
 #ifdef E2E_RUN
-    // scripts/run without a display, stopped as a terminal's Ctrl-C stops
-    // it (SIGINT to its process group, which the VNC server and the service
-    // would get too if they were in it): the app ends first, then the VNC
-    // server and the service, with no crash and nothing said beyond the
-    // script's own lines; nothing is left running or listening.
+    // scripts/run on a machine without a display, a runtime folder or an
+    // audio server, stopped as a terminal's Ctrl-C stops it (SIGINT to its
+    // process group, which the VNC server and the service would get too if
+    // they were in it) after a viewer has entered a room, where the app
+    // would play sound. The run says nothing beyond the scripts' own lines
+    // and, once, the app's that it plays no sound; the app ends first, then
+    // the VNC server and the service, with no crash; nothing is left
+    // running, listening or in the temporary folder.
     void ctrlCEndsTheDemoInOrder()
     {
         const quint16 port = freePort();
@@ -326,6 +340,13 @@ private slots:
             return viewer.open(QHostAddress::LocalHost, port) && viewer.start() && isDrawn(viewer.grab());
         };
         QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
+        {
+            VncViewer viewer;
+            QVERIFY(viewer.open(QHostAddress::LocalHost, port) && viewer.start());
+            viewer.tap(200, 70); // the first room of the list
+        }
+        const QString noSound = QStringLiteral("zavri: no audio server answers here; the app plays no sound");
+        QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(noSound), qPrintable(run.output()), 30000);
         const QRegularExpression web(QStringLiteral("run: ZAVRI_WEB_BASE=http://127.0.0.1:(\\d+)"));
         const quint16 webPort = web.match(run.output()).captured(1).toUShort();
         QVERIFY2(webPort != 0, qPrintable(run.output()));
@@ -345,6 +366,53 @@ private slots:
         QVERIFY2(run.processes().isEmpty(), qPrintable(run.processes().join(QLatin1String(", "))));
         QVERIFY(!answers(QHostAddress::LocalHost, port));
         QVERIFY(!answers(QHostAddress::LocalHost, webPort));
+        const QStringList lines = run.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.count(noSound), 1);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QLatin1String("run: ")) || line.startsWith(QLatin1String("headless: ")) ||
+                         line == noSound,
+                     qPrintable(run.output()));
+        QVERIFY2(run.leftInTemporaryFolder().isEmpty(), qPrintable(run.leftInTemporaryFolder().join(QLatin1String(", "))));
+    }
+
+    // Settings the screen cannot be served with are refused before anything
+    // is built or started: scripts/run says why (in scripts/headless's
+    // words) before any line of its own, and ends with status 1.
+    void badScreenSettingsAreRefusedFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("open without a password") << "ZAVRI_VNC_OPEN" << "1" << "vncpasswd FILE";
+        QTest::newRow("neither open nor closed") << "ZAVRI_VNC_OPEN" << "yes" << "not 'yes'";
+        QTest::newRow("no such password file")
+            << "ZAVRI_VNC_PASSWORD_FILE" << "/nonexistent/passwd" << "cannot read the password file /nonexistent/passwd";
+        QTest::newRow("a port that is no number") << "ZAVRI_VNC_PORT" << "59o1" << "not '59o1'";
+        QTest::newRow("a port out of range") << "ZAVRI_VNC_PORT" << "70000" << "not '70000'";
+        QTest::newRow("a port taken") << "ZAVRI_VNC_PORT" << QString() << "is taken";
+    }
+    void badScreenSettingsAreRefusedFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, said);
+
+        QTcpServer holder;
+        if (value.isEmpty()) {
+            QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+            value = QString::number(holder.serverPort());
+        }
+        HeadlessApp run;
+        QVERIFY(run.start(QStringLiteral(E2E_RUN), {},
+                          {{QStringLiteral("ZAVRI_RUN_BIN"), QFileInfo(QStringLiteral(E2E_APP)).path()}, {name, value}}));
+        QVERIFY(run.process().waitForFinished(20000));
+        QCOMPARE(run.process().exitCode(), 1);
+        QVERIFY2(run.output().contains(said), qPrintable(run.output()));
+        for (const QString &line : run.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QLatin1String("headless: ")), qPrintable(run.output()));
+        QVERIFY2(run.processes().isEmpty(), qPrintable(run.processes().join(QLatin1String(", "))));
+        QVERIFY2(run.leftInTemporaryFolder().isEmpty(), qPrintable(run.leftInTemporaryFolder().join(QLatin1String(", "))));
     }
 
     // A service named in zavri.ini, in the user's config folder, is the one
