@@ -124,14 +124,17 @@ std::optional<zavri::Page> shownPage(const QString &name)
     return std::nullopt;
 }
 
-// The command line the app understands.
+// The command line the app understands; --help states each default.
+constexpr int kDefaultDelayMs = 2500;
 struct Options {
     QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
                                   QStringLiteral("file")};
-    QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
-                             QStringLiteral("ms"), QStringLiteral("2500")};
+    QCommandLineOption delay{QStringLiteral("delay"),
+                             QStringLiteral("Milliseconds before the screenshot (default: %1).").arg(kDefaultDelayMs),
+                             QStringLiteral("ms"), QString::number(kDefaultDelayMs)};
     QCommandLineOption page{QStringLiteral("page"),
-                            QStringLiteral("Page to show before the screenshot (one of the pages above)."),
+                            QStringLiteral("Page to show before the screenshot, one of the pages above (default: "
+                                           "none, the app as it starts)."),
                             QStringLiteral("name")};
 
     void addTo(QCommandLineParser &parser) const
