@@ -2,6 +2,7 @@
 #include "chat/shell/SplashScreen.h"
 #include "chat/shell/AppStartup.h"
 #include "model/AppState.h"
+#include "platform/anim/FramePacer.h"
 #include "platform/core/Settings.h"
 
 #include <QCommandLineParser>
@@ -123,14 +124,17 @@ std::optional<zavri::Page> shownPage(const QString &name)
     return std::nullopt;
 }
 
-// The command line the app understands.
+// The command line the app understands; --help states each default.
+constexpr int kDefaultDelayMs = 2500;
 struct Options {
     QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Save the window to a PNG and quit."),
                                   QStringLiteral("file")};
-    QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
-                             QStringLiteral("ms"), QStringLiteral("2500")};
+    QCommandLineOption delay{QStringLiteral("delay"),
+                             QStringLiteral("Milliseconds before the screenshot (default: %1).").arg(kDefaultDelayMs),
+                             QStringLiteral("ms"), QString::number(kDefaultDelayMs)};
     QCommandLineOption page{QStringLiteral("page"),
-                            QStringLiteral("Page to show before the screenshot (one of the pages above)."),
+                            QStringLiteral("Page to show before the screenshot, one of the pages above (default: "
+                                           "none, the app as it starts)."),
                             QStringLiteral("name")};
 
     void addTo(QCommandLineParser &parser) const
@@ -201,6 +205,32 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
     static inline QMutex s_mutex;
     static inline QList<Held> s_held;
+};
+
+// Without an audio server, Qt Multimedia says so on the first sound the app
+// makes (a room's, a click) in the sound library's terms, "PulseAudioService:
+// pa_context_connect() failed", which reads as an error. The app then plays
+// no sound, as it should on such a machine; it says that once in its own
+// words instead. Every other message passes on as it came.
+class NoSoundNotice {
+public:
+    static void install() { s_previous = qInstallMessageHandler(&NoSoundNotice::handle); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) {
+            if (!s_said.exchange(true)) {
+                std::fprintf(stderr, "zavri: no audio server answers here; the app plays no sound\n");
+                std::fflush(stderr);
+            }
+            return;
+        }
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic_bool s_said = false;
 };
 
 // When the display's connection breaks (the X server or the compositor went
@@ -291,6 +321,7 @@ int main(int argc, char *argv[])
     std::optional<DisplayCheck> displayCheck(std::in_place);
     QGuiApplication app(argc, argv);
     displayCheck.reset();
+    NoSoundNotice::install();
     nameApplication();
 
     QCommandLineParser parser;
@@ -327,6 +358,9 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     stampFirstFrame(window);
+    // On a screen without vertical sync (the headless screen, --screenshot)
+    // frames are paced at a display's rate instead of drawn without pause.
+    zavri::FramePacer::attach(window);
     // The root view, made by start-up (below).
     QObject *rootView = window->findChild<QObject *>(QStringLiteral("rootView"));
     auto *splash = window->findChild<zavri::SplashScreen *>();

@@ -6,6 +6,7 @@
 #include "chat/transcript/TranscriptText.h"
 #include "e2e_client.h"
 
+#include "support/DemoCamera.h"
 #include "support/DemoConsole.h"
 #include "support/DemoSeed.h"
 #include "support/RoomService.h"
@@ -472,9 +473,9 @@ private slots:
     }
 
 #ifdef E2E_DEVSERVICE
-    // The program: --help lists the commands; commands on its standard
-    // input are answered on its standard output, one line each; after the
-    // end of its input it still serves.
+    // The program: --help lists the commands and states the defaults;
+    // commands on its standard input are answered on its standard output,
+    // one line each; after the end of its input it still serves.
     void theProgramTakesCommands()
     {
         QProcess help;
@@ -484,6 +485,9 @@ private slots:
         for (const char *command : {"say ROOM MEMBER TEXT", "photo MEMBER URL", "come ROOM MEMBER", "go ROOM MEMBER",
                                     "drop", "hang PATH", "garbage PATH", "html PATH", "slow PATH SECONDS", "normal PATH"})
             QVERIFY2(usage.contains(QLatin1String(command)), command);
+        // The options' defaults.
+        for (const char *stated : {"(default: 0, any free port)", "(default: 6000)"})
+            QVERIFY2(usage.simplified().contains(QLatin1String(stated)), stated);
 
         QProcess service;
         service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -522,6 +526,40 @@ private slots:
         QVERIFY(service.waitForFinished(30000));
         QCOMPARE(service.exitStatus(), QProcess::NormalExit);
         QCOMPARE(service.exitCode(), 0);
+    }
+
+    // A drop while the demo camera publishes: the camera's link goes with
+    // the others, and ffmpeg ends and is started again; the program still
+    // answers the command with its one line and says nothing more.
+    void aDropIsAnsweredInOneLine()
+    {
+        if (const QString why = DemoCamera::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QProcess service;
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        service.start(QStringLiteral(E2E_DEVSERVICE), {QStringLiteral("--no-crowd")});
+        QVERIFY(service.waitForStarted(30000));
+        QByteArray output;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                output += service.readAll();
+                return output.contains("READY\n");
+            },
+            30000));
+        // The camera's ffmpeg has connected and publishes by then.
+        QTest::qWait(4000);
+        output = service.readAll();
+        service.write("drop\n");
+        // Long enough for ffmpeg to end and come back.
+        QTest::qWait(5000);
+        output += service.readAll();
+        const QList<QByteArray> lines = output.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        // The camera's was among the connections dropped.
+        QVERIFY2(lines.first().startsWith("ok dropped ") && !lines.first().startsWith("ok dropped 0 "), output);
+
+        service.terminate();
+        QVERIFY(service.waitForFinished(30000));
     }
 #endif
 };

@@ -96,6 +96,19 @@ private slots:
             QVERIFY2(text.contains(QLatin1String("  ") + QLatin1String(page) + QLatin1Char(' ')), page);
     }
 
+    // --help states the default of each option that has one.
+    void helpStatesTheDefaults()
+    {
+        QProcess help;
+        help.setProcessEnvironment(appEnvironment());
+        help.start(QStringLiteral(E2E_APP), {QStringLiteral("--help")});
+        QVERIFY(help.waitForFinished(20000));
+        const QString text = QString::fromUtf8(help.readAllStandardOutput()).simplified();
+        for (const char *stated : {"--delay <ms> Milliseconds before the screenshot (default: 2500).",
+                                   "above (default: none, the app as it starts)."})
+            QVERIFY2(text.contains(QLatin1String(stated)), qPrintable(text));
+    }
+
     // --page takes those names and saves the picture; any other name (the
     // router's own page names included) is refused: no picture of another
     // page.

@@ -211,6 +211,7 @@ void DemoCamera::launch()
             onFinished();
     });
     m_lastOutput.clear();
+    ++m_launches;
     m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     m_process->start(ffmpegPath(), arguments());
 }
@@ -220,10 +221,12 @@ void DemoCamera::onFinished()
     if (!m_running)
         return;
     const QByteArray output = m_lastOutput.trimmed();
-    if (QDateTime::currentMSecsSinceEpoch() - m_startedAtMs >= healthyRunMs)
+    const bool dropped = m_droppedLaunch == m_launches;
+    if (dropped || QDateTime::currentMSecsSinceEpoch() - m_startedAtMs >= healthyRunMs)
         m_delayMs = m_firstDelayMs;
-    qInfo("devservice: the camera of room %s ended (%s); starting it again in %d ms", qPrintable(m_roomId),
-          output.isEmpty() ? "no message" : output.constData(), m_delayMs);
+    if (!dropped)
+        qInfo("devservice: the camera of room %s ended (%s); starting it again in %d ms", qPrintable(m_roomId),
+              output.isEmpty() ? "no message" : output.constData(), m_delayMs);
     ++m_restarts;
     m_restart.start(m_delayMs);
     m_delayMs = qMin(m_delayMs * 2, maxDelayMs);

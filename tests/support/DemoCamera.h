@@ -57,6 +57,10 @@ public:
     // First pause before a restart (then doubled up to 30 s while ffmpeg
     // keeps ending within seconds).
     void setRestartDelay(int ms) { m_firstDelayMs = m_delayMs = ms; }
+    // The media server has just dropped every connection, the running
+    // ffmpeg's too: its end is no fault, so it is started again after the
+    // first pause without a word (a console's one-line answer stays one).
+    void linkDropped() { m_droppedLaunch = m_launches; }
 
 signals:
     void publishingChanged(bool publishing);
@@ -79,6 +83,8 @@ private:
     bool m_running = false;
     bool m_publishing = false;
     int m_restarts = 0;
+    int m_launches = 0;
+    int m_droppedLaunch = -1; // the launch whose link the server dropped
     int m_firstDelayMs = 1000;
     int m_delayMs = 1000;
     qint64 m_startedAtMs = 0;

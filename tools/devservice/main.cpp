@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
                                                     "one a line:\n")
                                      + zavri::test::DemoConsole::commandList());
     parser.addHelpOption();
-    QCommandLineOption webPort(QStringLiteral("web-port"), QStringLiteral("Port of the web API (0: any)."),
+    QCommandLineOption webPort(QStringLiteral("web-port"),
+                               QStringLiteral("Port of the web API (default: 0, any free port)."),
                                QStringLiteral("port"), QStringLiteral("0"));
     QCommandLineOption plain(QStringLiteral("plain"),
                              QStringLiteral("Only the small fixed data set of the tests: no demo rooms, no "
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
     QCommandLineOption quiet(QStringLiteral("no-crowd"),
                              QStringLiteral("Demo data, but no simulated members in the rooms."));
     QCommandLineOption pace(QStringLiteral("pace"),
-                            QStringLiteral("Milliseconds between the wandering member's steps."),
+                            QStringLiteral("Milliseconds between the wandering member's steps (default: 6000)."),
                             QStringLiteral("ms"), QStringLiteral("6000"));
     QCommandLineOption noCamera(QStringLiteral("no-camera"),
                                 QStringLiteral("Demo data, but no live camera in room 1001."));
@@ -115,8 +116,11 @@ int main(int argc, char *argv[])
     zavri::test::DemoConsole console(service);
     QObject::connect(&console, &zavri::test::DemoConsole::answered, &app,
                      [&out](const QString &answer) { out << answer << Qt::endl; });
-    // The simulated members come back after a drop, as clients reconnect.
+    // The simulated members come back after a drop, as clients reconnect;
+    // so does the camera.
     QObject::connect(&console, &zavri::test::DemoConsole::mediaDropped, &app, [&] {
+        if (camera)
+            camera->linkDropped();
         if (!crowd)
             return;
         QTimer::singleShot(1000, &app, [&] {

@@ -22,6 +22,11 @@ out=$(cd "$out" && pwd)
 sh "$here/screenshot.sh" "$build" "$out" room-directory login
 
 mkdir -p "$out/room"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen \
+# A runtime folder of its own (see scripts/run), gone with it.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime \
   "$build/bin/zavri_screenshot_room" "$out/room"
 ls -1 "$out" "$out/room" 2>/dev/null

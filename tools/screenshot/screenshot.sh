@@ -17,11 +17,24 @@ out=${2:-$build/screenshots}
 [ $# -ge 2 ] && shift 2 || shift $#
 mkdir -p "$out"
 
+# Whatever the run makes in the temporary folder goes with it.
 fifo=$(mktemp -u)
+home=$(mktemp -d)
+service=
+cleanup() {
+  if [ -n "$service" ]; then
+    kill "$service" 2>/dev/null || true
+    wait "$service" 2>/dev/null || true
+  fi
+  rm -f "$fifo"
+  rm -rf "$home"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkfifo "$fifo"
 "$build/bin/zavri_devservice" > "$fifo" &
 service=$!
-trap 'kill $service 2>/dev/null || true; rm -f "$fifo"' EXIT INT TERM
 # The service prints VAR=value lines, then READY.
 exec 3< "$fifo"
 while read -r line <&3; do
@@ -29,9 +42,12 @@ while read -r line <&3; do
   export "$line"
 done
 
-# Each run gets its own empty configuration folder: no remembered login.
-export HOME=$(mktemp -d)
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+# Each run gets its own empty home: no remembered login. The runtime folder
+# (see scripts/run) is in it too.
+export HOME=$home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+mkdir -m 700 "$HOME/runtime"
+export XDG_RUNTIME_DIR=$HOME/runtime
 export QT_QPA_PLATFORM=offscreen
 # Sanitizer builds: Qt keeps a few allocations to process exit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

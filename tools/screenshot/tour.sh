@@ -21,9 +21,14 @@ find_build "${1:-}" zavri_screenshot_tour
 out=${2:-$build/screenshots/tour}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# A runtime folder of the tour's own (see scripts/run), gone with it.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Sanitizer builds: Qt keeps a few allocations to process exit.
 status=0
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen \
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime \
   "$build/bin/zavri_screenshot_tour" "$out" || status=$?
 ls -1 "$out"
 exit $status
