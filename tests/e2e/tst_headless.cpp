@@ -340,12 +340,18 @@ private slots:
             return viewer.open(QHostAddress::LocalHost, port) && viewer.start() && isDrawn(viewer.grab());
         };
         QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
-        {
+        // The first room of the list, once the directory has filled it: the
+        // screen may be drawn before the rooms arrive, so the tap is repeated
+        // until the room's sound is asked for (a tap in the room lands on its
+        // video, which changes nothing here).
+        const QString noSound = QStringLiteral("zavri: no audio server answers here; the app plays no sound");
+        for (int attempt = 0; attempt < 10 && !run.output().contains(noSound); ++attempt) {
             VncViewer viewer;
             QVERIFY(viewer.open(QHostAddress::LocalHost, port) && viewer.start());
-            viewer.tap(200, 70); // the first room of the list
+            viewer.tap(200, 70);
+            for (int i = 0; i < 40 && !run.output().contains(noSound); ++i)
+                QTest::qWait(100);
         }
-        const QString noSound = QStringLiteral("zavri: no audio server answers here; the app plays no sound");
         QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(noSound), qPrintable(run.output()), 30000);
         const QRegularExpression web(QStringLiteral("run: ZAVRI_WEB_BASE=http://127.0.0.1:(\\d+)"));
         const quint16 webPort = web.match(run.output()).captured(1).toUShort();
