@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,57 @@ private:
     static inline std::atomic_bool s_running = false;
 };
 
+// When the X server goes away, two threads learn it at once: the event loop
+// (Qt says so in one line and calls exit(1)) and the render thread, whose
+// display library then runs its own exit(): two exit() calls at a time, which
+// run the same exit handlers twice (a double free, or a second line said).
+// The display library's handler is replaced so that whoever learns it first
+// says it once, and the process ends there at once; nothing is half-stored
+// (see ExitInsideEventLoop).
+class DisplayLoss {
+public:
+    // Only on X11; the display library is the one Qt has already loaded.
+    static void install()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x11)
+            return;
+        using Handler = int (*)(void *);
+        using SetHandler = Handler (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")))
+            set(&DisplayLoss::lost);
+        s_previous = qInstallMessageHandler(&DisplayLoss::handle);
+    }
+
+private:
+    static int lost(void *)
+    {
+        say("zavri: the connection to the display broke; the app ends");
+        std::_Exit(1);
+    }
+    static void say(const char *line)
+    {
+        if (s_said.exchange(true))
+            return;
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(stderr);
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        // Qt's own line for the same loss, when the event loop learns it first.
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {
+            say(qPrintable(text));
+            return;
+        }
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic_bool s_said = false;
+};
+
 // Whether --screenshot is asked for: the picture needs no screen, so without
 // a display the app then draws offscreen.
 bool asksForScreenshot(int argc, char *argv[])
@@ -322,6 +374,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     displayCheck.reset();
     NoSoundNotice::install();
+    DisplayLoss::install();
     nameApplication();
 
     QCommandLineParser parser;
