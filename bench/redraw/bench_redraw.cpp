@@ -18,6 +18,7 @@
 // run of the app gets a fresh home (no remembered login).
 //
 // Usage: bench_redraw [seconds [rounds [app]]]   (default 10 s, 3 rounds)
+#include "Median.h"
 #include "support/DemoCamera.h"
 #include "support/DemoSeed.h"
 #include "support/DevService.h"
@@ -195,15 +196,6 @@ Sample measure(HeadlessRun &run, int seconds)
     s.serverCpu = 100.0 * double(cpuTicks(run.server()) - server) / tick / elapsed;
     s.fps = double(run.frames() - frames) / elapsed;
     return s;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 enum class Scene { Anchor, Loading, Video, List };

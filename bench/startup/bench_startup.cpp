@@ -10,6 +10,8 @@
 // file takes part.
 //
 // Usage: bench_startup [runs [app]]   (default 30 runs, the app built here)
+#include "Median.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -65,15 +67,6 @@ double runOnce(const char *program)
     if (in)
         std::fclose(in);
     return ms;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    if (n == 0)
-        return 0;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

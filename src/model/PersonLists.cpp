@@ -88,6 +88,11 @@ UserList *PersonLists::conversations() { return state().conversations; }
 UserList *PersonLists::friends() { return state().friends; }
 UserList *PersonLists::invitations() { return state().invitations; }
 UserList *PersonLists::blockList() { return state().blockList; }
+
+bool PersonLists::isBlocked(const QString &id)
+{
+    return indexOfPerson(blockList(), id) >= 0;
+}
 EmoticonList *PersonLists::emoticons() { return state().emoticons; }
 VersionList *PersonLists::versions() { return state().versions; }
 

@@ -92,6 +92,8 @@ public:
     static int setUnreadCount(UserList *list, const QString &id, int count);
     // Position of the first record with memberId == id, or -1.
     static int indexOfPerson(UserList *list, const QString &id);
+    // True while the member of that id is in the block list.
+    static bool isBlocked(const QString &id);
     // unreadCount of the first record with the user's memberId, or 0.
     static int unreadCount(UserList *list, UserModel *user);
     // Sum of the unreadCount values above 0.

@@ -108,4 +108,13 @@ void UserModel::takePerson(const UserModel &other)
     relation = other.relation;
 }
 
+UserModel *UserModel::copyOf(const UserModel *person, QObject *parent)
+{
+    if (!person)
+        return nullptr;
+    auto *copy = new UserModel(parent);
+    copy->takePerson(*person);
+    return copy;
+}
+
 } // namespace zavri

@@ -92,6 +92,9 @@ public:
     // of its own filled so, apart from the list entry it came from, which a
     // server push replaces or removes while the choice stands.
     void takePerson(const UserModel &other);
+    // A new record owned by parent holding takePerson's copy of person;
+    // null for null.
+    static UserModel *copyOf(const UserModel *person, QObject *parent);
 
     QString hostId = QStringLiteral("");
     QString credential = QStringLiteral(""); // never logged or shown

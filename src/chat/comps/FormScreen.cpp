@@ -85,6 +85,12 @@ bool FormScreen::movedOnSince(const std::optional<Page> &asked) const
     return asked && now && *asked != *now;
 }
 
+void FormScreen::showPageUnlessMovedOn(const std::optional<Page> &asked, Page page, const QString &title)
+{
+    if (!movedOnSince(asked))
+        showPage(page, title);
+}
+
 QString FormScreen::hostBase(FormHost host)
 {
     if (host == FormHost::Verification)

@@ -128,6 +128,8 @@ protected:
     // (taken when a request went out): the user has moved on, and its reply
     // must not take them off the screen they went to.
     bool movedOnSince(const std::optional<Page> &asked) const;
+    // A reply's page change: shown unless the user has moved on since asked.
+    void showPageUnlessMovedOn(const std::optional<Page> &asked, Page page, const QString &title);
 
 private:
     QString m_message;

@@ -245,7 +245,7 @@ void PrivateConnection::fileMessage(const ChatLine &line, bool postReadMark)
     // someone in the block list brings back no conversation entry, no unread
     // count and no badge.
     const QString otherId = toMe ? line.senderId : line.addresseeId;
-    if (!(toMe && fromMe) && PersonLists::indexOfPerson(PersonLists::blockList(), otherId) >= 0)
+    if (!(toMe && fromMe) && PersonLists::isBlocked(otherId))
         return;
     if (!(toMe && fromMe)) {
         // The other person of the conversation.

@@ -198,8 +198,7 @@ void PrivateWebApi::sendMessage(const QString &text, const QString &partnerName,
     // copy's mark, or in the block list since the conversation was entered).
     if (UserModel *partner = m_conversation ? m_conversation->partner() : nullptr) {
         partner->lastMessageTime = m_clock();
-        if (partner->relation != -9
-            && PersonLists::indexOfPerson(PersonLists::blockList(), partner->memberId) < 0) {
+        if (partner->relation != -9 && !PersonLists::isBlocked(partner->memberId)) {
             // The list gets a record of its own: the lists adopt the records
             // they hold and delete them when replaced, and the partner record
             // belongs to the conversation.

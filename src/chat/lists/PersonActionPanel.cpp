@@ -30,12 +30,7 @@ void PersonActionPanel::fill(const UserModel *person)
 {
     // A copy: the record handed in is a list's, which a server push may
     // replace or empty while the panel is open.
-    UserModel *chosen = nullptr;
-    if (person) {
-        chosen = new UserModel(this);
-        chosen->takePerson(*person);
-    }
-    delete std::exchange(m_person, chosen);
+    delete std::exchange(m_person, UserModel::copyOf(person, this));
     m_memberId = person ? person->memberId : QString();
     m_name = person ? person->name() : QString();
     m_filled = person != nullptr;

@@ -130,12 +130,7 @@ void ConversationScreen::enter(UserModel *person, Page backPage, const QVariant 
         emit titleChanged();
     }
     // The view's own copy: the lists replace and delete their records.
-    m_partner->setName(person->name());
-    m_partner->memberId = person->memberId;
-    m_partner->memberIdType = person->memberIdType;
-    m_partner->setSex(person->sex());
-    m_partner->photo = person->photo;
-    m_partner->relation = person->relation;
+    m_partner->takePerson(*person);
     if (!m_http)
         m_http = makeClient();
     toggleMenu(false);

@@ -181,8 +181,7 @@ void PasswordForm::onReply(const QJsonObject &reply, const std::optional<Page> &
         }
         // A member who has gone elsewhere meanwhile (closed the form, then
         // into a room) stays there.
-        if (!movedOnSince(asked))
-            showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
+        showPageUnlessMovedOn(asked, Page::MemberMenu, QStringLiteral("會員功能選單"));
     } else if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("3"))) {
         setMessage(QStringLiteral("[修改失敗]"));
     }

@@ -181,8 +181,7 @@ void ProfileScreen::onProfileReply(const QJsonObject &reply, const QString &requ
         return;
     }
     if (!replyEquals(reply, QStringLiteral("CHK"), kAction)) {
-        if (!movedOnSince(asked))
-            showPage(Page::Login, QStringLiteral("會員登入"));
+        showPageUnlessMovedOn(asked, Page::Login, QStringLiteral("會員登入"));
         return;
     }
     UserModel *user = m_user;
@@ -308,8 +307,7 @@ void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentF
             m_filledFor = user->memberId;
             // A member who has gone elsewhere meanwhile (closed the form,
             // then into a room) stays there.
-            if (!movedOnSince(asked))
-                showPage(Page::MemberMenu, QStringLiteral("會員功能選單"));
+            showPageUnlessMovedOn(asked, Page::MemberMenu, QStringLiteral("會員功能選單"));
         }
         setState(QStringLiteral("UPDATE"));
         return;
@@ -323,8 +321,7 @@ void ProfileScreen::onUpdateReply(const QJsonObject &reply, const QString &sentF
     }
     if (replyEquals(reply, QStringLiteral("ERR"), QStringLiteral("PASSWORD"))) {
         setMessage(QStringLiteral("[會員帳號密碼錯誤]"));
-        if (!movedOnSince(asked))
-            showPage(Page::Login, QStringLiteral("聊天室列表"));
+        showPageUnlessMovedOn(asked, Page::Login, QStringLiteral("聊天室列表"));
         return;
     }
     setState(QStringLiteral("UPDATE"));

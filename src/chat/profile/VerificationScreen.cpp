@@ -183,8 +183,7 @@ void VerificationScreen::onEnterReply(const QJsonObject &reply, const std::optio
             setState(QStringLiteral("TEL_CODE"));
     } else if (replyEquals(reply, QStringLiteral("ERR"), QStringLiteral("PASSWORD"))) {
         failed(QStringLiteral("傳送驗證碼失敗[會員帳號密碼錯誤]"));
-        if (!movedOnSince(asked))
-            showPage(Page::Login, QStringLiteral("會員登入"));
+        showPageUnlessMovedOn(asked, Page::Login, QStringLiteral("會員登入"));
     }
 }
 
@@ -220,8 +219,7 @@ void VerificationScreen::onConfirmReply(const QJsonObject &reply, const std::opt
     if (err("")) {
         if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("1"))) {
             succeeded(email ? QStringLiteral("驗證電子郵件完成~") : QStringLiteral("驗證行動電話完成~"));
-            if (!movedOnSince(asked))
-                showPage(Page::Login, QStringLiteral("會員登入"));
+            showPageUnlessMovedOn(asked, Page::Login, QStringLiteral("會員登入"));
         } else if (replyEquals(reply, QStringLiteral("RESULT"), QStringLiteral("3"))) {
             failed(email ? QStringLiteral("驗證電子郵件失敗") : QStringLiteral("驗證行動電話失敗"));
         }

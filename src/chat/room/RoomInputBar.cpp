@@ -28,12 +28,7 @@ void RoomInputBar::setAddressee(const UserModel *person)
 {
     m_addresseeBarVisible = true;
     m_addresseeBarHeight = AddresseeBarFullHeight;
-    UserModel *chosen = nullptr;
-    if (person) {
-        chosen = new UserModel(this);
-        chosen->takePerson(*person);
-    }
-    delete std::exchange(m_addressee, chosen);
+    delete std::exchange(m_addressee, UserModel::copyOf(person, this));
     m_addresseeName = person ? person->name() : QString();
     emit changed();
 }
